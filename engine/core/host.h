@@ -1,0 +1,42 @@
+// Callbacks the engine calls on its host. Each engine build defines them: the callable
+// build in engine/callable, the desktop program in its own code; the unit tests link a
+// test host. The engine library itself never defines them.
+// All arguments by address; most return 1 when done.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Output to the host's text window or buffer.
+std::int32_t TEXTOUTF(const char* text, std::int32_t* count, std::int32_t* lineEnd,
+                      std::int32_t* writeThrough);
+std::int32_t PRINTB();
+std::int32_t MORE();
+std::int32_t RECORD(void* state, std::int32_t* on);
+std::int32_t EBOX(std::int32_t* errnum);
+// Input.
+std::int32_t EVENTLOOP(char* line, std::int32_t* length, std::int32_t* typed,
+                       std::int32_t* status);
+std::int32_t GETRSPC(const char* prompt, std::int32_t* promptLen, char* answer,
+                     std::int32_t* answerCap, std::int32_t* length);
+std::int32_t GETRTIC(const char* name, std::int32_t* nameLen, std::int32_t* mode, double* value,
+                     std::int32_t* cancel);
+std::int32_t READCL(char* buffer, std::int32_t* length);
+// Status window, status bar and responsiveness.
+std::int32_t CLRSTS(std::int32_t* flag);
+std::int32_t KSBPOST(void* state, std::int32_t* total, const char* text);
+std::int32_t KSBUPDT(std::int32_t* step);
+std::int32_t KSBREMV();
+std::int32_t STSMEM(std::int64_t* freeWords, std::int64_t* totalWords);
+std::int32_t SETKESMOSTABILITYFLAG(std::int32_t* flag);
+std::int32_t WINDOZ();
+std::int32_t USERINTERRUPT();
+std::int32_t GOTOLF(std::int32_t* line);
+// Dialogs.
+std::int32_t PAWS(void* state, const char* text, std::int32_t* textLen, std::int32_t* count);
+std::int32_t WARN(const char* text, std::int32_t* cancel);
+std::int32_t SIGBOXF(const char* text);
+// Caller memory (@POINTER).
+std::int32_t PUTPTRVALS(std::int64_t* envSlot, std::int32_t* k, std::int32_t* n,
+                        const double* values);
+}

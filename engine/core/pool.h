@@ -1,0 +1,56 @@
+// The memory pool and its block manager: every session vector is a block of 4-byte pool
+// words named by a handle. A block may move whenever any block is created or grows, so
+// callers keep handles and take addresses anew after every call that may allocate.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/ksmtype.h"
+
+// Block element types (codes 1..8) and their sizes in bytes.
+inline constexpr std::int32_t BT_CHAR = 1;
+inline constexpr std::int32_t BT_INT = 2;   // IWORD, the pool's own word
+inline constexpr std::int32_t BT_INT2 = 3;
+inline constexpr std::int32_t BT_INT4 = 4;
+inline constexpr std::int32_t BT_REAL4 = 5;
+inline constexpr std::int32_t BT_DOUBLE = 6;
+inline constexpr std::int32_t BT_INT8 = 7;
+inline constexpr std::int32_t BT_EIGHT = 8;
+inline constexpr std::int32_t IWORD = BT_INT;
+inline constexpr std::int32_t GRANULE = 8;
+
+// Statuses of SETBLK, GETBLK and COPYBLK.
+inline constexpr std::int32_t BLK_DONE = 0;
+inline constexpr std::int32_t BLK_CUT = 1;
+inline constexpr std::int32_t BLK_NOMEMORY = 2;
+inline constexpr std::int32_t BLK_NOHANDLE = 3;
+inline constexpr std::int32_t BLK_BADHANDLE = 9999;
+
+std::int32_t ELSIZE(std::int32_t type);
+
+extern "C" {
+void KESMHEAPSZ(KSMTYPE* state, std::int64_t* bytes);
+void INTMEM(std::int32_t* pool, KSMTYPE* state);
+void SETBLK(std::int32_t* type, std::int32_t* n, std::int32_t* pool, KSMTYPE* state,
+            std::int32_t* h, std::int32_t* status);
+void GETBLK(std::int32_t* type, std::int32_t* n, std::int32_t* pool, KSMTYPE* state,
+            std::int32_t* h, std::int32_t* status);
+void RLSBLK(KSMTYPE* state, std::int32_t* h);
+void CMPACT(std::int32_t* pool, KSMTYPE* state);
+void MOVBLK(std::int32_t* pool, KSMTYPE* state, std::int64_t* target, std::int64_t* source,
+            std::int64_t* count);
+void COPYBLK(std::int32_t* pool, KSMTYPE* state, std::int32_t* source, std::int32_t* target,
+             std::int32_t* status);
+// True (all bits set, -1) when both blocks exist, have the same size and equal words.
+std::int32_t COMPB(std::int32_t* pool, KSMTYPE* state, std::int32_t* h1, std::int32_t* h2);
+void GETBLKADDR(std::int32_t* pool, KSMTYPE* state, std::int32_t* h, std::int64_t* address);
+void MEMSTATS(KSMTYPE* state);
+void DUMPBLKS(KSMTYPE* state);
+void DEBUGMEMF();
+}
+
+// Typed address of a block's first element; valid until the next call that may allocate.
+template <class T>
+inline T* blockPtr(std::int32_t* pool, const KSMTYPE* state, std::int32_t h) {
+    return reinterpret_cast<T*>(pool + (state->BLKSTART[h] - 1));
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: a plain pass, then a pass under ASan and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESMO_WERROR=ON
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESMO_WERROR=ON -DKESMO_SANITIZE=ON
+cmake --build build-san -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-san --output-on-failure -j "$jobs"
