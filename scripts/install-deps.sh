@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libboost-dev
   coinor-libclp-dev coinor-libcbc-dev coinor-libipopt-dev coinor-libbonmin-dev
 )
 missing=()

@@ -32,6 +32,9 @@ std::int32_t SETKESMOSTABILITYFLAG(std::int32_t* flag);
 std::int32_t WINDOZ();
 std::int32_t USERINTERRUPT();
 std::int32_t GOTOLF(std::int32_t* line);
+// Show (non-zero) or hide the solver status window and the status bar.
+std::int32_t SHOWSTATUSWINDOW(std::int32_t* show);
+std::int32_t DISPLAYSTATUSBAR(std::int32_t* show);
 // Dialogs.
 std::int32_t PAWS(void* state, const char* text, std::int32_t* textLen, std::int32_t* count);
 std::int32_t WARN(const char* text, std::int32_t* cancel);
@@ -39,4 +42,21 @@ std::int32_t SIGBOXF(const char* text);
 // Caller memory (@POINTER).
 std::int32_t PUTPTRVALS(std::int64_t* envSlot, std::int32_t* k, std::int32_t* n,
                         const double* values);
+std::int32_t GETPTRVALS(std::int64_t* envSlot, std::int32_t* k, std::int32_t* n, double* values);
+// Set members as text: PUTPTRSET copies n bytes to caller memory k; GETPTRNAMES reads the
+// names held there as fixed-width fields (nLines written, nTotal found).
+std::int32_t PUTPTRSET(std::int64_t* envSlot, std::int32_t* k, std::int32_t* n, const char* text);
+std::int32_t GETPTRNAMES(std::int64_t* envSlot, std::int32_t* k, std::int32_t* maxLines,
+                         std::int32_t* width, char* buffer, std::int32_t* nLines,
+                         std::int32_t* nTotal);
+// The calling program's side of a scripted session. envSlot is the address of the state
+// block's ENVSLOT. GETCALLINPUT: on entry *n is the capacity, on return the characters
+// delivered (0 when the script is used up; no terminator is written).
+std::int32_t GETCALLINPUT(std::int64_t* envSlot, char* line, std::int32_t* n);
+std::int32_t SIGERROR(std::int64_t* envSlot, std::int32_t* errnum, const char* text);
+// Progress: model counts while generating (code, value), and the solve-progress record
+// (fields from 1; field 6 receives the caller's stop request) with its four doubles.
+std::int32_t STATUPD(std::int64_t* envSlot, std::int32_t* code, std::int32_t* value);
+std::int32_t WATSUPGEN(std::int64_t* envSlot, std::int32_t* progress);
+std::int32_t NWATSUPC(std::int64_t* envSlot, std::int32_t* progress, double* values);
 }

@@ -53,6 +53,9 @@ struct KSMTYPE {
     std::int32_t TAKEDEPTH, TAKEMAX;
     std::int32_t DIVERTDEPTH, DIVERTMAX;
     std::int32_t HOSTKIND;
+    std::int32_t NOAUTOTAKE;  // > 0: a scripted session skips the start-up command file
+    std::int32_t CMDREQUEST;  // 1 while the command processor waits for its next command
+    std::int32_t SCRIPTENDASKS;  // questions answered blank since the caller's script ran out
     std::int64_t CMDINPUT;
     OUTCHANNEL CUROUTPUT;
     std::int64_t TAKESTACK[KSM_STACKMAX + 1];
@@ -87,6 +90,29 @@ struct KSMTYPE {
     std::int32_t NUMFIXED;
     std::int32_t LASTROW;
     std::int32_t GENROWCOUNT;
+    // Variable tables: parallel blocks of VARCOUNT entries each. Scalar variables fill the
+    // bottom NUMSCALARS entries, the variables of set attributes the top NUMVECVARS.
+    std::int32_t VARCOUNT;
+    std::int32_t NUMVECVARS;
+    std::int32_t GROWNCOUNT;  // attribute growths at run time since the layout was built
+    double VARINITVALUE;      // value of a new variable entry
+    std::int32_t VARFIXPASS, VARSTATUS, VARINTBLK;                 // int32: mark, kind, type
+    std::int32_t VARVALUES, VARREDCOST, VARLOWERBLK, VARUPPERBLK;  // double columns
+    std::int32_t VARSTAGE, VARSTAGEAUX, VARSTAGEKNOWN;             // int32, while GENSTATE >= 0
+    std::int32_t RTDATALIST, RTDATACOUNT, RTSTARTLIST, RTSTARTCOUNT;  // variables asked for
+    // Row tables: parallel blocks of ROWCAP entries each (ROWINDEXSTART has one more).
+    std::int32_t ROWCAP;
+    std::int32_t ROWINDEXSTART;
+    std::int32_t ROWORDER, ROWPOS, ROWTYPECODES, ROWCODESTART, ROWVARSTART, ROWEQVARS,
+        ROWNAMEDROW;
+    std::int32_t ROWDUALS, ROWAUXDBL;                  // double columns
+    std::int32_t ROWSTAGE, ROWSTAGESET, ROWRNDFLAGS;   // int32, while GENSTATE >= 0
+    std::int32_t ROWBLOCK, BLOCKROWCOUNT;              // ROWBLOCK while BLOCKROWCOUNT > 0
+    // Index values of the generated rows: row r's words ROWINDEXSTART(r)..(r+1)-1 of
+    // ROWINDEXLIST, the sets of its indices and then the members' positions in them.
+    std::int32_t ROWINDEXLIST;
+    std::int32_t VARNAMEWIDTH, ROWNAMEWIDTH;  // widths of the default names _C... and _R...
+    std::int32_t NONUNIQUEPAIRS, NONUNIQUECOUNT;  // (row, variable) pairs with several roots
 
     // Region 11: symbol and set tables.
     SYMTAB SYMTABS[KSM_NUMSYMKINDS + 1];
@@ -94,6 +120,17 @@ struct KSMTYPE {
     std::int32_t NUMLOOPVARS;
     std::int32_t NUMSETS;
     std::int32_t NUMSCALARS;
+    // SETTABLES: int32 blocks of SETCAP entries, entry q for set q; the set names are the
+    // kind-1 name table.
+    std::int32_t SETCAP;
+    std::int32_t SETPARENTSTART, SETATTRSTART, SETMEMBERSTART, SETVARBASE, SETKIND, SETREADY,
+        SETDEPSTART, SETCONDSTART;
+    std::int32_t SETTUPLEBLK, SETCOUNT, SETTUPLECAP, SETSLOTBLK, SETSLOTCNT;
+    std::int32_t SETINSCOUNT, SETINSMAP, SETINSMAPCAP;
+    std::int32_t SETPARENTS;  // parent-set list, one set per index position of a derived set
+    // All set members' names (64-character slots); a primitive set owns the entries from
+    // its SETMEMBERSTART on.
+    std::int32_t MEMBERNAMES, MEMBERCOUNT;
 
     // Region 12: report request tables (subsystem 7).
 
@@ -109,6 +146,12 @@ struct KSMTYPE {
 
     // Region 15: handles and session switches.
     std::int64_t SOLVEINFO[KSM_SOLVEINFOSLOTS + 1];
+    // The solve-progress record (16 words the front end reads by position) and its six
+    // values, then the objective, infeasibility, best bound and iterations of the last solve.
+    std::int32_t PROGRESSWORDS[16 + 1];
+    double PROGRESSVALUES[6 + 1];
+    double LASTOBJECTIVE, LASTINFEAS, LASTBOUND;
+    std::int32_t LASTITERS;
     std::int64_t ZSENVHANDLE, ZSMODELHANDLE;
     std::int32_t MODELHIDDEN;
     std::int32_t STABILITY;
@@ -118,6 +161,7 @@ struct KSMTYPE {
     std::int32_t DIALOGPROMPT;
     std::int64_t SSHANDLE;
     std::int64_t ENVSLOT;
+    std::int32_t* POOLADDR;   // the pool of a scripted session while it runs, else null
     struct {
         std::int32_t FLAG, LENGTH, CAPACITY;
         char TEXT[KSM_CAPTURELEN];
@@ -132,7 +176,8 @@ struct KSMTYPE {
     std::int32_t SCALARWORD;
     std::int32_t OLDSYNTAX, OLDSYNTAX2;
     std::int32_t SHOWPARSELINE;
-    std::int32_t GENSNAPI, GENSNAPD;
+    std::int32_t GENSNAPI[20 + 1];  // snapshot of the generator-relevant parameters
+    double GENSNAPD[20 + 1];
     std::int32_t GENDISPLAY;
     std::int32_t APIOVRCOUNT, APIOVRBLK, APIOVRCHANGED;
     double SOLVEPROGRESS;
@@ -142,13 +187,14 @@ struct KSMTYPE {
     std::int32_t CALCRUNNING;
 
     // Region 17: message and generation state.
-    char LINEMARK[6];
+    std::int32_t LINEMARK;  // number of the model line being processed
     std::int32_t ERRINMODEL;
     std::int32_t LASTERRNO;
     std::int32_t DEBUGERRWORD;
     std::int32_t GENSTATE;
     std::int32_t SCALARGENWORD;
     std::int32_t OUTSUPPRESS;
+    std::int32_t ERRNESTING;  // error printer calls in progress (tagged, see errmsh.cpp)
 
     // Region 18: text buffers (NUL after the last character when handed to C-style code).
     char CMDLINE[KSM_TEXTLEN + 1];
@@ -170,6 +216,8 @@ struct KSMTYPE {
 
     // Region 20: solver log and run timer.
     std::int32_t SOLVERLOGOPEN, SOLVERLOGLEVEL, SOLVERLOGKIND;
+    std::int32_t SOLVERLOGKEEP, SOLVERLOGCONSOLE;  // logicals, true = -1
+    std::int32_t SOLVERPARSET;                     // logical: SOLVERPARFILE names a file
     std::int64_t SOLVERLOGHANDLE;
     char SOLVERLOGNAME[KSM_TEXTLEN + 1];
     char SOLVERPARFILE[KSM_TEXTLEN + 1];

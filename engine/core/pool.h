@@ -24,17 +24,27 @@ inline constexpr std::int32_t BLK_DONE = 0;
 inline constexpr std::int32_t BLK_CUT = 1;
 inline constexpr std::int32_t BLK_NOMEMORY = 2;
 inline constexpr std::int32_t BLK_NOHANDLE = 3;
+// A handle that holds no block (or a sentinel, or one out of range), or an element type
+// outside 1..8: nothing was changed.
 inline constexpr std::int32_t BLK_BADHANDLE = 9999;
 
+// Element size in bytes of a block type; 0 for a code outside 1..8.
 std::int32_t ELSIZE(std::int32_t type);
+
+// Zeroes every block handle and count the state block keeps, releasing nothing: INTMEM
+// calls it once the pool is forgotten. A new handle field of the state block goes here.
+void forgetPoolBlocks(KSMTYPE* state);
 
 extern "C" {
 void KESMHEAPSZ(KSMTYPE* state, std::int64_t* bytes);
 void INTMEM(std::int32_t* pool, KSMTYPE* state);
+// h < 1 creates, n < 1 releases, else resizes; n comes back as granted. Status 0 done,
+// 1 cut to the free memory, 2 no memory, 3 no free handle, 9999 bad handle or type.
 void SETBLK(std::int32_t* type, std::int32_t* n, std::int32_t* pool, KSMTYPE* state,
             std::int32_t* h, std::int32_t* status);
 void GETBLK(std::int32_t* type, std::int32_t* n, std::int32_t* pool, KSMTYPE* state,
             std::int32_t* h, std::int32_t* status);
+// Releases block h and sets h to 0; h < 1, or a handle that holds no block, only clears h.
 void RLSBLK(KSMTYPE* state, std::int32_t* h);
 void CMPACT(std::int32_t* pool, KSMTYPE* state);
 void MOVBLK(std::int32_t* pool, KSMTYPE* state, std::int64_t* target, std::int64_t* source,
@@ -43,6 +53,8 @@ void COPYBLK(std::int32_t* pool, KSMTYPE* state, std::int32_t* source, std::int3
              std::int32_t* status);
 // True (all bits set, -1) when both blocks exist, have the same size and equal words.
 std::int32_t COMPB(std::int32_t* pool, KSMTYPE* state, std::int32_t* h1, std::int32_t* h2);
+// Byte address of block h's first word (0 for a handle that holds no block); valid until
+// the next call that may allocate.
 void GETBLKADDR(std::int32_t* pool, KSMTYPE* state, std::int32_t* h, std::int64_t* address);
 void MEMSTATS(KSMTYPE* state);
 void DUMPBLKS(KSMTYPE* state);

@@ -10,6 +10,9 @@ std::string captured;
 std::vector<std::string> answers;
 }
 int interruptRequested = 0;
+// The last values passed to SHOWSTATUSWINDOW and DISPLAYSTATUSBAR (-1 before any call).
+int lastStatusWindow = -1;
+int lastStatusBar = -1;
 std::string& output() { return captured; }
 void clear() { captured.clear(); }
 std::vector<std::string>& inputLines() { return answers; }
@@ -75,6 +78,14 @@ std::int32_t SETKESMOSTABILITYFLAG(std::int32_t*) { return 1; }
 std::int32_t WINDOZ() { return 1; }
 std::int32_t USERINTERRUPT() { return testhost::interruptRequested; }
 std::int32_t GOTOLF(std::int32_t*) { return 1; }
+std::int32_t SHOWSTATUSWINDOW(std::int32_t* show) {
+    testhost::lastStatusWindow = *show;
+    return 1;
+}
+std::int32_t DISPLAYSTATUSBAR(std::int32_t* show) {
+    testhost::lastStatusBar = *show;
+    return 1;
+}
 std::int32_t PAWS(void*, const char*, std::int32_t*, std::int32_t*) { return 0; }
 std::int32_t WARN(const char*, std::int32_t* cancel) {
     *cancel = 0;
@@ -86,4 +97,20 @@ std::int32_t SIGBOXF(const char* text) {
     return 1;
 }
 std::int32_t PUTPTRVALS(std::int64_t*, std::int32_t*, std::int32_t*, const double*) { return 0; }
+std::int32_t GETPTRVALS(std::int64_t*, std::int32_t*, std::int32_t*, double*) { return 0; }
+std::int32_t PUTPTRSET(std::int64_t*, std::int32_t*, std::int32_t*, const char*) { return 0; }
+std::int32_t GETPTRNAMES(std::int64_t*, std::int32_t*, std::int32_t*, std::int32_t*, char*,
+                         std::int32_t* nLines, std::int32_t* nTotal) {
+    *nLines = 0;
+    *nTotal = 0;
+    return 0;
+}
+std::int32_t GETCALLINPUT(std::int64_t*, char*, std::int32_t* n) {
+    *n = 0;
+    return 0;
+}
+std::int32_t SIGERROR(std::int64_t*, std::int32_t*, const char*) { return 0; }
+std::int32_t STATUPD(std::int64_t*, std::int32_t*, std::int32_t*) { return 1; }
+std::int32_t WATSUPGEN(std::int64_t*, std::int32_t*) { return 0; }
+std::int32_t NWATSUPC(std::int64_t*, std::int32_t*, double*) { return 0; }
 }

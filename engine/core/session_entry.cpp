@@ -1,0 +1,130 @@
+#include "engine/core/session_entry.h"
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/core/command_input.h"
+#include "engine/core/command_processor.h"
+#include "engine/core/config.h"
+#include "engine/core/output_channels.h"
+#include "engine/core/pool.h"
+#include "engine/messages/errmsh.h"
+#include "engine/reports/banner.h"
+#include "engine/solver/session_commands.h"
+
+namespace {
+constexpr std::int64_t WORDSPERMEGABYTE = 262144;
+constexpr std::int64_t PROBEWORDS = 64000;
+constexpr std::int64_t SEARCHSTEP = 10000;
+
+using PoolMemory = std::unique_ptr<std::int32_t[]>;
+
+PoolMemory allocateWords(std::int64_t words) {
+    if (words <= 0) return {};
+    try {
+        return std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(words));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+// Each trial is released before the next, so the search never holds two blocks.
+bool canAllocate(std::int64_t words) { return allocateWords(words) != nullptr; }
+
+void writeLine(KSMTYPE* state, const std::string& text) {
+    PUTLINE(state, &state->CUROUTPUT, text.c_str(), static_cast<std::int32_t>(text.size()));
+}
+
+void writeBanner(KSMTYPE* state) {
+    writeLine(state, versionBannerLine());
+    writeLine(state, "");
+}
+
+void readConfiguration(std::int32_t* pool, KSMTYPE* state) {
+    char dir1[KSM_TEXTLEN] = {};
+    char dir2[KSM_TEXTLEN] = {};
+    std::int32_t dirlen = 260;
+    std::int32_t exists = 0;
+    std::int32_t err = 0;
+    GETCONFIG(state, dir1, dir2, &dirlen, &exists, &err);
+    if (err >= 1) {
+        std::int32_t error = 132;
+        ERRMSH(pool, state, &error);
+    }
+}
+
+// The start-up command file changes what a session runs, so say which one was taken.
+void takeStartupFile(KSMTYPE* state) {
+    if (state->NOAUTOTAKE > 0) return;
+    const std::int32_t depth = state->TAKEDEPTH;
+    AUTOTAKE(state);
+    if (state->TAKEDEPTH <= depth || state->OPTIONCOPIES.OUTLEVEL >= 2) return;
+    std::string path = "AUTOKM.DAT";
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    if (!ec) path = (cwd / path).string();
+    writeLine(state, " Running start-up commands from: " + path);
+}
+
+void endSession(KSMTYPE* state) {
+    for (std::int32_t levels = state->DIVERTDEPTH; levels > 0; --levels) DORVRT(state);
+    CLOSETAKES(state);
+    FREELIBRARY(state);
+}
+}  // namespace
+
+std::int64_t choosePoolWords(std::int64_t requestWords, bool (*probe)(std::int64_t words)) {
+    if (!probe(PROBEWORDS)) return 0;
+    if (requestWords > PROBEWORDS && probe(requestWords)) return requestWords / 8 * 8;
+    if (requestWords <= PROBEWORDS) return requestWords / 8 * 8;
+    std::int64_t low = PROBEWORDS;
+    std::int64_t high = requestWords;
+    while (high - low > SEARCHSTEP) {
+        const std::int64_t mid = (low + high) / 2;
+        if (probe(mid)) {
+            low = mid;
+        } else {
+            high = mid;
+        }
+    }
+    return static_cast<std::int64_t>(0.9 * static_cast<double>(low)) / 8 * 8;
+}
+
+extern "C" std::int32_t KESMO(KSMTYPE* state, std::int64_t* envHandle) {
+    std::int32_t result = 0;
+    PoolMemory pool;
+    try {
+        state->ZSMODELHANDLE = 0;
+        state->POOLADDR = nullptr;
+        writeBanner(state);
+        std::int32_t noPool = 0;
+        readConfiguration(&noPool, state);
+        state->CMDINPUT = state->CONSOLECHANNEL;
+
+        const std::int64_t request =
+            WORDSPERMEGABYTE * std::max<std::int64_t>(state->OPTIONCOPIES.MXMEMB, 0);
+        const std::int64_t words = choosePoolWords(request, canAllocate);
+        pool = allocateWords(words);
+        if (pool != nullptr) {
+            state->POOLWORDS = words;
+            INTMEM(pool.get(), state);
+            state->POOLADDR = pool.get();
+            takeStartupFile(state);
+            COMMND(pool.get(), state, envHandle);
+            endSession(state);
+            result = 1;
+        }
+    } catch (...) {
+        // Nothing may cross into the caller; what the session opened is closed below.
+        try {
+            endSession(state);
+        } catch (...) {
+        }
+    }
+    state->POOLADDR = nullptr;
+    pool.reset();
+    return result;
+}

@@ -1,0 +1,99 @@
+// The kesmo program: what it does with its command line, and its exit status.
+#include <gtest/gtest.h>
+
+#ifdef KESMO_PROGRAM
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs kesmo with the arguments (already quoted for the shell) in `dir`.
+Result runKesmo(const fs::path& dir, const std::string& arguments, const std::string& input = "") {
+    const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt", in = dir / "stdin.txt";
+    std::ofstream(in) << input;
+    const std::string command = "cd '" + dir.string() + "' && '" KESMO_PROGRAM "' " + arguments +
+                                " < '" + in.string() + "' > '" + out.string() + "' 2> '" +
+                                err.string() + "'";
+    const int raw = std::system(command.c_str());
+    const auto read = [](const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    };
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(out), read(err)};
+}
+
+struct KesmoProgram : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() /
+                   ("kesmo_program_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(KesmoProgram, AMissingScriptIsAOneLineError) {
+    const Result r = runKesmo(dir, "nosuch.ktf");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kesmo: cannot read nosuch.ktf: No such file or directory\n");
+}
+
+TEST_F(KesmoProgram, BadCommandLinesAreRefused) {
+    for (const std::string args : {"--bogus", "-l", "a.ktf b.ktf"}) {
+        const Result r = runKesmo(dir, args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line for " << args << ": " << r.err;
+    }
+}
+
+TEST_F(KesmoProgram, TheScriptComesFromStandardInputWithoutAFileOrWithADash) {
+    for (const std::string args : {"", "-"}) {
+        const Result r = runKesmo(dir, args, "PAGE 3\nQUIT\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find(" New value:       3"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(KesmoProgram, ALogTakesTheOutput) {
+    std::ofstream(dir / "s.ktf") << "PAGE 3\n";
+    const Result r = runKesmo(dir, "-l run.log s.ktf");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    std::ifstream log(dir / "run.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("  KESMO/WIN64"), std::string::npos);
+    EXPECT_NE(text.find(" New value:       3"), std::string::npos);
+
+    const Result bad = runKesmo(dir, "-l missing/run.log s.ktf");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "kesmo: cannot open log file missing/run.log\n");
+}
+
+TEST_F(KesmoProgram, StartUpFileCanBeSkipped) {
+    std::ofstream(dir / "AUTOKM.DAT") << "PAGE 5\n";
+    std::ofstream(dir / "s.ktf") << "PAGE 6\n";
+    EXPECT_NE(runKesmo(dir, "s.ktf").out.find(" New value:       5"), std::string::npos);
+    EXPECT_EQ(runKesmo(dir, "--no-autotake s.ktf").out.find(" New value:       5"), std::string::npos);
+}
+
+}  // namespace
+
+#endif
