@@ -647,6 +647,8 @@ void FREEZE(std::int32_t* pool, KSMTYPE* state) {
     folder1[260] = folder2[260] = '\0';
     std::int32_t dirlen = 260;
     std::int32_t status = 0;
+    // Commands such as PAGE change only the working copies: save what is in force.
+    COLLECTPARAMS(state);
     PUTCONFIG(state, folder1, folder2, &dirlen, &status);
     if ((status & 1) != 0) {
         std::int32_t errnum = 131;

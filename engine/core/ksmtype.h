@@ -213,6 +213,8 @@ struct KSMTYPE {
     char PROMPTCMD[2];
     char PROMPTCONT[2];
     char ENDLINECH, STARCH, COMMENTCH, CRCH, LFCH, NULCH, SECTIONCH;
+    char PUSHBUF[7 + 1];  // the model-text reader's push-back characters, from index 1
+    char QUOTESTATE;      // quote character open at MODPTR, NUL when none
 
     // Region 20: solver log and run timer.
     std::int32_t SOLVERLOGOPEN, SOLVERLOGLEVEL, SOLVERLOGKIND;

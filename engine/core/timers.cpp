@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 #include "engine/core/calendar.h"
 
@@ -64,9 +65,14 @@ void DAYNUMBER(std::int32_t* day, std::int32_t* month, std::int32_t* year,
         return;
     }
     const std::int32_t k = m >= 3 ? m - 2 : m + 10;
-    const std::int32_t yy = y - 1800 - (m <= 2 ? 1 : 0);
+    const std::int64_t yy = std::int64_t{y} - 1800 - (m <= 2 ? 1 : 0);
     // C++ division truncates, as the day count of January and February 1800 expects.
-    *dayNumber = 365 * yy + kCumDays[k - 1] + d + yy / 4 - yy / 100 + (yy + 200) / 400;
+    const std::int64_t n = 365 * yy + kCumDays[k - 1] + d + yy / 4 - yy / 100 + (yy + 200) / 400;
+    if (n > std::numeric_limits<std::int32_t>::max()) {  // a year no day number can hold
+        *dayNumber = 0;
+        return;
+    }
+    *dayNumber = static_cast<std::int32_t>(n);
     *weekday = ((*dayNumber + 4) % 7) + 1;
 }
 
@@ -144,7 +150,7 @@ void TIMECARRY(std::int32_t* year, std::int32_t* month, std::int32_t* day, std::
     *day = 1;
     if (++*month <= 12) return;
     *month -= 12;
-    ++*year;
+    if (*year < std::numeric_limits<std::int32_t>::max()) ++*year;
 }
 
 void TIMERSTART(KSMTYPE* state) {

@@ -28,6 +28,7 @@ TEST(DayNumbers, KnownDates) {
         {0, 5, 2000, 0, 0},
         {1, 13, 2000, 0, 0},
         {31, 12, 1799, 0, 0},
+        {1, 1, 2000000000, 0, 0},  // beyond what a day number holds
     };
     for (const DayCase& c : cases) {
         std::int32_t d = c.day, m = c.month, y = c.year, dn = -1, wd = 0;

@@ -184,6 +184,18 @@ TEST_F(OutputChannels, RevertDoesNotCloseTheScreenChannel) {
     EXPECT_EQ(TempDir::read(log), " still open\n");
 }
 
+TEST_F(OutputChannels, AFailedWriteIsReportedOnceAndOutputGoesOn) {
+    const std::string path = dir.write("readonly.txt", "");
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    state->CUROUTPUT = streamChannel(f);  // diverted to a stream that refuses writes
+    put(state->CUROUTPUT, " lost");
+    EXPECT_EQ(state->LASTERRNO, 195);
+    put(state->SCREENCHANNEL, " still shown");
+    EXPECT_NE(testhost::output().find(" still shown\n"), std::string::npos);
+    std::fclose(f);
+}
+
 TEST_F(OutputChannels, AScreenChannelOf13IsNeverPagedNorWrittenAsAStream) {
     state->SCREENCHANNEL = 13;
     state->CUROUTPUT = 13;
