@@ -9,15 +9,19 @@
 
 #include <dlfcn.h>
 
+#include "engine/compiler/compile_commands.h"
 #include "engine/core/command_input.h"
 #include "engine/core/config.h"
 #include "engine/core/file_units.h"
 #include "engine/core/help_category.h"
+#include "engine/core/hidden_models.h"
 #include "engine/core/host.h"
+#include "engine/core/model_commands.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/timers.h"
 #include "engine/core/unbuilt_commands.h"
+#include "engine/help/help_texts.h"
 #include "engine/messages/errmsh.h"
 #include "engine/reports/banner.h"
 #include "engine/solver/parameter_commands.h"
@@ -39,8 +43,9 @@ constexpr CommandTable makeCommandTable() {
         2, 3, 7, 1, 1, 2, 5, 6, 6, 6, 4, 4, 0, 0, 0, 5, 5, 4, 0, 3, 1, 8, 0, 5,
         8, 8, 0, 1, 0, 4, 0, 3, 9, 0, 0, 0, 8, 0, 3, 8, 0, 0, 8, 0, 3, 3, 2, 2,
         8, 8, 5, 4, 0, 0, 0, 0, 0, 8, 3, 0, 3, 3, 2, 3, 0, 0, 2, 0, 0, 3, 1};
+    // ALT lists the lines it changes, so it is refused while the model is hidden.
     constexpr std::int32_t hiddenOk[KSM_NUMCOMMANDS] = {
-        1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1,
+        1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1,
         1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1,
         1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1};
     CommandTable t{};
@@ -652,20 +657,25 @@ void lookCommand(std::int32_t* pool, KSMTYPE* state) {
 
 CommandStatus saveCommand(std::int32_t* pool, KSMTYPE* state) {
     if (!requireModel(pool, state)) return CommandStatus::Failed;
-    if (state->MODELHIDDEN > 0) return runUnbuiltCommand(pool, state, S_SAVE);
     std::int64_t handle = 0;
     std::int32_t mode = 2;
     ASKFILENAME(state, &handle, &mode);
     if (handle == 0) return CommandStatus::Failed;
     const OUTCHANNEL saved = state->CUROUTPUT;
     state->CUROUTPUT = static_cast<OUTCHANNEL>(handle);
-    std::int32_t first = 1, last = state->NUMLINES;
-    std::int32_t form = 0, keyLen = 0, frame = 1, firstOnly = 0, numbers = 1, indent = 0;
-    LOOK2(pool, state, &first, &last, &form, " ", &keyLen, &frame, &firstOnly, &numbers,
-          &indent);
+    std::int32_t status = 0;
+    if (state->MODELHIDDEN > 0) {
+        WRITEHIDDEN(pool, state, state->HIDEPWD, &state->HIDEPWDLEN, &status);
+    } else {
+        std::int32_t first = 1, last = state->NUMLINES;
+        std::int32_t form = 0, keyLen = 0, frame = 1, firstOnly = 0, numbers = 1, indent = 0;
+        LOOK2(pool, state, &first, &last, &form, " ", &keyLen, &frame, &firstOnly, &numbers,
+              &indent);
+    }
     state->CUROUTPUT = saved;
     if (std::FILE* file = inputStream(handle)) std::fclose(file);
-    return CommandStatus::Done;
+    reportHiddenSave(pool, state, status);
+    return status == 0 ? CommandStatus::Done : CommandStatus::Failed;
 }
 
 CommandStatus solutionCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) {
@@ -678,14 +688,14 @@ CommandStatus solutionCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t s
     return runUnbuiltCommand(pool, state, slot);
 }
 
-CommandStatus oldSyntaxLineCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) {
+CommandStatus oldSyntaxLineCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t) {
     if (!requireModel(pool, state)) return CommandStatus::Failed;
     if (state->OLDSYNTAX < 1 || state->MODELHIDDEN > 0) {
         printError(pool, state, 61);
         dropLine(state);
         return CommandStatus::Failed;
     }
-    return runUnbuiltCommand(pool, state, slot);
+    return appendCommandLine(pool, state);
 }
 
 void categoryCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t namesOnly) {
@@ -698,6 +708,8 @@ void categoryCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t namesOnly)
 }
 
 CommandStatus runCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) {
+    if (const auto status = runModelTextCommand(pool, state, slot)) return *status;
+    if (const auto status = runCompileCommand(pool, state, slot)) return *status;
     switch (slot) {
     case S_QUIT:
         PRINTB();
@@ -738,9 +750,6 @@ CommandStatus runCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) 
         writeBlank(state, state->CUROUTPUT);
         BANNER(pool, state);
         break;
-    case S_DEL:
-    case S_ALT:
-    case S_HIDE:
     case S_DUAL:
     case S_VECTOR:
     case S_XDETEQ:
@@ -762,6 +771,16 @@ void reportBadCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t error) {
     const std::int32_t n = std::clamp(lineLength(state) - from + 1, 0, 64);
     std::memcpy(state->ERRFILE, state->CMDLINE + from - 1, static_cast<std::size_t>(n));
     printError(pool, state, error);
+}
+
+// A help text on the screen and, while output is diverted, in the divert file too.
+void showHelp(std::int32_t* pool, KSMTYPE* state, std::int32_t command) {
+    OUTCHANNEL screen = state->SCREENCHANNEL;
+    HELPCMD(pool, state, &command, &screen);
+    if (state->CUROUTPUT != state->SCREENCHANNEL) {
+        OUTCHANNEL current = state->CUROUTPUT;
+        HELPCMD(pool, state, &command, &current);
+    }
 }
 
 // The word after HELP; the cursor is left on it. False when nothing follows.
@@ -790,7 +809,7 @@ void readCommandLine(KSMTYPE* state, CommandMatch* match) {
     if (state->CMDLEN == 0) return;
     const std::string_view line(state->CMDLINE, static_cast<std::size_t>(state->CMDLEN));
     *match = matchCommand(line, state->CMDCURSOR);
-    if (echo) echoCommandLine(state, match->slot == S_DBPWD);
+    if (echo) echoCommandLine(state, match->slot == S_DBPWD || match->slot == S_HIDE);
 }
 
 enum class LoopEnd { Quit, GiveUp };
@@ -821,7 +840,8 @@ LoopEnd commandLoop(std::int32_t* pool, KSMTYPE* state) {
             const std::string_view line(state->CMDLINE, static_cast<std::size_t>(state->CMDLEN));
             match = matchCommand(line, state->CMDCURSOR);
         }
-        if (match.error == 0 && match.slot == S_EDIT) match = {0, 117};
+        // EDIT is no command here, but HELP EDIT still shows its text.
+        if (!helpFlag && match.error == 0 && match.slot == S_EDIT) match = {0, 117};
         if (match.error != 0) {
             reportBadCommand(pool, state, match.error);
             if (++badInRow < 6) continue;
@@ -839,7 +859,7 @@ LoopEnd commandLoop(std::int32_t* pool, KSMTYPE* state) {
         }
         badInRow = 0;
         if (helpFlag) {
-            runUnbuiltCommand(pool, state, S_HELP);
+            showHelp(pool, state, match.slot);
             continue;
         }
         if (state->MODELHIDDEN > 0 && CMDTABLE.HIDDENOK[match.slot] == 0) {
@@ -851,7 +871,7 @@ LoopEnd commandLoop(std::int32_t* pool, KSMTYPE* state) {
         SETSTABILITY(state, &busy);
         PRINTB();
         if (match.slot == S_HELP) {
-            runUnbuiltCommand(pool, state, S_HELP);
+            showHelp(pool, state, 0);
             continue;
         }
         if (runCommand(pool, state, match.slot) == CommandStatus::Quit) return LoopEnd::Quit;

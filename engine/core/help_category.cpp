@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/core/command_processor.h"
+#include "engine/core/model_text.h"
 #include "engine/core/output_channels.h"
-#include "engine/core/pool.h"
 #include "engine/messages/errmsh.h"
 
 namespace {
@@ -63,7 +63,8 @@ extern "C" void LOOK2(std::int32_t* pool, KSMTYPE* state, std::int32_t* first,
                       std::int32_t* indent) {
     const std::int32_t from = std::max(*first, 1);
     const std::int32_t to = std::min(*last, state->NUMLINES);
-    if (to < from || state->LINETAB == 0 || state->TEXTBLK == 0) return;
+    // A hidden model's text is listed nowhere.
+    if (to < from || state->LINETAB == 0 || state->MODELHIDDEN > 0) return;
     const bool framed = (*frame & 1) && state->OLDSYNTAX != 1;
     const bool numbered = (*numbers & 1) && state->OLDSYNTAX != 1;
     const std::int32_t width = std::max(state->OPTIONCOPIES.LINLEN, 1);
@@ -75,11 +76,7 @@ extern "C" void LOOK2(std::int32_t* pool, KSMTYPE* state, std::int32_t* first,
     // The field fits the model's last line number, so that every listing lines up.
     const std::size_t numberWidth = std::to_string(std::max(to, state->NUMLINES)).size();
     for (std::int32_t k = from; k <= to; ++k) {
-        // Addresses are taken anew for each line: writing may run code that allocates.
-        const auto* starts = blockPtr<std::int32_t>(pool, state, state->LINETAB);
-        const auto* text = blockPtr<char>(pool, state, state->TEXTBLK);
-        const std::int32_t begin = starts[k - 1];
-        const std::string line(text + begin - 1, static_cast<std::size_t>(starts[k] - begin));
+        const std::string line = modelLine(pool, state, k);
         std::string prefix;
         if (numbered) {
             prefix = std::string(static_cast<std::size_t>(std::max(*indent, 0)), ' ') +

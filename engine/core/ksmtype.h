@@ -78,6 +78,7 @@ struct KSMTYPE {
 
     // Region 8: generated-model counts.
     std::int32_t NUMROWS, NUMVARS, NUMINTVARS;
+    std::int32_t NUMSCENARIOS;  // scenarios of the stochastic model
     std::int32_t DIGITNAMES;
 
     // Region 9: compiled code.
@@ -85,6 +86,25 @@ struct KSMTYPE {
     std::int32_t EXPRTABLE, NUMEXP;
     std::int32_t NUMINS;
     std::int32_t CODECAP;
+    // Expression-table capacity and the thread-safe mark of each expression (EXPRSAFE).
+    std::int32_t EXPRCAP, EXPRSAFE;
+    // Stored calc procedures: procedure k is words PROCSEG(k)..PROCSEG(k+1)-1 of PROCCODE.
+    std::int32_t PROCSEG, PROCCODE, PROCCODEUSED, PROCCODECAP;
+    std::int32_t EXTREFCOUNT;            // external data references met by the compiler
+    std::int32_t DBLINKTEXT, DBLINKOPEN;  // data-source text of the database link
+    std::int32_t COMPDEPTH;               // nesting depth of the statement compiler
+    // The statement compiler's own: the last model line marked in CODEBLOCK, and per
+    // submodel k words 2k-1 and 2k of SUBMRANGES, its first and last expression.
+    std::int32_t LASTLINEMARK, SUBMRANGES;
+    // The front end's model browser: the outline the compiler may fill and the object view
+    // built after generation. Object i's name ends at character ENDS(i) of CHARS.
+    struct {
+        std::int32_t COUNT, CAP, KINDS, LEVELS, LINES, ENDS, CHARS, CHARCAP;
+        std::int32_t SECTION;  // kind of the last level-1 object, -1 when empty
+    } OUTLINESTORE;
+    struct {
+        std::int32_t COUNT, CAP, KINDS, LEVELS, ENDS, CHARS, CHARCAP;
+    } OBJVIEWSTORE;
 
     // Region 10: scalar model.
     std::int32_t NUMFIXED;
@@ -113,6 +133,18 @@ struct KSMTYPE {
     std::int32_t ROWINDEXLIST;
     std::int32_t VARNAMEWIDTH, ROWNAMEWIDTH;  // widths of the default names _C... and _R...
     std::int32_t NONUNIQUEPAIRS, NONUNIQUECOUNT;  // (row, variable) pairs with several roots
+    // Named model rows: the number of index sets of each (ROWNIDX) and their lists
+    // (ROWSETLIST from ROWSETSTART). GENROWCURSOR is the generated row last found for one.
+    std::int32_t ROWNIDX, ROWSETSTART, ROWSETLIST, GENROWCURSOR;
+    // The generated model is rows GENBASE+1..LASTGENROW of ROWORDER; OBJROW is the
+    // objective row, 0 when the model has none.
+    std::int32_t GENBASE, LASTGENROW, OBJROW;
+    // Variables that are never substituted out: 1-byte marks per variable, each block
+    // consulted only while its count is positive.
+    std::int32_t KEEPVARMARK, KEEPVARCOUNT, POSDMARK, POSDCOUNT, ALLDIFFMARK, ALLDIFFCOUNT;
+    // The lists those marks are built from: the attributes declared positive semi-definite
+    // (POSDCOUNT entries) and the variables of the ALLDIFFGROUPS groups (ALLDIFFCOUNT).
+    std::int32_t POSDLIST, ALLDIFFGROUPS, ALLDIFFLIST;
 
     // Region 11: symbol and set tables.
     SYMTAB SYMTABS[KSM_NUMSYMKINDS + 1];
@@ -128,11 +160,30 @@ struct KSMTYPE {
     std::int32_t SETTUPLEBLK, SETCOUNT, SETTUPLECAP, SETSLOTBLK, SETSLOTCNT;
     std::int32_t SETINSCOUNT, SETINSMAP, SETINSMAPCAP;
     std::int32_t SETPARENTS;  // parent-set list, one set per index position of a derived set
+    // The index sets of the statements being compiled, and per submodel (entry 1: outside
+    // submodels, entry k + 1: submodel k) a handle of per-set use flags and its size.
+    std::int32_t INDEXSETLIST, INDEXSETUSED, INDEXSETCAP;
+    std::int32_t SUBMSETFLAGS, SUBMSETCOUNT, SUBMSETCAP;
     // All set members' names (64-character slots); a primitive set owns the entries from
     // its SETMEMBERSTART on.
     std::int32_t MEMBERNAMES, MEMBERCOUNT;
+    // Room of MEMBERNAMES in names, and the open hash table over its names.
+    std::int32_t MEMBERNAMECAP, MEMBERHASH, MEMBERHASHSIZE;
+    // The direct parent sets of set q, entries SETDEPSTART(q)..SETDEPSTART(q+1)-1 of
+    // SETDEPLIST; its membership condition, words SETCONDSTART(q)..SETCONDSTART(q+1)-1 of
+    // the condition code SETCONDCODE.
+    std::int32_t SETDEPLIST, SETCONDCODE;
+    // Set-hash statistics over all sets: searches, collisions, growths.
+    std::int32_t SETHASHLOOKUPS, SETHASHCOLL, SETHASHREHASH;
 
     // Region 12: report request tables (subsystem 7).
+    // Output requests: request k is words OUTREQENDS(k-1)+1..OUTREQENDS(k) of OUTREQWORDS.
+    std::int32_t OUTREQWORDS, OUTREQUSED, OUTREQCAP, OUTREQENDS, OUTREQCOUNT, OUTREQENDCAP;
+    // Items an expression evaluation wrote (WRITE/WRITEFOR): per item its kind (0 number,
+    // 1 text) and an int64 reference, the index in OUTNUMBERS or the first character in
+    // OUTCHARS (texts kept with their NUL, the count rounded up to a multiple of 4).
+    std::int32_t OUTITEMKIND, OUTITEMREF, OUTITEMCOUNT, OUTITEMCAP, OUTITEMLAST;
+    std::int32_t OUTNUMBERS, OUTNUMCOUNT, OUTNUMCAP, OUTCHARS, OUTCHARCOUNT, OUTCHARCAP;
 
     // Region 13: numeric constants.
     std::int32_t WORDSPERDBL;
@@ -154,6 +205,14 @@ struct KSMTYPE {
     std::int32_t LASTITERS;
     std::int64_t ZSENVHANDLE, ZSMODELHANDLE;
     std::int32_t MODELHIDDEN;
+    // The hidden model's password, blank-padded, kept for the session; never written out
+    // in the clear.
+    char HIDEPWD[56];
+    std::int32_t HIDEPWDLEN;
+    // The key of the outer layer of hidden-model text, set through SETHIDEKEY; until then
+    // the built-in key (or KESMO64_HIDE_KEY when that is set) serves.
+    char HIDEKEY[56];
+    std::int32_t HIDEKEYLEN;
     std::int32_t STABILITY;
     double STARTSECS;
     std::int32_t STARTDAY;

@@ -21,6 +21,18 @@ inline constexpr std::int32_t READER_NOUNIT = 2;    // no free unit, or no memor
 inline constexpr std::int32_t READER_NOOPEN = 3;    // the include file cannot be opened
 inline constexpr std::int32_t READER_READERR = 4;   // read error on the include file
 
+// The model text as the reader holds it across calls that may allocate.
+struct ModelTextRef {
+    const char* chars;   // address of the first character
+    std::int32_t block;  // the pool block that holds it (its address is taken anew), or 0
+};
+// `chars` as a reference: the block is TEXTBLK when `chars` is that block's address.
+ModelTextRef modelTextRef(std::int32_t* pool, const KSMTYPE* state, const char* chars);
+// NEXTCHR on a text reference, which follows the block when the reader allocates.
+void readModelChar(std::int32_t* pool, KSMTYPE* state, char comment, ModelTextRef& text,
+                   std::int32_t* modptr, std::int32_t end, std::int32_t* more, char* character,
+                   std::int32_t* endFlag, std::int32_t* status);
+
 extern "C" {
 // Delivers the next character of the stream. *more is the number of pushed-back
 // characters still to come (a caller must not stop before they are taken), *endFlag is

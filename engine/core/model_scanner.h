@@ -29,6 +29,8 @@ void FILBUF(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t*
 // blank-padded) and *nameLen ("!2"), text (LINECAP characters at most) and *textLen
 // ("!3", "!4"); each is written only when its class matched. *special is the token that
 // must be followed by a separator (END), -1 for none. *status is the reader's status.
+// The reader may allocate (an include section is kept in a pool block), so a caller takes
+// the address of the model text anew before each call.
 void GETSYM(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t* modptr,
             std::int32_t* end, const char* tokenText, const std::int32_t* tokenStart,
             const std::int32_t* admissible, std::int32_t* count, std::int32_t* result,

@@ -20,6 +20,16 @@ void forgetPoolBlocks(KSMTYPE* state) {
     s->EXPRTABLE = s->NUMEXP = 0;
     s->NUMINS = 0;
     s->CODECAP = 0;
+    s->EXPRCAP = s->EXPRSAFE = 0;
+    s->PROCSEG = s->PROCCODE = s->PROCCODEUSED = s->PROCCODECAP = 0;
+    s->DBLINKTEXT = s->DBLINKOPEN = 0;
+    s->OUTLINESTORE = {};
+    s->OUTLINESTORE.SECTION = -1;
+    s->OBJVIEWSTORE = {};
+    s->OUTREQWORDS = s->OUTREQUSED = s->OUTREQCAP = 0;
+    s->OUTREQENDS = s->OUTREQCOUNT = s->OUTREQENDCAP = 0;
+    s->INDEXSETLIST = s->INDEXSETUSED = s->INDEXSETCAP = 0;
+    s->SUBMSETFLAGS = s->SUBMSETCOUNT = s->SUBMSETCAP = 0;
     // Scalar model.
     s->NUMFIXED = 0;
     s->LASTROW = 0;

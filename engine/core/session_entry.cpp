@@ -9,6 +9,7 @@
 #include "engine/core/command_input.h"
 #include "engine/core/command_processor.h"
 #include "engine/core/config.h"
+#include "engine/core/model_release.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/messages/errmsh.h"
@@ -72,6 +73,7 @@ void takeStartupFile(KSMTYPE* state) {
 void endSession(KSMTYPE* state) {
     for (std::int32_t levels = state->DIVERTDEPTH; levels > 0; --levels) DORVRT(state);
     CLOSETAKES(state);
+    if (state->POOLADDR != nullptr) RLSCOMPANDGEN(state->POOLADDR, state);
     FREELIBRARY(state);
 }
 }  // namespace

@@ -19,33 +19,18 @@ struct UnbuiltCommand {
 // Commands matched by the table whose work belongs to subsystems not built yet. Remove
 // an entry when its command gets its handler in the command processor.
 constexpr std::array UNBUILT = {
-    UnbuiltCommand{1, Reads::ModelText},   // MODEL: model-text reader
     UnbuiltCommand{7, Reads::Nothing},     // GO: solve session
-    UnbuiltCommand{8, Reads::Nothing},     // DEL: model text store
-    UnbuiltCommand{9, Reads::ModelText},   // EXT: model-text reader
-    UnbuiltCommand{10, Reads::Nothing},    // ALT: model text editing
     UnbuiltCommand{16, Reads::Nothing},    // SOLU: solution report
     UnbuiltCommand{17, Reads::Nothing},    // NONZ: solution report
-    UnbuiltCommand{18, Reads::Nothing},    // SAVE of a hidden model
     UnbuiltCommand{20, Reads::Nothing},    // GEN: generator
-    UnbuiltCommand{21, Reads::Nothing},    // HELP: help texts
     UnbuiltCommand{24, Reads::Nothing},    // RANGE: range report
     UnbuiltCommand{30, Reads::Nothing},    // SMPS: model export
-    UnbuiltCommand{34, Reads::ModelText},  // MIN: model-text reader
-    UnbuiltCommand{35, Reads::ModelText},  // MAX: model-text reader
-    UnbuiltCommand{38, Reads::ModelText},  // HMODEL: hidden models
-    UnbuiltCommand{39, Reads::Nothing},    // HIDE: hidden models
     UnbuiltCommand{45, Reads::Nothing},    // STATS: model statistics
     UnbuiltCommand{46, Reads::Nothing},    // PICTURE: matrix picture
     UnbuiltCommand{47, Reads::Nothing},    // RMPS: model-file import
     UnbuiltCommand{48, Reads::Nothing},    // FRMPS: model-file import
     UnbuiltCommand{51, Reads::Nothing},    // DEBUG: model debugger
     UnbuiltCommand{52, Reads::Nothing},    // SMPI: model export
-    UnbuiltCommand{53, Reads::Nothing},    // INT: older linear syntax
-    UnbuiltCommand{54, Reads::Nothing},    // GIN
-    UnbuiltCommand{55, Reads::Nothing},    // FREE
-    UnbuiltCommand{56, Reads::Nothing},    // SLB
-    UnbuiltCommand{57, Reads::Nothing},    // SUB
     UnbuiltCommand{58, Reads::Nothing},    // APISET: solver-library parameters
     UnbuiltCommand{59, Reads::Nothing},    // DUAL: dual model
     UnbuiltCommand{60, Reads::Nothing},    // VECTOR
@@ -53,7 +38,6 @@ constexpr std::array UNBUILT = {
     UnbuiltCommand{62, Reads::Nothing},    // SCENE: scenario model
     UnbuiltCommand{63, Reads::Nothing},    // RMPI: model-file import
     UnbuiltCommand{64, Reads::Nothing},    // SHOWNL: nonlinear rows
-    UnbuiltCommand{65, Reads::ModelText},  // HEXT: hidden models
     UnbuiltCommand{66, Reads::Nothing},    // SLPF: model export
     UnbuiltCommand{67, Reads::Nothing},    // RLPF: model-file import
     UnbuiltCommand{68, Reads::Nothing},    // SOLVERLOG: solver log

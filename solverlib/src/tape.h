@@ -112,44 +112,6 @@ enum class TapeStatus : std::uint8_t {
   NumericError,  // a value outside an operation's domain (log of a negative number, ...)
 };
 
-enum class RowKind : std::uint8_t { Constant, Affine, Quadratic, Nonlinear };
-
-struct LinearTerm {
-  std::int32_t column;  // 0-based column
-  double coef;
-};
-
-// coef * x[column1] * x[column2], column1 <= column2.
-struct QuadraticTerm {
-  std::int32_t column1;
-  std::int32_t column2;
-  double coef;
-};
-
-// What a row is, found once when the model is loaded. The row's value is
-//   constant + sum(linear) + sum(quadratic)              for Constant, Affine, Quadratic;
-//   constant + sum(linear) + N(x)                        for Nonlinear,
-// where N holds every term that is not affine (quadratic terms of a nonlinear row
-// are part of N) and depends on exactly nonlinearColumns.
-struct RowAnalysis {
-  TapeStatus status = TapeStatus::Ok;
-  std::int32_t errorWord = -1;  // 0-based word of the failing instruction, when status != Ok
-  RowKind kind = RowKind::Constant;
-  double constant = 0.0;
-  std::vector<LinearTerm> linear;        // sorted by column, one entry per column
-  std::vector<QuadraticTerm> quadratic;  // sorted, merged; Quadratic rows only
-  std::vector<std::int32_t> columns;     // every column the row refers to, sorted
-  std::vector<std::int32_t> nonlinearColumns;  // columns in quadratic or nonlinear terms, sorted
-  bool randomParameters = false;         // the row refers to random parameters (PUSHRNDV)
-  bool userFunction = false;             // the row calls @USER
-};
-
-// Words are one row's code (marker pair included); a PUSHNUM operand is a 0-based
-// index into constants, the model's whole list of constants. Columns must lie in
-// 0..columnCount-1 (a negative count skips that check).
-RowAnalysis analyseRow(std::span<const std::int32_t> words, std::span<const double> constants,
-                       std::int32_t columnCount = -1);
-
 // Services a row may need while it is evaluated.
 struct EvalHooks {
   // @USER: the arguments; returns false when the user function fails.
@@ -200,6 +162,9 @@ class Tape {
   bool usesUser_ = false;
   bool usesRandom_ = false;
 };
+
+// The row analysis (RowAnalysis, analyseRow) is declared with the stored model in
+// model_store.h and defined in tape.cpp.
 
 // The value of one operation on its argument values, as the evaluator computes it.
 // Codes with no arguments of their own (PI, E, TRUE) take an empty span.

@@ -1,0 +1,277 @@
+// The set-level executor of the instruction code. A run executes one stretch of code on a
+// value stack, in calc mode (calc sections, compile-time data statements, procedures) or
+// model mode (one model expression for the structural analyser, on any thread).
+// ExecContext is the frame of one run; opcode handlers in engine/calc work on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/calc/error_state.h"
+#include "engine/core/ksmtype.h"
+
+namespace calc {
+
+// VALUEKINDS, in table order. Handlers compare kinds against these names only.
+inline constexpr std::array<std::int32_t, 15> VALUEKINDS = {
+    -16000, -16001, -16002, -16003, -15,    -100,   0,      -16004,
+    -16,    -16005, -16006, -16007, -16008, -16009, -16010};
+inline constexpr std::int32_t KIND_NUMBER = VALUEKINDS[0];
+inline constexpr std::int32_t KIND_STRING = VALUEKINDS[1];   // value = length, index = block
+inline constexpr std::int32_t KIND_ROWREF = VALUEKINDS[2];   // calc: index = generated row
+inline constexpr std::int32_t KIND_VARREF = VALUEKINDS[3];   // index = variable slot
+inline constexpr std::int32_t KIND_NOPPAREN = VALUEKINDS[4];
+inline constexpr std::int32_t KIND_ERROR = VALUEKINDS[5];    // computed from a tagged operand
+inline constexpr std::int32_t KIND_ZERO = VALUEKINDS[6];
+inline constexpr std::int32_t KIND_VARDEP = VALUEKINDS[7];   // depends on decision variables
+inline constexpr std::int32_t KIND_LINEMARK = VALUEKINDS[8];
+inline constexpr std::int32_t KIND_ATTRREF = VALUEKINDS[9];  // index = attribute
+inline constexpr std::int32_t KIND_SETREF = VALUEKINDS[10];  // index = set
+inline constexpr std::int32_t KIND_ROWFAMILY = VALUEKINDS[11];
+inline constexpr std::int32_t KIND_SUBMODEL = VALUEKINDS[12];
+inline constexpr std::int32_t KIND_OMITTED = VALUEKINDS[13];
+inline constexpr std::int32_t KIND_PROCREF = VALUEKINDS[14];
+
+// Run error numbers of the frame (argument 28); the compiler's COMPERR maps them to
+// engine errors.
+inline constexpr std::int32_t XERR_WARN = 1;
+inline constexpr std::int32_t XERR_STRING = 4;       // a string where a number is needed
+inline constexpr std::int32_t XERR_ARITH = 5;        // arithmetic or domain error
+inline constexpr std::int32_t XERR_CALLDEPTH = 7;
+inline constexpr std::int32_t XERR_ARGS = 8;         // wrong arguments
+inline constexpr std::int32_t XERR_INTERRUPT = 10;
+inline constexpr std::int32_t XERR_BOUNDMAG = 11;
+inline constexpr std::int32_t XERR_BOUNDS = 12;
+inline constexpr std::int32_t XERR_LOOPS = 13;       // too many nested loops (engine error 64)
+inline constexpr std::int32_t XERR_OBJECTIVES = 15;
+inline constexpr std::int32_t XERR_NOTCALC = 18;     // not a calc statement
+inline constexpr std::int32_t XERR_WORKARRAY = 19;
+inline constexpr std::int32_t XERR_TEMPS = 21;       // temporary block list full
+inline constexpr std::int32_t XERR_MEMORY = 22;
+inline constexpr std::int32_t XERR_NOROW = 25;
+inline constexpr std::int32_t XERR_NOMEMBER = 28;
+inline constexpr std::int32_t XERR_TIMELIMIT = 32;
+inline constexpr std::int32_t XERR_ITERLIMIT = 33;
+inline constexpr std::int32_t XERR_COMPUTE = 51;     // a set or attribute could not be computed
+inline constexpr std::int32_t XERR_UNSUPPORTED = 58;
+inline constexpr std::int32_t XERR_OVERFLOW = 100;   // error 85 already printed
+inline constexpr std::int32_t XERR_SUBMODEL = 115;
+inline constexpr std::int32_t XERR_PROCARG = 136;
+inline constexpr std::int32_t XERR_INTERNAL = 9999;  // corrupt code or stack
+
+// Limits of one run.
+inline constexpr std::int32_t STACKSIZE = 496;
+inline constexpr std::int32_t MAXSETLOOPS = 31;  // the compiler's and the @FOR levels' limit
+inline constexpr std::int32_t MAXINDEXPOS = 60;
+inline constexpr std::int32_t MAXCALLS = 32;
+inline constexpr std::int32_t MAXTEMPS = 128;
+inline constexpr std::int32_t MAXLOOPLEVELS = 32;  // BEGFOR levels, the first is the run's own
+inline constexpr std::int32_t NOMEMBER = -2147483640;  // an index position with no member
+
+struct SetLoop {
+    std::int32_t set = 0, step = 0, limit = 0, cursor = 0;
+};
+
+struct CallFrame {
+    std::int32_t procedure = 0, savedCode = 0, argBase = 0, returnIp = 0, indexBase = 0,
+                 savedLast = 0;
+};
+
+// The arguments of XECUTES_P after the code array, as the run sees them.
+struct ExecArgs {
+    std::int32_t* first;
+    std::int32_t* last;
+    std::int32_t* mode;
+    std::int32_t* failed;
+    std::int32_t* numdef;
+    std::int64_t* markArray;
+    std::int64_t* markList;
+    std::int32_t* counter11;
+    std::int32_t* counter12;
+    std::int32_t* option;
+    double* result;
+    std::int32_t* counter15;
+    std::array<std::int64_t*, 10> work;  // arguments 16..25
+    std::int32_t* sourceLine;
+    ERRSTATERECORD* record;
+    std::int32_t* errnum;
+};
+
+class ExecContext {
+public:
+    ExecContext(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, const ExecArgs& args);
+
+    std::int32_t* pool;
+    KSMTYPE* state;
+    std::int32_t* code;  // the array the instruction-code block lies in (the pool)
+    ExecArgs args;
+    bool calcMode;
+    std::int32_t thread = 0;
+
+    // Registers. ip stands on the current code word; a handler leaves it on its last
+    // operand word, or sets `jumped` after placing it on the next instruction itself.
+    std::int32_t ip = 0;
+    bool jumped = false;
+    std::int64_t base = 0;
+    std::int32_t jumps = 0;
+
+    // The value stack, entries 1..sp.
+    std::array<double, STACKSIZE + 2> val{};
+    std::array<std::int32_t, STACKSIZE + 2> kind{};
+    std::array<std::int32_t, STACKSIZE + 2> index{};
+    std::array<std::int32_t, STACKSIZE + 2> tag{};
+    std::int32_t sp = 0;
+    double topValue = 0;        // entry sp as it was before the instruction
+    std::int32_t topKind = 0;
+
+    std::array<SetLoop, MAXSETLOOPS + 1> loops{};  // levels 1..nloops
+    std::int32_t nloops = 0;
+    std::array<std::int32_t, MAXINDEXPOS + 1> frame{};  // index positions 1..nframe
+    std::int32_t nframe = 0;
+
+    std::array<CallFrame, MAXCALLS + 1> calls{};  // depths 1..depth
+    std::int32_t depth = 0;
+    std::int32_t outerCode = 0;  // code block handle when the outermost call was made
+
+    std::array<std::int32_t, MAXTEMPS + 1> temps{};  // temporary blocks 1..ntemps
+    std::int32_t ntemps = 0;
+
+    DEFERREDSTORE deferred;
+    std::int32_t marks = 0;  // variables marked in the mark list during the run
+
+    // Model-statement registers.
+    std::int32_t level = 1;
+    std::array<std::int32_t, MAXLOOPLEVELS + 2> levelTag{};
+    std::array<std::int32_t, MAXLOOPLEVELS + 2> levelFlag{};
+    std::int32_t NAILRW = 0;
+    std::int32_t NOTDFL = 0;
+    std::int32_t condDepth = 0;
+    bool rowOpen = false;
+    std::int32_t rowStart = 0;
+    std::int32_t rowVarCount = 0;  // entries of the row variable list (in the mark list)
+    std::int32_t rowCount = 0;     // row records in use, for the growth of the arrays
+    std::int32_t objectiveRow = 0;
+
+    // Assignment recognised by SUB, stored by ENDROW.
+    bool assignPending = false;
+    std::int32_t assignSlot = 0;
+    double assignValue = 0;
+
+    std::int32_t errnum = 0;
+    bool ended = false;
+
+    // Code word p of the current instruction-code block.
+    std::int32_t word(std::int32_t p) const { return code[base + p - 2]; }
+    const std::int32_t* wordAddress(std::int32_t p) const { return code + (base + p - 2); }
+    // The inline double whose first word is p.
+    double inlineDouble(std::int32_t p) const;
+    // The characters of the inline text whose count word is at p.
+    std::string_view inlineText(std::int32_t p) const;
+    // CODEBASE: after anything that may allocate pool memory.
+    void rebase();
+
+    // Ends the run with error number n (the first error wins).
+    void fail(std::int32_t n);
+    // Prints error 85 and ends the run with error number 100.
+    void overflow();
+    // A failure inside a handler that should never happen: error number 9999.
+    void internalError() { fail(XERR_INTERNAL); }
+
+    // Pushes one entry; false (and the run ended on a full stack) when there is no room.
+    bool push(double v, std::int32_t k = KIND_NUMBER, std::int32_t idx = -1, std::int32_t t = 0);
+    void setNumber(std::int32_t i, double v) {
+        val[i] = v;
+        kind[i] = KIND_NUMBER;
+        index[i] = -1;
+    }
+    void copyEntry(std::int32_t to, std::int32_t from) {
+        val[to] = val[from];
+        kind[to] = kind[from];
+        index[to] = index[from];
+        tag[to] = tag[from];
+    }
+    bool isString(std::int32_t i) const { return kind[i] == KIND_STRING; }
+    // True when entry i may be read as a number; else the run ends with error number 4.
+    bool needNumber(std::int32_t i);
+    // The number of stack entries above the current procedure's arguments (sp at depth 0).
+    std::int32_t stackAboveArgs() const { return depth > 0 ? sp - calls[depth].argBase : sp; }
+    // The base of the current procedure frame (0 at depth 0).
+    std::int32_t frameBase() const { return depth > 0 ? calls[depth].argBase : 0; }
+
+    // Deferred errors.
+    bool hasDeferred() const { return deferred.count > 0; }
+    // The largest tag among entries lo..hi.
+    std::int32_t maxTag(std::int32_t lo, std::int32_t hi) const;
+    // Notes error n on entry i (kind becomes KIND_ERROR) with the record's arguments already
+    // filled, or ends the run with n when deferral is off. False when the run ended.
+    bool defer(std::int32_t n, std::int32_t i, bool constant = true);
+    // The arithmetic-error path: record integers 1 and 3 = ip, then defer on entry i.
+    bool arithmeticError(std::int32_t i);
+    // Ends the run with the deferred error that entry i carries.
+    void raise(std::int32_t i);
+    bool deferral = true;
+
+    // Temporary blocks: a new block of n elements of `type` on the list (error 21 when
+    // the list is full, 22 when memory is short); 0 when the run ended.
+    std::int32_t newTemp(std::int32_t type, std::int32_t n);
+    // A string entry holding `text`, pushed (push) or written over entry i (setString).
+    bool pushString(std::string_view text);
+    bool setString(std::int32_t i, std::string_view text);
+    // The characters of string entry i (up to its NUL).
+    std::string_view stringAt(std::int32_t i) const;
+    // Releases block h when it is the newest temporary block.
+    void releaseIfNewest(std::int32_t h);
+    void releaseTemps();
+
+    // Makes set or attribute `object` computed (RESOLVEOBJ) and re-bases the run; false
+    // (error 51, record integer 2 = object) when it cannot be computed.
+    bool computeObject(std::int32_t object);
+    // After the variable table grew by n slots: re-base and shift variable references.
+    void variablesGrew(std::int32_t n);
+    // COMBINEKINDS over entries i..i+n-1; the result kind and index go into entry i.
+    void combineKinds(std::int32_t i, std::int32_t n);
+    // The variable slot's value and status words.
+    double variableValue(std::int32_t slot) const;
+    std::int32_t variableStatus(std::int32_t slot) const;
+
+    // A jump whose operand word is at p; false when the run ended on an interrupt.
+    bool jump(std::int32_t operandPos);
+    // Skips LINEMARK instructions after ip (recording each line); ip stays on the last
+    // word skipped.
+    void skipLineMarks();
+    // The common ending of a declaration: skip LINEMARKs, empty the stack and continue
+    // after the terminating ENDROW (skipRow) or at the next word.
+    void endStatement(bool skipRow);
+};
+
+// Handlers shared by the files of the executor. Each runs the instruction at ctx.ip.
+void runCoreOp(ExecContext& ctx, std::int32_t opcode);       // core_operations.cpp
+bool runProcedureOp(ExecContext& ctx, std::int32_t opcode);  // procedures.cpp
+bool runSetChangeOp(ExecContext& ctx, std::int32_t opcode);  // set_changes.cpp
+bool runModelRowOp(ExecContext& ctx, std::int32_t opcode);   // model_statement_rows.cpp
+bool runDomainOp(ExecContext& ctx, std::int32_t opcode);     // domain_declarations.cpp
+// The assignment that a calc-mode ENDROW completes.
+void storeAssignment(ExecContext& ctx);
+
+}  // namespace calc
+
+extern "C" {
+// Runs code words *first..*last of the current instruction-code block (see ExecArgs for
+// the arguments); *errnum 0 on success.
+void XECUTES_P(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, std::int32_t* first,
+               std::int32_t* last, std::int32_t* mode, std::int32_t* failed,
+               std::int32_t* numdef, std::int64_t* markArray, std::int64_t* markList,
+               std::int32_t* counter11, std::int32_t* counter12, std::int32_t* option,
+               double* result, std::int32_t* counter15, std::int64_t* work0,
+               std::int64_t* work1, std::int64_t* work2, std::int64_t* work3,
+               std::int64_t* work4, std::int64_t* work5, std::int64_t* work6,
+               std::int64_t* work7, std::int64_t* work8, std::int64_t* work9,
+               std::int32_t* sourceLine, ERRSTATERECORD* record, std::int32_t* errnum);
+// The position of the current instruction-code block in the pool.
+void CODEBASE(KSMTYPE* state, std::int64_t* base);
+// Adds *n to the index of every variable reference among entries 1..*sp above the
+// scalar names.
+void SHIFTSTACKVARS(std::int32_t* pool, KSMTYPE* state, const std::int32_t* kinds,
+                    std::int32_t* indexes, const std::int32_t* sp, const std::int32_t* n);
+}

@@ -1,0 +1,52 @@
+// What the calc functions share: the argument rules every numeric function follows
+// (deferred-error tags, text arguments, domain failures, the result's kind) and the entry
+// point of each function family. Private to engine/calc.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/calc/executor.h"
+
+namespace calc {
+
+// The smallest argument @LOG and @LOG10 take, and the divisor bound of @MOD and @WRAP.
+inline constexpr double EPS30 = 1e-30;
+
+namespace fnrules {
+
+// Entries of an n-argument function: the first argument is the deepest.
+inline std::int32_t lowest(const ExecContext& ctx, std::int32_t n) { return ctx.sp - n + 1; }
+inline double arg(const ExecContext& ctx, std::int32_t n, std::int32_t i) {
+    return ctx.val[ctx.sp - n + i];
+}
+inline bool plain(const ExecContext& ctx, std::int32_t n, std::int32_t i) {
+    return ctx.kind[ctx.sp - n + i] == KIND_NUMBER;
+}
+
+// How a function whose evaluation is skipped for a tagged argument leaves its entry.
+enum class Skip { KeepFirst, ErrorKind };
+
+// The shared start of an n-argument function: false when it must not be evaluated,
+// because the run ended (a text argument: error 4; too few entries: 9999) or because
+// an argument carries a deferred error, which the deepest entry then carries with the
+// stack lowered to it. With textFirst the text test precedes the tag merge.
+bool prepare(ExecContext& ctx, std::int32_t n, Skip skip = Skip::KeepFirst,
+             bool textFirst = false);
+// The result of an n-argument function: it replaces the arguments, with the kind combined
+// over them.
+void result(ExecContext& ctx, std::int32_t n, double v);
+// A domain failure of an n-argument function (error 5, deferred when deferral is on); the
+// record's constant flag says that the offending arguments were plain numbers.
+void domainFailure(ExecContext& ctx, std::int32_t n, bool constant);
+
+}  // namespace fnrules
+
+// The families; each runs the instruction at ctx.ip and answers false for an opcode that
+// is not its own.
+bool runNumericOp(ExecContext& ctx, std::int32_t opcode);      // numeric_functions.cpp
+bool runProbabilityOp(ExecContext& ctx, std::int32_t opcode);  // probability_functions.cpp
+bool runOutputOp(ExecContext& ctx, std::int32_t opcode);       // output_statements.cpp
+bool runControlOp(ExecContext& ctx, std::int32_t opcode);      // control_statements.cpp
+bool runDateOp(ExecContext& ctx, std::int32_t opcode);         // date_functions.cpp
+
+}  // namespace calc

@@ -1,0 +1,471 @@
+// Expressions: operands, operators by priority, function calls and subscripts.
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/compiler/instruction_code.h"
+#include "engine/compiler/statement_parser.h"
+#include "engine/compiler/token_table.h"
+#include "engine/core/output_channels.h"
+#include "engine/core/symbol_tables.h"
+
+namespace stmtc {
+
+namespace {
+
+constexpr std::int32_t kDigitNames = 1;
+constexpr std::int32_t kNormalNames = 11;
+
+// The operation an operator token compiles to: unary minus and #NOT# at token + 18, the
+// two-operand operators at token + 26.
+std::int32_t operatorCode(std::int32_t t) { return t <= T_NOT ? t + 18 : t + 26; }
+
+bool contains(std::span<const std::int32_t> list, std::int32_t t) {
+    for (std::int32_t x : list)
+        if (x == t) return true;
+    return false;
+}
+
+bool couldStartOperand(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '(' || c == '@' || c == '.' || c == '\'' || c == '"';
+}
+
+// Output functions take names as references to whole objects.
+bool takesReferences(std::int32_t t) { return t == 213 || t == 280 || t == 331 || isChart(t); }
+
+// Declarations that name rows of the model.
+bool takesRows(std::int32_t t) { return t == 339 || t == 236 || t == 333; }
+
+}  // namespace
+
+void Parser::pushMarker(std::int32_t entries) {
+    if (opEntries_ + entries > MAXOPSTACK) fail(ST_OPSTACK);
+    ops_.push_back({0, entries});
+    opEntries_ += entries;
+}
+
+void Parser::popMarker(std::int32_t entries) {
+    if (!ops_.empty()) ops_.pop_back();
+    opEntries_ -= entries;
+}
+
+std::int32_t Parser::expression(std::span<const std::int32_t> terms, std::int32_t first,
+                                ExprInfo* info) {
+    std::vector<std::int32_t> after;
+    after.reserve(16 + terms.size());
+    for (std::int32_t t = T_PLUS; t <= 17; ++t) after.push_back(t);
+    after.insert(after.end(), terms.begin(), terms.end());
+
+    const std::size_t base = ops_.size();
+    ExprInfo local;
+    auto popDown = [&](std::int32_t priority) {
+        while (ops_.size() > base && ops_.back().kind == 0 &&
+               TOKENPRIO[ops_.back().token] >= priority) {
+            op(operatorCode(ops_.back().token));
+            ops_.pop_back();
+            --opEntries_;
+        }
+    };
+    auto pushOperator = [&](std::int32_t t) {
+        if (opEntries_ + 1 > MAXOPSTACK) fail(ST_OPSTACK);
+        ops_.push_back({t, 0});
+        ++opEntries_;
+        ++local.operators;
+    };
+
+    for (;;) {
+        std::int32_t t = first != 0 ? first : read(operandStarts());
+        first = 0;
+        if (t == T_MINUS) {
+            pushOperator(TOK_TEXT);  // unary minus stands on the stack as token 3
+            continue;
+        }
+        if (t == T_PLUS) continue;
+        if (t == T_NOT) {
+            pushOperator(T_NOT);
+            continue;
+        }
+        if (t <= 0) fail(ST_SYNTAX);
+        operand(t);
+        ++local.operands;
+
+        t = read(after);
+        if (t >= T_PLUS && t <= 17) {
+            popDown(TOKENPRIO[t]);
+            pushOperator(t);
+            continue;
+        }
+        if (t <= 0) {
+            // Inside parentheses a statement's end or relation means the ")" is missing.
+            const std::int32_t at = errpos;
+            const bool atEnd = t < 0 || at < 1 || at > state_->BUFFEND;
+            const char c = atEnd ? ';' : state_->SYMBUFF[at - 1];
+            if (!atEnd && c == ')' && !contains(terms, T_RPAREN)) fail(ST_LPAREN);
+            if (contains(terms, T_RPAREN)) {
+                if (atEnd || !couldStartOperand(c)) fail(ST_RPAREN);
+                const std::int32_t closers[] = {T_END, T_ENDCALC, T_ENDPROCEDURE, T_ENDSUBMODEL};
+                const std::int32_t failed = errpos;
+                if (read(closers) > 0) fail(ST_RPAREN);
+                errpos = failed;
+            }
+            fail(ST_SYNTAX);
+        }
+        popDown(INT_MIN);
+        if (info != nullptr) *info = local;
+        return t;
+    }
+}
+
+void Parser::operand(std::int32_t t) {
+    switch (t) {
+    case TOK_REAL:
+        number(real());
+        return;
+    case TOK_QUOTED:
+        pushText(text());
+        return;
+    case T_LPAREN: {
+        pushMarker(1);
+        const std::int32_t close[] = {T_RPAREN};
+        expression(close);
+        popMarker(1);
+        return;
+    }
+    case T_FOR:
+        fail(ST_FORUSE);
+    case T_SUM:
+    case T_MAXFN:
+    case T_MINFN:
+    case T_PROD:
+        setLoop(t);
+        return;
+    case T_WRITEFOR:
+        if (section_ != Section::Data && !inCalc()) fail(ST_WRITEFORPLACE);
+        setLoop(t);
+        return;
+    case TOK_NAME:
+        nameOperand();
+        return;
+    default:
+        functionCall(t);
+        return;
+    }
+}
+
+void Parser::impliedSubscripts(std::int32_t dim, std::int32_t namePos) {
+    const std::int32_t open = state_->NUMLOOPVARS;
+    if (open < dim) {
+        errpos = namePos;
+        fail(ST_INDEXCOUNT);
+    }
+    op(OP_BEGSUBSCR);
+    for (std::int32_t k = open - dim + 1; k <= open; ++k) op(OP_PUSHX, k);
+    op(OP_ENDSUBSCR);
+}
+
+void Parser::subscripts(std::int32_t dim, std::int32_t namePos) {
+    pushMarker(1);
+    op(OP_BEGSUBSCR);
+    const std::int32_t terms[] = {T_COMMA, T_RPAREN};
+    std::int32_t count = 0;
+    for (;;) {
+        const std::int32_t t = expression(terms);
+        ++count;
+        if (t == T_RPAREN) break;
+    }
+    op(OP_ENDSUBSCR);
+    popMarker(1);
+    if (dim > 0 && count != dim) {
+        errpos = namePos;
+        fail(ST_INDEXCOUNT);
+    }
+}
+
+void Parser::nameOperand() {
+    const std::string n(name());
+    const std::int32_t at = errpos;
+    const Found f = find(n);
+    switch (f.kind) {
+    case 0:
+        op(OP_PUSHV, newScalar(n));
+        return;
+    case SYMKIND_SCALAR:
+        op(OP_PUSHV, f.index);
+        return;
+    case SYMKIND_LOOPVAR:
+        op(OP_PUSHX, f.index);
+        return;
+    case SYMKIND_SET: {
+        const std::int32_t q = f.index;
+        markSet(q);
+        threadsafe = 0;
+        if (outputArgs_ > 0 || dataArgs_ > 0) {
+            op(OP_PSHSTREF, q);
+            return;
+        }
+        if (read1(T_LPAREN) == T_LPAREN)
+            subscripts(setDim(q), at);
+        else
+            impliedSubscripts(setDim(q), at);
+        op(OP_PUSHSETN, q);
+        return;
+    }
+    case SYMKIND_ATTR: {
+        const Found owner = attributeSet(f.index);
+        markSet(owner.kind);
+        const bool listed = read1(T_LPAREN) == T_LPAREN;
+        if (!listed && (outputArgs_ > 0 || dataArgs_ > 0)) {
+            op(OP_PSHATREF, f.index);
+            return;
+        }
+        if (listed)
+            subscripts(setDim(owner.kind), at);
+        else
+            impliedSubscripts(setDim(owner.kind), at);
+        op(OP_PUSHS, owner.index, owner.kind);
+        return;
+    }
+    case SYMKIND_ROW:
+        if (!inCalc() && rowArgs_ == 0) fail(ST_ROWNAME);
+        if (outputArgs_ > 0) {
+            op(OP_ROWVEC, f.index);
+            return;
+        }
+        // Rows carry no dimension of their own at compile time: the subscripts given.
+        if (read1(T_LPAREN) == T_LPAREN) {
+            subscripts(0, at);
+        } else {
+            op(OP_BEGSUBSCR);
+            op(OP_ENDSUBSCR);
+        }
+        op(OP_PUSHSR, f.index);
+        return;
+    case SYMKIND_SUBMODEL:
+        if (!inCalc()) fail(ST_SUBMUSE);
+        op(OP_PUSHSUBM, f.index);
+        return;
+    case SYMKIND_PROC:
+        // A procedure stands only as a statement or as @INTEGRAL('s first argument.
+        fail(ST_PROCREF);
+    case SYMKIND_PROCARG:
+        if (section_ != Section::Procedure) fail(ST_SYNTAX);
+        op(OP_PUSHDUMMYVAR, f.index);
+        return;
+    default:
+        fail(ST_SYNTAX);
+    }
+}
+
+// The arguments of a function whose "(" has been read, through its ")": `allowed` is the
+// token's argument count (-1 any). Returns the number of arguments.
+std::int32_t Parser::argumentList(std::int32_t allowed) {
+    if (allowed == 0) {
+        if (read1(T_RPAREN) != T_RPAREN) fail(ST_ARGCOUNT);
+        return 0;
+    }
+    const std::int32_t terms[] = {T_COMMA, T_RPAREN};
+    std::int32_t counter = allowed;
+    std::int32_t n = 0;
+    for (;;) {
+        const std::int32_t t = expression(terms);
+        ++n;
+        if (t == T_COMMA) {
+            if (counter - 1 == 0) fail(ST_ARGCOUNT);
+            --counter;
+            continue;
+        }
+        if (counter > 1) fail(ST_ARGCOUNT);
+        return n;
+    }
+}
+
+void Parser::genericCall(std::int32_t t, std::int32_t code) {
+    if (code == TOKEN_NOCODE || !isValidOpcode(code)) fail(ST_NOTBUILT);
+    const CodeLayout layout = codeLayout(code);
+    if (layout != CodeLayout::Plain && layout != CodeLayout::OneInt) fail(ST_NOTBUILT);
+    newState(7);
+    const bool references = takesReferences(t);
+    const bool rows = takesRows(t);
+    if (references) ++outputArgs_;
+    if (rows) ++rowArgs_;
+    pushMarker(2);
+    const std::int32_t n = argumentList(TOKENARGS[t]);
+    popMarker(2);
+    if (references) --outputArgs_;
+    if (rows) --rowArgs_;
+    if (layout == CodeLayout::OneInt)
+        op(code, n);
+    else
+        op(code);
+}
+
+void Parser::functionCall(std::int32_t t) {
+    if (isSolverCommand(t)) fail(inCalc() ? ST_CALCCMD : ST_CALCONLY);
+    if (isCalcCommand(t)) {
+        if (!inCalc()) fail(ST_CALCONLY);
+        if (isChart(t) && ISAPIBUILD() != 0) fail(ST_CHARTAPI);
+        if (rowType_ != NOROWTYPE && rowType_ != 4) fail(ST_CALCCMD);
+        rowType_ = 4;
+    }
+    if (t == T_WKX) fail(ST_WKX);
+    // Data sources are read with the data sections.
+    if (isDataSource(t)) fail(ST_NOTBUILT);
+    if (isDeclaration(t)) {
+        // @POSD( has no operation of its own in the instruction code yet.
+        if (t == T_POSD) fail(ST_NOTBUILT);
+        if (rowType_ != NOROWTYPE) fail(ST_TWORELATIONS);
+        rowType_ = 3;
+    }
+    const std::int32_t next[] = {T_COMMA, T_RPAREN};
+    switch (t) {
+    case T_IFC:
+        fail(inCalc() ? ST_IFCUSE : ST_IFCPLACE);
+    case T_BREAKP:
+        fail(ST_BREAKPLACE);
+    case T_SIZE: {
+        if (read1(TOK_NAME) != TOK_NAME) fail(ST_NOTASET);
+        const Found f = find(name());
+        if (f.kind != SYMKIND_SET) fail(ST_NOTASET);
+        markSet(f.index);
+        if (read1(T_RPAREN) != T_RPAREN) fail(ST_ARGCOUNT);
+        op(OP_SIZE, f.index);
+        return;
+    }
+    case T_IN: {
+        if (read1(TOK_NAME) != TOK_NAME) fail(ST_INUSE);
+        const Found f = find(name());
+        if (f.kind != SYMKIND_SET) fail(ST_INUSE);
+        markSet(f.index);
+        const std::int32_t dim = setDim(f.index);
+        const std::int32_t sep = read(next);
+        if (sep == T_RPAREN) fail(ST_ARGCOUNT);
+        if (sep != T_COMMA) fail(ST_INUSE);
+        pushMarker(2);
+        std::int32_t n = 0;
+        while (expression(next) == T_COMMA) ++n;
+        ++n;
+        popMarker(2);
+        if (n != dim) fail(ST_ARGCOUNT);
+        op(OP_IN, f.index);
+        return;
+    }
+    case T_INDEX: {
+        // @INDEX( [set,] member): the member's name goes on the stack as a text.
+        const std::int32_t names[] = {TOK_NAME, TOK_QUOTED};
+        state_->DIGITNAMES = kDigitNames;
+        std::int32_t got = read(names);
+        std::int32_t set = 0;
+        std::string member = got == TOK_NAME ? std::string(name()) : std::string(text());
+        if (got == TOK_NAME) {
+            const Found f = find(member);
+            if (f.kind == SYMKIND_SET) {
+                set = f.index;
+                state_->DIGITNAMES = kNormalNames;
+                if (read1(T_COMMA) != T_COMMA) fail(ST_INDEXFN);
+                state_->DIGITNAMES = kDigitNames;
+                got = read(names);
+                member = got == TOK_NAME ? std::string(name()) : std::string(text());
+            }
+        }
+        state_->DIGITNAMES = kNormalNames;
+        if (got <= 0) fail(ST_INDEXFN);
+        if (read1(T_RPAREN) != T_RPAREN) fail(ST_INDEXFN);
+        if (set > 0) markSet(set);
+        pushText(member);
+        op(OP_INDEX, set);
+        return;
+    }
+    case T_RIM:
+        pushMarker(2);
+        argumentList(TOKENARGS[t]);
+        popMarker(2);
+        op(OP_INDEX, 0);
+        return;
+    case T_SYSTEM:
+        pushMarker(2);
+        argumentList(TOKENARGS[t]);
+        popMarker(2);
+        op(OP_INSERT, 0);
+        return;
+    case T_INSERT: {
+        if (read1(TOK_NAME) != TOK_NAME) fail(ST_NOTASET);
+        const Found f = find(name());
+        if (f.kind != SYMKIND_SET) fail(ST_NOTASET);
+        if (read1(T_COMMA) != T_COMMA) fail(ST_ARGCOUNT);
+        pushMarker(2);
+        argumentList(-1);
+        popMarker(2);
+        op(OP_INSERT, f.index);
+        return;
+    }
+    case T_NULLSET: {
+        if (read1(TOK_NAME) != TOK_NAME) fail(ST_NULLSETUSE);
+        const Found f = find(name());
+        if (f.kind != SYMKIND_SET) fail(ST_NULLSETUSE);
+        if (read1(T_RPAREN) != T_RPAREN) fail(ST_NULLSETUSE);
+        op(OP_NULLSET, f.index);
+        return;
+    }
+    case T_RANK:
+    case T_SORT: {
+        std::vector<std::int32_t> words = {t == T_RANK ? OP_RANK : OP_SORT, 0};
+        for (;;) {
+            if (read1(TOK_NAME) != TOK_NAME) fail(ST_RANKUSE);
+            const Found f = find(name());
+            if (f.kind == SYMKIND_ATTR) {
+                words.push_back(f.index);
+                words.push_back(4);
+            } else if (f.kind == SYMKIND_SET) {
+                words.push_back(f.index);
+                words.push_back(1);
+            } else {
+                fail(ST_RANKUSE);
+            }
+            ++words[1];
+            const std::int32_t sep = read(next);
+            if (sep == T_RPAREN) break;
+            if (sep != T_COMMA) fail(ST_RANKUSE);
+        }
+        if (icode::emit(pool_, state_, words) != 0) fail(ST_NOMEMORY);
+        lastOp_ = words[0];
+        return;
+    }
+    case T_INTEGRAL: {
+        pushMarker(2);
+        const std::int32_t got = read1(TOK_NAME);
+        if (got != TOK_NAME) fail(ST_PROCREF);
+        const Found f = find(name());
+        if (f.kind != SYMKIND_PROC) fail(ST_PROCREF);
+        op(OP_PROCPTR, f.index);
+        if (read(next) != T_COMMA) fail(ST_ARGCOUNT);
+        argumentList(TOKENARGS[t] - 1);
+        popMarker(2);
+        op(OP_INTEGRAL);
+        return;
+    }
+    case T_SET: {
+        const std::int32_t quoted[] = {TOK_QUOTED};
+        if (read(quoted) != TOK_QUOTED) fail(ST_SETPARAM);
+        pushText(text());
+        pushMarker(2);
+        std::int32_t n = 1;
+        const std::int32_t sep = read(next);
+        if (sep == T_COMMA)
+            n += argumentList(-1);
+        else if (sep != T_RPAREN)
+            fail(ST_SYNTAX);
+        popMarker(2);
+        op(OP_SET, n);
+        return;
+    }
+    case T_FREE:
+        genericCall(t, OP_FREE);
+        return;
+    default:
+        genericCall(t, TOKENCODES[t]);
+        return;
+    }
+}
+
+}  // namespace stmtc

@@ -1,0 +1,529 @@
+#include "engine/compiler/statement_compiler.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/compiler/compiler_support.h"
+#include "engine/compiler/instruction_code.h"
+#include "engine/compiler/statement_parser.h"
+#include "engine/compiler/token_table.h"
+#include "engine/core/model_arrays.h"
+#include "engine/core/model_scanner.h"
+#include "engine/core/model_text.h"
+#include "engine/core/output_channels.h"
+#include "engine/core/pool.h"
+#include "engine/core/symbol_tables.h"
+
+namespace stmtc {
+
+namespace {
+
+constexpr std::int32_t kTraceSymbols = 4;
+constexpr std::int32_t kNormalNames = 11;  // DIGITNAMES: names may not begin with a digit
+constexpr std::int32_t PSTATE_STATEMENT = 16;
+
+void traceLine(KSMTYPE* state, const std::string& line) {
+    PUTLINE(state, &state->CUROUTPUT, line.data(), static_cast<std::int32_t>(line.size()));
+}
+
+std::string field(std::int64_t v) {
+    char b[24];
+    std::snprintf(b, sizeof b, "%12lld", static_cast<long long>(v));
+    return b;
+}
+
+bool nameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Keywords that end in a letter: matched only when no name character follows, so that
+// a name such as TITLES or ENDSETSX is not taken for the keyword and a rest.
+bool needsBoundary(std::int32_t t) {
+    switch (t) {
+    case T_MODEL: case T_TITLE: case T_SUBMODEL: case T_ENDSUBMODEL: case T_PROCEDURE:
+    case T_ENDPROCEDURE: case T_ENDSETS: case T_ENDDATA: case T_ENDINIT: case T_ENDCALC:
+    case T_ELSE: case T_BREAK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Tokens refused in model sections whose misuse has a status of its own.
+bool ownStatusInModel(std::int32_t t) {
+    switch (t) {
+    case T_IFC: case T_WHILE: case T_ELSE: case T_BREAK: case T_BREAKP: case T_ENDDATA: case T_ENDSETS:
+    case T_ENDINIT: case T_ENDCALC:
+        return true;
+    default:
+        return isSolverCommand(t) || isCalcCommand(t);
+    }
+}
+
+bool desktopPlatform(const KSMTYPE* state) {
+    return state->HOSTKIND == 13 || state->HOSTKIND == 14;
+}
+
+void appendRange(std::vector<std::int32_t>& v, std::int32_t from, std::int32_t to) {
+    for (std::int32_t t = from; t <= to; ++t) v.push_back(t);
+}
+
+std::vector<std::int32_t> buildOperandStarts() {
+    std::vector<std::int32_t> v = {T_MINUS, T_PLUS, T_NOT, T_LPAREN, TOK_QUOTED, TOK_REAL};
+    appendRange(v, T_SIZE, T_WRITEFOR);
+    appendRange(v, 45, 292);
+    v.push_back(305);
+    appendRange(v, 313, 318);
+    appendRange(v, 325, 334);
+    appendRange(v, 337, 363);
+    v.push_back(TOK_NAME);
+    return v;
+}
+
+}  // namespace
+
+bool isSolverCommand(std::int32_t t) {
+    switch (t) {
+    case 313: case 314: case 315: case 316: case 317: case T_GENDUAL: case T_GENXDET:
+    case T_SMPS: case T_GENSCENE: case 331:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isChart(std::int32_t t) { return t == 332 || (t >= 340 && t <= 359); }
+
+bool isCalcCommand(std::int32_t t) {
+    switch (t) {
+    case T_SET: case 104: case 102: case 363: case 213: case 280: case 103: case T_INSERT:
+    case T_NULLSET:
+        return true;
+    default:
+        return isChart(t);
+    }
+}
+
+bool isDeclaration(std::int32_t t) {
+    return (t >= 217 && t <= 265) || t == 270 || t == 339 || t == T_POSD;
+}
+
+bool isDataSource(std::int32_t t) { return (t >= 271 && t <= 279) || t == 305; }
+
+bool isRelation(std::int32_t t) { return t >= T_LE && t <= T_GT; }
+
+bool endsOwnStatement(std::int32_t code) {
+    switch (code) {
+    case OP_SOLVE: case OP_DEBUG: case OP_GEN: case OP_PICTURE: case OP_GENXDE: case OP_GENDUAL:
+    case OP_STATS: case OP_SMPS: case OP_SMPI: case OP_GENSCEN: case OP_WRITE: case OP_WRITEFOR:
+    case OP_STOP: case OP_PAUSE: case OP_OKBOX: case OP_ENDFOR: case OP_GOTO: case OP_EXECPROC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isCalcCommandCode(std::int32_t code) {
+    switch (code) {
+    case OP_SET: case OP_APISET: case OP_DIVERT: case OP_SOLVERLOG: case OP_SOLU: case OP_TABLE:
+    case OP_RELEASE: case OP_INSERT: case OP_NULLSET: case OP_CHART:
+        return true;
+    default:
+        return code >= OP_CHARTBAR && code <= OP_CHARTGANTT;
+    }
+}
+
+Parser::Parser(std::int32_t* pool, KSMTYPE* state, std::int32_t* pstate, std::int32_t* submodel)
+    : pool_(pool), state_(state), pstate_(pstate), submodel_(submodel) {
+    end_ = modelTextChars(pool, state);
+}
+
+// ---- token lists ----
+
+std::span<const std::int32_t> Parser::operandStarts() const {
+    static const std::vector<std::int32_t> list = buildOperandStarts();
+    return list;
+}
+
+std::span<const std::int32_t> Parser::statementStarts(bool first) const {
+    static const std::vector<std::int32_t> lists[2] = {
+        [] {
+            std::vector<std::int32_t> v = {
+                T_END,      T_SETS,      T_SETSB,     T_DATA,      T_DATAB,         T_INIT,
+                T_INITB,    T_CALC,      T_CALCB,     T_SUBMODEL,  T_ENDSUBMODEL,   T_PROCEDURE,
+                T_ENDPROCEDURE, T_TITLE, T_FOR,       T_LBRACKET,  T_MAXEQ,         T_MINEQ,
+                T_SEMI,     T_WHILE,     T_ELSE,      T_BREAKP,    T_BREAK,         T_ENDSETS,
+                T_ENDDATA,  T_ENDINIT,   T_ENDCALC};
+            for (std::int32_t t : buildOperandStarts()) v.push_back(t);
+            return v;
+        }(),
+        [] {
+            std::vector<std::int32_t> v = {T_MODEL};
+            std::vector<std::int32_t> rest = {
+                T_END,      T_SETS,      T_SETSB,     T_DATA,      T_DATAB,         T_INIT,
+                T_INITB,    T_CALC,      T_CALCB,     T_SUBMODEL,  T_ENDSUBMODEL,   T_PROCEDURE,
+                T_ENDPROCEDURE, T_TITLE, T_FOR,       T_LBRACKET,  T_MAXEQ,         T_MINEQ,
+                T_SEMI,     T_WHILE,     T_ELSE,      T_BREAKP,    T_BREAK,         T_ENDSETS,
+                T_ENDDATA,  T_ENDINIT,   T_ENDCALC};
+            v.insert(v.end(), rest.begin(), rest.end());
+            for (std::int32_t t : buildOperandStarts()) v.push_back(t);
+            return v;
+        }()};
+    return lists[first ? 1 : 0];
+}
+
+std::span<const std::int32_t> Parser::calcStarts() const {
+    static const std::vector<std::int32_t> list = [] {
+        std::vector<std::int32_t> v = {
+            T_ENDCALC, T_ENDPROCEDURE, T_FOR,     T_WHILE,    T_ELSE,   T_BREAKP, T_BREAK,
+            T_SEMI,    T_CALC,         T_CALCB,   T_PROCEDURE, T_SUBMODEL, T_ENDSUBMODEL,
+            T_SETS,    T_SETSB,        T_DATA,    T_DATAB,    T_INIT,   T_INITB,  T_END,
+            T_ENDSETS, T_ENDDATA,      T_ENDINIT, T_LBRACKET, T_MAXEQ,  T_MINEQ};
+        for (std::int32_t t : buildOperandStarts()) v.push_back(t);
+        return v;
+    }();
+    return list;
+}
+
+std::span<const std::int32_t> Parser::bodyStarts(bool model, bool) const {
+    static const std::vector<std::int32_t> lists[2] = {
+        [] {
+            std::vector<std::int32_t> v = {T_RPAREN,  T_ELSE,     T_SEMI,   T_END,
+                                           T_ENDCALC, T_ENDPROCEDURE, T_FOR, T_WHILE,
+                                           T_BREAKP,  T_BREAK,    T_LBRACKET, T_MAXEQ,
+                                           T_MINEQ};
+            for (std::int32_t t : buildOperandStarts()) v.push_back(t);
+            return v;
+        }(),
+        [] {
+            std::vector<std::int32_t> v = {T_RPAREN, T_SEMI,     T_END,   T_FOR,
+                                           T_LBRACKET, T_MAXEQ,  T_MINEQ, T_WHILE,
+                                           T_ELSE,   T_BREAKP,   T_BREAK};
+            for (std::int32_t t : buildOperandStarts()) v.push_back(t);
+            return v;
+        }()};
+    return lists[model ? 1 : 0];
+}
+
+// ---- reading ----
+
+std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags) {
+    std::vector<std::int32_t> narrowed;
+    std::span<const std::int32_t> tried = list;
+    for (;;) {
+        static const char kNoText[1] = {' '};
+        const char* chars =
+            state_->TEXTBLK > 0 ? blockPtr<char>(pool_, state_, state_->TEXTBLK) : kNoText;
+        std::int32_t count = static_cast<std::int32_t>(tried.size());
+        std::int32_t result = 0, nameLen = 0, textLen = 0, spare = 0, start = 0, status = 0;
+        std::int32_t special = TOK_END;
+        std::int32_t integer = 0;
+        double real = 0.0;
+        char name[NAMEWIDTH + 8];
+        std::memset(name, ' ', sizeof name);
+        GETSYM(pool_, state_, chars, &state_->MODPTR, &end_, TOKENTEXT.data(), tokenStartTable(),
+               tried.data(), &count, &result, &integer, &real, name, &nameLen, text_, &textLen,
+               &spare, &special, &start, &flags, &status);
+        if (state_->TRACELEVEL >= kTraceSymbols) {
+            char value[40];
+            std::snprintf(value, sizeof value, " %.8g", real);
+            traceLine(state_, " BACK FROM GETSYM: SYM INDEX, VAL8, KWRK200B, NERR=" +
+                                  field(result) + value + " " +
+                                  std::string(name, static_cast<std::size_t>(std::clamp(nameLen, 0, NAMEWIDTH))) +
+                                  field(status));
+        }
+        errpos = start;
+        if (status > 0) fail(ST_READER + status);
+        if (result <= 0) return result;
+        const std::int32_t tok = tried[static_cast<std::size_t>(result - 1)];
+        if (needsBoundary(tok) && state_->BUFFPTR >= 0 && state_->BUFFPTR < state_->BUFFEND &&
+            nameChar(state_->SYMBUFF[state_->BUFFPTR])) {
+            state_->BUFFPTR = start - 1;
+            narrowed.assign(tried.begin(), tried.end());
+            narrowed.erase(std::remove(narrowed.begin(), narrowed.end(), tok), narrowed.end());
+            tried = narrowed;
+            continue;
+        }
+        if (tok == TOK_NAME) {
+            std::memcpy(name_, name, NAMEWIDTH);
+            nameLen_ = std::clamp(nameLen, 0, NAMEWIDTH);
+        } else if (tok == TOK_REAL) {
+            real_ = real;
+        } else if (tok == TOK_INTEGER) {
+            integer_ = integer;
+        } else if (tok == TOK_TEXT || tok == TOK_QUOTED) {
+            textLen_ = std::clamp(textLen, 0, KSM_TEXTLEN);
+        }
+        if (threadsafe == 1 && tok >= 1 && tok <= NUMTOKENS) threadsafe = TOKENSAFE[tok];
+        if (tok >= T_LPAREN && tok <= NUMTOKENS && TOKENMODELOK[tok] == 0 && modelStatement() &&
+            !ownStatusInModel(tok))
+            fail(ST_NOTINMODEL);
+        if ((tok == T_R || tok == T_RCMD) && !desktopPlatform(state_)) fail(ST_NOTBUILT);
+        return tok;
+    }
+}
+
+void Parser::expect(std::int32_t token, std::int32_t status) {
+    if (read1(token) != token) fail(status);
+}
+
+void Parser::newState(std::int32_t s) const {
+    if (state_->TRACELEVEL >= kTraceSymbols) traceLine(state_, " NEW STATE:" + field(s));
+}
+
+// ---- emitting ----
+
+void Parser::op(std::int32_t code) {
+    if (icode::emitOp(pool_, state_, code) != 0) fail(ST_NOMEMORY);
+    lastOp_ = code;
+}
+
+void Parser::op(std::int32_t code, std::int32_t a) {
+    if (icode::emitOp(pool_, state_, code, a) != 0) fail(ST_NOMEMORY);
+    lastOp_ = code;
+}
+
+void Parser::op(std::int32_t code, std::int32_t a, std::int32_t b) {
+    if (icode::emitOp(pool_, state_, code, a, b) != 0) fail(ST_NOMEMORY);
+    lastOp_ = code;
+}
+
+void Parser::number(double x) {
+    if (icode::emitNumber(pool_, state_, x) != 0) fail(ST_NOMEMORY);
+    lastOp_ = OP_PUSHN;
+}
+
+void Parser::pushText(std::string_view t) {
+    if (icode::emitText(pool_, state_, t) != 0) fail(ST_NOMEMORY);
+    lastOp_ = OP_PUSHSTR;
+}
+
+void Parser::patchJump(std::int32_t operandPos, std::int32_t target) {
+    icode::patchJump(pool_, state_, operandPos, target);
+}
+
+void Parser::header() {
+    op(OP_BEGROW);
+    const std::int32_t line = state_->SRCLINE;
+    if (line > state_->LASTLINEMARK) {
+        op(OP_LINEMARK, line);
+        state_->LASTLINEMARK = line;
+    }
+}
+
+void Parser::lineMark() {
+    const std::int32_t line = state_->SRCLINE;
+    op(OP_LINEMARK, line);
+    state_->LASTLINEMARK = std::max(state_->LASTLINEMARK, line);
+}
+
+// ---- names ----
+
+Parser::Found Parser::find(std::string_view n) {
+    char buf[NAMEWIDTH + 8];
+    std::memset(buf, ' ', sizeof buf);
+    std::memcpy(buf, n.data(), std::min<std::size_t>(n.size(), NAMEWIDTH));
+    buf[std::min<std::size_t>(n.size(), NAMEWIDTH)] = '\0';
+    Found f;
+    FINDNAME(pool_, state_, buf, &f.kind, &f.index);
+    return f;
+}
+
+std::int32_t Parser::insert(std::int32_t kind, std::string_view n) {
+    SYMTAB& t = state_->SYMTABS[kind];
+    std::int32_t& count = symbolCount(*state_, kind);
+    char buf[NAMEWIDTH + 8];
+    std::memset(buf, ' ', sizeof buf);
+    std::memcpy(buf, n.data(), std::min<std::size_t>(n.size(), NAMEWIDTH));
+    std::int32_t len = static_cast<std::int32_t>(std::min<std::size_t>(n.size(), NAMEWIDTH));
+    std::int32_t status = 0;
+    HASHINSERT(pool_, state_, &t.NAMEBLK, &count, &t.NAMECAP, buf, &len, &t.HASHBLK, &t.HSIZE,
+               &status);
+    if (status != 0) fail(ST_NOMEMORY);
+    return count;
+}
+
+std::int32_t Parser::newScalar(std::string_view n) {
+    if (std::int64_t{state_->NUMSCALARS} + state_->NUMVECVARS >= state_->VARCOUNT) {
+        std::int32_t request = 1, status = 0;
+        ADDVARSLOTS(pool_, state_, &request, &status);
+        if (status != 0) fail(ST_NOMEMORY);
+    }
+    return insert(SYMKIND_SCALAR, n);
+}
+
+std::int32_t& Parser::setWord(std::int32_t handle, std::int32_t q) {
+    return blockPtr<std::int32_t>(pool_, state_, handle)[q - 1];
+}
+
+std::int32_t Parser::setDim(std::int32_t q) {
+    if (q < 1 || q + 1 > state_->SETCAP || state_->SETPARENTSTART < 1) return 1;
+    return std::max(1, setWord(state_->SETPARENTSTART, q + 1) - setWord(state_->SETPARENTSTART, q));
+}
+
+Parser::Found Parser::attributeSet(std::int32_t a) {
+    const std::int32_t sets = std::min(state_->NUMSETS, state_->SETCAP - 1);
+    for (std::int32_t q = 1; q <= sets; ++q) {
+        const std::int32_t first = setWord(state_->SETATTRSTART, q);
+        if (a >= first && a < setWord(state_->SETATTRSTART, q + 1)) return {q, a - first + 1};
+    }
+    fail(ST_SYNTAX);
+}
+
+void Parser::growInts(std::int32_t& handle, std::int64_t need) {
+    const std::int64_t have = handle > 0 ? state_->BLKSIZE[handle] : 0;
+    if (have >= need) return;
+    const std::int64_t want = std::max<std::int64_t>({64, need, 2 * have});
+    if (want > GROWLIMIT) fail(ST_NOMEMORY);
+    std::int32_t type = BT_INT;
+    auto n = static_cast<std::int32_t>(want);
+    std::int32_t status = 0;
+    SETBLK(&type, &n, pool_, state_, &handle, &status);
+    if (status != 0 && !(status == BLK_CUT && n >= need)) fail(ST_NOMEMORY);
+}
+
+void Parser::markSet(std::int32_t q) {
+    if (section_ != Section::Model) return;
+    std::int32_t status = 0;
+    MARKSUBMSET(pool_, state_, submodel_, &q, &status);
+    if (status != 0) fail(ST_NOMEMORY);
+}
+
+std::int32_t Parser::pushIndexVar(std::string_view n) {
+    if (state_->NUMLOOPVARS >= MAXINDEXVARS) fail(ST_INDEXSTACK);
+    char* slot = state_->LOOPVARNAMES[state_->NUMLOOPVARS];
+    std::memset(slot, ' ', NAMEWIDTH);
+    std::memcpy(slot, n.data(), std::min<std::size_t>(n.size(), NAMEWIDTH));
+    return ++state_->NUMLOOPVARS;
+}
+
+void Parser::popIndexVars(std::int32_t count) {
+    state_->NUMLOOPVARS = std::max(0, state_->NUMLOOPVARS - count);
+}
+
+// ---- one call ----
+
+void Parser::run() {
+    const bool first = *pstate_ == PSTATE_START;
+    if (icode::makeRoom(pool_, state_) != 0) fail(ST_NOMEMORY);
+    state_->NUMLOOPVARS = 0;
+    if (first) newState(PSTATE_START);
+    const std::int32_t t = read(statementStarts(first));
+    *pstate_ = PSTATE_STATEMENT;
+    switch (t) {
+    case -1:
+        return;
+    case 0:
+        fail(ST_SYNTAX);
+    case T_END:
+        *pstate_ = PSTATE_END;
+        newState(PSTATE_END);
+        return;
+    case T_MODEL:
+        modelHeader();
+        return;
+    case T_SETS:
+    case T_SETSB:
+        newState(35);
+        if (*submodel_ > 0) fail(ST_SETSINSUB);
+        setsSection();
+        return;
+    case T_DATA:
+    case T_DATAB:
+    case T_INIT:
+    case T_INITB:
+        // Data and init sections are read with the set tables; until then they are
+        // refused rather than skipped.
+        newState(25);
+        fail(ST_NOTBUILT);
+    case T_CALC:
+    case T_CALCB:
+        calcSection();
+        return;
+    case T_PROCEDURE:
+        procedure();
+        return;
+    case T_SUBMODEL:
+        submodel();
+        return;
+    case T_ENDSUBMODEL:
+        endSubmodel();
+        return;
+    case T_TITLE:
+        title();
+        return;
+    case T_WHILE:
+        fail(ST_WHILEPLACE);
+    case T_IFC:
+        fail(ST_IFCPLACE);
+    case T_ELSE:
+        fail(ST_IFCUSE);
+    case T_BREAK:
+    case T_BREAKP:
+        fail(ST_BREAKPLACE);
+    case T_ENDPROCEDURE:
+    case T_ENDSETS:
+    case T_ENDDATA:
+    case T_ENDINIT:
+    case T_ENDCALC:
+        fail(ST_SYNTAX);
+    case T_SEMI:
+        return;
+    default:
+        if (isSolverCommand(t) || isCalcCommand(t)) fail(ST_CALCONLY);
+        rowStatement(t, false);
+        return;
+    }
+}
+
+}  // namespace stmtc
+
+extern "C" void COMPILER(std::int32_t* pool, KSMTYPE* state, std::int32_t* pstate,
+                         std::int32_t* line, std::int32_t* executable, std::int32_t* procno,
+                         std::int32_t* submodel, std::int32_t* /*outline*/,
+                         std::int32_t* threadsafe, std::int32_t* status) {
+    *executable = 0;
+    *procno = 0;
+    *threadsafe = 1;
+    *status = 0;
+    if (*pstate == PSTATE_START) {
+        state->LASTLINEMARK = 0;
+        RLSBLK(state, &state->SUBMRANGES);
+    }
+    const std::int32_t start = state->NUMINS;
+    const std::int32_t marker = state->LASTLINEMARK;
+    std::int32_t caret = 0;
+    try {
+        stmtc::Parser parser(pool, state, pstate, submodel);
+        try {
+            parser.run();
+        } catch (const stmtc::Failure& f) {
+            *status = f.status;
+        }
+        caret = parser.errpos;
+        *executable = parser.executable;
+        *procno = parser.procno;
+        *threadsafe = parser.threadsafe;
+    } catch (...) {
+        // Out of memory outside the pool: the statement cannot be compiled.
+        *status = stmtc::ST_NOMEMORY;
+    }
+    *line = caret;
+    state->DIGITNAMES = stmtc::kNormalNames;
+    state->NUMLOOPVARS = 0;
+    if (*status != 0) return;
+
+    // A statement that left only its header leaves no code.
+    const std::int32_t n = state->NUMINS - start;
+    if (n == 1 || n == 3) {
+        const std::int32_t first = icode::word(pool, state, start + 1);
+        if (first == OP_BEGROW && (n == 1 || icode::word(pool, state, start + 2) == OP_LINEMARK)) {
+            state->NUMINS = start;
+            state->LASTLINEMARK = marker;
+        }
+    }
+}

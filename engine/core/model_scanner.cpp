@@ -1,0 +1,473 @@
+#include "engine/core/model_scanner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/core/model_char_reader.h"
+#include "engine/core/output_channels.h"
+#include "engine/core/pool.h"
+#include "engine/core/text_numbers.h"
+
+namespace {
+
+constexpr char kNoComment = ' ';
+constexpr char kReaderComment = '!';
+constexpr std::int32_t kTraceSymbols = 4;
+constexpr std::int32_t kTraceCharacters = 6;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string num(std::int64_t v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%12lld", static_cast<long long>(v));
+    return b;
+}
+
+std::string real(double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, " %.16g", v);
+    return b;
+}
+
+void putTrace(KSMTYPE* state, OUTCHANNEL* channel, const std::string& line) {
+    PUTLINE(state, channel, line.data(), static_cast<std::int32_t>(line.size()));
+}
+void screenTrace(KSMTYPE* state, const std::string& line) {
+    putTrace(state, &state->SCREENCHANNEL, line);
+}
+void outputTrace(KSMTYPE* state, const std::string& line) {
+    putTrace(state, &state->CUROUTPUT, line);
+}
+
+// A buffer byte as the traces show it: markers' NULs as "o", other controls as "?".
+char shown(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b == 0 ? 'o' : (b < 32 || b > 127) ? '?' : c;
+}
+
+std::int32_t readLineNumber(const char* bytes) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+    return static_cast<std::int32_t>(v);
+}
+
+void writeLineMark(char* at, std::int32_t line) {
+    const auto v = static_cast<std::uint32_t>(line);
+    at[0] = '\0';
+    for (int i = 0; i < 4; ++i) at[1 + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    at[5] = '\0';
+}
+
+std::int32_t bufferCap(const KSMTYPE* state) {
+    return state->BUFFCAP > LINEMARKLEN + 9 ? std::min(state->BUFFCAP, KSM_SYMBUFFLEN)
+                                            : KSM_SYMBUFFLEN;
+}
+
+std::int32_t textCap(const KSMTYPE* state) {
+    return state->LINECAP > 0 ? std::min(state->LINECAP, KSM_TEXTLEN) : KSM_TEXTLEN;
+}
+
+// Whether the reader may still deliver characters.
+bool moreToRead(const KSMTYPE* state, std::int32_t modptr, std::int32_t end) {
+    return modptr <= end || state->FILEUNITS.UNITCUR != 0 || state->PUSHCNT > 0;
+}
+
+void fillBuffer(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* modptr,
+                std::int32_t end, std::int32_t* status) {
+    *status = READER_OK;
+    char* buf = state->SYMBUFF;
+    const std::int32_t from = std::clamp(state->BUFFPTR, 0, std::max(state->BUFFEND, 0));
+    const std::int32_t unread = std::max(state->BUFFEND - from, 0);
+    std::memmove(buf + LINEMARKLEN, buf + from, static_cast<std::size_t>(unread));
+    writeLineMark(buf, state->SRCLINE);
+    state->BUFFPTR = 0;
+    state->BUFFEND = LINEMARKLEN + unread;
+
+    const std::int32_t cap = bufferCap(state);
+    auto take = [&](char& c, std::int32_t& more) {
+        std::int32_t endFlag = 0;
+        readModelChar(pool, state, kReaderComment, text, modptr, end, &more, &c, &endFlag,
+                      status);
+        return *status == READER_OK && endFlag == 0;
+    };
+    while (state->BUFFEND < cap - 8) {
+        char c = ' ';
+        std::int32_t more = 0;
+        if (!take(c, more)) break;
+        buf[state->BUFFEND++] = c;
+        // A push-back sequence stays whole; only a buffer that is physically full leaves
+        // the rest of it with the reader for the next refill.
+        while (more > 0 && state->BUFFEND < KSM_SYMBUFFLEN) {
+            if (!take(c, more)) break;
+            buf[state->BUFFEND++] = c;
+        }
+        if (*status != READER_OK) break;
+    }
+
+    if (state->TRACELEVEL >= kTraceCharacters) {
+        screenTrace(state, "");
+        screenTrace(state, " LEAVING FILBUF:");
+        for (std::int32_t i = 0; i < state->BUFFEND; i += 80) {
+            std::string line = "   ";
+            for (std::int32_t j = i; j < std::min(i + 80, state->BUFFEND); ++j) line += shown(buf[j]);
+            screenTrace(state, line);
+        }
+    }
+}
+
+// Refills the buffer when little is left and more can come; false on a reader error.
+bool refillIfLow(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* modptr,
+                 std::int32_t end, std::int32_t* status, bool* filled) {
+    *filled = false;
+    if (state->BUFFEND - state->BUFFPTR > SCANNER_REFILLAT || !moreToRead(state, *modptr, end))
+        return true;
+    fillBuffer(pool, state, text, modptr, end, status);
+    *filled = true;
+    return *status <= READER_OK;
+}
+
+char nextNonBlank(KSMTYPE* state) {
+    char comment = kNoComment;
+    char c = ' ';
+    std::int32_t spare = 0;
+    GETKX2(state, &comment, state->SYMBUFF, &state->BUFFPTR, &state->BUFFEND, &spare, &c);
+    return c;
+}
+
+// The text rule of classes "!3" and "!4"; BUFFPTR stands before the symbol.
+bool readText(KSMTYPE* state, bool quotedOnly, std::string& out) {
+    const char* buf = state->SYMBUFF;
+    const char first = nextNonBlank(state);
+    if (first == ' ') return false;
+    const std::int32_t e = state->BUFFEND;
+    const std::int32_t at = state->BUFFPTR;
+    std::int32_t p = at + (first == '\'' || first == '"' ? 1 : 0);
+    const std::int32_t from = p;
+    if (first == '\'' || first == '"') {
+        while (p <= e && buf[p - 1] != first) {
+            if (buf[p - 1] == '\0') return false;  // a text never spans lines
+            ++p;
+        }
+        if (p > e) return false;
+        if (p - from > textCap(state)) return false;
+        out.assign(buf + from - 1, static_cast<std::size_t>(p - from));
+        state->BUFFPTR = p;
+        return true;
+    }
+    if (quotedOnly) return false;
+    while (p <= e && buf[p - 1] != ')' && buf[p - 1] != ';' && buf[p - 1] != ',') {
+        if (buf[p - 1] == '\0') return false;
+        ++p;
+    }
+    if (p > e) return false;
+    std::int32_t last = p - 1;
+    while (last >= from && buf[last - 1] == ' ') --last;
+    const std::int32_t n = last - from + 1;
+    if (n < 1 || n > textCap(state)) return false;
+    out.assign(buf + from - 1, static_cast<std::size_t>(n));
+    state->BUFFPTR = p - 1;  // the terminator is given back
+    return true;
+}
+
+// A literal token text, blanks in it requiring a separator in the input.
+bool matchLiteral(KSMTYPE* state, std::string_view token) {
+    for (char t : token) {
+        const std::int32_t before = state->BUFFPTR;
+        const char c = nextNonBlank(state);
+        if (t == ' ') {
+            if (c != ' ' && state->BUFFPTR == before + 1) return false;
+            state->BUFFPTR -= 1;
+            continue;
+        }
+        if (state->TRACELEVEL >= kTraceSymbols)
+            outputTrace(state, std::string(" COMPARE: ") + t + ":" + upper(c));
+        if (upper(c) != t) return false;
+    }
+    return true;
+}
+
+struct SymbolOut {
+    std::int32_t* integer;
+    double* real;
+    char* name;
+    std::int32_t* nameLen;
+    char* text;
+    std::int32_t* textLen;
+    std::int32_t* spare;
+};
+
+// One try of token `k` from BUFFPTR; writes the outputs of its class on success.
+bool tryToken(std::int32_t* pool, KSMTYPE* state, std::string_view token, bool numbersOk,
+              const SymbolOut& out) {
+    if (token.size() == 2 && token[0] == '!') {
+        switch (token[1]) {
+        case '1': {
+            if (!numbersOk) return false;
+            std::int32_t flag = NUM_NONE;
+            double v = 0.0;
+            TXT2NM(state, state->SYMBUFF, &state->BUFFPTR, &state->BUFFEND, &flag, &v);
+            if (state->TRACELEVEL >= kTraceSymbols)
+                outputTrace(state, " BACK FROM TXT2NM - NOLUCK, VAL:" + num(flag) + real(v));
+            if (flag != NUM_READ && flag != NUM_CUT) return false;
+            if (flag == NUM_CUT) ++state->BIGNUMCOUNT;
+            *out.real = v;
+            return true;
+        }
+        case '2': {
+            char name[NAMEWIDTH];
+            std::int32_t len = 0;
+            ENKODE(pool, state, state->SYMBUFF, &state->BUFFPTR, &state->BUFFEND, out.spare, name,
+                   &len);
+            if (state->TRACELEVEL >= kTraceSymbols)
+                outputTrace(state, " BACK FROM ENKODE - NBYTES, KNAME:" + num(len) + " " +
+                                       std::string(name, 8));
+            if (len < 1) return false;
+            std::memcpy(out.name, name, NAMEWIDTH);
+            *out.nameLen = len;
+            return true;
+        }
+        case '5': {
+            std::int32_t flag = 1;
+            std::int32_t v = 0;
+            TXT2INT(state, state->SYMBUFF, &state->BUFFPTR, &state->BUFFEND, &flag, &v);
+            if (state->TRACELEVEL >= kTraceSymbols)
+                outputTrace(state, " BACK FROM TXT2INT - NOLUCK, IVAL:" + num(flag) + num(v));
+            if (flag != 0) return false;
+            *out.integer = v;
+            return true;
+        }
+        case '3':
+        case '4': {
+            const std::int32_t line = state->SRCLINE;
+            std::string text;
+            if (!readText(state, token[1] == '4', text) || state->SRCLINE != line) return false;
+            std::memcpy(out.text, text.data(), text.size());
+            *out.textLen = static_cast<std::int32_t>(text.size());
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return matchLiteral(state, token);
+}
+
+void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* modptr,
+          std::int32_t end, const char* tokenText, const std::int32_t* tokenStart,
+          const std::int32_t* admissible, std::int32_t count, std::int32_t* result,
+          const SymbolOut& out, std::int32_t special, std::int32_t* symbolStart,
+          std::int32_t flags, std::int32_t* status) {
+    *status = READER_OK;
+    *result = 0;
+    auto tokenOf = [&](std::int32_t k) {
+        const std::int32_t a = tokenStart[k - 1];
+        const std::int32_t b = tokenStart[k];
+        return std::string_view(tokenText + (a - 1), static_cast<std::size_t>(std::max(b - a, 0)));
+    };
+    if (state->TRACELEVEL >= kTraceSymbols) {
+        screenTrace(state, " ENTER GETSYM, MODPTR =" + num(*modptr));
+        if (state->TRACELEVEL >= kTraceCharacters) {
+            for (std::int32_t i = 0; i < count; ++i)
+                screenTrace(state, "KSYM: " + std::string(tokenOf(admissible[i])));
+            std::string line = " NSINTX:";
+            for (std::int32_t i = 0; i < std::min(count, 10); ++i) line += num(admissible[i]);
+            screenTrace(state, line);
+        }
+    }
+
+    // The symbol's start: the next non-blank character, refilling as needed.
+    std::int32_t start = 0;
+    for (;;) {
+        bool filled = false;
+        const std::int32_t before = state->BUFFEND - std::max(state->BUFFPTR, 0);
+        if (!refillIfLow(pool, state, text, modptr, end, status, &filled)) return;
+        const bool nothingNew = filled && state->BUFFEND <= LINEMARKLEN + std::max(before, 0);
+        const char c = nextNonBlank(state);
+        start = state->BUFFPTR;
+        if (c != ' ') break;
+        if (!moreToRead(state, *modptr, end) || nothingNew) {
+            *result = -1;
+            break;
+        }
+    }
+    *symbolStart = start;
+    const std::int32_t startLine = state->SRCLINE;
+
+    if (*result == 0) {
+        const bool numbersOk = (flags & GETSYM_NONUMBERS) == 0;
+        for (std::int32_t i = 1; i <= count; ++i) {
+            const std::int32_t k = admissible[i - 1];
+            state->BUFFPTR = start - 1;
+            state->SRCLINE = startLine;
+            if (!tryToken(pool, state, tokenOf(k), numbersOk, out)) continue;
+            if (k == special) {
+                // END must stand apart from what follows; that character stays consumed.
+                const std::int32_t last = state->BUFFPTR;
+                const char c = nextNonBlank(state);
+                if (c != ' ' && state->BUFFPTR < last + 2) continue;
+            }
+            *result = i;
+            if (state->TRACELEVEL >= kTraceSymbols)
+                outputTrace(state, " EXIT GETSYM, SUCCESS: NDXKOD, MODPTR =" + num(i) + num(*modptr));
+            return;
+        }
+    }
+    if (state->TRACELEVEL >= kTraceSymbols) outputTrace(state, " EXIT GETSYM, NO VALID SYM");
+    state->BUFFPTR = start - 1;
+    state->SRCLINE = startLine;
+}
+
+}  // namespace
+
+extern "C" {
+
+void FILBUF(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t* modptr,
+            std::int32_t* end, std::int32_t* status) {
+    ModelTextRef text = modelTextRef(pool, state, chars);
+    fillBuffer(pool, state, text, modptr, *end, status);
+}
+
+void GETSYM(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t* modptr,
+            std::int32_t* end, const char* tokenText, const std::int32_t* tokenStart,
+            const std::int32_t* admissible, std::int32_t* count, std::int32_t* result,
+            std::int32_t* integer, double* real, char* name, std::int32_t* nameLen, char* text,
+            std::int32_t* textLen, std::int32_t* spare, std::int32_t* special,
+            std::int32_t* symbolStart, std::int32_t* flags, std::int32_t* status) {
+    ModelTextRef ref = modelTextRef(pool, state, chars);
+    const SymbolOut out{integer, real, name, nameLen, text, textLen, spare};
+    scan(pool, state, ref, modptr, *end, tokenText, tokenStart, admissible, *count, result, out,
+         *special, symbolStart, *flags, status);
+}
+
+void GETSYM1(std::int32_t* pool, KSMTYPE* state, std::int32_t* textBlock, std::int32_t* modptr,
+             std::int32_t* end, char* text, std::int32_t* textLen) {
+    static constexpr char kTextClass[] = "!3";
+    static constexpr std::int32_t kStarts[] = {1, 3};
+    static constexpr std::int32_t kList[] = {1};
+    ModelTextRef ref{nullptr, *textBlock};
+    if (*textBlock > 0) ref.chars = blockPtr<char>(pool, state, *textBlock);
+    std::int32_t integer = 0;
+    double real = 0.0;
+    char name[NAMEWIDTH];
+    std::int32_t nameLen = 0;
+    std::int32_t spare = 0;
+    std::int32_t result = 0;
+    std::int32_t start = 0;
+    std::int32_t status = READER_OK;
+    std::string buffer(static_cast<std::size_t>(KSM_TEXTLEN), ' ');
+    std::int32_t len = 0;
+    const SymbolOut out{&integer, &real, name, &nameLen, buffer.data(), &len, &spare};
+    scan(pool, state, ref, modptr, *end, kTextClass, kStarts, kList, 1, &result, out, -1, &start,
+         0, &status);
+    if (status != READER_OK || result != 1) {
+        *textLen = 0;
+        return;
+    }
+    std::memcpy(text, buffer.data(), static_cast<std::size_t>(len));
+    *textLen = len;
+}
+
+void GETKX2(KSMTYPE* state, const char* comment, const char* buffer, std::int32_t* pos,
+            std::int32_t* end, std::int32_t*, char* character) {
+    const std::int32_t e = *end;
+    if (state->TRACELEVEL >= kTraceCharacters) {
+        outputTrace(state, " KPTR, KLEN:" + num(*pos) + num(e));
+        outputTrace(state, " ENTER GETKX2");
+        std::string line = " KTEXT:";
+        for (std::int32_t i = 0; i < e; ++i) line += shown(buffer[i]);
+        outputTrace(state, line);
+    }
+    const char c = *comment;
+    std::int32_t p = std::min(std::max(*pos, 0), std::max(e, 0));
+    char result = ' ';
+    for (;;) {
+        ++p;
+        if (p > e) break;
+        const char x = buffer[p - 1];
+        if (x == ' ') continue;
+        if (c != ' ' && x == c) {
+            while (++p <= e && buffer[p - 1] != ';') {
+            }
+            if (p > e) break;
+            continue;
+        }
+        if (x == '\0') {
+            if (p + LINEMARKLEN - 1 > e) {
+                // A marker cut by the buffer's end: left unread until the refill completes it.
+                p -= 1;
+                *pos = p;
+                *character = ' ';
+                return;
+            }
+            state->SRCLINE = readLineNumber(buffer + p);
+            p += LINEMARKLEN - 1;
+            continue;
+        }
+        result = x;
+        break;
+    }
+    *pos = p;
+    *character = result;
+    if (state->TRACELEVEL >= kTraceCharacters)
+        outputTrace(state, std::string(" EXIT GETKX2 - KHR: ") + result);
+}
+
+void LPNEXTWORD(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t* modptr,
+                std::int32_t* end, std::int32_t* recordLine, std::int32_t* result) {
+    ModelTextRef text = modelTextRef(pool, state, chars);
+    bool filled = false;
+    std::int32_t status = READER_OK;
+    if (!refillIfLow(pool, state, text, modptr, *end, &status, &filled)) {
+        *result = status;
+        return;
+    }
+    char comment = kNoComment;
+    SKIPTOBLANK(pool, state, &comment, state->SYMBUFF, &state->BUFFPTR, &state->BUFFEND,
+                recordLine, result);
+}
+
+void SKIPTOBLANK(std::int32_t*, KSMTYPE* state, const char* comment, const char* buffer,
+                 std::int32_t* pos, std::int32_t* end, std::int32_t* recordLine,
+                 std::int32_t* result) {
+    const char c = *comment;
+    const std::int32_t e = *end;
+    for (std::int32_t q = std::max(*pos, 0) + 1; q <= e; ++q) {
+        const char x = buffer[q - 1];
+        if (x == ' ') {
+            *pos = q;
+            *result = 0;
+            return;
+        }
+        if (c != ' ' && x == c) {
+            while (++q <= e && buffer[q - 1] != ';') {
+            }
+            continue;
+        }
+        if (x == '\0') {
+            if (q + LINEMARKLEN - 1 > e) break;
+            if (*recordLine >= 0) state->SRCLINE = readLineNumber(buffer + q);
+            q += LINEMARKLEN - 1;
+        }
+    }
+    *result = 1;
+}
+
+void LPNEXTCHR(KSMTYPE* state, const char* buffer, std::int32_t* pos, std::int32_t* end,
+               std::int32_t* recordLine, char* character) {
+    const std::int32_t e = *end;
+    std::int32_t p = std::min(std::max(*pos, 0), std::max(e, 0)) + 1;
+    *character = '\0';
+    if (p <= e) {
+        *character = buffer[p - 1];
+        if (*character == '\0' && p + LINEMARKLEN - 1 <= e) {
+            if (*recordLine >= 0) state->SRCLINE = readLineNumber(buffer + p);
+            p += LINEMARKLEN - 1;
+        }
+    }
+    *pos = p;
+}
+
+}  // extern "C"

@@ -1,0 +1,154 @@
+#include "engine/eval/value_services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/pool.h"
+#include "engine/core/timers.h"
+#include "engine/eval/kernels/distributions.h"
+#include "engine/eval/kernels/inverse_and_rounding.h"
+#include "engine/messages/message_format.h"
+
+namespace {
+
+bool validBlock(const KSMTYPE* state, std::int32_t h) {
+    return h >= 1 && h <= KSM_MAXHANDLES && state->BLKSIZE[h] > 0;
+}
+
+std::int32_t word(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std::int64_t i) {
+    if (!validBlock(state, h) || i < 1 || i > state->BLKSIZE[h]) return 0;
+    return blockPtr<std::int32_t>(pool, state, h)[i - 1];
+}
+
+double real(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std::int64_t i) {
+    if (!validBlock(state, h) || i < 1 || 2 * i > state->BLKSIZE[h]) return 0;
+    return blockPtr<double>(pool, state, h)[i - 1];
+}
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    while (!u.empty() && u.back() == ' ') u.pop_back();
+    return u;
+}
+
+bool primitive(std::int32_t* pool, const KSMTYPE* state, std::int32_t q) {
+    if (q < 1 || q + 1 > state->SETCAP) return q >= 1;
+    return word(pool, state, state->SETPARENTSTART, q + 1) ==
+           word(pool, state, state->SETPARENTSTART, q);
+}
+
+std::int32_t positionIn(std::int32_t* pool, const KSMTYPE* state, std::int32_t q,
+                        const std::string& name) {
+    const std::int32_t first = word(pool, state, state->SETMEMBERSTART, q);
+    const std::int32_t count = word(pool, state, state->SETCOUNT, q);
+    for (std::int32_t k = 1; k <= count; ++k) {
+        const std::string member =
+            msgfmt::tableName(pool, state, state->MEMBERNAMES, state->MEMBERCOUNT, first + k - 1);
+        if (upper(member) == name) return k;
+    }
+    return 0;
+}
+
+double normalDistribution(double mean, double sd, std::int32_t fn, double x,
+                          std::int32_t& status) {
+    if (!(sd > 0)) {
+        status = 2;
+        return 0;
+    }
+    if (fn == 3) {
+        std::int32_t err = 0;
+        const double v = NORMINVF(&x, &mean, &sd, &err);
+        status = err == 0 ? 0 : 2;
+        return v;
+    }
+    double cdf = 0, pdf = 0;
+    NORMDIST((x - mean) / sd, &cdf, &pdf, nullptr);
+    return fn == 1 ? pdf / sd : cdf;
+}
+
+}  // namespace
+
+double variableReducedCost(std::int32_t* pool, const KSMTYPE* state, std::int32_t v) {
+    if (v < 1 || v > state->VARCOUNT) return 0;
+    return real(pool, state, state->VARREDCOST, v);
+}
+
+double rowDualPrice(std::int32_t* pool, const KSMTYPE* state, std::int32_t g) {
+    return real(pool, state, state->ROWDUALS, g);
+}
+
+bool objectRange(std::int32_t*, const KSMTYPE*, bool, std::int32_t, bool, double& value) {
+    // Range analysis is read back with a solution; until one is, there is none.
+    value = 0;
+    return false;
+}
+
+double scenarioProbabilityOf(std::int32_t*, const KSMTYPE*, std::int32_t) { return 0; }
+
+double userFunction(KSMTYPE* state, std::int32_t n, double* values) {
+    using UserFunction = void (*)(std::int32_t*, double*, double*);
+    double result = 0;
+    if (state->USERFUNCPTR != 0) {
+        auto* f = reinterpret_cast<UserFunction>(state->USERFUNCPTR);
+        std::int32_t count = n;
+        f(&count, values, &result);
+    }
+    return result;
+}
+
+std::int32_t findPrimitiveMember(std::int32_t* pool, const KSMTYPE* state, std::int32_t q,
+                                 std::string_view name) {
+    const std::string key = upper(name);
+    if (key.empty()) return 0;
+    if (q >= 1) return primitive(pool, state, q) ? positionIn(pool, state, q, key) : 0;
+    for (std::int32_t s = 1; s <= state->NUMSETS; ++s) {
+        if (!primitive(pool, state, s)) continue;
+        if (const std::int32_t k = positionIn(pool, state, s, key)) return k;
+    }
+    return 0;
+}
+
+double distributionValue(KSMTYPE*, std::int32_t code, const double* params, std::int32_t fn,
+                         double x, std::int32_t& status) {
+    status = 0;
+    double v = 0, w = 0;
+    double p1 = params[0], p2 = params[1];
+    switch (code) {
+    case 811:
+        v = normalDistribution(p1, p2, fn, x, status);
+        break;
+    case 803:
+        if (fn != 2) return status = 1, 0;
+        if (!(p1 > 0)) return status = 2, 0;
+        CHISQCDF(&p1, &x, &v, &w);
+        break;
+    case 805:
+        if (fn != 2) return status = 1, 0;
+        if (!(p1 > 0) || !(p2 > 0)) return status = 2, 0;
+        FDISTCDF(&p1, &p2, &x, &v, &w);
+        break;
+    case 814:
+        if (fn != 2) return status = 1, 0;
+        if (!(p1 > 0)) return status = 2, 0;
+        TDISTCDF(&x, &p1, &v, &w);
+        break;
+    default:
+        // The other families are evaluated by the solver library's sampler.
+        status = 1;
+        return 0;
+    }
+    if (status == 0 && !std::isfinite(v)) status = 2;
+    return status == 0 ? v : 0;
+}
+
+double solutionStatusCode(const KSMTYPE* state) {
+    return state->SOLSTATUS >= 0 && state->SOLSTATUS <= 9 ? state->SOLSTATUS : 0;
+}
+
+double runTimeSeconds(KSMTYPE* state) {
+    if (state->RUNTIMER[2] != -1.0) return state->RUNTIMER[2];
+    return TIMENOW(state) - state->RUNTIMER[0];
+}

@@ -1,0 +1,560 @@
+// Model files: MPS and LP through CoinUtils' readers and writers, and a plain dump of
+// the instruction lists.
+#include <CoinError.hpp>
+#include <CoinFinite.hpp>
+#include <CoinLpIO.hpp>
+#include <CoinMessageHandler.hpp>
+#include <CoinMpsIO.hpp>
+#include <CoinPackedMatrix.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "environment.h"
+#include "model_store.h"
+#include "solution.h"
+#include "solverlib/include/zumra.h"
+#include "tape.h"
+
+using namespace zumra;
+
+namespace {
+
+constexpr double kFileInfinity = 1.0e30;
+
+// CoinUtils' messages go to the model's log instead of standard output.
+class LogHandler : public CoinMessageHandler {
+public:
+    explicit LogHandler(const Model& model) : model_(model) {
+        setLogLevel(model.hasLog() ? 1 : 0);
+    }
+    int print() override {
+        model_.log(messageBuffer());
+        return 0;
+    }
+
+private:
+    const Model& model_;
+};
+
+double fromFile(double v) {
+    if (v >= kFileInfinity) return ZS_INFINITE_VALUE;
+    if (v <= -kFileInfinity) return -ZS_INFINITE_VALUE;
+    return v;
+}
+
+double toFile(double v) {
+    if (v >= ZS_INFINITY) return COIN_DBL_MAX;
+    if (v <= -ZS_INFINITY) return -COIN_DBL_MAX;
+    return v;
+}
+
+std::int32_t checkReadable(const char* file) {
+    if (!file || !*file) return ZS_ERR_INVALID_ARGUMENT;
+    struct stat st {};
+    if (::stat(file, &st) != 0) return ZS_ERR_FILE_NOT_FOUND;
+    if (std::FILE* f = std::fopen(file, "r")) {
+        std::fclose(f);
+        return ZS_OK;
+    }
+    return ZS_ERR_CANNOT_OPEN_FILE;
+}
+
+std::int32_t checkWritable(const char* file) {
+    if (!file || !*file) return ZS_ERR_INVALID_ARGUMENT;
+    if (std::FILE* f = std::fopen(file, "a")) {
+        std::fclose(f);
+        return ZS_OK;
+    }
+    return ZS_ERR_CANNOT_OPEN_FILE;
+}
+
+// The linear data of a file reader, as one store.
+struct FileData {
+    const CoinPackedMatrix* byCol = nullptr;
+    const double* colLower = nullptr;
+    const double* colUpper = nullptr;
+    const double* obj = nullptr;
+    const double* rowLower = nullptr;
+    const double* rowUpper = nullptr;
+    int rows = 0;
+    int cols = 0;
+    double objConstant = 0.0;
+    std::vector<char> integer;  // 0 continuous, 1 integer, 2 semicontinuous
+    std::vector<std::string> rowNames, colNames;
+    std::string title, objName;
+    // Quadratic objective, coef * xi * xj terms.
+    std::vector<QuadraticTerm> quadratic;
+    std::vector<SpecialSet> sets;
+};
+
+// Builds the store from a file's data. Free rows are dropped.
+void storeFileData(Model& model, const FileData& d) {
+    ModelStore store;
+    store.resizeColumns(d.cols);
+    store.title = d.title;
+    store.objName = d.objName;
+    for (int j = 0; j < d.cols; ++j) {
+        const auto u = static_cast<std::size_t>(j);
+        double lo = fromFile(d.colLower[j]);
+        double hi = fromFile(d.colUpper[j]);
+        const char kind = d.integer.empty() ? 0 : d.integer[u];
+        if (kind == 2) {
+            store.semicontinuous.push_back({j, lo, hi});
+            lo = std::min(lo, 0.0);
+        }
+        store.lower[u] = lo;
+        store.upper[u] = hi;
+        if (kind == 1) store.type[u] = lo == 0.0 && hi == 1.0 ? 'B' : 'I';
+        store.colNames[u] = j < static_cast<int>(d.colNames.size()) ? d.colNames[u] : "";
+    }
+
+    // Row-wise terms from the column-wise matrix.
+    std::vector<std::vector<LinearTerm>> terms(static_cast<std::size_t>(d.rows));
+    const CoinPackedMatrix& m = *d.byCol;
+    const CoinBigIndex* starts = m.getVectorStarts();
+    const int* lengths = m.getVectorLengths();
+    const int* index = m.getIndices();
+    const double* value = m.getElements();
+    for (int j = 0; j < d.cols; ++j)
+        for (CoinBigIndex k = starts[j]; k < starts[j] + lengths[j]; ++k)
+            terms[static_cast<std::size_t>(index[k])].push_back({j, value[k]});
+
+    for (int i = 0; i < d.rows; ++i) {
+        const double lo = fromFile(d.rowLower[i]);
+        const double hi = fromFile(d.rowUpper[i]);
+        const bool noLo = isInfinite(lo), noHi = isInfinite(hi);
+        if (noLo && noHi) continue;  // a free row constrains nothing
+        Row row;
+        double rhs = 0.0;
+        if (noLo) {
+            row.type = 'L';
+            rhs = hi;
+        } else if (noHi) {
+            row.type = 'G';
+            rhs = lo;
+        } else if (lo == hi) {
+            row.type = 'E';
+            rhs = lo;
+        } else {
+            row.type = 'G';
+            rhs = lo;
+            row.range = hi - lo;
+        }
+        store.setAffineRow(row, terms[static_cast<std::size_t>(i)], rhs);
+        row.name = i < static_cast<int>(d.rowNames.size()) ? d.rowNames[static_cast<std::size_t>(i)]
+                                                            : "";
+        store.rows.push_back(std::move(row));
+    }
+
+    std::vector<LinearTerm> objTerms;
+    for (int j = 0; j < d.cols; ++j)
+        if (d.obj[j] != 0.0) objTerms.push_back({j, d.obj[j]});
+    store.hasObjective = true;
+    store.objSense = ZS_MIN;
+    store.setQuadraticRow(store.objective, objTerms, d.quadratic, d.objConstant);
+    store.sets = d.sets;
+    store.loaded = true;
+
+    model.store = std::move(store);
+    model.hasErrorRow = false;
+    model.rowWiseOpen = false;
+    clearSolution(model);
+}
+
+std::vector<SpecialSet> setsFrom(int count, CoinSet** sets) {
+    std::vector<SpecialSet> out;
+    for (int k = 0; k < count; ++k) {
+        const CoinSet* s = sets[k];
+        if (!s) continue;
+        SpecialSet set;
+        set.type = s->setType() == 2 ? ZS_SET_SOS2 : ZS_SET_SOS1;
+        for (int i = 0; i < s->numberEntries(); ++i) {
+            set.members.push_back(s->which()[i]);
+            set.weights.push_back(s->weights() ? s->weights()[i] : i + 1.0);
+        }
+        out.push_back(std::move(set));
+    }
+    return out;
+}
+
+std::int32_t readMps(Model& model, const char* file, std::int32_t format) {
+    if (format != ZS_MPS_FREE && format != ZS_MPS_FIXED) return ZS_ERR_INVALID_FILE_FORMAT_OPTION;
+    if (std::int32_t rc = checkReadable(file)) return rc;
+    model.fileErrorLine = 0;
+    model.fileErrorText.clear();
+
+    LogHandler handler(model);
+    CoinMpsIO mps;
+    mps.passInMessageHandler(&handler);
+    mps.setInfinity(kFileInfinity);
+    int numberSets = 0;
+    CoinSet** sets = nullptr;
+    // The reader tells fixed from free fields itself, so both format codes read alike.
+    const int errors = mps.readMps(file, "", numberSets, sets);
+    struct SetsGuard {
+        int n;
+        CoinSet** s;
+        ~SetsGuard() {
+            for (int k = 0; k < n; ++k) delete s[k];
+            delete[] s;
+        }
+    } guard{numberSets, sets};
+    if (errors != 0) {
+        if (const CoinMpsCardReader* reader = mps.reader()) {
+            model.fileErrorLine = static_cast<std::int32_t>(reader->cardNumber());
+            model.fileErrorText = reader->card();
+        }
+        return errors < 0 ? ZS_ERR_CANNOT_OPEN_FILE : ZS_ERR_FILE_SYNTAX;
+    }
+
+    FileData d;
+    d.byCol = mps.getMatrixByCol();
+    d.colLower = mps.getColLower();
+    d.colUpper = mps.getColUpper();
+    d.obj = mps.getObjCoefficients();
+    d.rowLower = mps.getRowLower();
+    d.rowUpper = mps.getRowUpper();
+    d.rows = mps.getNumRows();
+    d.cols = mps.getNumCols();
+    d.objConstant = -mps.objectiveOffset();
+    d.integer.resize(static_cast<std::size_t>(d.cols));
+    for (int j = 0; j < d.cols; ++j)
+        d.integer[static_cast<std::size_t>(j)] =
+            static_cast<char>(mps.isIntegerOrSemiContinuous(j));
+    for (int i = 0; i < d.rows; ++i) d.rowNames.emplace_back(mps.rowName(i));
+    for (int j = 0; j < d.cols; ++j) d.colNames.emplace_back(mps.columnName(j));
+    if (const char* n = mps.getProblemName()) d.title = n;
+    if (const char* n = mps.getObjectiveName()) d.objName = n;
+    d.sets = setsFrom(numberSets, sets);
+
+    // A quadratic objective section follows the columns when present.
+    const CoinMpsCardReader* reader = mps.reader();
+    if (reader && (reader->whichSection() == COIN_QUAD_SECTION)) {
+        CoinBigIndex* qStart = nullptr;
+        int* qColumn = nullptr;
+        double* qElement = nullptr;
+        const int qErrors = mps.readQuadraticMps(nullptr, qStart, qColumn, qElement, 2);
+        std::unique_ptr<CoinBigIndex[]> s(qStart);
+        std::unique_ptr<int[]> c(qColumn);
+        std::unique_ptr<double[]> e(qElement);
+        if (qErrors < 0 && qErrors != -2 && qErrors != -3 && qErrors != -4) {
+            model.fileErrorLine = static_cast<std::int32_t>(reader->cardNumber());
+            model.fileErrorText = reader->card();
+            return ZS_ERR_FILE_SYNTAX;
+        }
+        if (qStart) {
+            // The section gives Q of 0.5 x'Qx, folded into its lower triangle.
+            for (int j = 0; j < d.cols; ++j) {
+                for (CoinBigIndex k = qStart[j]; k < qStart[j + 1]; ++k) {
+                    // Off the diagonal the triangle holds both halves of the pair.
+                    const int i = qColumn[k];
+                    d.quadratic.push_back({std::min(i, j), std::max(i, j), 0.5 * qElement[k]});
+                }
+            }
+        }
+    }
+    storeFileData(model, d);
+    if (const char* n = mps.getRhsName()) model.store.rhsName = n;
+    if (const char* n = mps.getRangeName()) model.store.rangeName = n;
+    if (const char* n = mps.getBoundName()) model.store.boundName = n;
+    return ZS_OK;
+}
+
+std::int32_t readLp(Model& model, const char* file) {
+    if (std::int32_t rc = checkReadable(file)) return rc;
+    model.fileErrorLine = 0;
+    model.fileErrorText.clear();
+    LogHandler handler(model);
+    CoinLpIO lp;
+    lp.passInMessageHandler(&handler);
+    lp.setInfinity(kFileInfinity);
+    try {
+        lp.readLp(file);
+    } catch (const CoinError& e) {
+        model.fileErrorText = e.message();
+        return ZS_ERR_FILE_SYNTAX;
+    }
+    FileData d;
+    d.byCol = lp.getMatrixByCol();
+    d.colLower = lp.getColLower();
+    d.colUpper = lp.getColUpper();
+    d.obj = lp.getObjCoefficients();
+    d.rowLower = lp.getRowLower();
+    d.rowUpper = lp.getRowUpper();
+    d.rows = lp.getNumRows();
+    d.cols = lp.getNumCols();
+    d.objConstant = -lp.objectiveOffset();
+    d.integer.resize(static_cast<std::size_t>(d.cols));
+    for (int j = 0; j < d.cols; ++j)
+        d.integer[static_cast<std::size_t>(j)] = lp.isInteger(j) ? 1 : 0;
+    if (char const* const* names = lp.getRowNames())
+        for (int i = 0; i < d.rows; ++i) d.rowNames.emplace_back(names[i] ? names[i] : "");
+    if (char const* const* names = lp.getColNames())
+        for (int j = 0; j < d.cols; ++j) d.colNames.emplace_back(names[j] ? names[j] : "");
+    if (const char* n = lp.getProblemName()) d.title = n;
+    if (const char* n = lp.getObjName()) d.objName = n;
+    d.sets = setsFrom(lp.numberSets(), lp.setInformation());
+    storeFileData(model, d);
+    return ZS_OK;
+}
+
+// The linear data of a store, for the writers; 2029 when the model has rows that are not
+// affine (those files hold linear rows only).
+struct LinearForm {
+    std::unique_ptr<CoinPackedMatrix> matrix;
+    std::vector<double> colLower, colUpper, obj, rowLower, rowUpper;
+    std::vector<char> integer;
+    std::vector<std::string> rowNames, colNames;
+    std::vector<QuadraticTerm> quadratic;
+};
+
+std::int32_t linearForm(const ModelStore& s, LinearForm& f) {
+    if (!s.loaded) return ZS_ERR_NOT_LOADED;
+    for (const Row& r : s.rows)
+        if (!r.isAffine()) return ZS_ERR_FORMAT_NOT_AVAILABLE;
+    if (s.hasObjective && s.objective.analysis.kind == RowKind::Nonlinear)
+        return ZS_ERR_FORMAT_NOT_AVAILABLE;
+    if (!s.semicontinuous.empty()) return ZS_ERR_FORMAT_NOT_AVAILABLE;
+
+    const int n = s.numColumns();
+    const int m = s.numRows();
+    const double sign = s.objSense == ZS_MAX ? -1.0 : 1.0;  // files hold minimisation
+    f.obj.assign(static_cast<std::size_t>(n), 0.0);
+    if (s.hasObjective) {
+        for (const auto& t : s.objective.analysis.linear)
+            f.obj[static_cast<std::size_t>(t.column)] = sign * t.coef;
+        for (auto q : s.objective.analysis.quadratic) {
+            q.coef *= sign;
+            f.quadratic.push_back(q);
+        }
+    }
+    f.integer.resize(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j) {
+        const auto u = static_cast<std::size_t>(j);
+        double lo = s.lower[u], hi = s.upper[u];
+        if (s.type[u] == 'B') {
+            lo = std::max(lo, 0.0);
+            hi = std::min(hi, 1.0);
+        }
+        f.colLower.push_back(toFile(lo));
+        f.colUpper.push_back(toFile(hi));
+        f.integer[u] = s.type[u] == 'C' ? 0 : 1;
+        f.colNames.push_back(s.columnName(j));
+    }
+    std::vector<int> rowIdx, colIdx;
+    std::vector<double> vals;
+    for (int i = 0; i < m; ++i) {
+        const Row& r = s.rows[static_cast<std::size_t>(i)];
+        double lo = 0.0, hi = 0.0;
+        r.linearBounds(lo, hi);
+        f.rowLower.push_back(toFile(lo));
+        f.rowUpper.push_back(toFile(hi));
+        f.rowNames.push_back(s.rowName(i));
+        for (const auto& t : r.analysis.linear) {
+            rowIdx.push_back(i);
+            colIdx.push_back(t.column);
+            vals.push_back(t.coef);
+        }
+    }
+    f.matrix = std::make_unique<CoinPackedMatrix>(true, rowIdx.data(), colIdx.data(), vals.data(),
+                                                  static_cast<CoinBigIndex>(vals.size()));
+    // Empty trailing rows and columns still count.
+    f.matrix->setDimensions(m, n);
+    return ZS_OK;
+}
+
+std::vector<const char*> cNames(const std::vector<std::string>& names) {
+    std::vector<const char*> out;
+    out.reserve(names.size());
+    for (const auto& n : names) out.push_back(n.c_str());
+    return out;
+}
+
+std::int32_t writeMps(Model& model, const char* file, std::int32_t format) {
+    if (format != ZS_MPS_FREE && format != ZS_MPS_FIXED) return ZS_ERR_INVALID_FILE_FORMAT_OPTION;
+    const ModelStore& s = model.store;
+    LinearForm f;
+    if (std::int32_t rc = linearForm(s, f)) return rc;
+    if (std::int32_t rc = checkWritable(file)) return rc;
+
+    LogHandler handler(model);
+    CoinMpsIO mps;
+    mps.passInMessageHandler(&handler);
+    const auto rowNames = cNames(f.rowNames);
+    const auto colNames = cNames(f.colNames);
+    mps.setMpsData(*f.matrix, COIN_DBL_MAX, f.colLower.data(), f.colUpper.data(), f.obj.data(),
+                   f.integer.data(), f.rowLower.data(), f.rowUpper.data(), colNames.data(),
+                   rowNames.data());
+    mps.setProblemName(s.title.empty() ? "" : s.title.c_str());
+    mps.setObjectiveName(s.objName.empty() ? "OBJ" : s.objName.c_str());
+    const double sign = s.objSense == ZS_MAX ? -1.0 : 1.0;
+    if (s.hasObjective) mps.setObjectiveOffset(-sign * s.objective.analysis.constant);
+
+    std::unique_ptr<CoinPackedMatrix> quad;
+    if (!f.quadratic.empty()) {
+        // Q of 0.5 x'Qx, both triangles.
+        std::vector<int> qr, qc;
+        std::vector<double> qv;
+        for (const auto& q : f.quadratic) {
+            if (q.col1 == q.col2) {
+                qr.push_back(q.col1);
+                qc.push_back(q.col1);
+                qv.push_back(2.0 * q.coef);
+            } else {
+                qr.push_back(q.col1);
+                qc.push_back(q.col2);
+                qv.push_back(q.coef);
+                qr.push_back(q.col2);
+                qc.push_back(q.col1);
+                qv.push_back(q.coef);
+            }
+        }
+        quad = std::make_unique<CoinPackedMatrix>(true, qr.data(), qc.data(), qv.data(),
+                                                  static_cast<CoinBigIndex>(qv.size()));
+        quad->setDimensions(s.numColumns(), s.numColumns());
+    }
+    std::vector<CoinSosSet> sets;
+    for (const auto& set : s.sets) {
+        if (set.type != ZS_SET_SOS1 && set.type != ZS_SET_SOS2) return ZS_ERR_FORMAT_NOT_AVAILABLE;
+        sets.emplace_back(static_cast<int>(set.members.size()), set.members.data(),
+                          set.weights.data(), set.type == ZS_SET_SOS2 ? 2 : 1);
+    }
+    // Extra precision, so that a file read back gives the same numbers.
+    const int rc = mps.writeMps(file, 0, 1, 2, quad.get(), static_cast<int>(sets.size()),
+                                sets.empty() ? nullptr : sets.data());
+    return rc == 0 ? ZS_OK : ZS_ERR_CANNOT_OPEN_FILE;
+}
+
+std::int32_t writeLp(Model& model, const char* file) {
+    const ModelStore& s = model.store;
+    LinearForm f;
+    if (std::int32_t rc = linearForm(s, f)) return rc;
+    if (!f.quadratic.empty()) return ZS_ERR_FORMAT_NOT_AVAILABLE;
+    if (std::int32_t rc = checkWritable(file)) return rc;
+    LogHandler handler(model);
+    CoinLpIO lp;
+    lp.passInMessageHandler(&handler);
+    lp.setInfinity(COIN_DBL_MAX);
+    lp.setDecimals(15);
+    lp.setLpDataWithoutRowAndColNames(*f.matrix, f.colLower.data(), f.colUpper.data(),
+                                      f.obj.data(), f.integer.data(), f.rowLower.data(),
+                                      f.rowUpper.data());
+    // The writer takes the objective's name after the rows'.
+    std::vector<std::string> rowNames = f.rowNames;
+    rowNames.push_back(s.objName.empty() ? "OBJ" : s.objName);
+    const auto rn = cNames(rowNames);
+    const auto cn = cNames(f.colNames);
+    lp.setLpDataRowAndColNames(rn.data(), cn.data());
+    if (s.hasObjective)
+        lp.setObjectiveOffset(-(s.objSense == ZS_MAX ? -1.0 : 1.0) * s.objective.analysis.constant);
+    try {
+        return lp.writeLp(file, true) == 0 ? ZS_OK : ZS_ERR_CANNOT_OPEN_FILE;
+    } catch (const CoinError&) {
+        return ZS_ERR_CANNOT_OPEN_FILE;
+    }
+}
+
+// The library's own text form: every column and row with its instruction list, readable
+// by people (no reader exists for it).
+std::int32_t writeDump(Model& model, const char* file) {
+    const ModelStore& s = model.store;
+    if (!s.loaded) return ZS_ERR_NOT_LOADED;
+    if (std::int32_t rc = checkWritable(file)) return rc;
+    std::ofstream out(file, std::ios::trunc);
+    if (!out) return ZS_ERR_CANNOT_OPEN_FILE;
+    char buf[64];
+    auto num = [&](double v) {
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+        return std::string(buf);
+    };
+    auto list = [&](const std::vector<std::int32_t>& code) {
+        for (std::size_t k = 0; k < code.size(); ++k) {
+            const std::int32_t w = code[k];
+            const std::string name = mnemonic(w);
+            out << "    " << (name.empty() ? std::to_string(w) : name);
+            for (int o = 0, n = name.empty() ? 0 : operandWords(w); o < n && k + 1 < code.size();
+                 ++o) {
+                const std::int32_t operand = code[++k];
+                out << ' ' << operand;
+                if (w == ZS_OP_PUSHNUM && operand >= 0 &&
+                    static_cast<std::size_t>(operand) < s.numbers.size())
+                    out << " (" << num(s.numbers[static_cast<std::size_t>(operand)]) << ')';
+            }
+            out << '\n';
+        }
+    };
+    out << "TITLE " << s.title << '\n';
+    out << "COLUMNS " << s.numColumns() << '\n';
+    for (std::int32_t j = 0; j < s.numColumns(); ++j) {
+        const auto u = static_cast<std::size_t>(j);
+        out << "  " << s.columnName(j) << ' ' << s.type[u] << ' ' << num(s.lower[u]) << ' '
+            << num(s.upper[u]) << ' ' << num(s.startValue(j)) << '\n';
+    }
+    if (s.hasObjective) {
+        out << "OBJECTIVE " << (s.objSense == ZS_MAX ? "MAX " : "MIN ")
+            << (s.objName.empty() ? "OBJ" : s.objName) << '\n';
+        list(s.objective.code);
+    }
+    out << "ROWS " << s.numRows() << '\n';
+    for (std::int32_t i = 0; i < s.numRows(); ++i) {
+        const Row& r = s.rows[static_cast<std::size_t>(i)];
+        out << "  " << s.rowName(i) << ' ' << r.type;
+        if (r.range != 0.0) out << " RANGE " << num(r.range);
+        out << '\n';
+        list(r.code);
+    }
+    for (const auto& set : s.sets) {
+        out << "SET " << set.type << ' ' << set.cardinality;
+        for (std::size_t k = 0; k < set.members.size(); ++k)
+            out << ' ' << set.members[k] << ':' << num(set.weights[k]);
+        out << '\n';
+    }
+    for (const auto& sc : s.semicontinuous)
+        out << "SEMICONT " << sc.column << ' ' << num(sc.lower) << ' ' << num(sc.upper) << '\n';
+    out << "END\n";
+    out.flush();
+    return out ? ZS_OK : ZS_ERR_CANNOT_OPEN_FILE;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t ZSreadMPSFile(ZSmodel handle, const char* file, int32_t format) {
+    return withModel(handle, [&](Model& m) { return readMps(m, file, format); });
+}
+
+int32_t ZSreadLPFile(ZSmodel handle, const char* file) {
+    return withModel(handle, [&](Model& m) { return readLp(m, file); });
+}
+
+int32_t ZSreadMPIFile(ZSmodel handle, const char* file) {
+    return withModel(handle, [&](Model&) {
+        if (std::int32_t rc = checkReadable(file)) return rc;
+        return ZS_ERR_FORMAT_NOT_AVAILABLE;
+    });
+}
+
+int32_t ZSwriteMPSFile(ZSmodel handle, const char* file, int32_t format) {
+    return withModel(handle, [&](Model& m) { return writeMps(m, file, format); });
+}
+
+int32_t ZSwriteLPFile(ZSmodel handle, const char* file) {
+    return withModel(handle, [&](Model& m) { return writeLp(m, file); });
+}
+
+int32_t ZSwriteMPIFile(ZSmodel handle, const char*) {
+    return withModel(handle, [&](Model&) { return ZS_ERR_FORMAT_NOT_AVAILABLE; });
+}
+
+int32_t ZSwriteZUMRAFile(ZSmodel handle, const char* file) {
+    return withModel(handle, [&](Model& m) { return writeDump(m, file); });
+}
+
+}  // extern "C"

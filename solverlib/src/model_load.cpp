@@ -1,0 +1,431 @@
+// Loading a model: the whole instruction-list model at once, or row by row for a model
+// whose rows must be affine; names, special sets, semicontinuous data, starts, priorities.
+#include <algorithm>
+#include <cctype>
+#include <new>
+#include <span>
+#include <vector>
+
+#include "environment.h"
+#include "model_store.h"
+#include "solution.h"
+#include "solverlib/include/zumra.h"
+
+using namespace zumra;
+
+namespace {
+
+template <typename T>
+std::span<const T> view(const T* data, std::int32_t count) {
+    return {data, data ? static_cast<std::size_t>(std::max(count, 0)) : 0};
+}
+
+bool validVarType(char& t) {
+    t = static_cast<char>(std::toupper(static_cast<unsigned char>(t)));
+    return t == 'C' || t == 'B' || t == 'I';
+}
+
+bool validRowType(char& t) {
+    t = static_cast<char>(std::toupper(static_cast<unsigned char>(t)));
+    return t == 'L' || t == 'G' || t == 'E';
+}
+
+// Columns from the caller's arrays; 0 or an error code.
+std::int32_t setColumns(ModelStore& store, std::int32_t nvars, const char* vartype,
+                        const double* start, const double* lower, const double* upper) {
+    store.resizeColumns(nvars);
+    for (std::int32_t j = 0; j < nvars; ++j) {
+        const auto u = static_cast<std::size_t>(j);
+        if (vartype) {
+            char t = vartype[j];
+            if (!validVarType(t)) return ZS_ERR_INVALID_VARIABLE_TYPE;
+            store.type[u] = t;
+        }
+        if (lower) store.lower[u] = lower[j];
+        if (upper) store.upper[u] = upper[j];
+        if (std::isnan(store.lower[u]) || std::isnan(store.upper[u]))
+            return ZS_ERR_INVALID_ARGUMENT;
+        if (start) store.start[u] = start[j];
+    }
+    return ZS_OK;
+}
+
+// Analyses a row at the point; on a numeric failure records the row for ZSgetErrorRowIndex.
+std::int32_t analyse(Model& model, Row& row, std::span<const double> point, std::int32_t index) {
+    std::int32_t rc = analyseRow(row.code, model.store.numbers, point, row.analysis);
+    if (rc == ZS_ERR_NUMERIC || rc == ZS_ERR_ROW_NOT_FINITE) {
+        model.errorRow = index;
+        model.hasErrorRow = true;
+    }
+    return rc;
+}
+
+void resetModel(Model& model) {
+    model.store = ModelStore{};
+    model.rowWiseOpen = false;
+    model.rowWiseExpectedRows = 0;
+    model.rowWisePoint = {};
+    model.hasErrorRow = false;
+    model.errorRow = -1;
+    clearSolution(model);
+}
+
+std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
+                         std::int32_t nvars, std::int32_t nnums, const std::int32_t* objsense,
+                         const char* contype, const char* vartype, const std::int32_t* code,
+                         std::int32_t lsize, const std::int32_t* varindex, const double* numval,
+                         const double* varval, const std::int32_t* objsbegin,
+                         const std::int32_t* objslength, const std::int32_t* conbegin,
+                         const std::int32_t* conlength, const double* lwrbnd,
+                         const double* uprbnd) {
+    if (ncons < 0 || nvars < 0 || nnums < 0 || lsize < 0 || nobjs < 0 || nobjs > 1)
+        return ZS_ERR_INVALID_ARGUMENT;
+    if ((lsize > 0 && !code) || (nnums > 0 && !numval) ||
+        (ncons > 0 && (!contype || !conbegin || !conlength)) ||
+        (nobjs > 0 && (!objsense || !objsbegin || !objslength)))
+        return ZS_ERR_INVALID_ARGUMENT;
+
+    resetModel(model);
+    ModelStore& store = model.store;
+    if (std::int32_t rc = setColumns(store, nvars, vartype, varval, lwrbnd, uprbnd)) return rc;
+    (void)varindex;  // its length is the caller's business; the lists say which columns occur
+    store.numbers.assign(numval, numval + nnums);
+
+    const auto words = view(code, lsize);
+    auto slice = [&](std::int32_t begin, std::int32_t length, std::vector<std::int32_t>& out) {
+        if (begin < 0 || length < 0 || begin > lsize || length > lsize - begin) return false;
+        out.assign(words.begin() + begin, words.begin() + begin + length);
+        return true;
+    };
+
+    store.rows.resize(static_cast<std::size_t>(ncons));
+    for (std::int32_t i = 0; i < ncons; ++i) {
+        Row& row = store.rows[static_cast<std::size_t>(i)];
+        row.type = contype[i];
+        if (!validRowType(row.type)) return ZS_ERR_INVALID_CONSTRAINT_TYPE;
+        if (!slice(conbegin[i], conlength[i], row.code)) return ZS_ERR_INVALID_ARGUMENT;
+    }
+    if (nobjs == 1) {
+        if (objsense[0] != ZS_MIN && objsense[0] != ZS_MAX) return ZS_ERR_INVALID_ARGUMENT;
+        store.hasObjective = true;
+        store.objSense = objsense[0];
+        if (!slice(objsbegin[0], objslength[0], store.objective.code))
+            return ZS_ERR_INVALID_ARGUMENT;
+    }
+
+    const std::vector<double> point = store.startPoint();
+    if (store.hasObjective) {
+        if (std::int32_t rc = analyse(model, store.objective, point, -1)) return rc;
+    }
+    // Rows are independent: large models are analysed on all threads, and the first
+    // failing row in row order is the one reported.
+    std::vector<std::int32_t> results(static_cast<std::size_t>(ncons), ZS_OK);
+#pragma omp parallel for schedule(dynamic, 256) if (ncons > 2000)
+    for (std::int32_t i = 0; i < ncons; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        try {
+            results[u] = analyseRow(store.rows[u].code, store.numbers, point, store.rows[u].analysis);
+        } catch (const std::bad_alloc&) {
+            results[u] = ZS_ERR_NO_MEMORY;
+        } catch (...) {
+            results[u] = ZS_ERR_SOLVER_FAILURE;
+        }
+    }
+    for (std::int32_t i = 0; i < ncons; ++i) {
+        const std::int32_t rc = results[static_cast<std::size_t>(i)];
+        if (rc == ZS_OK) continue;
+        if (rc == ZS_ERR_NUMERIC || rc == ZS_ERR_ROW_NOT_FINITE) {
+            model.errorRow = i;
+            model.hasErrorRow = true;
+        }
+        return rc;
+    }
+    store.loaded = true;
+    return ZS_OK;
+}
+
+// Analyses a row of the row-wise load, which takes affine rows only.
+std::int32_t addRowWise(Model& model, Row& row, std::int32_t nwords, const std::int32_t* code,
+                        std::int32_t index) {
+    if (nwords < 0 || (nwords > 0 && !code)) return ZS_ERR_INVALID_ARGUMENT;
+    row.code.assign(code, code + nwords);
+    if (std::int32_t rc = analyse(model, row, model.rowWisePoint, index)) return rc;
+    if (!row.isAffine()) return ZS_ERR_NONLINEAR_IN_LINEAR_LOAD;
+    return ZS_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t ZSloadNLPCode(ZSmodel handle, int32_t ncons, int32_t nobjs, int32_t nvars,
+                      int32_t nnums, const int32_t* objsense, const char* contype,
+                      const char* vartype, const int32_t* code, int32_t lsize,
+                      const int32_t* varindex, const double* numval, const double* varval,
+                      const int32_t* objsbegin, const int32_t* objslength,
+                      const int32_t* conbegin, const int32_t* conlength, const double* lwrbnd,
+                      const double* uprbnd) {
+    return withModel(handle, [&](Model& model) {
+        std::int32_t rc = loadNlpCode(model, ncons, nobjs, nvars, nnums, objsense, contype,
+                                      vartype, code, lsize, varindex, numval, varval,
+                                      objsbegin, objslength, conbegin, conlength, lwrbnd,
+                                      uprbnd);
+        if (rc != ZS_OK) {
+            // A failed load leaves no model, only the row that failed.
+            const bool hadRow = model.hasErrorRow;
+            const std::int32_t row = model.errorRow;
+            resetModel(model);
+            model.hasErrorRow = hadRow;
+            model.errorRow = row;
+        }
+        return rc;
+    });
+}
+
+int32_t ZSloadLPInstRowWise(ZSmodel handle, int32_t ncons, int32_t nobjs, int32_t nvars,
+                            const char* vartype, const double* start, const int32_t* priority,
+                            const double* lwrbnd, const double* uprbnd) {
+    return withModel(handle, [&](Model& model) {
+        if (ncons < 0 || nvars < 0 || nobjs < 0 || nobjs > 1) return ZS_ERR_INVALID_ARGUMENT;
+        resetModel(model);
+        std::int32_t rc = setColumns(model.store, nvars, vartype, start, lwrbnd, uprbnd);
+        if (rc == ZS_OK && priority)
+            model.store.priority.assign(priority, priority + nvars);
+        if (rc != ZS_OK) {
+            resetModel(model);
+            return rc;
+        }
+        model.store.rows.reserve(static_cast<std::size_t>(ncons));
+        model.rowWisePoint = model.store.startPoint();
+        model.rowWiseOpen = true;
+        model.rowWiseExpectedRows = ncons;
+        return ZS_OK;
+    });
+}
+
+int32_t ZSaddLRWNumbers(ZSmodel handle, int32_t count, const double* numbers, int32_t flags) {
+    return withModel(handle, [&](Model& model) {
+        if (!model.rowWiseOpen) return ZS_ERR_NOT_LOADED;
+        if (count < 0 || (count > 0 && !numbers) || flags != 0) return ZS_ERR_INVALID_ARGUMENT;
+        model.store.numbers.insert(model.store.numbers.end(), numbers, numbers + count);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSaddLRWobjective(ZSmodel handle, int32_t sense, int32_t nwords, const int32_t* code,
+                          int32_t* rowIndex) {
+    return withModel(handle, [&](Model& model) {
+        if (!model.rowWiseOpen) return ZS_ERR_NOT_LOADED;
+        if (sense != ZS_MIN && sense != ZS_MAX) return ZS_ERR_INVALID_ARGUMENT;
+        if (model.store.hasObjective) return ZS_ERR_ALREADY_LOADED;
+        Row row;
+        if (std::int32_t rc = addRowWise(model, row, nwords, code, -1)) return rc;
+        model.store.objective = std::move(row);
+        model.store.objSense = sense;
+        model.store.hasObjective = true;
+        if (rowIndex) *rowIndex = -1;
+        return ZS_OK;
+    });
+}
+
+int32_t ZSaddLRWconstraint(ZSmodel handle, char type, int32_t nwords, const int32_t* code,
+                           int32_t* rowIndex) {
+    return withModel(handle, [&](Model& model) {
+        if (!model.rowWiseOpen) return ZS_ERR_NOT_LOADED;
+        if (!validRowType(type)) return ZS_ERR_INVALID_CONSTRAINT_TYPE;
+        if (model.store.numRows() >= model.rowWiseExpectedRows) return ZS_ERR_INVALID_INDEX;
+        const std::int32_t index = model.store.numRows();
+        Row row;
+        row.type = type;
+        if (std::int32_t rc = addRowWise(model, row, nwords, code, index)) return rc;
+        model.store.rows.push_back(std::move(row));
+        if (rowIndex) *rowIndex = index;
+        return ZS_OK;
+    });
+}
+
+int32_t ZSbuildLRWModel(ZSmodel handle) {
+    return withModel(handle, [&](Model& model) {
+        if (!model.rowWiseOpen) return ZS_ERR_NOT_LOADED;
+        if (model.store.numRows() != model.rowWiseExpectedRows) return ZS_ERR_INVALID_ARGUMENT;
+        model.rowWiseOpen = false;
+        model.rowWisePoint = {};
+        model.store.loaded = true;
+        clearSolution(model);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSloadNameData(ZSmodel handle, const char* title, const char* objName,
+                       const char* rhsName, const char* rngName, const char* bndName,
+                       const char* const* conNames, const char* const* varNames,
+                       const char* const* coneNames) {
+    (void)coneNames;  // the library holds no cones
+    return withModel(handle, [&](Model& model) {
+        ModelStore& s = model.store;
+        if (title) s.title = title;
+        if (objName) s.objName = objName;
+        if (rhsName) s.rhsName = rhsName;
+        if (rngName) s.rangeName = rngName;
+        if (bndName) s.boundName = bndName;
+        if (conNames)
+            for (std::int32_t i = 0; i < s.numRows(); ++i)
+                s.rows[static_cast<std::size_t>(i)].name = conNames[i] ? conNames[i] : "";
+        if (varNames)
+            for (std::int32_t j = 0; j < s.numColumns(); ++j)
+                s.colNames[static_cast<std::size_t>(j)] = varNames[j] ? varNames[j] : "";
+        return ZS_OK;
+    });
+}
+
+int32_t ZSloadSETSData(ZSmodel handle, int32_t nsets, const char* types, const int32_t* cards,
+                       const int32_t* begins, const int32_t* counts, const int32_t* indexes,
+                       const double* weights) {
+    return withModel(handle, [&](Model& model) {
+        ModelStore& s = model.store;
+        if (nsets < 0 || (nsets > 0 && (!types || !begins || !counts || !indexes)))
+            return ZS_ERR_INVALID_ARGUMENT;
+        std::vector<SpecialSet> sets(static_cast<std::size_t>(nsets));
+        for (std::int32_t k = 0; k < nsets; ++k) {
+            SpecialSet& set = sets[static_cast<std::size_t>(k)];
+            set.type = static_cast<char>(std::toupper(static_cast<unsigned char>(types[k])));
+            if (set.type != ZS_SET_SOS1 && set.type != ZS_SET_SOS2 && set.type != ZS_SET_SOS3 &&
+                set.type != ZS_SET_CARD)
+                return ZS_ERR_INVALID_ARGUMENT;
+            set.cardinality = cards ? cards[k] : 0;
+            if (begins[k] < 0 || counts[k] < 0) return ZS_ERR_INVALID_ARGUMENT;
+            for (std::int32_t m = 0; m < counts[k]; ++m) {
+                const std::int32_t at = begins[k] + m;
+                const std::int32_t col = indexes[at];
+                if (col < 0 || col >= s.numColumns()) return ZS_ERR_INVALID_INDEX;
+                set.members.push_back(col);
+                set.weights.push_back(weights ? weights[at] : static_cast<double>(m + 1));
+            }
+        }
+        s.sets.insert(s.sets.end(), sets.begin(), sets.end());
+        clearSolution(model);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSloadSemiContData(ZSmodel handle, int32_t count, const int32_t* indexes,
+                           const double* lower, const double* upper) {
+    return withModel(handle, [&](Model& model) {
+        ModelStore& s = model.store;
+        if (count < 0 || (count > 0 && (!indexes || !lower || !upper)))
+            return ZS_ERR_INVALID_ARGUMENT;
+        std::vector<SemiContinuous> list;
+        for (std::int32_t k = 0; k < count; ++k) {
+            if (indexes[k] < 0 || indexes[k] >= s.numColumns()) return ZS_ERR_INVALID_INDEX;
+            if (std::isnan(lower[k]) || std::isnan(upper[k]) || lower[k] > upper[k])
+                return ZS_ERR_INVALID_ARGUMENT;
+            list.push_back({indexes[k], lower[k], upper[k]});
+        }
+        // A column given again takes its latest bounds.
+        for (const auto& sc : list) {
+            auto it = std::find_if(s.semicontinuous.begin(), s.semicontinuous.end(),
+                                   [&](const SemiContinuous& e) { return e.column == sc.column; });
+            if (it != s.semicontinuous.end())
+                *it = sc;
+            else
+                s.semicontinuous.push_back(sc);
+        }
+        clearSolution(model);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSloadVarStartPoint(ZSmodel handle, const double* values) {
+    return withModel(handle, [&](Model& model) {
+        if (!values) return ZS_ERR_INVALID_ARGUMENT;
+        auto& start = model.store.start;
+        std::copy(values, values + start.size(), start.begin());
+        return ZS_OK;
+    });
+}
+
+int32_t ZSloadVarStartPointPartial(ZSmodel handle, int32_t count, const int32_t* indexes,
+                                   const double* values) {
+    return withModel(handle, [&](Model& model) {
+        if (count < 0 || (count > 0 && (!indexes || !values))) return ZS_ERR_INVALID_ARGUMENT;
+        auto& start = model.store.start;
+        for (std::int32_t k = 0; k < count; ++k)
+            if (indexes[k] < 0 || indexes[k] >= model.store.numColumns())
+                return ZS_ERR_INVALID_INDEX;
+        for (std::int32_t k = 0; k < count; ++k)
+            start[static_cast<std::size_t>(indexes[k])] = values[k];
+        return ZS_OK;
+    });
+}
+
+int32_t ZSloadMIPVarStartPoint(ZSmodel handle, const double* values) {
+    return withModel(handle, [&](Model& model) {
+        if (!values) return ZS_ERR_INVALID_ARGUMENT;
+        auto& start = model.store.mipStart;
+        std::copy(values, values + start.size(), start.begin());
+        return ZS_OK;
+    });
+}
+
+int32_t ZSloadMIPVarStartPointPartial(ZSmodel handle, int32_t count, const int32_t* indexes,
+                                      const double* values) {
+    return withModel(handle, [&](Model& model) {
+        if (count < 0 || (count > 0 && (!indexes || !values))) return ZS_ERR_INVALID_ARGUMENT;
+        auto& start = model.store.mipStart;
+        for (std::int32_t k = 0; k < count; ++k)
+            if (indexes[k] < 0 || indexes[k] >= model.store.numColumns())
+                return ZS_ERR_INVALID_INDEX;
+        for (std::int32_t k = 0; k < count; ++k)
+            start[static_cast<std::size_t>(indexes[k])] = values[k];
+        return ZS_OK;
+    });
+}
+
+int32_t ZSloadPrimalStartPoint(ZSmodel handle, int32_t count, const int32_t* indexes,
+                               const double* values) {
+    return ZSloadVarStartPointPartial(handle, count, indexes, values);
+}
+
+int32_t ZSloadVarPriorities(ZSmodel handle, const int32_t* priorities) {
+    return withModel(handle, [&](Model& model) {
+        if (!priorities) return ZS_ERR_INVALID_ARGUMENT;
+        auto& p = model.store.priority;
+        std::copy(priorities, priorities + p.size(), p.begin());
+        return ZS_OK;
+    });
+}
+
+int32_t ZSmodifyUpperBounds(ZSmodel handle, int32_t count, const int32_t* indexes,
+                            const double* values) {
+    return withModel(handle, [&](Model& model) {
+        if (count < 0 || (count > 0 && (!indexes || !values))) return ZS_ERR_INVALID_ARGUMENT;
+        for (std::int32_t k = 0; k < count; ++k)
+            if (indexes[k] < 0 || indexes[k] >= model.store.numColumns() || std::isnan(values[k]))
+                return ZS_ERR_INVALID_INDEX;
+        for (std::int32_t k = 0; k < count; ++k)
+            model.store.upper[static_cast<std::size_t>(indexes[k])] = values[k];
+        clearSolution(model);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSsetConstraintProperty(ZSmodel handle, int32_t row, int32_t property) {
+    return withModel(handle, [&](Model& model) {
+        if (row < 0 || row >= model.store.numRows()) return ZS_ERR_INVALID_INDEX;
+        model.store.rows[static_cast<std::size_t>(row)].property = property;
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetConstraintProperty(ZSmodel handle, int32_t row, int32_t* property) {
+    return withModel(handle, [&](Model& model) {
+        if (!property) return ZS_ERR_INVALID_ARGUMENT;
+        if (row < 0 || row >= model.store.numRows()) return ZS_ERR_INVALID_INDEX;
+        const std::int32_t p = model.store.rows[static_cast<std::size_t>(row)].property;
+        if (p == 0) return ZS_ERR_NO_PROPERTY;
+        *property = p;
+        return ZS_OK;
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,403 @@
+// Reading the loaded model back: dimensions, the linear part, quadratic and nonlinear
+// structure, instruction lists, types, names, special sets and semicontinuous data.
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "environment.h"
+#include "model_store.h"
+#include "solverlib/include/zumra.h"
+
+using namespace zumra;
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// A row's entries in the linear part: every column it uses, with its linear coefficient
+// (0 where the column occurs only in the non-affine part), sorted by column.
+std::vector<LinearTerm> lpEntries(const Row& row) {
+    const RowAnalysis& a = row.analysis;
+    if (a.nonlinearColumns.empty()) return a.linear;
+    std::vector<LinearTerm> out;
+    out.reserve(a.linear.size() + a.nonlinearColumns.size());
+    auto lin = a.linear.begin();
+    auto nl = a.nonlinearColumns.begin();
+    while (lin != a.linear.end() || nl != a.nonlinearColumns.end()) {
+        if (nl == a.nonlinearColumns.end() || (lin != a.linear.end() && lin->column < *nl)) {
+            out.push_back(*lin++);
+        } else if (lin == a.linear.end() || *nl < lin->column) {
+            out.push_back({*nl++, 0.0});
+        } else {
+            out.push_back(*lin++);
+            ++nl;
+        }
+    }
+    return out;
+}
+
+double rhsOf(const Row& row) { return row.analysis.kind == RowKind::Nonlinear ? 0.0 : row.rhs(); }
+
+std::int32_t nonlinearCount(const Row& row) {
+    return row.analysis.kind == RowKind::Nonlinear
+               ? static_cast<std::int32_t>(row.analysis.nonlinearColumns.size())
+               : 0;
+}
+
+// The library's quadratic coefficient: a square is written as 0.5 * coef * x * x.
+double qcCoef(const QuadraticTerm& q) { return q.col1 == q.col2 ? 2.0 * q.coef : q.coef; }
+
+// Fills names that were never loaded, so that name pointers have something to point at.
+void nameEverything(ModelStore& s) {
+    for (std::int32_t i = 0; i < s.numRows(); ++i)
+        if (s.rows[at(i)].name.empty()) s.rows[at(i)].name = s.rowName(i);
+    for (std::int32_t j = 0; j < s.numColumns(); ++j)
+        if (s.colNames[at(j)].empty()) s.colNames[at(j)] = s.columnName(j);
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t ZSgetDimensions(ZSmodel handle, int32_t* nvars, int32_t* ncons, int32_t* ncones,
+                        int32_t* nonzeros, int32_t* coneNonzeros, int32_t* nlpConsNonzeros,
+                        int32_t* nlpObjNonzeros, int32_t* quadraticTerms, int32_t* codeWords,
+                        int32_t* constants, int32_t* objNonzeros) {
+    return withModel(handle, [&](Model& m) {
+        const ModelStore& s = m.store;
+        std::int64_t nz = 0, nlp = 0, quad = 0, words = 0;
+        for (const Row& r : s.rows) {
+            nz += static_cast<std::int64_t>(lpEntries(r).size());
+            nlp += nonlinearCount(r);
+            quad += static_cast<std::int64_t>(r.analysis.quadratic.size());
+            words += static_cast<std::int64_t>(r.code.size());
+        }
+        std::int32_t objNl = 0, objLin = 0;
+        if (s.hasObjective) {
+            objNl = nonlinearCount(s.objective);
+            objLin = static_cast<std::int32_t>(s.objective.analysis.linear.size());
+            quad += static_cast<std::int64_t>(s.objective.analysis.quadratic.size());
+            words += static_cast<std::int64_t>(s.objective.code.size());
+        }
+        if (nz > INT32_MAX || words > INT32_MAX) return ZS_ERR_NO_MEMORY;
+        if (nvars) *nvars = s.numColumns();
+        if (ncons) *ncons = s.numRows();
+        if (ncones) *ncones = 0;
+        if (nonzeros) *nonzeros = static_cast<std::int32_t>(nz);
+        if (coneNonzeros) *coneNonzeros = 0;
+        if (nlpConsNonzeros) *nlpConsNonzeros = static_cast<std::int32_t>(nlp);
+        if (nlpObjNonzeros) *nlpObjNonzeros = objNl;
+        if (quadraticTerms) *quadraticTerms = static_cast<std::int32_t>(quad);
+        if (codeWords) *codeWords = static_cast<std::int32_t>(words);
+        if (constants) *constants = static_cast<std::int32_t>(s.numbers.size());
+        if (objNonzeros) *objNonzeros = objLin;
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetLPData(ZSmodel handle, int32_t* objsense, double* objconst, double* cost,
+                    double* rhs, char* contype, int32_t* colStart, int32_t* colLength,
+                    double* values, int32_t* rowIndex, double* lower, double* upper) {
+    return withModel(handle, [&](Model& m) {
+        const ModelStore& s = m.store;
+        const std::int32_t n = s.numColumns();
+        if (objsense) *objsense = s.objSense;
+        if (objconst)
+            *objconst = s.hasObjective && s.objective.analysis.kind != RowKind::Nonlinear
+                            ? s.objective.analysis.constant
+                            : 0.0;
+        if (cost) {
+            std::fill(cost, cost + n, 0.0);
+            if (s.hasObjective)
+                for (const auto& t : s.objective.analysis.linear) cost[t.column] = t.coef;
+        }
+        for (std::int32_t i = 0; i < s.numRows(); ++i) {
+            if (rhs) rhs[i] = rhsOf(s.rows[at(i)]);
+            if (contype) contype[i] = s.rows[at(i)].type;
+        }
+        if (lower) std::copy(s.lower.begin(), s.lower.end(), lower);
+        if (upper) std::copy(s.upper.begin(), s.upper.end(), upper);
+        if (colStart || colLength || values || rowIndex) {
+            // Column-wise from the rows.
+            std::vector<std::int32_t> count(at(n) + 1, 0);
+            std::vector<std::vector<LinearTerm>> entries(s.rows.size());
+            for (std::size_t i = 0; i < s.rows.size(); ++i) {
+                entries[i] = lpEntries(s.rows[i]);
+                for (const auto& t : entries[i]) ++count[at(t.column) + 1];
+            }
+            for (std::int32_t j = 0; j < n; ++j) count[at(j) + 1] += count[at(j)];
+            if (colStart) std::copy(count.begin(), count.end(), colStart);
+            if (colLength)
+                for (std::int32_t j = 0; j < n; ++j) colLength[j] = count[at(j) + 1] - count[at(j)];
+            std::vector<std::int32_t> next(count.begin(), count.end() - 1);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                for (const auto& t : entries[i]) {
+                    const std::int32_t k = next[at(t.column)]++;
+                    if (values) values[k] = t.coef;
+                    if (rowIndex) rowIndex[k] = static_cast<std::int32_t>(i);
+                }
+            }
+        }
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetLPConstraintDatai(ZSmodel handle, int32_t row, char* type, double* rhs,
+                               int32_t* nnz, int32_t* cols, double* values) {
+    return withModel(handle, [&](Model& m) {
+        if (row < 0 || row >= m.store.numRows()) return ZS_ERR_INVALID_INDEX;
+        const Row& r = m.store.rows[at(row)];
+        if (type) *type = r.type;
+        if (rhs) *rhs = rhsOf(r);
+        const auto entries = lpEntries(r);
+        if (nnz) *nnz = static_cast<std::int32_t>(entries.size());
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            if (cols) cols[k] = entries[k].column;
+            if (values) values[k] = entries[k].coef;
+        }
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetConstraintDatai(ZSmodel handle, int32_t row, char* type, char* isNonlinear,
+                             double* rhs) {
+    return withModel(handle, [&](Model& m) {
+        if (row < 0 || row >= m.store.numRows()) return ZS_ERR_INVALID_INDEX;
+        const Row& r = m.store.rows[at(row)];
+        if (type) *type = r.type;
+        if (isNonlinear) *isNonlinear = r.isAffine() ? 0 : 1;
+        if (rhs) *rhs = rhsOf(r);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetQCData(ZSmodel handle, int32_t* rows, int32_t* var1, int32_t* var2,
+                    double* coef) {
+    return withModel(handle, [&](Model& m) {
+        const ModelStore& s = m.store;
+        std::size_t k = 0;
+        auto emit = [&](const Row& r, std::int32_t index) {
+            for (const auto& q : r.analysis.quadratic) {
+                if (rows) rows[k] = index;
+                if (var1) var1[k] = q.col1;
+                if (var2) var2[k] = q.col2;
+                if (coef) coef[k] = qcCoef(q);
+                ++k;
+            }
+        };
+        if (s.hasObjective) emit(s.objective, -1);
+        for (std::int32_t i = 0; i < s.numRows(); ++i) emit(s.rows[at(i)], i);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetQCDatai(ZSmodel handle, int32_t row, int32_t* nterms, int32_t* var1,
+                     int32_t* var2, double* coef) {
+    return withModel(handle, [&](Model& m) {
+        const ModelStore& s = m.store;
+        if (row < -1 || row >= s.numRows()) return ZS_ERR_INVALID_INDEX;
+        const Row* r = row < 0 ? (s.hasObjective ? &s.objective : nullptr) : &s.rows[at(row)];
+        if (!r) {
+            if (nterms) *nterms = 0;
+            return ZS_OK;
+        }
+        const auto& quad = r->analysis.quadratic;
+        if (nterms) *nterms = static_cast<std::int32_t>(quad.size());
+        for (std::size_t k = 0; k < quad.size(); ++k) {
+            if (var1) var1[k] = quad[k].col1;
+            if (var2) var2[k] = quad[k].col2;
+            if (coef) coef[k] = qcCoef(quad[k]);
+        }
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetNLPData(ZSmodel handle, int32_t* colStart, int32_t* colLength, int32_t* rowIndex,
+                     int32_t* nobjCols, int32_t* objCols, char* rowFlags, char* colFlags) {
+    return withModel(handle, [&](Model& m) {
+        const ModelStore& s = m.store;
+        const std::int32_t n = s.numColumns();
+        std::vector<std::int32_t> count(at(n) + 1, 0);
+        for (const Row& r : s.rows)
+            if (r.analysis.kind == RowKind::Nonlinear)
+                for (std::int32_t c : r.analysis.nonlinearColumns) ++count[at(c) + 1];
+        for (std::int32_t j = 0; j < n; ++j) count[at(j) + 1] += count[at(j)];
+        if (colStart) std::copy(count.begin(), count.end(), colStart);
+        if (colLength)
+            for (std::int32_t j = 0; j < n; ++j) colLength[j] = count[at(j) + 1] - count[at(j)];
+        std::vector<char> flags(at(n), 0);
+        std::vector<std::int32_t> next(count.begin(), count.end() - 1);
+        for (std::int32_t i = 0; i < s.numRows(); ++i) {
+            const Row& r = s.rows[at(i)];
+            const bool nl = r.analysis.kind == RowKind::Nonlinear;
+            if (rowFlags) rowFlags[i] = nl ? 1 : 0;
+            if (!nl) continue;
+            for (std::int32_t c : r.analysis.nonlinearColumns) {
+                const std::int32_t k = next[at(c)]++;
+                if (rowIndex) rowIndex[k] = i;
+                flags[at(c)] = 1;
+            }
+        }
+        const bool objNl = s.hasObjective && s.objective.analysis.kind == RowKind::Nonlinear;
+        const auto& oc = s.objective.analysis.nonlinearColumns;
+        if (nobjCols) *nobjCols = objNl ? static_cast<std::int32_t>(oc.size()) : 0;
+        if (objNl) {
+            for (std::size_t k = 0; k < oc.size(); ++k) {
+                if (objCols) objCols[k] = oc[k];
+                flags[at(oc[k])] = 1;
+            }
+        }
+        if (colFlags) std::copy(flags.begin(), flags.end(), colFlags);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetNLPObjectiveData(ZSmodel handle, int32_t* nobjCols, int32_t* objCols,
+                              double* linearCoef) {
+    return withModel(handle, [&](Model& m) {
+        const ModelStore& s = m.store;
+        const bool objNl = s.hasObjective && s.objective.analysis.kind == RowKind::Nonlinear;
+        const auto& a = s.objective.analysis;
+        if (nobjCols) *nobjCols = objNl ? static_cast<std::int32_t>(a.nonlinearColumns.size()) : 0;
+        if (!objNl) return ZS_OK;
+        for (std::size_t k = 0; k < a.nonlinearColumns.size(); ++k) {
+            const std::int32_t c = a.nonlinearColumns[k];
+            if (objCols) objCols[k] = c;
+            if (linearCoef) {
+                auto it = std::lower_bound(
+                    a.linear.begin(), a.linear.end(), c,
+                    [](const LinearTerm& t, std::int32_t col) { return t.column < col; });
+                linearCoef[k] = it != a.linear.end() && it->column == c ? it->coef : 0.0;
+            }
+        }
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetInstruct(ZSmodel handle, int32_t* objsense, char* contype, char* vartype,
+                      int32_t* code, int32_t* lsize, double* numval, double* varval,
+                      int32_t* objsbegin, int32_t* objslength, int32_t* conbegin,
+                      int32_t* conlength, double* lower, double* upper) {
+    return withModel(handle, [&](Model& m) {
+        const ModelStore& s = m.store;
+        if (objsense) *objsense = s.objSense;
+        std::int32_t pos = 0;
+        auto put = [&](const Row& r, int32_t* begin, int32_t* length) {
+            if (begin) *begin = pos;
+            if (length) *length = static_cast<std::int32_t>(r.code.size());
+            if (code) std::copy(r.code.begin(), r.code.end(), code + pos);
+            pos += static_cast<std::int32_t>(r.code.size());
+        };
+        if (s.hasObjective) put(s.objective, objsbegin, objslength);
+        for (std::int32_t i = 0; i < s.numRows(); ++i) {
+            const Row& r = s.rows[at(i)];
+            if (contype) contype[i] = r.type;
+            put(r, conbegin ? conbegin + i : nullptr, conlength ? conlength + i : nullptr);
+        }
+        if (lsize) *lsize = pos;
+        if (vartype) std::copy(s.type.begin(), s.type.end(), vartype);
+        if (numval) std::copy(s.numbers.begin(), s.numbers.end(), numval);
+        if (varval)
+            for (std::int32_t j = 0; j < s.numColumns(); ++j) varval[j] = s.startValue(j);
+        if (lower) std::copy(s.lower.begin(), s.lower.end(), lower);
+        if (upper) std::copy(s.upper.begin(), s.upper.end(), upper);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetVarType(ZSmodel handle, char* vartype) {
+    return withModel(handle, [&](Model& m) {
+        if (!vartype) return ZS_ERR_INVALID_ARGUMENT;
+        std::copy(m.store.type.begin(), m.store.type.end(), vartype);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetVariableNameJ(ZSmodel handle, int32_t column, char* name, int32_t capacity) {
+    return withModel(handle, [&](Model& m) {
+        if (!name || capacity < 1) return ZS_ERR_INVALID_ARGUMENT;
+        if (column < 0 || column >= m.store.numColumns()) return ZS_ERR_INVALID_INDEX;
+        copyText(m.store.columnName(column), name, capacity);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetConstraintNameI(ZSmodel handle, int32_t row, char* name, int32_t capacity) {
+    return withModel(handle, [&](Model& m) {
+        if (!name || capacity < 1) return ZS_ERR_INVALID_ARGUMENT;
+        if (row < 0 || row >= m.store.numRows()) return ZS_ERR_INVALID_INDEX;
+        copyText(m.store.rowName(row), name, capacity);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetNameData(ZSmodel handle, char* title, int32_t titleCapacity, char* objName,
+                      int32_t objNameCapacity, const char** conNames, const char** varNames) {
+    return withModel(handle, [&](Model& m) {
+        ModelStore& s = m.store;
+        copyText(s.title, title, titleCapacity);
+        copyText(s.objName.empty() ? std::string("OBJ") : s.objName, objName, objNameCapacity);
+        if (conNames || varNames) nameEverything(s);
+        if (conNames)
+            for (std::int32_t i = 0; i < s.numRows(); ++i) conNames[i] = s.rows[at(i)].name.c_str();
+        if (varNames)
+            for (std::int32_t j = 0; j < s.numColumns(); ++j) varNames[j] = s.colNames[at(j)].c_str();
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetSETSData(ZSmodel handle, int32_t* nsets, int32_t* nmembers, char* types,
+                      int32_t* cards, int32_t* counts, int32_t* begins, int32_t* indexes,
+                      double* weights) {
+    return withModel(handle, [&](Model& m) {
+        const auto& sets = m.store.sets;
+        std::int32_t pos = 0;
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+            const SpecialSet& set = sets[k];
+            if (types) types[k] = set.type;
+            if (cards) cards[k] = set.cardinality;
+            if (counts) counts[k] = static_cast<std::int32_t>(set.members.size());
+            if (begins) begins[k] = pos;
+            for (std::size_t i = 0; i < set.members.size(); ++i) {
+                if (indexes) indexes[at(pos) + i] = set.members[i];
+                if (weights) weights[at(pos) + i] = set.weights[i];
+            }
+            pos += static_cast<std::int32_t>(set.members.size());
+        }
+        if (nsets) *nsets = static_cast<std::int32_t>(sets.size());
+        if (nmembers) *nmembers = pos;
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetSemiContData(ZSmodel handle, int32_t* count, int32_t* indexes, double* lower,
+                          double* upper) {
+    return withModel(handle, [&](Model& m) {
+        const auto& list = m.store.semicontinuous;
+        if (count) *count = static_cast<std::int32_t>(list.size());
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (indexes) indexes[k] = list[k].column;
+            if (lower) lower[k] = list[k].lower;
+            if (upper) upper[k] = list[k].upper;
+        }
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetVarStartPoint(ZSmodel handle, double* values) {
+    return withModel(handle, [&](Model& m) {
+        if (!values) return ZS_ERR_INVALID_ARGUMENT;
+        for (std::int32_t j = 0; j < m.store.numColumns(); ++j) values[j] = m.store.startValue(j);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetVarPriorities(ZSmodel handle, int32_t* priorities) {
+    return withModel(handle, [&](Model& m) {
+        if (!priorities) return ZS_ERR_INVALID_ARGUMENT;
+        std::copy(m.store.priority.begin(), m.store.priority.end(), priorities);
+        return ZS_OK;
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,208 @@
+// The stored problem: defaults, starting points, content summary and rows built from
+// linear data.
+#include "model_store.h"
+
+#include <algorithm>
+
+#include "solverlib/include/zumra.h"
+
+namespace zumra {
+
+void Row::linearBounds(double& lo, double& hi) const {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double b = rhs();
+    const double r = std::fabs(range);
+    switch (type) {
+        case 'L':
+            lo = range != 0.0 ? b - r : -inf;
+            hi = b;
+            break;
+        case 'G':
+            lo = b;
+            hi = range != 0.0 ? b + r : inf;
+            break;
+        case 'E':
+            lo = range < 0.0 ? b + range : b;
+            hi = range > 0.0 ? b + range : b;
+            break;
+        default:
+            lo = -inf;
+            hi = inf;
+            break;
+    }
+}
+
+void ModelStore::resizeColumns(std::int32_t n) {
+    const auto size = static_cast<std::size_t>(std::max(n, 0));
+    lower.assign(size, 0.0);
+    upper.assign(size, ZS_INFINITE_VALUE);
+    type.assign(size, 'C');
+    colNames.assign(size, std::string());
+    start.assign(size, notGiven);
+    mipStart.assign(size, notGiven);
+    priority.assign(size, 0);
+}
+
+double ModelStore::startValue(std::int32_t j) const {
+    double v = start[static_cast<std::size_t>(j)];
+    if (std::isnan(v)) v = 0.0;
+    const double lo = lower[static_cast<std::size_t>(j)];
+    const double hi = upper[static_cast<std::size_t>(j)];
+    if (!isInfinite(lo) && v < lo) v = lo;
+    if (!isInfinite(hi) && v > hi) v = hi;
+    return v;
+}
+
+std::vector<double> ModelStore::startPoint() const {
+    std::vector<double> x(lower.size());
+    for (std::int32_t j = 0; j < numColumns(); ++j) x[static_cast<std::size_t>(j)] = startValue(j);
+    return x;
+}
+
+ModelContent ModelStore::content() const {
+    ModelContent c;
+    for (char t : type) {
+        if (t == 'I') ++c.integers;
+        if (t == 'B') ++c.binaries;
+    }
+    c.sets = static_cast<std::int32_t>(sets.size());
+    c.semicontinuous = static_cast<std::int32_t>(semicontinuous.size());
+    if (hasObjective) {
+        c.quadraticObjective = objective.analysis.kind == RowKind::Quadratic;
+        c.nonlinearObjective = objective.analysis.kind == RowKind::Nonlinear;
+    }
+    for (const Row& r : rows) {
+        if (r.analysis.kind == RowKind::Quadratic) ++c.quadraticRows;
+        if (r.analysis.kind == RowKind::Nonlinear) ++c.nonlinearRows;
+    }
+    return c;
+}
+
+std::int64_t ModelStore::linearNonzeros() const {
+    std::int64_t n = 0;
+    for (const Row& r : rows) n += static_cast<std::int64_t>(r.analysis.linear.size());
+    return n;
+}
+
+namespace {
+
+void pushNumber(ModelStore& store, std::vector<std::int32_t>& code, double value) {
+    code.push_back(ZS_OP_PUSHNUM);
+    code.push_back(static_cast<std::int32_t>(store.numbers.size()));
+    store.numbers.push_back(value);
+}
+
+// Appends "+ coef * x" to a list that already holds a value (or starts it when empty).
+void appendProduct(ModelStore& store, std::vector<std::int32_t>& code, bool first, double coef,
+                   std::int32_t col1, std::int32_t col2) {
+    if (coef != 1.0) pushNumber(store, code, coef);
+    code.push_back(ZS_OP_PUSHVAR);
+    code.push_back(col1);
+    if (coef != 1.0) code.push_back(ZS_OP_MULTIPLY);
+    if (col2 >= 0) {
+        code.push_back(ZS_OP_PUSHVAR);
+        code.push_back(col2);
+        code.push_back(ZS_OP_MULTIPLY);
+    }
+    if (!first) code.push_back(ZS_OP_PLUS);
+}
+
+std::vector<std::int32_t> columnsOf(std::span<const LinearTerm> terms,
+                                    std::span<const QuadraticTerm> quad) {
+    std::vector<std::int32_t> cols;
+    for (const auto& t : terms) cols.push_back(t.column);
+    for (const auto& q : quad) {
+        cols.push_back(q.col1);
+        cols.push_back(q.col2);
+    }
+    std::sort(cols.begin(), cols.end());
+    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+    return cols;
+}
+
+}  // namespace
+
+void ModelStore::setAffineRow(Row& row, std::span<const LinearTerm> terms, double rhs) {
+    setQuadraticRow(row, terms, {}, -rhs);
+}
+
+void ModelStore::setQuadraticRow(Row& row, std::span<const LinearTerm> terms,
+                                 std::span<const QuadraticTerm> quad, double constant) {
+    RowAnalysis a;
+    for (const auto& t : terms)
+        if (t.coef != 0.0) a.linear.push_back(t);
+    std::sort(a.linear.begin(), a.linear.end(),
+              [](const LinearTerm& x, const LinearTerm& y) { return x.column < y.column; });
+    // Merge repeated columns.
+    std::vector<LinearTerm> merged;
+    for (const auto& t : a.linear) {
+        if (!merged.empty() && merged.back().column == t.column)
+            merged.back().coef += t.coef;
+        else
+            merged.push_back(t);
+    }
+    std::erase_if(merged, [](const LinearTerm& t) { return t.coef == 0.0; });
+    a.linear = std::move(merged);
+
+    for (auto q : quad) {
+        if (q.col1 > q.col2) std::swap(q.col1, q.col2);
+        if (q.coef != 0.0) a.quadratic.push_back(q);
+    }
+    std::sort(a.quadratic.begin(), a.quadratic.end(), [](const auto& x, const auto& y) {
+        return x.col1 != y.col1 ? x.col1 < y.col1 : x.col2 < y.col2;
+    });
+    std::vector<QuadraticTerm> qmerged;
+    for (const auto& q : a.quadratic) {
+        if (!qmerged.empty() && qmerged.back().col1 == q.col1 && qmerged.back().col2 == q.col2)
+            qmerged.back().coef += q.coef;
+        else
+            qmerged.push_back(q);
+    }
+    std::erase_if(qmerged, [](const QuadraticTerm& q) { return q.coef == 0.0; });
+    a.quadratic = std::move(qmerged);
+
+    a.constant = constant;
+    a.kind = !a.quadratic.empty() ? RowKind::Quadratic
+             : !a.linear.empty()  ? RowKind::Affine
+                                  : RowKind::Constant;
+    a.columns = columnsOf(a.linear, a.quadratic);
+    for (const auto& q : a.quadratic) {
+        a.nonlinearColumns.push_back(q.col1);
+        a.nonlinearColumns.push_back(q.col2);
+    }
+    std::sort(a.nonlinearColumns.begin(), a.nonlinearColumns.end());
+    a.nonlinearColumns.erase(std::unique(a.nonlinearColumns.begin(), a.nonlinearColumns.end()),
+                             a.nonlinearColumns.end());
+
+    std::vector<std::int32_t> code;
+    bool first = true;
+    for (const auto& t : a.linear) {
+        appendProduct(*this, code, first, t.coef, t.column, -1);
+        first = false;
+    }
+    for (const auto& q : a.quadratic) {
+        // A square holds coef * x * x, as the term says.
+        appendProduct(*this, code, first, q.coef, q.col1, q.col2);
+        first = false;
+    }
+    if (first) {
+        pushNumber(*this, code, constant);
+    } else if (constant != 0.0) {
+        pushNumber(*this, code, constant);
+        code.push_back(ZS_OP_PLUS);
+    }
+    row.code = std::move(code);
+    row.analysis = std::move(a);
+}
+
+std::string ModelStore::rowName(std::int32_t i) const {
+    const auto& n = rows[static_cast<std::size_t>(i)].name;
+    return n.empty() ? "R" + std::to_string(i + 1) : n;
+}
+
+std::string ModelStore::columnName(std::int32_t j) const {
+    const auto& n = colNames[static_cast<std::size_t>(j)];
+    return n.empty() ? "C" + std::to_string(j + 1) : n;
+}
+
+}  // namespace zumra

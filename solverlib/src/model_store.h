@@ -1,0 +1,167 @@
+// The problem a model holds: columns, rows as instruction lists with the analysis of each,
+// the objective, special sets, semicontinuous data, starts and priorities.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zumra {
+
+enum class RowKind : std::uint8_t { Constant, Affine, Quadratic, Nonlinear };
+
+struct LinearTerm {
+    std::int32_t column;
+    double coef;
+};
+
+// coef * x[col1] * x[col2], col1 <= col2 (a square when they are equal).
+struct QuadraticTerm {
+    std::int32_t col1;
+    std::int32_t col2;
+    double coef;
+};
+
+// What a row's instruction list computes, found once at load.
+//  Constant:  f(x) = constant.
+//  Affine:    f(x) = constant + sum linear.
+//  Quadratic: f(x) = constant + sum linear + sum quadratic.
+//  Nonlinear: anything else; linear may hold the additive linear terms that were split off
+//             (coefficients exact) and constant 0; the list itself is what gets evaluated.
+// Terms are sorted by column (pairs), merged, without zero coefficients.
+struct RowAnalysis {
+    RowKind kind = RowKind::Constant;
+    double constant = 0.0;
+    std::vector<LinearTerm> linear;
+    std::vector<QuadraticTerm> quadratic;
+    // Columns in the non-affine part (quadratic or nonlinear), sorted, distinct.
+    std::vector<std::int32_t> nonlinearColumns;
+    // Every column the list pushes, sorted, distinct.
+    std::vector<std::int32_t> columns;
+};
+
+// Classifies one instruction list and extracts its terms; defined beside the evaluator
+// (tape.cpp). PUSHNUM operands index `numbers`, PUSHVAR operands index `point`, the place
+// where the list is evaluated once to check that it has a value. Returns 0, 2019 (an
+// operation without a value at `point`: log of a negative, division by zero, ...),
+// 11 (a value that is not finite), 2020 (an unknown code), 2021 (a malformed list).
+std::int32_t analyseRow(std::span<const std::int32_t> code, std::span<const double> numbers,
+                        std::span<const double> point, RowAnalysis& out);
+
+struct Row {
+    // 'L' f(x) <= 0, 'G' f(x) >= 0, 'E' f(x) = 0. Unused for the objective.
+    char type = 'E';
+    // Range of a row read from a model file, as such files give it: 'L' rhs - |range| <= a.x
+    // <= rhs, 'G' rhs <= a.x <= rhs + |range|, 'E' between rhs and rhs + range. 0 none.
+    double range = 0.0;
+    // Postfix words; PUSHNUM operands index ModelStore::numbers.
+    std::vector<std::int32_t> code;
+    RowAnalysis analysis;
+    std::string name;  // empty: not named
+    std::int32_t property = 0;  // 0 none (see ZSsetConstraintProperty)
+
+    // The row as a.x REL rhs when affine.
+    double rhs() const { return -analysis.constant; }
+    bool isAffine() const {
+        return analysis.kind == RowKind::Constant || analysis.kind == RowKind::Affine;
+    }
+    // lo <= a.x <= hi for an affine row, with +-infinity for an open side.
+    void linearBounds(double& lo, double& hi) const;
+};
+
+struct SpecialSet {
+    char type = '1';  // ZS_SET_SOS1 / SOS2 / SOS3 / CARD
+    std::int32_t cardinality = 0;
+    std::vector<std::int32_t> members;
+    std::vector<double> weights;  // one per member
+};
+
+struct SemiContinuous {
+    std::int32_t column;
+    double lower;
+    double upper;
+};
+
+// What kinds of structure a model holds; the solve chooses its solver from this.
+struct ModelContent {
+    std::int32_t integers = 0;   // 'I'
+    std::int32_t binaries = 0;   // 'B'
+    std::int32_t sets = 0;
+    std::int32_t semicontinuous = 0;
+    bool quadraticObjective = false;
+    bool nonlinearObjective = false;
+    std::int32_t quadraticRows = 0;
+    std::int32_t nonlinearRows = 0;
+
+    bool discrete() const { return integers + binaries + sets + semicontinuous > 0; }
+    bool linear() const {
+        return !quadraticObjective && !nonlinearObjective && quadraticRows == 0 &&
+               nonlinearRows == 0;
+    }
+    // Quadratic objective, affine rows.
+    bool quadraticOnlyInObjective() const {
+        return quadraticObjective && !nonlinearObjective && quadraticRows == 0 &&
+               nonlinearRows == 0;
+    }
+};
+
+struct ModelStore {
+    static constexpr double notGiven = std::numeric_limits<double>::quiet_NaN();
+
+    bool loaded = false;
+    std::string title;
+    std::string rhsName, rangeName, boundName;
+
+    // Columns.
+    std::vector<double> lower;
+    std::vector<double> upper;
+    std::vector<char> type;  // 'C' 'B' 'I'
+    std::vector<std::string> colNames;  // empty entries: not named
+    std::vector<double> start;     // notGiven where no value was loaded
+    std::vector<double> mipStart;  // notGiven where no value was loaded
+    std::vector<std::int32_t> priority;  // 0 by default
+
+    // Rows and the objective.
+    std::vector<Row> rows;
+    bool hasObjective = false;
+    std::int32_t objSense = 1;  // 1 minimise, -1 maximise
+    Row objective;              // its analysis; type unused
+    std::string objName;
+
+    // The constants the instruction lists address.
+    std::vector<double> numbers;
+
+    std::vector<SpecialSet> sets;
+    std::vector<SemiContinuous> semicontinuous;
+
+    std::int32_t numColumns() const { return static_cast<std::int32_t>(lower.size()); }
+    std::int32_t numRows() const { return static_cast<std::int32_t>(rows.size()); }
+
+    // Sizes the column arrays for n columns with defaults (0, infinity, 'C', no start).
+    void resizeColumns(std::int32_t n);
+    // The starting value of column j: the loaded start, else 0, moved into the bounds.
+    double startValue(std::int32_t j) const;
+    // The starting point of every column (startValue).
+    std::vector<double> startPoint() const;
+    ModelContent content() const;
+    // Linear nonzeros of the constraints.
+    std::int64_t linearNonzeros() const;
+
+    // Builds a row's list from its linear form: sum coef * x - rhs (constants appended to
+    // `numbers`), and sets its analysis to match. Used for rows of model files.
+    void setAffineRow(Row& row, std::span<const LinearTerm> terms, double rhs);
+    // The same with quadratic terms (objective of a quadratic model file).
+    void setQuadraticRow(Row& row, std::span<const LinearTerm> terms,
+                         std::span<const QuadraticTerm> quad, double constant);
+
+    // Display names: the loaded name, else R<i+1> / C<j+1>.
+    std::string rowName(std::int32_t i) const;
+    std::string columnName(std::int32_t j) const;
+};
+
+inline bool isInfinite(double v) { return !(std::fabs(v) < 1.0e30); }
+
+}  // namespace zumra

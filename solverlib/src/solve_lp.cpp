@@ -1,0 +1,505 @@
+// Linear programs through the simplex (primal or dual) or the barrier, and linear rows with
+// a convex quadratic objective; the pieces shared with the integer solver.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include <ClpDualRowDantzig.hpp>
+#include <ClpDualRowSteepest.hpp>
+#include <ClpPrimalColumnSteepest.hpp>
+#include <ClpSimplex.hpp>
+#include <ClpSolve.hpp>
+#include <CoinHelperFunctions.hpp>
+
+#include "callbacks.h"
+#include "environment.h"
+#include "linear_problem.h"
+#include "solution.h"
+#include "solvers.h"
+
+namespace zumra {
+
+namespace {
+
+constexpr double kFeasibilityCheck = 1e-6;
+
+double toClpBound(double v) {
+    if (v >= ZS_INFINITY) return COIN_DBL_MAX;
+    if (v <= -ZS_INFINITY) return -COIN_DBL_MAX;
+    return v;
+}
+
+double elapsedSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+std::int32_t buildLinearProblem(const Model& model, bool allowQuadratic, LinearProblem& lp) {
+    const ModelStore& s = model.store;
+    lp = LinearProblem{};
+    lp.columns = s.numColumns();
+    lp.rows = s.numRows();
+    lp.sense = s.hasObjective && s.objSense < 0 ? -1.0 : 1.0;
+    const auto n = static_cast<std::size_t>(lp.columns);
+    const auto m = static_cast<std::size_t>(lp.rows);
+    lp.colLower.resize(n);
+    lp.colUpper.resize(n);
+    lp.cost.assign(n, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+        double lo = s.lower[j];
+        double hi = s.upper[j];
+        if (s.type[j] == 'B') {
+            lo = std::max(lo, 0.0);
+            hi = std::min(hi, 1.0);
+        }
+        lp.colLower[j] = toClpBound(lo);
+        lp.colUpper[j] = toClpBound(hi);
+    }
+    if (s.hasObjective) {
+        const RowAnalysis& a = s.objective.analysis;
+        if (a.kind == RowKind::Nonlinear) return ZS_ERR_NOT_AVAILABLE;
+        if (a.kind == RowKind::Quadratic && !allowQuadratic) return ZS_ERR_NOT_AVAILABLE;
+        lp.objConstant = a.constant;
+        for (const LinearTerm& t : a.linear)
+            lp.cost[static_cast<std::size_t>(t.column)] += lp.sense * t.coef;
+        if (a.kind == RowKind::Quadratic) {
+            // 0.5 x'Qx with Q symmetric: a square term c x_j^2 is Q_jj = 2c, a product c x_i x_j
+            // is Q_ij = Q_ji = c; each column keeps its entries with row index >= its own.
+            std::vector<std::vector<std::pair<std::int32_t, double>>> byColumn(n);
+            for (const QuadraticTerm& q : a.quadratic) {
+                const std::int32_t c1 = std::min(q.col1, q.col2);
+                const std::int32_t c2 = std::max(q.col1, q.col2);
+                const double v = lp.sense * (c1 == c2 ? 2.0 * q.coef : q.coef);
+                byColumn[static_cast<std::size_t>(c1)].emplace_back(c2, v);
+            }
+            lp.qStart.assign(n + 1, 0);
+            for (std::size_t j = 0; j < n; ++j) {
+                auto& col = byColumn[j];
+                std::sort(col.begin(), col.end());
+                for (std::size_t k = 0; k < col.size(); ++k) {
+                    if (!lp.qIndex.empty() && k > 0 && col[k].first == col[k - 1].first) {
+                        lp.qValue.back() += col[k].second;
+                        continue;
+                    }
+                    lp.qIndex.push_back(col[k].first);
+                    lp.qValue.push_back(col[k].second);
+                }
+                lp.qStart[j + 1] = static_cast<std::int32_t>(lp.qIndex.size());
+            }
+        }
+    }
+    lp.rowLower.resize(m);
+    lp.rowUpper.resize(m);
+    std::vector<int> rowIdx, colIdx;
+    std::vector<double> vals;
+    rowIdx.reserve(static_cast<std::size_t>(s.linearNonzeros()));
+    colIdx.reserve(rowIdx.capacity());
+    vals.reserve(rowIdx.capacity());
+    for (std::size_t i = 0; i < m; ++i) {
+        const Row& r = s.rows[i];
+        if (!r.isAffine()) return ZS_ERR_NOT_AVAILABLE;
+        double lo = 0.0;
+        double hi = 0.0;
+        r.linearBounds(lo, hi);
+        lp.rowLower[i] = toClpBound(lo);
+        lp.rowUpper[i] = toClpBound(hi);
+        for (const LinearTerm& t : r.analysis.linear) {
+            rowIdx.push_back(static_cast<int>(i));
+            colIdx.push_back(t.column);
+            vals.push_back(t.coef);
+        }
+    }
+    lp.matrix = CoinPackedMatrix(true, rowIdx.data(), colIdx.data(), vals.data(),
+                                 static_cast<CoinBigIndex>(vals.size()));
+    // Trailing empty rows and columns are not implied by the triplets.
+    if (lp.matrix.getNumCols() < lp.columns) lp.matrix.setDimensions(-1, lp.columns);
+    if (lp.matrix.getNumRows() < lp.rows) lp.matrix.setDimensions(lp.rows, -1);
+    return ZS_OK;
+}
+
+void loadLinearProblem(ClpSimplex& clp, const LinearProblem& lp) {
+    clp.loadProblem(lp.matrix, lp.colLower.data(), lp.colUpper.data(), lp.cost.data(),
+                    lp.rowLower.data(), lp.rowUpper.data());
+    clp.setOptimizationDirection(1.0);
+    if (!lp.qStart.empty())
+        clp.loadQuadraticObjective(lp.columns, lp.qStart.data(), lp.qIndex.data(),
+                                   lp.qValue.data());
+}
+
+ModelLogHandler::ModelLogHandler(const Model* model) : model_(model) {
+    setLogLevel(model != nullptr && model->hasLog() ? 1 : 0);
+}
+
+int ModelLogHandler::print() {
+    if (model_ != nullptr) model_->log(messageBuffer());
+    return 0;
+}
+
+CoinMessageHandler* ModelLogHandler::clone() const {
+    return new ModelLogHandler(*this);
+}
+
+ClpProgressHandler::ClpProgressHandler(Model* model, std::int32_t location, double sense,
+                                       double constant, std::shared_ptr<bool> stopRequested,
+                                       bool mayStop)
+    : model_(model),
+      location_(location),
+      sense_(sense),
+      constant_(constant),
+      stop_(std::move(stopRequested)),
+      mayStop_(mayStop) {}
+
+int ClpProgressHandler::event(Event whichEvent) {
+    if (whichEvent != endOfIteration || model_ == nullptr || simplex() == nullptr) return -1;
+    if (*stop_) return mayStop_ ? 0 : -1;
+    if (!hasProgressCallback(*model_)) return -1;
+    // The callbacks post to a window: a few times a second is plenty.
+    const auto now = std::chrono::steady_clock::now();
+    if (last_.time_since_epoch().count() != 0 && now - last_ < std::chrono::milliseconds(20))
+        return -1;
+    last_ = now;
+    Progress p;
+    const ClpSimplex* clp = simplex();
+    p.iterations = clp->numberIterations();
+    p.objective = sense_ * clp->rawObjectiveValue() + constant_;
+    p.infeasibility = clp->sumPrimalInfeasibilities();
+    p.status = p.infeasibility <= kFeasibilityCheck ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
+    p.method = location_ == ZS_LOC_DUAL ? ZS_METHOD_DUAL : ZS_METHOD_PRIMAL;
+    if (reportProgress(*model_, location_, p)) {
+        *stop_ = true;
+        return mayStop_ ? 0 : -1;
+    }
+    return -1;
+}
+
+ClpEventHandler* ClpProgressHandler::clone() const {
+    return new ClpProgressHandler(*this);
+}
+
+double positiveMin(double a, double b) {
+    if (a > 0 && b > 0) return std::min(a, b);
+    if (a > 0) return a;
+    if (b > 0) return b;
+    return -1.0;
+}
+
+void readLinearSolution(const Model& model, const LinearProblem& lp, ClpSimplex& clp,
+                        ContinuousResult& result) {
+    const auto n = static_cast<std::size_t>(lp.columns);
+    const auto m = static_cast<std::size_t>(lp.rows);
+    const double* x = clp.primalColumnSolution();
+    const double* y = clp.dualRowSolution();
+    const double* d = clp.dualColumnSolution();
+    const double* act = clp.primalRowSolution();
+    result.primal.assign(x, x + n);
+    result.dual.resize(m);
+    result.reducedCosts.resize(n);
+    result.slacks.resize(m);
+    result.rowBasis.resize(m);
+    result.columnBasis.resize(n);
+    for (std::size_t i = 0; i < m; ++i) {
+        result.dual[i] = lp.sense * y[i];
+        const Row& r = model.store.rows[i];
+        result.slacks[i] = slackOf(r.type, act[i] - r.rhs());
+        result.rowBasis[i] = static_cast<std::int32_t>(clp.getRowStatus(static_cast<int>(i)));
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        result.reducedCosts[j] = lp.sense * d[j];
+        result.columnBasis[j] = static_cast<std::int32_t>(clp.getColumnStatus(static_cast<int>(j)));
+    }
+    double obj = 0.0;
+    for (std::size_t j = 0; j < n; ++j) obj += lp.cost[j] * x[j];
+    if (!lp.qStart.empty()) {
+        for (std::size_t j = 0; j < n; ++j)
+            for (auto k = lp.qStart[j]; k < lp.qStart[j + 1]; ++k) {
+                const auto i = static_cast<std::size_t>(lp.qIndex[static_cast<std::size_t>(k)]);
+                const double q = lp.qValue[static_cast<std::size_t>(k)];
+                obj += (i == j ? 0.5 : 1.0) * q * x[i] * x[j];
+            }
+    }
+    result.objective = lp.sense * obj + lp.objConstant;
+    result.dualObjective = lp.sense * clp.rawObjectiveValue() + lp.objConstant;
+    result.primalInfeasibility = clp.sumPrimalInfeasibilities();
+    result.dualInfeasibility = clp.sumDualInfeasibilities();
+}
+
+namespace {
+
+// Limits and tolerances of the model's parameters.
+void applyLpParameters(const Model& model, ClpSimplex& clp) {
+    const double timeLimit = positiveMin(model.doubleParam(ZS_IPARAM_LP_TIMLMT),
+                                         model.doubleParam(ZS_IPARAM_SOLVER_TIMLMT));
+    if (timeLimit > 0) clp.setMaximumSeconds(timeLimit);
+    double iterLimit = positiveMin(model.doubleParam(ZS_IPARAM_LP_ITRLMT),
+                                   model.doubleParam(ZS_DPARAM_SOLVER_ITRLMT));
+    if (iterLimit > 0) clp.setMaximumIterations(static_cast<int>(std::min(iterLimit, 2.0e9)));
+    const double feas = model.doubleParam(ZS_DPARAM_LP_PRIMAL_FEASTOL);
+    if (feas > 0 && feas < 1) clp.setPrimalTolerance(feas);
+    const double opt = model.doubleParam(ZS_DPARAM_LP_OPTTOL);
+    if (opt > 0 && opt < 1) clp.setDualTolerance(opt);
+    const int refactor = model.intParam(ZS_IPARAM_SPLEX_REFACFRQ);
+    if (refactor > 0) clp.setFactorizationFrequency(refactor);
+    clp.scaling(model.intParam(ZS_IPARAM_LP_SCALE) != 0 ? 3 : 0);
+    // Pricing: -1 leaves the solver's own choice.
+    switch (model.intParam(ZS_IPARAM_SPLEX_PPRICING)) {
+        case 0: {
+            ClpPrimalColumnSteepest partial(2);
+            clp.setPrimalColumnPivotAlgorithm(partial);
+            break;
+        }
+        case 1: {
+            ClpPrimalColumnSteepest devex(0);
+            clp.setPrimalColumnPivotAlgorithm(devex);
+            break;
+        }
+        default: break;
+    }
+    const int dualPricing = model.intParam(ZS_IPARAM_SPLEX_DPRICING);
+    if (dualPricing == 0) {
+        ClpDualRowDantzig dantzig;
+        clp.setDualRowPivotAlgorithm(dantzig);
+    } else if (dualPricing >= 1 && dualPricing <= 3) {
+        ClpDualRowSteepest steepest(dualPricing);
+        clp.setDualRowPivotAlgorithm(steepest);
+    }
+}
+
+// The library status of a finished (or stopped) simplex or barrier solve.
+std::int32_t lpStatus(const ClpSimplex& clp, bool basic, bool stoppedByCallback) {
+    const bool feasible = clp.sumPrimalInfeasibilities() <= kFeasibilityCheck &&
+                          clp.numberPrimalInfeasibilities() == 0;
+    if (stoppedByCallback) return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
+    switch (clp.problemStatus()) {
+        case 0: return basic ? ZS_STATUS_BASIC_OPTIMAL : ZS_STATUS_OPTIMAL;
+        case 1: return ZS_STATUS_INFEASIBLE;
+        case 2: return feasible ? ZS_STATUS_UNBOUNDED : ZS_STATUS_INFEASIBLE_OR_UNBOUNDED;
+        case 3: return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
+        case 4: return ZS_STATUS_NUMERICAL_ERROR;
+        default: return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
+    }
+}
+
+// A model with no columns: its rows are constants, feasible or not.
+std::int32_t solveEmpty(Model& model, std::int32_t& status) {
+    Solution& sol = solutionOf(model);
+    ContinuousResult& r = sol.lp;
+    r = ContinuousResult{};
+    r.solved = true;
+    const ModelStore& s = model.store;
+    r.slacks.resize(static_cast<std::size_t>(s.numRows()));
+    r.dual.assign(r.slacks.size(), 0.0);
+    r.rowBasis.assign(r.slacks.size(), 1);
+    bool feasible = true;
+    for (std::size_t i = 0; i < r.slacks.size(); ++i) {
+        const Row& row = s.rows[i];
+        r.slacks[i] = slackOf(row.type, row.analysis.constant);
+        const double sl = r.slacks[i];
+        if (row.type == 'E' ? std::fabs(sl) > kFeasibilityCheck : sl < -kFeasibilityCheck)
+            feasible = false;
+    }
+    r.objective = s.hasObjective ? s.objective.analysis.constant : 0.0;
+    r.dualObjective = r.objective;
+    r.status = feasible ? ZS_STATUS_OPTIMAL : ZS_STATUS_INFEASIBLE;
+    sol.last = Solution::Last::Continuous;
+    status = r.status;
+    return ZS_OK;
+}
+
+std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
+                    std::int32_t& status) {
+    const auto t0 = std::chrono::steady_clock::now();
+    ModelLogHandler log(&model);
+    ClpSimplex clp;
+    clp.passInMessageHandler(&log);
+    loadLinearProblem(clp, lp);
+    applyLpParameters(model, clp);
+    auto stop = std::make_shared<bool>(false);
+    const std::int32_t location = method == ZS_METHOD_DUAL      ? ZS_LOC_DUAL
+                                  : method == ZS_METHOD_BARRIER ? ZS_LOC_BARRIER
+                                                                : ZS_LOC_PRIMAL;
+    ClpProgressHandler progress(&model, location, lp.sense, lp.objConstant, stop, true);
+    clp.passInEventHandler(&progress);
+
+    const bool quadratic = !lp.qStart.empty();
+    const bool presolve = model.intParam(ZS_IPARAM_LP_PRESOLVE) != 0;
+    ClpSolve options;
+    options.setPresolveType(presolve ? ClpSolve::presolveOn : ClpSolve::presolveOff);
+    bool basic = true;
+    std::int32_t usedMethod = method;
+    switch (method) {
+        case ZS_METHOD_PRIMAL: options.setSolveType(ClpSolve::usePrimal); break;
+        case ZS_METHOD_DUAL:
+            options.setSolveType(quadratic ? ClpSolve::usePrimal : ClpSolve::useDual);
+            break;
+        case ZS_METHOD_BARRIER:
+            if (model.intParam(ZS_IPARAM_LP_CROSSOVER) != 0 || quadratic) {
+                options.setSolveType(ClpSolve::useBarrier);
+            } else {
+                options.setSolveType(ClpSolve::useBarrierNoCross);
+                basic = false;
+            }
+            break;
+        default:
+            options.setSolveType(quadratic ? ClpSolve::usePrimal : ClpSolve::automatic);
+            usedMethod = quadratic ? ZS_METHOD_PRIMAL : ZS_METHOD_DUAL;
+            break;
+    }
+    if (quadratic) basic = false;
+    clp.initialSolve(options);
+    // A stop from a callback inside the presolved problem leaves no status of its own.
+    const bool stopped = *stop;
+
+    Solution& sol = solutionOf(model);
+    ContinuousResult& r = sol.lp;
+    r = ContinuousResult{};
+    r.solved = true;
+    r.method = usedMethod;
+    readLinearSolution(model, lp, clp, r);
+    r.status = lpStatus(clp, basic, stopped);
+    if (method == ZS_METHOD_BARRIER) {
+        r.barrierIterations = clp.numberIterations();
+    } else {
+        r.simplexIterations = clp.numberIterations();
+    }
+    r.seconds = elapsedSince(t0);
+    sol.last = Solution::Last::Continuous;
+    sol.ranges = Ranges{};
+
+    Progress p;
+    p.status = r.status;
+    p.iterations = clp.numberIterations();
+    p.objective = r.objective;
+    p.infeasibility = r.primalInfeasibility;
+    p.method = usedMethod;
+    p.seconds = r.seconds;
+    const bool stopAtEnd = reportProgress(model, location, p, r.primal);
+    status = r.status;
+    return stopped || stopAtEnd ? ZS_ERR_INTERRUPTED : ZS_OK;
+}
+
+}  // namespace
+
+namespace {
+
+double finiteOrInfinite(double v) {
+    return v >= ZS_INFINITY ? ZS_INFINITE_VALUE : v;
+}
+
+std::int32_t rangesOf(Model& model, Solution& sol, Ranges& rg) {
+    const ModelStore& s = model.store;
+    const ModelContent content = s.content();
+    if (!content.linear()) return ZS_ERR_NOT_AVAILABLE;
+    const bool optimal =
+        sol.lp.status == ZS_STATUS_OPTIMAL || sol.lp.status == ZS_STATUS_BASIC_OPTIMAL;
+    if (!sol.lp.solved || !optimal) return ZS_ERR_NO_SOLUTION;
+    LinearProblem lp;
+    if (const std::int32_t rc = buildLinearProblem(model, false, lp); rc != ZS_OK) return rc;
+    const auto n = static_cast<std::size_t>(lp.columns);
+    const auto m = static_cast<std::size_t>(lp.rows);
+    if (content.discrete()) {
+        if (!sol.mip.hasSolution) return ZS_ERR_NO_SOLUTION;
+        fixDecisions(s, sol.mip.primal, lp);
+    }
+    rg.objDecrease.assign(n, 0.0);
+    rg.objIncrease.assign(n, 0.0);
+    rg.rhsDecrease.assign(m, 0.0);
+    rg.rhsIncrease.assign(m, 0.0);
+    if (n == 0) return ZS_OK;
+
+    // Back to the optimal basis, unscaled, so that the tableau is at hand.
+    ModelLogHandler log(&model);
+    ClpSimplex clp;
+    clp.passInMessageHandler(&log);
+    loadLinearProblem(clp, lp);
+    clp.scaling(0);
+    if (sol.lp.columnBasis.size() == n && sol.lp.rowBasis.size() == m) {
+        for (std::size_t j = 0; j < n; ++j)
+            clp.setColumnStatus(static_cast<int>(j),
+                                static_cast<ClpSimplex::Status>(sol.lp.columnBasis[j]));
+        for (std::size_t i = 0; i < m; ++i)
+            clp.setRowStatus(static_cast<int>(i),
+                             static_cast<ClpSimplex::Status>(sol.lp.rowBasis[i]));
+    }
+    if (sol.lp.primal.size() == n) clp.setColSolution(sol.lp.primal.data());
+    clp.primal();
+    if (clp.problemStatus() != 0) return ZS_ERR_NO_SOLUTION;
+
+    std::vector<int> which(n);
+    for (std::size_t j = 0; j < n; ++j) which[j] = static_cast<int>(j);
+    std::vector<double> up(n), down(n);
+    std::vector<int> upSeq(n), downSeq(n);
+    if (clp.dualRanging(static_cast<int>(n), which.data(), up.data(), upSeq.data(), down.data(),
+                        downSeq.data()) != 0)
+        return ZS_ERR_NO_SOLUTION;
+    for (std::size_t j = 0; j < n; ++j) {
+        // The solver minimised sense * c: a rise of c is a fall of its coefficient when maximising.
+        const double inc = lp.sense > 0 ? up[j] : down[j];
+        const double dec = lp.sense > 0 ? down[j] : up[j];
+        rg.objIncrease[j] = finiteOrInfinite(inc);
+        rg.objDecrease[j] = finiteOrInfinite(dec);
+    }
+
+    // Right-hand sides: a binding row moves its bound as far as the basis allows; a row with
+    // room moves until it binds.
+    const double* act = clp.primalRowSolution();
+    std::vector<int> binding;
+    for (std::size_t i = 0; i < m; ++i) {
+        if (clp.getRowStatus(static_cast<int>(i)) != ClpSimplex::basic) {
+            binding.push_back(static_cast<int>(n + i));
+            continue;
+        }
+        const char type = s.rows[i].type;
+        const double rhs = s.rows[i].rhs();
+        if (type == 'L') {
+            rg.rhsIncrease[i] = ZS_INFINITE_VALUE;
+            rg.rhsDecrease[i] = std::max(0.0, rhs - act[i]);
+        } else if (type == 'G') {
+            rg.rhsIncrease[i] = std::max(0.0, act[i] - rhs);
+            rg.rhsDecrease[i] = ZS_INFINITE_VALUE;
+        }
+    }
+    if (!binding.empty()) {
+        const auto k = binding.size();
+        std::vector<double> vUp(k), vDown(k);
+        std::vector<int> sUp(k), sDown(k);
+        if (clp.primalRanging(static_cast<int>(k), binding.data(), vUp.data(), sUp.data(),
+                              vDown.data(), sDown.data()) != 0)
+            return ZS_ERR_NO_SOLUTION;
+        for (std::size_t t = 0; t < k; ++t) {
+            const auto i = static_cast<std::size_t>(binding[t]) - n;
+            rg.rhsIncrease[i] = finiteOrInfinite(vUp[t]);
+            rg.rhsDecrease[i] = finiteOrInfinite(vDown[t]);
+        }
+    }
+    return ZS_OK;
+}
+
+}  // namespace
+
+std::int32_t computeRanges(Model& model) {
+    Solution& sol = solutionOf(model);
+    Ranges& rg = sol.ranges;
+    if (!rg.done) {
+        rg.error = rangesOf(model, sol, rg);
+        rg.done = true;
+    }
+    return rg.error;
+}
+
+std::int32_t solveLp(Model& model, std::int32_t method, std::int32_t& status) {
+    if (model.store.numColumns() == 0) return solveEmpty(model, status);
+    LinearProblem lp;
+    if (const std::int32_t rc = buildLinearProblem(model, false, lp); rc != ZS_OK) return rc;
+    return runClp(model, lp, method, status);
+}
+
+std::int32_t solveQp(Model& model, std::int32_t& status) {
+    if (model.store.numColumns() == 0) return solveEmpty(model, status);
+    LinearProblem lp;
+    if (const std::int32_t rc = buildLinearProblem(model, true, lp); rc != ZS_OK) return rc;
+    return runClp(model, lp, ZS_METHOD_FREE, status);
+}
+
+}  // namespace zumra

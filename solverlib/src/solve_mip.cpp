@@ -1,0 +1,491 @@
+// Mixed-integer linear programs by branch and cut, with special ordered sets, semicontinuous
+// columns, priorities, a starting solution, cutoff, gaps and limits; and the linear program
+// with the integers fixed that gives the duals of an integer solution.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <CbcBranchLotsize.hpp>
+#include <CbcEventHandler.hpp>
+#include <CbcHeuristic.hpp>
+#include <CbcHeuristicFPump.hpp>
+#include <CbcHeuristicLocal.hpp>
+#include <CbcModel.hpp>
+#include <CbcSOS.hpp>
+#include <CbcSimpleInteger.hpp>
+#include <CbcTree.hpp>
+#include <CglClique.hpp>
+#include <CglFlowCover.hpp>
+#include <CglGomory.hpp>
+#include <CglKnapsackCover.hpp>
+#include <CglMixedIntegerRounding2.hpp>
+#include <CglProbing.hpp>
+#include <CglTwomir.hpp>
+#include <OsiClpSolverInterface.hpp>
+
+#include "callbacks.h"
+#include "environment.h"
+#include "linear_problem.h"
+#include "solution.h"
+#include "solvers.h"
+
+namespace zumra {
+
+namespace {
+
+constexpr double kIntegrality = 1e-6;
+
+bool isIntegerColumn(char type) {
+    return type == 'I' || type == 'B';
+}
+
+double elapsedSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Reports the search to the model's callbacks and applies the limits the solver has no
+// parameter for; a stop request from any callback ends the search at its next event.
+class SearchProgress : public CbcEventHandler {
+public:
+    SearchProgress(Model* model, double sense, double constant, std::shared_ptr<bool> stop,
+                   std::shared_ptr<bool> limitHit, double iterationLimit)
+        : model_z(model),
+          sense_(sense),
+          constant_(constant),
+          stop_(std::move(stop)),
+          limitHit_(std::move(limitHit)),
+          iterationLimit_(iterationLimit) {}
+
+    CbcAction event(CbcEvent whichEvent) override {
+        if (*stop_) return stop;
+        const CbcModel* cbc = getModel();
+        if (cbc == nullptr) return noAction;
+        if (iterationLimit_ > 0 && cbc->getIterationCount() >= iterationLimit_) {
+            *limitHit_ = true;
+            return stop;
+        }
+        if (!hasProgressCallback(*model_z)) return noAction;
+        const bool newSolution = whichEvent == solution || whichEvent == heuristicSolution;
+        if (!newSolution && whichEvent != node && whichEvent != treeStatus) return noAction;
+        const auto now = std::chrono::steady_clock::now();
+        if (!newSolution && last_.time_since_epoch().count() != 0 &&
+            now - last_ < std::chrono::milliseconds(20))
+            return noAction;
+        last_ = now;
+        Progress p;
+        const bool has = cbc->bestSolution() != nullptr;
+        p.status = has ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
+        p.iterations = cbc->getIterationCount();
+        p.branches = cbc->getNodeCount();
+        p.activeNodes = cbc->tree() != nullptr ? cbc->tree()->size() : 0;
+        p.bestObjective =
+            has ? sense_ * cbc->getMinimizationObjValue() + constant_ : ZS_INFINITE_VALUE;
+        p.objective = p.bestObjective;
+        p.bound = sense_ * cbc->getBestPossibleObjValue() + constant_;
+        p.infeasibility = 0.0;
+        std::span<const double> point;
+        if (has) point = {cbc->bestSolution(), static_cast<std::size_t>(cbc->getNumCols())};
+        bool stopNow = reportProgress(*model_z, ZS_LOC_MIP, p, point);
+        if (newSolution)
+            stopNow = reportProgress(*model_z, ZS_LOC_MIP_NEW_SOLUTION, p, point) || stopNow;
+        if (stopNow) {
+            *stop_ = true;
+            return stop;
+        }
+        return noAction;
+    }
+
+    CbcEventHandler* clone() const override { return new SearchProgress(*this); }
+
+private:
+    Model* model_z;
+    double sense_;
+    double constant_;
+    std::shared_ptr<bool> stop_;
+    std::shared_ptr<bool> limitHit_;
+    double iterationLimit_;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+// Branching priorities: ours put higher values first, the search's lower ones.
+void applyPriorities(const ModelStore& s, CbcModel& cbc) {
+    if (std::all_of(s.priority.begin(), s.priority.end(), [](std::int32_t p) { return p == 0; }))
+        return;
+    const std::int32_t top = *std::max_element(s.priority.begin(), s.priority.end());
+    for (int i = 0; i < cbc.numberObjects(); ++i) {
+        auto* obj = dynamic_cast<CbcSimpleInteger*>(cbc.modifiableObject(i));
+        if (obj == nullptr) continue;
+        const auto col = static_cast<std::size_t>(obj->columnNumber());
+        obj->setPriority(1 + top - std::max(0, s.priority[col]));
+    }
+}
+
+// Special sets and semicontinuous columns as branching objects. 2022 for a set kind the
+// search cannot branch on.
+std::int32_t addObjects(const ModelStore& s, CbcModel& cbc) {
+    std::vector<std::unique_ptr<CbcObject>> owned;
+    int id = 0;
+    for (const SpecialSet& set : s.sets) {
+        // SOS3 and cardinality sets are rows over binaries (setRows), not branching objects.
+        int type = 0;
+        if (set.type == ZS_SET_SOS1) type = 1;
+        if (set.type == ZS_SET_SOS2) type = 2;
+        if (type == 0) continue;
+        if (set.members.empty()) continue;
+        std::vector<double> weights = set.weights;
+        if (weights.size() != set.members.size()) {
+            weights.resize(set.members.size());
+            for (std::size_t k = 0; k < weights.size(); ++k)
+                weights[k] = static_cast<double>(k + 1);
+        }
+        owned.push_back(std::make_unique<CbcSOS>(&cbc, static_cast<int>(set.members.size()),
+                                                 set.members.data(), weights.data(), id++, type));
+    }
+    for (const SemiContinuous& sc : s.semicontinuous) {
+        // With 0 inside [lower, upper] the column is plainly continuous: nothing to branch on.
+        if (sc.lower <= 0.0) continue;
+        const double points[4] = {0.0, 0.0, sc.lower, std::min(sc.upper, COIN_DBL_MAX)};
+        owned.push_back(std::make_unique<CbcLotsize>(&cbc, sc.column, 2, points, true));
+    }
+    if (owned.empty()) return ZS_OK;
+    std::vector<CbcObject*> raw;
+    raw.reserve(owned.size());
+    for (auto& o : owned) raw.push_back(o.get());
+    cbc.addObjects(static_cast<int>(raw.size()), raw.data());
+    return ZS_OK;
+}
+
+// SOS3 sets (exactly one member, a binary, is 1) become a row over their members; a
+// cardinality set (at most k members nonzero) gets a binary indicator z_j per member with
+// l_j z_j <= x_j <= u_j z_j and a row sum z_j <= k. The indicators are columns after the
+// model's own. 2022 when a member of a cardinality set has no finite bound on a side it
+// may move to.
+std::int32_t setRows(const ModelStore& s, OsiClpSolverInterface& solver) {
+    for (const SpecialSet& set : s.sets) {
+        if (set.type == ZS_SET_SOS3) {
+            std::vector<double> ones(set.members.size(), 1.0);
+            for (std::int32_t col : set.members) {
+                solver.setInteger(col);
+                solver.setColLower(col, std::max(0.0, solver.getColLower()[col]));
+                solver.setColUpper(col, std::min(1.0, solver.getColUpper()[col]));
+            }
+            solver.addRow(static_cast<int>(set.members.size()), set.members.data(), ones.data(),
+                          1.0, 1.0);
+        }
+        if (set.type != ZS_SET_CARD) continue;
+        std::vector<int> indicators;
+        for (std::int32_t col : set.members) {
+            const double lo = solver.getColLower()[col];
+            const double hi = solver.getColUpper()[col];
+            if (lo < 0 && lo <= -ZS_INFINITY) return ZS_ERR_NOT_AVAILABLE;
+            if (hi > 0 && hi >= ZS_INFINITY) return ZS_ERR_NOT_AVAILABLE;
+            const int z = solver.getNumCols();
+            solver.addCol(0, nullptr, nullptr, 0.0, 1.0, 0.0);
+            solver.setInteger(z);
+            indicators.push_back(z);
+            const int cols[2] = {col, z};
+            if (hi > 0) {
+                const double up[2] = {1.0, -hi};
+                solver.addRow(2, cols, up, -COIN_DBL_MAX, 0.0);
+            }
+            if (lo < 0) {
+                const double down[2] = {1.0, -lo};
+                solver.addRow(2, cols, down, 0.0, COIN_DBL_MAX);
+            }
+        }
+        std::vector<double> ones(indicators.size(), 1.0);
+        solver.addRow(static_cast<int>(indicators.size()), indicators.data(), ones.data(),
+                      -COIN_DBL_MAX, std::max(0, set.cardinality));
+    }
+    return ZS_OK;
+}
+
+// A start for the indicator columns of cardinality sets: 1 where the member is nonzero.
+void extendStart(const ModelStore& s, std::vector<double>& x) {
+    for (const SpecialSet& set : s.sets)
+        if (set.type == ZS_SET_CARD)
+            for (std::int32_t col : set.members)
+                x.push_back(std::fabs(x[static_cast<std::size_t>(col)]) > kIntegrality ? 1.0 : 0.0);
+}
+
+std::vector<double> mipStartPoint(const ModelStore& s, bool& complete) {
+    const auto n = static_cast<std::size_t>(s.numColumns());
+    std::vector<double> x(n, 0.0);
+    complete = n > 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        double v = s.mipStart[j];
+        if (std::isnan(v)) v = s.start[j];
+        if (std::isnan(v)) {
+            complete = false;
+            break;
+        }
+        x[j] = isIntegerColumn(s.type[j]) ? std::round(v) : v;
+    }
+    return x;
+}
+
+void fillIntegerResult(Model& model, const LinearProblem& lp, const double* x, IntegerResult& r) {
+    const ModelStore& s = model.store;
+    const auto n = static_cast<std::size_t>(lp.columns);
+    r.primal.assign(x, x + n);
+    double objective = 0.0;
+    computeSlacks(model, r.primal, r.slacks, objective);
+    r.objective = objective;
+    double worst = 0.0;
+    for (std::size_t j = 0; j < n; ++j)
+        if (isIntegerColumn(s.type[j])) worst = std::max(worst, std::fabs(x[j] - std::round(x[j])));
+    r.integralityInfeasibility = worst;
+    r.rowInfeasibility = rowInfeasibility(model, r.primal);
+}
+
+}  // namespace
+
+void fixDecisions(const ModelStore& s, std::span<const double> x, LinearProblem& lp) {
+    for (std::size_t j = 0; j < static_cast<std::size_t>(lp.columns); ++j) {
+        if (!isIntegerColumn(s.type[j])) continue;
+        const double v = std::round(x[j]);
+        lp.colLower[j] = v;
+        lp.colUpper[j] = v;
+    }
+    for (const SpecialSet& set : s.sets)
+        for (std::int32_t col : set.members) {
+            const auto j = static_cast<std::size_t>(col);
+            if (set.type == ZS_SET_SOS3) {
+                lp.colLower[j] = lp.colUpper[j] = std::round(x[j]);
+            } else if (std::fabs(x[j]) <= kIntegrality) {
+                lp.colLower[j] = 0.0;
+                lp.colUpper[j] = 0.0;
+            }
+        }
+    for (const SemiContinuous& sc : s.semicontinuous) {
+        const auto j = static_cast<std::size_t>(sc.column);
+        if (std::fabs(x[j]) <= kIntegrality) {
+            lp.colLower[j] = 0.0;
+            lp.colUpper[j] = 0.0;
+        } else {
+            lp.colLower[j] = sc.lower;
+            lp.colUpper[j] = sc.upper >= ZS_INFINITY ? COIN_DBL_MAX : sc.upper;
+        }
+    }
+}
+
+std::int32_t computeFixedDuals(Model& model) {
+    Solution& sol = solutionOf(model);
+    IntegerResult& r = sol.mip;
+    if (r.fixedDualsDone) return r.fixedDualsError;
+    if (!r.solved || !r.hasSolution) return ZS_ERR_NO_SOLUTION;
+    if (!model.store.content().linear()) return ZS_ERR_NOT_AVAILABLE;
+    LinearProblem lp;
+    std::int32_t rc = buildLinearProblem(model, false, lp);
+    if (rc == ZS_OK) {
+        fixDecisions(model.store, r.primal, lp);
+        ModelLogHandler log(&model);
+        ClpSimplex clp;
+        clp.passInMessageHandler(&log);
+        loadLinearProblem(clp, lp);
+        clp.setColSolution(r.primal.data());
+        clp.dual();
+        if (clp.problemStatus() != 0) clp.primal();
+        if (clp.problemStatus() == 0) {
+            ContinuousResult fixed;
+            readLinearSolution(model, lp, clp, fixed);
+            r.fixedPrimal = std::move(fixed.primal);
+            r.fixedDual = std::move(fixed.dual);
+            r.fixedReducedCosts = std::move(fixed.reducedCosts);
+            r.fixedColumnBasis = std::move(fixed.columnBasis);
+            r.fixedRowBasis = std::move(fixed.rowBasis);
+        } else {
+            rc = ZS_ERR_NO_SOLUTION;
+        }
+    }
+    r.fixedDualsDone = true;
+    r.fixedDualsError = rc;
+    return rc;
+}
+
+std::int32_t solveMilp(Model& model, std::int32_t& status) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const ModelStore& s = model.store;
+    LinearProblem lp;
+    if (const std::int32_t rc = buildLinearProblem(model, false, lp); rc != ZS_OK) return rc;
+    // A semicontinuous column is 0 or in [lower, upper]: its box must hold both.
+    for (const SemiContinuous& sc : s.semicontinuous) {
+        const auto j = static_cast<std::size_t>(sc.column);
+        lp.colLower[j] = std::min(0.0, sc.lower);
+        lp.colUpper[j] = sc.upper >= ZS_INFINITY ? COIN_DBL_MAX : std::max(0.0, sc.upper);
+    }
+
+    ModelLogHandler log(&model);
+    OsiClpSolverInterface solver;
+    solver.passInMessageHandler(&log);
+    solver.loadProblem(lp.matrix, lp.colLower.data(), lp.colUpper.data(), lp.cost.data(),
+                       lp.rowLower.data(), lp.rowUpper.data());
+    solver.setObjSense(1.0);
+    for (int j = 0; j < lp.columns; ++j)
+        if (isIntegerColumn(s.type[static_cast<std::size_t>(j)])) solver.setInteger(j);
+    solver.setHintParam(OsiDoReducePrint, true, OsiHintTry);
+    if (const std::int32_t rc = setRows(s, solver); rc != ZS_OK) return rc;
+    const double feas = model.doubleParam(ZS_DPARAM_LP_PRIMAL_FEASTOL);
+    if (feas > 0 && feas < 1) solver.setDblParam(OsiPrimalTolerance, feas);
+
+    CbcModel cbc(solver);
+    cbc.passInMessageHandler(&log);
+    cbc.setLogLevel(model.hasLog() ? 1 : 0);
+    cbc.solver()->messageHandler()->setLogLevel(0);
+    cbc.findIntegers(false);
+    if (const std::int32_t rc = addObjects(s, cbc); rc != ZS_OK) return rc;
+    applyPriorities(s, cbc);
+
+    // Cuts and heuristics of a standard branch and cut.
+    CglProbing probing;
+    probing.setUsingObjective(true);
+    probing.setMaxPass(1);
+    probing.setMaxPassRoot(5);
+    probing.setMaxProbe(10);
+    probing.setMaxProbeRoot(1000);
+    probing.setMaxLook(50);
+    probing.setMaxLookRoot(500);
+    probing.setMaxElements(200);
+    probing.setRowCuts(3);
+    CglGomory gomory;
+    gomory.setLimit(300);
+    CglKnapsackCover knapsack;
+    CglClique clique;
+    clique.setStarCliqueReport(false);
+    clique.setRowCliqueReport(false);
+    CglMixedIntegerRounding2 rounding2;
+    CglFlowCover flow;
+    CglTwomir twomir;
+    const bool cuts = model.intParam(ZS_IPARAM_MIP_CUTLEVEL_TOP) != 0;
+    if (cuts) {
+        cbc.addCutGenerator(&probing, -1, "Probing");
+        cbc.addCutGenerator(&gomory, -1, "Gomory");
+        cbc.addCutGenerator(&knapsack, -1, "Knapsack");
+        cbc.addCutGenerator(&clique, -1, "Clique");
+        cbc.addCutGenerator(&rounding2, -1, "MixedIntegerRounding2");
+        cbc.addCutGenerator(&flow, -1, "FlowCover");
+        cbc.addCutGenerator(&twomir, -1, "TwoMirCuts");
+    }
+    CbcRounding rounding(cbc);
+    CbcHeuristicFPump pump(cbc);
+    CbcHeuristicLocal local(cbc);
+    if (model.intParam(ZS_IPARAM_MIP_HEULEVEL) != 0) {
+        cbc.addHeuristic(&rounding);
+        cbc.addHeuristic(&pump);
+        cbc.addHeuristic(&local);
+    }
+
+    // Limits, tolerances, gaps, cutoff.
+    const double timeLimit = positiveMin(model.doubleParam(ZS_IPARAM_MIP_TIMLIM),
+                                         model.doubleParam(ZS_IPARAM_SOLVER_TIMLMT));
+    if (timeLimit > 0) cbc.setMaximumSeconds(timeLimit);
+    const double iterationLimit = positiveMin(model.doubleParam(ZS_DPARAM_MIP_ITRLIM),
+                                              model.doubleParam(ZS_DPARAM_SOLVER_ITRLMT));
+    const double relGap = model.doubleParam(ZS_DPARAM_MIP_RELOPTTOL);
+    if (relGap >= 0) cbc.setAllowableFractionGap(relGap);
+    const double absGap = model.doubleParam(ZS_DPARAM_MIP_ABSOPTTOL);
+    // A zero gap would ask for equality in floating point: keep the search's own floor.
+    if (absGap >= 0) cbc.setAllowableGap(std::max(absGap, 1e-10));
+    const double intTol = model.doubleParam(ZS_DPARAM_MIP_INTTOL);
+    if (intTol > 0 && intTol < 0.5) cbc.setIntegerTolerance(intTol);
+    const int strong = model.intParam(ZS_IPARAM_MIP_STRONGBRANCHLEVEL);
+    if (strong > 0) cbc.setNumberStrong(std::min(strong, 100));
+    if (model.intParam(ZS_IPARAM_MIP_USECUTOFFVAL) != 0) {
+        const double cutoff = model.doubleParam(ZS_DPARAM_MIP_CUTOFFVAL);
+        cbc.setCutoff(lp.sense * (cutoff - lp.objConstant));
+    }
+    auto stop = std::make_shared<bool>(false);
+    auto limitHit = std::make_shared<bool>(false);
+    SearchProgress search(&model, lp.sense, lp.objConstant, stop, limitHit, iterationLimit);
+    cbc.passInEventHandler(&search);
+    // The relaxations report their iterations too, and a stop waits for the next node.
+    ClpProgressHandler lpProgress(&model, ZS_LOC_MIP, lp.sense, lp.objConstant, stop, false);
+    if (auto* osi = dynamic_cast<OsiClpSolverInterface*>(cbc.solver()))
+        osi->getModelPtr()->passInEventHandler(&lpProgress);
+
+    bool complete = false;
+    std::vector<double> start = mipStartPoint(s, complete);
+    if (complete) {
+        extendStart(s, start);
+        cbc.setBestSolution(start.data(), static_cast<int>(start.size()), COIN_DBL_MAX, true);
+    }
+
+    cbc.initialSolve();
+    cbc.branchAndBound();
+
+    Solution& sol = solutionOf(model);
+    IntegerResult& r = sol.mip;
+    r = IntegerResult{};
+    r.solved = true;
+    const double* best = cbc.bestSolution();
+    r.hasSolution = best != nullptr;
+    const bool stopped = *stop;
+    if (r.hasSolution) fillIntegerResult(model, lp, best, r);
+    if (cbc.isProvenInfeasible()) {
+        r.status = ZS_STATUS_INFEASIBLE;
+        r.hasSolution = false;
+    } else if (cbc.isContinuousUnbounded()) {
+        r.status = r.hasSolution ? ZS_STATUS_UNBOUNDED : ZS_STATUS_INFEASIBLE_OR_UNBOUNDED;
+    } else if (cbc.isProvenOptimal() && r.hasSolution && !stopped && !*limitHit) {
+        r.status = ZS_STATUS_OPTIMAL;
+    } else {
+        r.status = r.hasSolution ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
+    }
+    const double bound = cbc.getBestPossibleObjValue();
+    r.bound =
+        std::fabs(bound) < 1e50 ? lp.sense * bound + lp.objConstant : -lp.sense * ZS_INFINITE_VALUE;
+    if (r.status == ZS_STATUS_OPTIMAL && lp.sense * (r.bound - r.objective) > 0)
+        r.bound = r.objective;  // a bound never passes the optimum it proves
+    r.branches = cbc.getNodeCount();
+    r.activeNodes = cbc.tree() != nullptr ? cbc.tree()->size() : 0;
+    r.lpIterations = cbc.getIterationCount();
+    r.seconds = elapsedSince(t0);
+    sol.last = Solution::Last::Integer;
+    sol.ranges = Ranges{};
+
+    // The continuous values of an integer solution: the linear program with it fixed.
+    ContinuousResult& c = sol.lp;
+    c = ContinuousResult{};
+    c.solved = true;
+    c.status = r.status;
+    c.method = ZS_METHOD_DUAL;
+    c.simplexIterations = r.lpIterations;
+    c.seconds = r.seconds;
+    if (r.hasSolution && computeFixedDuals(model) == ZS_OK) {
+        c.primal = r.primal;
+        c.slacks = r.slacks;
+        c.dual = r.fixedDual;
+        c.reducedCosts = r.fixedReducedCosts;
+        c.columnBasis = r.fixedColumnBasis;
+        c.rowBasis = r.fixedRowBasis;
+        c.objective = r.objective;
+        c.dualObjective = r.objective;
+        c.primalInfeasibility = r.rowInfeasibility;
+    } else {
+        const auto n = static_cast<std::size_t>(lp.columns);
+        const auto m = static_cast<std::size_t>(lp.rows);
+        c.primal = r.hasSolution ? r.primal : std::vector<double>(n, 0.0);
+        c.reducedCosts.assign(n, 0.0);
+        c.dual.assign(m, 0.0);
+        c.slacks = r.hasSolution ? r.slacks : std::vector<double>(m, 0.0);
+        c.objective = r.hasSolution ? r.objective : ZS_INFINITE_VALUE;
+    }
+
+    Progress p;
+    p.status = r.status;
+    p.iterations = r.lpIterations;
+    p.branches = r.branches;
+    p.activeNodes = r.activeNodes;
+    p.objective = r.hasSolution ? r.objective : ZS_INFINITE_VALUE;
+    p.bestObjective = p.objective;
+    p.bound = r.bound;
+    p.infeasibility = r.hasSolution ? r.rowInfeasibility : ZS_INFINITE_VALUE;
+    p.seconds = r.seconds;
+    const bool stopAtEnd = reportProgress(model, ZS_LOC_MIP, p, r.primal);
+    status = r.status;
+    return stopped || stopAtEnd ? ZS_ERR_INTERRUPTED : ZS_OK;
+}
+
+}  // namespace zumra

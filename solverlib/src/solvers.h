@@ -1,0 +1,36 @@
+// The solvers behind ZSoptimize, ZSoptimizeQP, ZSsolveMIP and ZSsolveGOP. Each solves
+// the model as loaded, fills model's solution (solution.h) and its status, reports progress
+// through reportProgress (callbacks.h), and returns a library error code: 2023 when a
+// callback stopped it (the best point found is kept), 2016/2017 never (limits are statuses).
+#pragma once
+
+#include <cstdint>
+
+namespace zumra {
+
+class Model;
+
+// ZS_MODELTYPE_* of the model's content; a convex type only when convexity is proven.
+std::int32_t modelType(const Model& model);
+// True when every quadratic part is convex in its direction (objective convex when
+// minimised, concave when maximised; 'L' rows convex, 'G' rows concave, no quadratic 'E'
+// row) and nothing is otherwise nonlinear. Decided once per load and cached in the solution.
+bool quadraticConvex(const Model& model);
+
+// Linear program through the simplex or barrier (method ZS_METHOD_*).
+std::int32_t solveLp(Model& model, std::int32_t method, std::int32_t& status);
+// Linear rows with a convex quadratic objective.
+std::int32_t solveQp(Model& model, std::int32_t& status);
+// Mixed-integer linear program by branch and cut.
+std::int32_t solveMilp(Model& model, std::int32_t& status);
+
+// Nonlinear (or quadratic that the QP path does not take) continuous model: one local solve.
+std::int32_t solveNlp(Model& model, std::int32_t& status);
+// Integer model with nonlinear or quadratic parts.
+std::int32_t solveMinlp(Model& model, std::int32_t& status);
+// Several local solves from different starts; the best point is reported as local unless
+// the model is known convex. Fills the global result and, with the best point, the
+// continuous one; solveNlp's own multistart also sets gop.bestRun and gop.runs.
+std::int32_t solveGop(Model& model, std::int32_t& status);
+
+}  // namespace zumra
