@@ -71,11 +71,13 @@ inline constexpr std::int32_t NOMEMBER = -2147483640;  // an index position with
 
 struct SetLoop {
     std::int32_t set = 0, step = 0, limit = 0, cursor = 0;
+    std::int32_t firstPos = 0;  // the level's first index-frame position
 };
 
 struct CallFrame {
     std::int32_t procedure = 0, savedCode = 0, argBase = 0, returnIp = 0, indexBase = 0,
                  savedLast = 0;
+    std::int32_t nargs = 0;
 };
 
 // The arguments of XECUTES_P after the code array, as the run sees them.
@@ -152,6 +154,9 @@ public:
     std::int32_t rowVarCount = 0;  // entries of the row variable list (in the mark list)
     std::int32_t rowCount = 0;     // row records in use, for the growth of the arrays
     std::int32_t objectiveRow = 0;
+    // Model mode: int32 entries in use and allocated in each of the ten work arrays.
+    std::array<std::int32_t, 10> workUsed{};
+    std::array<std::int32_t, 10> workCap{};
 
     // Assignment recognised by SUB, stored by ENDROW.
     bool assignPending = false;
@@ -175,6 +180,8 @@ public:
     void fail(std::int32_t n);
     // Prints error 85 and ends the run with error number 100.
     void overflow();
+    // " Unsupported function code: " and the opcode on the screen channel; error number 58.
+    void unsupportedOp(std::int32_t op);
     // A failure inside a handler that should never happen: error number 9999.
     void internalError() { fail(XERR_INTERNAL); }
 
@@ -194,10 +201,15 @@ public:
     bool isString(std::int32_t i) const { return kind[i] == KIND_STRING; }
     // True when entry i may be read as a number; else the run ends with error number 4.
     bool needNumber(std::int32_t i);
+    // The base of the current procedure frame: the entry below the statement's own
+    // (the call's last argument; 0 at depth 0).
+    std::int32_t frameBase() const {
+        return depth > 0 ? calls[static_cast<std::size_t>(depth)].argBase +
+                               calls[static_cast<std::size_t>(depth)].nargs
+                         : 0;
+    }
     // The number of stack entries above the current procedure's arguments (sp at depth 0).
-    std::int32_t stackAboveArgs() const { return depth > 0 ? sp - calls[depth].argBase : sp; }
-    // The base of the current procedure frame (0 at depth 0).
-    std::int32_t frameBase() const { return depth > 0 ? calls[depth].argBase : 0; }
+    std::int32_t stackAboveArgs() const { return sp - frameBase(); }
 
     // Deferred errors.
     bool hasDeferred() const { return deferred.count > 0; }
@@ -268,6 +280,10 @@ void XECUTES_P(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, std::int3
                std::int64_t* work4, std::int64_t* work5, std::int64_t* work6,
                std::int64_t* work7, std::int64_t* work8, std::int64_t* work9,
                std::int32_t* sourceLine, ERRSTATERECORD* record, std::int32_t* errnum);
+// Merges new bounds into variable *variable's: status 0 done, 1 a bound's magnitude
+// exceeds the engine's infinity, 2 the bounds conflict (nothing stored).
+void SETVARBOUNDS(std::int32_t* pool, KSMTYPE* state, std::int32_t* variable, double* lower,
+                  double* upper, std::int32_t* status);
 // The position of the current instruction-code block in the pool.
 void CODEBASE(KSMTYPE* state, std::int64_t* base);
 // Adds *n to the index of every variable reference among entries 1..*sp above the

@@ -39,6 +39,11 @@ void result(ExecContext& ctx, std::int32_t n, double v);
 // record's constant flag says that the offending arguments were plain numbers.
 void domainFailure(ExecContext& ctx, std::int32_t n, bool constant);
 
+// The set that attribute a is defined over, and a's position among that set's
+// attributes; 0 when no set holds it.
+std::int32_t attributeSet(std::int32_t* pool, const KSMTYPE* state, std::int32_t a,
+                          std::int32_t& position);
+
 }  // namespace fnrules
 
 // The families; each runs the instruction at ctx.ip and answers false for an opcode that
@@ -48,5 +53,7 @@ bool runProbabilityOp(ExecContext& ctx, std::int32_t opcode);  // probability_fu
 bool runOutputOp(ExecContext& ctx, std::int32_t opcode);       // output_statements.cpp
 bool runControlOp(ExecContext& ctx, std::int32_t opcode);      // control_statements.cpp
 bool runDateOp(ExecContext& ctx, std::int32_t opcode);         // date_functions.cpp
+bool runSolveOp(ExecContext& ctx, std::int32_t opcode);        // solve_statements.cpp
+bool runSolutionQueryOp(ExecContext& ctx, std::int32_t opcode);  // solution_queries.cpp
 
 }  // namespace calc

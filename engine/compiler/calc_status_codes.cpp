@@ -25,6 +25,8 @@ constexpr std::array<std::int32_t, 148> CALCMESSAGES = {
 }  // namespace
 
 std::int32_t calcStatusMessage(std::int32_t status) {
+    // An internal error keeps its own number, so the serious-error text prints.
+    if (status >= 9999) return status;
     if (status < 1 || status > static_cast<std::int32_t>(CALCMESSAGES.size())) return 172;
     return CALCMESSAGES[static_cast<std::size_t>(status - 1)];
 }

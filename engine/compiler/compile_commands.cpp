@@ -3,6 +3,7 @@
 #include "engine/compiler/compile_driver.h"
 #include "engine/core/host.h"
 #include "engine/core/unbuilt_commands.h"
+#include "engine/solver/solve_session.h"
 
 namespace {
 // Their slots in the command table.
@@ -16,8 +17,17 @@ std::optional<CommandStatus> runCompileCommand(std::int32_t* pool, KSMTYPE* stat
     if (slot == SLOT_GO) {
         std::int32_t clear = -1;
         CLRSTS(&clear);
+        // GO: compile, generate, solve and report through the solve session.
+        std::int32_t action = 0, nsub = 0, outline = 0, option = 0, len = 0, flags = 1;
+        std::int32_t subs[1] = {0};
+        return SOLVER(pool, state, &action, &nsub, subs, &outline, &option, "", &len, &flags) != 0
+                   ? CommandStatus::Done
+                   : CommandStatus::Failed;
     }
-    if (!compileForAction(pool, state)) return CommandStatus::Failed;
-    // Generating and solving are not part of this build yet: say so.
-    return runUnbuiltCommand(pool, state, slot);
+    // GEN: compile and generate through the solve session, which displays the model.
+    std::int32_t action = 1, nsub = 0, outline = 0, option = 0, len = 0, flags = 1;
+    std::int32_t subs[1] = {0};
+    return SOLVER(pool, state, &action, &nsub, subs, &outline, &option, "", &len, &flags) != 0
+               ? CommandStatus::Done
+               : CommandStatus::Failed;
 }

@@ -13,16 +13,20 @@
 #include "engine/compiler/instruction_code.h"
 #include "engine/compiler/interrupt_polling.h"
 #include "engine/compiler/model_outline.h"
+#include "engine/compiler/set_member_check.h"
 #include "engine/compiler/statement_compiler.h"
 #include "engine/core/config.h"
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
 #include "engine/core/model_char_reader.h"
+#include "engine/core/model_dumps.h"
 #include "engine/core/model_release.h"
 #include "engine/core/model_scanner.h"
 #include "engine/core/model_text.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
+#include "engine/core/set_dependencies.h"
+#include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/session_commands.h"
@@ -77,6 +81,7 @@ void releaseDriverTables(std::int32_t* pool, KSMTYPE* state) {
     state->NUMEXP = 0;
     RLSBLK(state, &state->PROCSEG);
     RLSBLK(state, &state->PROCCODE);
+    RLSBLK(state, &state->PROCARGS);
     state->PROCCODEUSED = 0;
     state->PROCCODECAP = 0;
     state->EXTREFCOUNT = 0;
@@ -157,6 +162,7 @@ private:
     bool runCalc(std::int32_t saved, std::int32_t errarg);
     bool storeProcedure(std::int32_t saved, std::int32_t n);
     bool moreText();
+    bool allocateSets();
     void trimTables();
 
     std::int32_t* pool_;
@@ -210,6 +216,7 @@ bool Compilation::run() {
     }
     if (openSubmodel_ >= 1) return fail(251);
     if (s->BIGNUMCOUNT >= 1) message(pool_, s, 234);
+    if (!allocateSets()) return false;
 
     const std::int32_t vars = s->NUMSCALARS + s->NUMVECVARS;
     if (s->TRACELEVEL >= 2) trace(s, "FINAL VAR COUNT, SC, VC, TTL: ", {s->NUMSCALARS, s->NUMVECVARS, vars});
@@ -220,6 +227,8 @@ bool Compilation::run() {
 
     if (s->TRACELEVEL >= 2) trace(s, "FREEING UP UNUSED COMPILATION SPACE...");
     trimTables();
+    std::int32_t checkFlags = 0;  // derived sets are checked too
+    if (CHECKSETMEMBERS(pool_, s, &checkFlags) != 0) return false;
     SAVEMODELTEXT(pool_, s, &s->COMPTEXT, &s->COMPTEXTLEN);
     return true;
 }
@@ -265,6 +274,7 @@ bool Compilation::statementLoop() {
                 // Calc code never stays among the model's expressions.
                 s->NUMEXP -= 1;
                 if (s->TRACELEVEL >= 1 && s->MODELHIDDEN <= 0) {
+                    DUMPDERIVEDSETS(pool_, s);
                     writeLine(s, "");
                     trace(s, "CALC/PROC SECTION I-LIST:");
                     std::int32_t first = saved + 1;
@@ -377,6 +387,24 @@ bool Compilation::moreText() {
         return true;
     }
     return s->MODPTR < textEnd_;
+}
+
+// Every set computed now, so that the member check sees derived sets too.
+bool Compilation::allocateSets() {
+    KSMTYPE* s = state_;
+    const std::int32_t n = std::min(s->NUMSETS, std::max(0, s->SETCAP - 1));
+    for (std::int32_t q = 1; q <= n; ++q) {
+        if (s->TRACELEVEL >= 2) {
+            std::string line = " ALLOCATE SET: " + std::to_string(q) + "   ";
+            line += settab::slotName(pool_, s, s->SYMTABS[SYMKIND_SET].NAMEBLK, q);
+            writeLine(s, line);
+        }
+        std::int32_t status = 0;
+        RESOLVEOBJ(pool_, s, &q, &status);
+        if (status > 0) return false;
+        if (s->TRACELEVEL >= 2) trace(s, "NUMBER OF VARS: ", {s->NUMSCALARS + s->NUMVECVARS});
+    }
+    return true;
 }
 
 void Compilation::trimTables() {

@@ -283,7 +283,8 @@ void MARKSUBMSET(std::int32_t* pool, KSMTYPE* state, std::int32_t* insub, std::i
         std::fill(ints(pool, state, flags), ints(pool, state, flags) + sets, 0);
         size = sets;
         *status = 0;
-    } else if (e == 1 && size < sets) {
+    } else if (size < sets && (e == 1 || *s > size)) {
+        // A set declared after the block was made: grow it to cover the set before marking.
         if (resize(pool, state, flags, sets) != 0) {
             *status = 1;
             return;
@@ -294,8 +295,7 @@ void MARKSUBMSET(std::int32_t* pool, KSMTYPE* state, std::int32_t* insub, std::i
     }
     ints(pool, state, state->SUBMSETFLAGS)[e - 1] = flags;
     ints(pool, state, state->SUBMSETCOUNT)[e - 1] = size;
-    // A submodel's flags cover the sets declared before its first mark.
-    if (*s <= size) ints(pool, state, flags)[*s - 1] = 1;
+    ints(pool, state, flags)[*s - 1] = 1;
 }
 
 std::int32_t SCANFORCODES(KSMTYPE* state, std::int32_t* n, const std::int32_t* values,

@@ -75,7 +75,7 @@ std::int32_t Parser::expression(std::span<const std::int32_t> terms, std::int32_
     };
 
     for (;;) {
-        std::int32_t t = first != 0 ? first : read(operandStarts());
+        std::int32_t t = first != 0 ? first : read(condDim_ > 0 ? conditionStarts() : operandStarts());
         first = 0;
         if (t == T_MINUS) {
             pushOperator(TOK_TEXT);  // unary minus stands on the stack as token 3
@@ -147,6 +147,18 @@ void Parser::operand(std::int32_t t) {
     case TOK_NAME:
         nameOperand();
         return;
+    case T_AMP: {
+        // &k: member k of the tuple a membership condition is tested on.
+        if (condDim_ <= 0) fail(ST_SYNTAX);
+        const std::int32_t at = errpos;
+        if (read1(TOK_INTEGER) != TOK_INTEGER) fail(ST_SYNTAX);
+        if (integer() < 1 || integer() > condDim_) {
+            errpos = at;
+            fail(ST_INDEXCOUNT);
+        }
+        op(OP_PUSHATX, integer());
+        return;
+    }
     default:
         functionCall(t);
         return;
@@ -292,6 +304,10 @@ void Parser::genericCall(std::int32_t t, std::int32_t code) {
     pushMarker(2);
     const std::int32_t n = argumentList(TOKENARGS[t]);
     popMarker(2);
+    // Its two forms: a set and a row, or a set, a sense, a probability and an objective flag.
+    if (t == T_SPCHANCE && (n < 2 || n > 4)) fail(ST_SPCHANCEUSE);
+    // @SOLU( [flag [, object [, header]]]).
+    if (t == T_SOLU && n > 3) fail(ST_SOLUUSE);
     if (references) --outputArgs_;
     if (rows) --rowArgs_;
     if (layout == CodeLayout::OneInt)
@@ -309,11 +325,13 @@ void Parser::functionCall(std::int32_t t) {
         rowType_ = 4;
     }
     if (t == T_WKX) fail(ST_WKX);
+    // Without a loaded user library there is nothing for @USER( to call.
+    if (t == T_USER && state_->USERFUNCPTR == 0) fail(ST_NOUSERLIB);
     // Data sources are read with the data sections.
     if (isDataSource(t)) fail(ST_NOTBUILT);
     if (isDeclaration(t)) {
         // @POSD( has no operation of its own in the instruction code yet.
-        if (t == T_POSD) fail(ST_NOTBUILT);
+        if (t == T_POSD) fail(inCalc() ? ST_POSDUSE : ST_NOTBUILT);
         if (rowType_ != NOROWTYPE) fail(ST_TWORELATIONS);
         rowType_ = 3;
     }
@@ -458,6 +476,15 @@ void Parser::functionCall(std::int32_t t) {
         popMarker(2);
         op(OP_SET, n);
         return;
+    }
+    case T_DETERMINANT: {
+        // @DETERMINANT( A): A names a matrix, an attribute of a set of two dimensions.
+        if (read1(TOK_NAME) != TOK_NAME) fail(ST_DETERMUSE);
+        const Found f = find(name());
+        if (f.kind != SYMKIND_ATTR || setDim(attributeSet(f.index).kind) != 2) fail(ST_DETERMUSE);
+        if (read1(T_RPAREN) != T_RPAREN) fail(ST_DETERMUSE);
+        // The matrix routines are not part of the calc executor yet.
+        fail(ST_NOTBUILT);
     }
     case T_FREE:
         genericCall(t, OP_FREE);

@@ -187,7 +187,7 @@ std::int32_t Parser::calcStatement(std::int32_t first, bool inBlock) {
     if (first == TOK_NAME) {
         const Found f = find(name());
         if (f.kind == SYMKIND_PROC) {
-            op(OP_EXECPROC, f.index);
+            procedureCall(f.index);
             return finish();
         }
     }
@@ -208,12 +208,27 @@ std::int32_t Parser::calcStatement(std::int32_t first, bool inBlock) {
     return t;
 }
 
+// NAME [( argument {, argument} )]: the arguments are pushed by value, as many as the
+// procedure declares, and the call finds them below the top of the stack.
+void Parser::procedureCall(std::int32_t p) {
+    const std::int32_t h = state_->PROCARGS;
+    const std::int32_t declared = h > 0 && state_->BLKSIZE[h] >= p ? setWord(h, p) : 0;
+    if (read1(T_LPAREN) == T_LPAREN) {
+        pushMarker(2);
+        argumentList(declared);
+        popMarker(2);
+    } else if (declared > 0) {
+        fail(ST_ARGCOUNT);
+    }
+    op(OP_EXECPROC, p);
+}
+
 // The statements of a loop or @IFC body, through the ")" that closes it or, in the
 // then-part of an @IFC, through its @ELSE.
 std::int32_t Parser::blockBody(bool thenPart) {
     const bool model = !inCalc();
     for (;;) {
-        const std::int32_t t = read(bodyStarts(model, thenPart));
+        const std::int32_t t = read(bodyStarts(model));
         if (t < 0) fail(ifcDepth_ > 0 ? ST_IFCOPEN : ST_RPAREN);
         if (t == 0) fail(ST_SYNTAX);
         if (t == T_RPAREN) return t;
@@ -343,6 +358,8 @@ void Parser::ifc() {
     ++ifcDepth_;
     controls_.push_back({false, {}});
     pushMarker(1);
+    // The condition's own line, so a failure in it is not shown at the statement before.
+    lineMark();
     op(OP_BEGCND);
     const std::int32_t condTerms[] = {T_COLON, T_RPAREN, T_SEMI};
     if (expression(condTerms) != T_COLON) fail(ST_IFCUSE);
@@ -371,6 +388,8 @@ void Parser::whileLoop() {
     controls_.push_back({true, {}});
     pushMarker(1);
     const std::int32_t start = here();
+    // Before every test of the condition, so an error there shows the loop's line.
+    lineMark();
     op(OP_BEGCND);
     const std::int32_t condTerms[] = {T_COLON, T_RPAREN, T_SEMI};
     if (expression(condTerms) != T_COLON) fail(ST_SYNTAX);

@@ -26,7 +26,7 @@ void Parser::setsSection() {
     section_ = Section::Model;
 }
 
-// N [( P {, P} )] [: A {, A}] ;   The set's name has just been read.
+// N [( P {, P} )] [/ M ... / or | condition] [: A {, A}] ;   The set's name has just been read.
 void Parser::setDeclaration() {
     const std::string n(name());
     if (find(n).kind != 0) {
@@ -43,7 +43,10 @@ void Parser::setDeclaration() {
     if (q == 1) {
         setWord(state_->SETPARENTSTART, 1) = 1;
         setWord(state_->SETCONDSTART, 1) = 1;
+        setWord(state_->SETDEPSTART, 1) = 1;
     }
+    const std::int32_t depStart = setWord(state_->SETDEPSTART, q);
+    setWord(state_->SETDEPSTART, q + 1) = depStart;
     const std::int32_t positionStart = setWord(state_->SETPARENTSTART, q);
     setWord(state_->SETPARENTSTART, q + 1) = positionStart;
     setWord(state_->SETATTRSTART, q) = attrs + 1;
@@ -52,7 +55,7 @@ void Parser::setDeclaration() {
     setWord(state_->SETMEMBERSTART, q) = 0;
     setWord(state_->SETMEMBERSTART, q + 1) = 0;
     for (std::int32_t KSMTYPE::*block :
-         {&KSMTYPE::SETVARBASE, &KSMTYPE::SETREADY, &KSMTYPE::SETDEPSTART, &KSMTYPE::SETTUPLEBLK,
+         {&KSMTYPE::SETVARBASE, &KSMTYPE::SETREADY, &KSMTYPE::SETTUPLEBLK,
           &KSMTYPE::SETCOUNT, &KSMTYPE::SETTUPLECAP, &KSMTYPE::SETSLOTBLK, &KSMTYPE::SETSLOTCNT,
           &KSMTYPE::SETINSCOUNT, &KSMTYPE::SETINSMAP, &KSMTYPE::SETINSMAPCAP})
         setWord(state_->*block, q) = 0;
@@ -62,6 +65,7 @@ void Parser::setDeclaration() {
     std::int32_t t = read(after);
     if (t == T_LPAREN) {
         std::vector<std::int32_t> positions;
+        std::vector<std::int32_t> direct;
         std::int32_t parents = 0;
         const std::int32_t seps[] = {T_COMMA, T_RPAREN};
         for (;;) {
@@ -70,6 +74,7 @@ void Parser::setDeclaration() {
             if (p.kind != SYMKIND_SET) fail(ST_NOTASET);
             if (p.index == q) fail(ST_OWNPARENT);
             if (++parents > MAXSETDIM) fail(ST_SETDIM);
+            direct.push_back(p.index);
             const std::int32_t from = setWord(state_->SETPARENTSTART, p.index);
             const std::int32_t to = setWord(state_->SETPARENTSTART, p.index + 1);
             if (to <= from) {
@@ -88,12 +93,28 @@ void Parser::setDeclaration() {
             setWord(state_->SETPARENTS, positionStart + static_cast<std::int32_t>(j)) = positions[j];
         setWord(state_->SETPARENTSTART, q + 1) =
             positionStart + static_cast<std::int32_t>(positions.size());
+        growInts(state_->SETDEPLIST, std::int64_t{depStart} + static_cast<std::int64_t>(direct.size()));
+        for (std::size_t j = 0; j < direct.size(); ++j)
+            setWord(state_->SETDEPLIST, depStart + static_cast<std::int32_t>(j)) = direct[j];
+        setWord(state_->SETDEPSTART, q + 1) = depStart + static_cast<std::int32_t>(direct.size());
         const std::int32_t rest[] = {T_SLASH, T_BAR, T_COLON, T_SEMI};
         t = read(rest);
     }
-    // Member lists and membership conditions fill the set tables, which are not part of
-    // this build yet: refused at the "/" or "|" rather than read and dropped.
-    if (t == T_SLASH || t == T_BAR) fail(ST_NOTBUILT);
+    const bool derived = setWord(state_->SETPARENTSTART, q + 1) > positionStart;
+    bool listed = false;
+    if (t == T_SLASH) {
+        if (derived)
+            derivedMembers(q);
+        else
+            primitiveMembers(q);
+        listed = true;
+        const std::int32_t rest[] = {T_COLON, T_SEMI};
+        t = read(rest);
+    } else if (t == T_BAR) {
+        if (!derived) fail(ST_SYNTAX);
+        membershipCondition(q);
+        t = lastTerm_;
+    }
     if (t == T_COLON) {
         const std::int32_t seps[] = {T_COMMA, T_SEMI};
         for (;;) {
@@ -109,9 +130,10 @@ void Parser::setDeclaration() {
             if (sep == T_SEMI) break;
             if (sep != T_COMMA) fail(ST_SYNTAX);
         }
-        return;
+    } else if (t != T_SEMI) {
+        fail(ST_SYNTAX);
     }
-    if (t != T_SEMI) fail(ST_SYNTAX);
+    finishDeclaration(q, listed);
 }
 
 void Parser::calcSection() {
@@ -137,6 +159,7 @@ void Parser::procedure() {
     const std::int32_t number = insert(SYMKIND_PROC, n);
     const std::int32_t heads[] = {T_LPAREN, T_COLON};
     std::int32_t t = read(heads);
+    std::int32_t nargs = 0;
     if (t == T_LPAREN) {
         const std::int32_t seps[] = {T_COMMA, T_RPAREN};
         for (;;) {
@@ -144,6 +167,7 @@ void Parser::procedure() {
             const std::string a(name());
             if (find(a).kind != 0) fail(ST_SUBMDUP);
             insert(SYMKIND_PROCARG, a);
+            ++nargs;
             const std::int32_t sep = read(seps);
             if (sep == T_RPAREN) break;
             if (sep != T_COMMA) fail(ST_SYNTAX);
@@ -151,6 +175,8 @@ void Parser::procedure() {
         t = read1(T_COLON);
     }
     if (t != T_COLON) fail(ST_SYNTAX);
+    growInts(state_->PROCARGS, std::int64_t{number} + 1);
+    setWord(state_->PROCARGS, number) = nargs;
     executable = 1;
     procno = number;
     section_ = Section::Procedure;
@@ -177,9 +203,11 @@ void Parser::submodel() {
     if (find(n).kind != 0) fail(ST_SUBMDUP);
     const std::int32_t k = insert(SYMKIND_SUBMODEL, n);
     expect(T_COLON);
-    growInts(state_->SUBMRANGES, 2 * std::int64_t{k});
-    setWord(state_->SUBMRANGES, 2 * k - 1) = state_->NUMEXP + 1;
-    setWord(state_->SUBMRANGES, 2 * k) = 0;
+    growInts(state_->SUBMRANGES, 2 * std::int64_t{k} + 1);
+    const std::int32_t h = state_->SUBMRANGES;
+    setWord(h, 2 * k - 1) = state_->NUMEXP + 1;
+    setWord(h, 2 * k) = 0;
+    setWord(h, static_cast<std::int32_t>(state_->BLKSIZE[h])) = SUBMRANGES_MARK ^ h;
     *submodel_ = k;
 }
 

@@ -149,31 +149,34 @@ std::span<const std::int32_t> Parser::operandStarts() const {
     return list;
 }
 
+std::span<const std::int32_t> Parser::conditionStarts() const {
+    static const std::vector<std::int32_t> list = [] {
+        std::vector<std::int32_t> v = buildOperandStarts();
+        v.insert(v.begin(), T_AMP);
+        return v;
+    }();
+    return list;
+}
+
 std::span<const std::int32_t> Parser::statementStarts(bool first) const {
-    static const std::vector<std::int32_t> lists[2] = {
-        [] {
-            std::vector<std::int32_t> v = {
-                T_END,      T_SETS,      T_SETSB,     T_DATA,      T_DATAB,         T_INIT,
-                T_INITB,    T_CALC,      T_CALCB,     T_SUBMODEL,  T_ENDSUBMODEL,   T_PROCEDURE,
-                T_ENDPROCEDURE, T_TITLE, T_FOR,       T_LBRACKET,  T_MAXEQ,         T_MINEQ,
-                T_SEMI,     T_WHILE,     T_ELSE,      T_BREAKP,    T_BREAK,         T_ENDSETS,
-                T_ENDDATA,  T_ENDINIT,   T_ENDCALC};
-            for (std::int32_t t : buildOperandStarts()) v.push_back(t);
-            return v;
-        }(),
-        [] {
-            std::vector<std::int32_t> v = {T_MODEL};
-            std::vector<std::int32_t> rest = {
-                T_END,      T_SETS,      T_SETSB,     T_DATA,      T_DATAB,         T_INIT,
-                T_INITB,    T_CALC,      T_CALCB,     T_SUBMODEL,  T_ENDSUBMODEL,   T_PROCEDURE,
-                T_ENDPROCEDURE, T_TITLE, T_FOR,       T_LBRACKET,  T_MAXEQ,         T_MINEQ,
-                T_SEMI,     T_WHILE,     T_ELSE,      T_BREAKP,    T_BREAK,         T_ENDSETS,
-                T_ENDDATA,  T_ENDINIT,   T_ENDCALC};
-            v.insert(v.end(), rest.begin(), rest.end());
-            for (std::int32_t t : buildOperandStarts()) v.push_back(t);
-            return v;
-        }()};
-    return lists[first ? 1 : 0];
+    static const std::vector<std::int32_t> plain = [] {
+        std::vector<std::int32_t> v = {
+            T_END,       T_SETS,         T_SETSB,  T_DATA,     T_DATAB,       T_INIT,
+            T_INITB,     T_CALC,         T_CALCB,  T_SUBMODEL, T_ENDSUBMODEL, T_PROCEDURE,
+            T_ENDPROCEDURE, T_TITLE,     T_FOR,    T_LBRACKET, T_MAXEQ,       T_MINEQ,
+            T_SEMI,      T_WHILE,        T_ELSE,   T_BREAKP,   T_BREAK,       T_ENDSETS,
+            T_ENDDATA,   T_ENDINIT,      T_ENDCALC};
+        for (std::int32_t t : buildOperandStarts()) v.push_back(t);
+        return v;
+    }();
+    // The first statement may also be the model header.
+    static const std::vector<std::int32_t> withHeader = [] {
+        std::vector<std::int32_t> v = {T_MODEL};
+        v.insert(v.end(), plain.begin(), plain.end());
+        return v;
+    }();
+    if (first) return withHeader;
+    return plain;
 }
 
 std::span<const std::int32_t> Parser::calcStarts() const {
@@ -189,7 +192,7 @@ std::span<const std::int32_t> Parser::calcStarts() const {
     return list;
 }
 
-std::span<const std::int32_t> Parser::bodyStarts(bool model, bool) const {
+std::span<const std::int32_t> Parser::bodyStarts(bool model) const {
     static const std::vector<std::int32_t> lists[2] = {
         [] {
             std::vector<std::int32_t> v = {T_RPAREN,  T_ELSE,     T_SEMI,   T_END,
@@ -401,6 +404,13 @@ std::int32_t Parser::pushIndexVar(std::string_view n) {
     return ++state_->NUMLOOPVARS;
 }
 
+bool ownsSubmodelRanges(std::int32_t* pool, const KSMTYPE* state) {
+    const std::int32_t h = state->SUBMRANGES;
+    if (h < 1 || h > KSM_MAXHANDLES || state->BLKSIZE[h] < 1) return false;
+    const std::int32_t* words = blockPtr<std::int32_t>(pool, state, h);
+    return words[state->BLKSIZE[h] - 1] == (SUBMRANGES_MARK ^ h);
+}
+
 void Parser::popIndexVars(std::int32_t count) {
     state_->NUMLOOPVARS = std::max(0, state_->NUMLOOPVARS - count);
 }
@@ -436,10 +446,9 @@ void Parser::run() {
     case T_DATAB:
     case T_INIT:
     case T_INITB:
-        // Data and init sections are read with the set tables; until then they are
-        // refused rather than skipped.
         newState(25);
-        fail(ST_NOTBUILT);
+        dataSection(t == T_INIT || t == T_INITB);
+        return;
     case T_CALC:
     case T_CALCB:
         calcSection();
@@ -492,7 +501,12 @@ extern "C" void COMPILER(std::int32_t* pool, KSMTYPE* state, std::int32_t* pstat
     *status = 0;
     if (*pstate == PSTATE_START) {
         state->LASTLINEMARK = 0;
-        RLSBLK(state, &state->SUBMRANGES);
+        // Released only when the handle still names the range table this compiler made:
+        // a pool reset may have handed its number to another block.
+        if (stmtc::ownsSubmodelRanges(pool, state))
+            RLSBLK(state, &state->SUBMRANGES);
+        else
+            state->SUBMRANGES = 0;
     }
     const std::int32_t start = state->NUMINS;
     const std::int32_t marker = state->LASTLINEMARK;

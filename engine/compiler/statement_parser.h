@@ -1,6 +1,6 @@
 // The statement compiler's parser, shared by its source files (statement_compiler.cpp,
-// parse_expressions.cpp, parse_loops.cpp, parse_sections.cpp). Not for other callers:
-// they go through COMPILER.
+// parse_expressions.cpp, parse_loops.cpp, parse_sections.cpp, parse_set_members.cpp,
+// parse_data.cpp). Not for other callers: they go through COMPILER.
 //
 // A hand-written recursive-descent parser over GETSYM: every read passes the list of
 // tokens admissible at that point, in the order in which they are tried. Expressions are
@@ -65,8 +65,39 @@ inline constexpr std::int32_t ST_BREAKPLACE = 250;
 inline constexpr std::int32_t ST_RANKUSE = 275;
 inline constexpr std::int32_t ST_CHARTAPI = 322;
 inline constexpr std::int32_t ST_NESTEDCALC = 342;
+inline constexpr std::int32_t ST_NOUSERLIB = 115;
+inline constexpr std::int32_t ST_POSDUSE = 352;
+inline constexpr std::int32_t ST_SPCHANCEUSE = 325;
+inline constexpr std::int32_t ST_DETERMUSE = 362;
+inline constexpr std::int32_t ST_SOLUUSE = 276;
 inline constexpr std::int32_t ST_PROCREF = 350;
 inline constexpr std::int32_t ST_SETDIM = 357;
+inline constexpr std::int32_t ST_SAMESET = 6;
+inline constexpr std::int32_t ST_VALUEFILL = 19;
+inline constexpr std::int32_t ST_NOTINPARENT = 29;
+inline constexpr std::int32_t ST_TUPLEWIDTH = 30;
+inline constexpr std::int32_t ST_NOFILENAME = 50;
+inline constexpr std::int32_t ST_NULLSETATTR = 114;
+inline constexpr std::int32_t ST_NOOLE = 138;
+inline constexpr std::int32_t ST_NOODBC = 140;
+inline constexpr std::int32_t ST_NOPOINTER = 141;
+inline constexpr std::int32_t ST_SETININIT = 143;
+inline constexpr std::int32_t ST_SETTWICE = 144;
+inline constexpr std::int32_t ST_VALUECOUNT = 146;
+inline constexpr std::int32_t ST_DERIVEDMEMBER = 149;
+inline constexpr std::int32_t ST_TWOSETS = 150;
+inline constexpr std::int32_t ST_OBJECTCOUNT = 153;
+inline constexpr std::int32_t ST_ASKMEMBER = 159;
+inline constexpr std::int32_t ST_SETMEMORY = 167;
+inline constexpr std::int32_t ST_DATATWICE = 204;
+inline constexpr std::int32_t ST_DYNAMICSET = 268;
+inline constexpr std::int32_t ST_DUPMEMBER = 305;
+inline constexpr std::int32_t ST_PTRARGS = 134;
+inline constexpr std::int32_t ST_QRANDATTR = 176;
+inline constexpr std::int32_t ST_QRANDONE = 177;
+inline constexpr std::int32_t ST_QRANDDENSE = 178;
+inline constexpr std::int32_t ST_QRANDSEED = 179;
+inline constexpr std::int32_t ST_PTRSETS = 274;
 inline constexpr std::int32_t ST_NULLSETUSE = 375;
 
 inline constexpr std::int32_t NOROWTYPE = -16;  // no relation or row-typing construct yet
@@ -179,11 +210,25 @@ public:
     void ifc();
     void whileLoop();
     void breakStatement();
+    void procedureCall(std::int32_t p);
     void solverCommand(std::int32_t t);
 
     // ---- sections (parse_sections.cpp) ----
     void setsSection();
     void setDeclaration();
+    // Member lists and conditions of a declaration (parse_set_members.cpp).
+    void primitiveMembers(std::int32_t q);
+    void derivedMembers(std::int32_t q);
+    void membershipCondition(std::int32_t q);
+    void finishDeclaration(std::int32_t q, bool listed);
+    // DATA and INIT sections (parse_data.cpp).
+    void dataSection(bool init);
+    void dataStatement();
+    void storeValue(std::int32_t v, double x, bool asked);
+    std::vector<std::string> pointerArguments();
+    void qrandValues(std::int32_t q, std::int32_t ntargets, bool attributes,
+                     std::vector<double>& out);
+    std::vector<std::string> pointerMembers(std::int32_t q, const std::vector<std::string>& args);
     void calcSection();
     void procedure();
     void submodel();
@@ -193,9 +238,10 @@ public:
 
     // ---- lists ----
     std::span<const std::int32_t> operandStarts() const;
+    std::span<const std::int32_t> conditionStarts() const;  // also "&" of a tuple member
     std::span<const std::int32_t> statementStarts(bool first) const;
     std::span<const std::int32_t> calcStarts() const;
-    std::span<const std::int32_t> bodyStarts(bool model, bool thenPart) const;
+    std::span<const std::int32_t> bodyStarts(bool model) const;
 
     bool modelStatement() const {
         return section_ == Section::Model && dataArgs_ == 0 && writefor_ == 0;
@@ -215,6 +261,10 @@ public:
     std::int32_t writefor_ = 0;
     std::int32_t outputArgs_ = 0;   // arguments of an output function: names as references
     std::int32_t rowArgs_ = 0;      // arguments of a declaration that names rows
+    std::int32_t condDim_ = 0;      // dimension of the set whose membership condition is read
+    bool init_ = false;             // the data section is an INIT section
+    std::int32_t lastTerm_ = 0;     // the token that ended a membership condition
+    std::vector<std::string> pending_;  // members listed in the declaration being read
     std::int32_t setLoops_ = 0;
     std::int32_t ifcDepth_ = 0;
     std::int32_t ctlLoops_ = 0;
@@ -233,6 +283,11 @@ public:
     double real_ = 0.0;
     std::int32_t integer_ = 0;
 };
+
+// SUBMRANGES ends in this word, combined with its handle, so that a later compile knows
+// the block is still its own.
+inline constexpr std::int32_t SUBMRANGES_MARK = 0x53554252;
+bool ownsSubmodelRanges(std::int32_t* pool, const KSMTYPE* state);
 
 // A message's text argument (ERRTEXT), NUL-terminated.
 inline void copyText(char* field, std::string_view text) {
@@ -270,6 +325,10 @@ inline constexpr std::int32_t T_SYSTEM = 89, T_RIM = 93, T_IN = 73, T_USER = 72,
                               T_RANK = 325, T_SORT = 326, T_GENDUAL = 327, T_GENXDET = 328,
                               T_SMPS = 329, T_GENSCENE = 330, T_BREAKP = 334, T_PROCEDURE = 335,
                               T_ENDPROCEDURE = 336, T_INSERT = 337, T_NULLSET = 338,
-                              T_INTEGRAL = 360, T_POSD = 361, T_RCMD = 362;
+                              T_IMPORT = 271, T_OLE = 273, T_ODBC = 274, T_TEXTSRC = 275,
+                              T_QRAND = 282, T_ASK = 296, T_POINTER = 305, T_DOTS = 307,
+                              T_INTEGRAL = 360, T_POSD = 361, T_RCMD = 362,
+                              T_SPCHANCE = 333, T_DETERMINANT = 290,
+                              T_SOLU = 213;
 
 }  // namespace stmtc

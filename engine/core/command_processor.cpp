@@ -18,12 +18,19 @@
 #include "engine/core/host.h"
 #include "engine/core/model_commands.h"
 #include "engine/core/output_channels.h"
+#include "engine/core/text_numbers.h"
 #include "engine/core/pool.h"
+#include "engine/core/sensitivity_report.h"
+#include "engine/core/small_reports.h"
 #include "engine/core/timers.h"
 #include "engine/core/unbuilt_commands.h"
+#include "engine/datalinks/solver_log.h"
 #include "engine/help/help_texts.h"
 #include "engine/messages/errmsh.h"
+#include "engine/core/solver_param_settings.h"
 #include "engine/reports/banner.h"
+#include "engine/reports/solution_report.h"
+#include "engine/solver/result_summary.h"
 #include "engine/solver/parameter_commands.h"
 #include "engine/solver/session_commands.h"
 
@@ -84,7 +91,9 @@ enum Slot : std::int32_t {
     S_PAGE = 22, S_IPTOL = 23, S_TERS = 25, S_VERB = 26, S_BAT = 27, S_MEM = 28,
     S_CLRMEM = 29, S_PAUS = 32, S_TIME = 33, S_BIP = 36, S_WIDTH = 37, S_HIDE = 39,
     S_SET = 40, S_FREEZE = 43, S_DBUID = 49, S_DBPWD = 50, S_INT = 53, S_SUB = 57,
-    S_DUAL = 59, S_VECTOR = 60, S_XDETEQ = 61, S_SCENE = 62, S_VERSION = 71
+    S_RANGE = 24, S_STATS = 45,
+    S_DUAL = 59, S_VECTOR = 60, S_XDETEQ = 61, S_SCENE = 62, S_SOLVERLOG = 68,
+    S_SOLVERPAR = 69, S_VERSION = 71, S_APISET = 58
 };
 
 constexpr std::int32_t INTLIMIT = 2147483640;
@@ -203,73 +212,6 @@ void writeOldNew(KSMTYPE* state, const std::string& oldValue, const std::string&
     writeBlank(state, state->SCREENCHANNEL);
 }
 
-// Reads a real number from text positions position+1..end.
-void scanNumber(const KSMTYPE* state, const char* text, std::int32_t* position, std::int32_t end,
-                std::int32_t* flag, double* value) {
-    constexpr int MAXDIGITS = 128;
-    *flag = 1;
-    *value = 0;
-    if (*position < 0) return;
-    double mantissa = 0, divisor = -1;
-    int digits = 0, exponent = 0, expSign = 0;
-    std::int32_t last = *position;
-    std::int32_t p = *position + 1;
-    bool got = false;
-    for (; p <= end; ++p) {
-        const char c = text[p - 1];
-        if (c == ' ') {
-            if (!got) continue;
-            break;
-        }
-        if (c >= '0' && c <= '9') {
-            if (expSign == 0) {
-                if (++digits > MAXDIGITS) return;
-                mantissa = 10 * mantissa + (c - '0');
-                if (divisor >= 0) divisor *= 10;
-            } else {
-                exponent = std::min(10 * exponent + (c - '0'), 100000);
-            }
-            got = true;
-            last = p;
-            continue;
-        }
-        if (c == '.' && expSign == 0) {
-            if (divisor >= 0) return;
-            if (p < end && text[p] == '.') return;
-            divisor = 1;
-            last = got ? p : last;
-            continue;
-        }
-        if ((c == 'E' || c == 'e') && state->OLDSYNTAX < 1 && expSign == 0) {
-            if (!got) return;
-            const char n1 = p < end ? text[p] : '\0';
-            const char n2 = p + 1 < end ? text[p + 1] : '\0';
-            const bool digitNext = n1 >= '0' && n1 <= '9';
-            const bool signedDigit = (n1 == '+' || n1 == '-') && n2 >= '0' && n2 <= '9';
-            if (!digitNext && !signedDigit) break;
-            expSign = n1 == '-' ? -1 : 1;
-            if (!digitNext) ++p;
-            continue;
-        }
-        if (!got) return;
-        break;
-    }
-    if (!got) return;
-    if (divisor > 0) mantissa /= divisor;
-    *flag = 0;
-    if (exponent != 0) {
-        const double r = std::pow(10.0, expSign * exponent) * mantissa;
-        if (!(r <= state->BOUNDLIMIT)) {
-            *value = state->BOUNDLIMIT;
-            *flag = 2;
-        } else {
-            *value = r;
-        }
-    } else {
-        *value = mantissa;
-    }
-    *position = last;
-}
 }  // namespace
 
 constinit const CommandTable CMDTABLE = makeCommandTable();
@@ -374,8 +316,9 @@ void CMDQUOTED(KSMTYPE* state, char* text, std::int32_t* length) {
 
 void CMDNUMBER(KSMTYPE* state, std::int32_t* status, double* value) {
     std::int32_t p = state->CMDCURSOR;
-    scanNumber(state, state->CMDLINE, &p, lineLength(state), status, value);
-    if (*status == 0) state->CMDCURSOR = p;
+    std::int32_t end = lineLength(state);
+    TXT2NM(state, state->CMDLINE, &p, &end, status, value);
+    if (*status == NUM_READ) state->CMDCURSOR = p;
 }
 
 void CMDSIGN(KSMTYPE* state, double* sign) {
@@ -685,7 +628,33 @@ CommandStatus solutionCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t s
         dropLine(state);
         return CommandStatus::Failed;
     }
-    return runUnbuiltCommand(pool, state, slot);
+    char heading[KSM_TEXTLEN + 1] = {};
+    char names[KSM_TEXTLEN + 1] = {};
+    std::int32_t headingLen = 0, namesLen = 0;
+    CMDQUOTED(state, heading, &headingLen);
+    if (headingLen > 0) {
+        // The heading is shown as typed: take it from the unconverted line when the two
+        // lines agree at its place.
+        const std::int32_t first = state->CMDCURSOR - headingLen - 1;  // 0-based
+        bool same = first >= 0;
+        for (std::int32_t k = 0; same && k < headingLen; ++k) {
+            char c = state->CMDLINEORIG[first + k];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            same = c == heading[k];
+        }
+        if (same) std::memcpy(heading, state->CMDLINEORIG + first, static_cast<std::size_t>(headingLen));
+    }
+    CMDWORDPAREN(state, names, &namesLen);
+    std::int32_t summary = 0;
+    if (headingLen < 1) {
+        RESULTSUMMARY(pool, state);
+        summary = -1;
+    }
+    if (state->SOLSTATUS != 12) {
+        std::int32_t all = slot == S_SOLU ? 1 : 0, stochastic = 0;
+        OUTSOL(pool, state, &all, heading, &headingLen, names, &namesLen, &summary, &stochastic);
+    }
+    return CommandStatus::Done;
 }
 
 CommandStatus oldSyntaxLineCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t) {
@@ -724,6 +693,18 @@ CommandStatus runCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) 
     case S_TRACE: traceCommand(state); break;
     case S_SOLU:
     case S_NONZ: return solutionCommand(pool, state, slot);
+    case S_RANGE:
+        if (!requireModel(pool, state)) return CommandStatus::Failed;
+        DORANGE(pool, state);
+        break;
+    case S_STATS:
+        if (!requireModel(pool, state)) return CommandStatus::Failed;
+        if (state->MODELHIDDEN > 0) {
+            printError(pool, state, 111);
+            return CommandStatus::Failed;
+        }
+        SHOWSTATS(pool, state);
+        break;
     case S_SAVE: return saveCommand(pool, state);
     case S_GENZ:
         printError(pool, state, 61);
@@ -750,6 +731,13 @@ CommandStatus runCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) 
         writeBlank(state, state->CUROUTPUT);
         BANNER(pool, state);
         break;
+    case S_SOLVERLOG: {
+        std::int32_t append = -1;
+        CMDSOLVERLOG(pool, state, &append);
+        break;
+    }
+    case S_SOLVERPAR: CMDSOLVERPAR(pool, state); break;
+    case S_APISET: APISETCMD(pool, state); break;
     case S_DUAL:
     case S_VECTOR:
     case S_XDETEQ:

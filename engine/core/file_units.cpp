@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/command_processor.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/messages/errmsh.h"
@@ -42,14 +43,6 @@ void closeStream(FileUnitTable& t, std::int32_t u) {
     t.UNITFILE[u] = 0;
 }
 
-// The position after the word that begins right after the cursor.
-void skipCommandWord(KSMTYPE* state) {
-    std::int32_t i = state->CMDCURSOR + 1;
-    if (i >= 1 && i <= state->CMDLEN && state->CMDLINE[i - 1] != ' ') {
-        while (i <= state->CMDLEN && state->CMDLINE[i - 1] != ' ') ++i;
-    }
-    state->CMDCURSOR = i;
-}
 }  // namespace
 
 extern "C" {
@@ -136,7 +129,7 @@ void CLOSEUNITS(KSMTYPE* state, std::int32_t* u0) {
 
 void ASKFILENAME(KSMTYPE* state, std::int64_t* handle, std::int32_t* mode) {
     *handle = 0;
-    skipCommandWord(state);
+    CMDSKIPWORD(state, 1);
     std::int32_t pairs = static_cast<std::int32_t>(sizeof kFileNamePrompt - 1) / 2;
     PROMPTLINE(state, kFileNamePrompt, &pairs);
     if (state->CMDLEN <= 0) return;

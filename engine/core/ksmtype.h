@@ -61,6 +61,10 @@ struct KSMTYPE {
     std::int64_t TAKESTACK[KSM_STACKMAX + 1];
     OUTCHANNEL DIVERTSTACK[KSM_STACKMAX + 1];
     OUTCHANNEL SCREENCHANNEL;
+    // Blanks that ended the last @WRITE text, which the channel writers cut from a text's
+    // end: written in front of the next @WRITE text on the same channel.
+    std::int32_t WRITEBLANKS;
+    OUTCHANNEL WRITEBLANKCHANNEL;
 
     // Region 4: file units.
     FileUnitTable FILEUNITS;
@@ -79,6 +83,16 @@ struct KSMTYPE {
     // Region 8: generated-model counts.
     std::int32_t NUMROWS, NUMVARS, NUMINTVARS;
     std::int32_t NUMSCENARIOS;  // scenarios of the stochastic model
+    // Statistics of the model loaded in the solver library: class code, nonlinear variables,
+    // nonlinear constraints, nonzeros, nonlinear nonzeros; and those of the deterministic
+    // equivalent (constraints, nl constraints, variables, nl variables, integers, nonzeros,
+    // nl nonzeros), from index 1.
+    std::int32_t MODELCLASS, NLPMODEL, GENNLCONS, GENNONZEROS, GENNLNONZEROS;
+    std::int32_t DETEQSTATS[7 + 1];
+    std::int32_t RNDVARCOUNT;  // random variables: the last columns of a stochastic model
+    // Range report: double blocks of GENVARS (VARRANGE*) and GENROWS + 1 (ROWRANGE*) entries.
+    std::int32_t GENVARS, GENROWS, NLPRANGESKIP;
+    std::int32_t VARRANGEA, VARRANGEB, ROWRANGEA, ROWRANGEB;
     std::int32_t DIGITNAMES;
 
     // Region 9: compiled code.
@@ -90,11 +104,13 @@ struct KSMTYPE {
     std::int32_t EXPRCAP, EXPRSAFE;
     // Stored calc procedures: procedure k is words PROCSEG(k)..PROCSEG(k+1)-1 of PROCCODE.
     std::int32_t PROCSEG, PROCCODE, PROCCODEUSED, PROCCODECAP;
+    std::int32_t PROCARGS;  // int32 block: entry k, the argument count of procedure k
     std::int32_t EXTREFCOUNT;            // external data references met by the compiler
     std::int32_t DBLINKTEXT, DBLINKOPEN;  // data-source text of the database link
     std::int32_t COMPDEPTH;               // nesting depth of the statement compiler
     // The statement compiler's own: the last model line marked in CODEBLOCK, and per
-    // submodel k words 2k-1 and 2k of SUBMRANGES, its first and last expression.
+    // submodel k words 2k-1 and 2k of SUBMRANGES, its first and last expression (the
+    // block's last word is the compiler's check word).
     std::int32_t LASTLINEMARK, SUBMRANGES;
     // The front end's model browser: the outline the compiler may fill and the object view
     // built after generation. Object i's name ends at character ENDS(i) of CHARS.
@@ -133,6 +149,14 @@ struct KSMTYPE {
     std::int32_t ROWINDEXLIST;
     std::int32_t VARNAMEWIDTH, ROWNAMEWIDTH;  // widths of the default names _C... and _R...
     std::int32_t NONUNIQUEPAIRS, NONUNIQUECOUNT;  // (row, variable) pairs with several roots
+    // The variables of each generated row: row r's entries ROWVARSTART(r)..(r+1)-1 of
+    // ROWVARLIST; ROWINDEXCOUNT and ROWINDEXCAP are the used and allocated words of
+    // ROWINDEXLIST.
+    std::int32_t ROWVARLIST, ROWVARCOUNT, ROWVARCAP, ROWINDEXCOUNT, ROWINDEXCAP;
+    // The set-loading arrays built for the solver library (0-based columns and offsets),
+    // and the gap width while the variable blocks slide down.
+    std::int32_t SOSTYPEBYTES, SOSBEGIN, SOSMEMBERCOL, ALLDIFFSIZE, ALLDIFFSTART, ALLDIFFCOLS;
+    std::int32_t JSLIDE;
     // Named model rows: the number of index sets of each (ROWNIDX) and their lists
     // (ROWSETLIST from ROWSETSTART). GENROWCURSOR is the generated row last found for one.
     std::int32_t ROWNIDX, ROWSETSTART, ROWSETLIST, GENROWCURSOR;
@@ -145,6 +169,32 @@ struct KSMTYPE {
     // The lists those marks are built from: the attributes declared positive semi-definite
     // (POSDCOUNT entries) and the variables of the ALLDIFFGROUPS groups (ALLDIFFCOUNT).
     std::int32_t POSDLIST, ALLDIFFGROUPS, ALLDIFFLIST;
+    // Declarations of the model sections. Semicontinuous variables: SEMICCOUNT entries of
+    // SEMICVARS (int32), SEMICLOWER and SEMICUPPER (double). Branching priorities: PRIORVARS
+    // and PRIORVALUES; NEGPRIORITY -1 once a negative one was met. The variable sets of
+    // symbol kind 7: per set SOSTYPE (1..3 SOS1..SOS3, 4 cardinality) and SOSCARD (-1 not
+    // given); their members SOSMEMBERS with the set of each in SOSMEMBERSET. The groups of
+    // symbol kind 13: per group ALLDIFFLOW and ALLDIFFHIGH; per member of ALLDIFFLIST its
+    // ALLDIFFFIXED flag and ALLDIFFGROUPOF group.
+    std::int32_t SEMICVARS, SEMICLOWER, SEMICUPPER, SEMICCOUNT, SEMICCAP;
+    std::int32_t PRIORVARS, PRIORVALUES, PRIORCOUNT, PRIORCAP, NEGPRIORITY;
+    std::int32_t SOSTYPE, SOSCARD, SOSMEMBERS, SOSMEMBERSET, SOSMEMBERCOUNT, SOSMEMBERCAP;
+    std::int32_t ALLDIFFLOW, ALLDIFFHIGH, ALLDIFFFIXED, ALLDIFFGROUPOF, ALLDIFFCAP;
+    // A coefficient slot list (INITCOEFLIST): its number of slots and first free slot.
+    std::int32_t COEFSLOTCOUNT, COEFFREESLOT;
+    // Columns of the generated model: COLVARMAP(GENBASE + j) is the variable of column j,
+    // VARCOLPOS(v) the position of variable v (int32 blocks); NUMVARSTOTAL variables in all.
+    std::int32_t COLCOUNT, COLVARMAP, VARCOLPOS, NUMVARSTOTAL, COLNAMEWIDTH;
+    std::int32_t INTVARCOUNT, BINVARCOUNT;
+    std::int32_t POSDSYMROWS, POSDDIMSUM;  // symmetry rows and dimensions of the POSD rows
+    // SCALARSTORE, the scalar model between scalarisation and loading (see
+    // engine/generate/scalar_store.h). The arrays are heap work arrays (0 = none).
+    std::int32_t SCNUMCAP, SCNUMCOUNT, SCINSCAP, SCINSCOUNT, SCNUMBASE;
+    std::int32_t SCOBJSENSE, SCOBJBEG, SCOBJLEN, SCDUMMYROW, USECMEM;
+    std::int64_t SCNUMBERS, SCINSTR, SCROWBEG, SCROWLEN, SCROWTYPE, SCVARTYPE, SCLOWER,
+        SCUPPER, SCROWMAP;
+    std::int64_t CONPROPROWS, CONPROPCODES;
+    std::int32_t CONPROPCOUNT, CONPROPCAP;
 
     // Region 11: symbol and set tables.
     SYMTAB SYMTABS[KSM_NUMSYMKINDS + 1];
@@ -203,6 +253,37 @@ struct KSMTYPE {
     double PROGRESSVALUES[6 + 1];
     double LASTOBJECTIVE, LASTINFEAS, LASTBOUND;
     std::int32_t LASTITERS;
+    // The last solve as the reports read it; the solve session fills these. ROWSLACKS
+    // (double) and ROWSENSES (int32: >0 "<", 0 "=", <0 ">") have one entry per scalar row
+    // 1..LASTROW. SOLUTIONOK and DUALSOK: 1 when primal and dual values are at hand.
+    // REPORTOK bit 0 allows reports of the current solution; BANNERSHOWN is cleared per run.
+    std::int32_t ROWSLACKS, ROWSENSES, SOLUTIONOK, DUALSOK, REPORTOK, BANNERSHOWN;
+    // Solve class (1 global, 2 multistart, 3 branch and bound, 4 continuous, 5 debugger,
+    // 7 branch and price), best multistart step, convex-quadratic flag, stored K-best count.
+    std::int32_t SOLVECLASS, BESTMSSTEP, CONVEXQP, KBESTSTORED;
+    // Stages of a stochastic model (0 when not stochastic, so the highest stage number is
+    // STOCSTAGES - 1), infeasible scenario, and EV, EVPI, WS, EM, EVMU.
+    std::int32_t STOCSTAGES, INFEASSCENARIO;
+    double STOCRESULTS[5 + 1];
+    // The solve session: active SOLVER calls, calc-section solves since the generation
+    // step began, the four compiler counts taken at the last of them, the instruction-code
+    // block of the outermost call, the MPI-export flag, the race's stop flag, the
+    // sub-solver flag (-1 while the library runs its wait-and-see or benchmark solver),
+    // the model-class tracking flag and the infeasible-or-unbounded re-solve guard.
+    std::int32_t SOLVEDEPTH, CALCSOLVES, CALCSNAP[4 + 1], SAVEDCODEBLOCK, MPIEXPORT;
+    std::int32_t SOLVESTOP, SUBSOLVER, TRACKCLASS, RESOLVEGUARD;
+    // Multistart count passed to the library, and whether a parameter failure of this run
+    // was reported (-1).
+    std::int32_t MULTISTARTS, PARAMERRSHOWN;
+    std::int32_t APIPARNOTICE;  // -1 once this request told that ZUMRA.PAR is read
+    // The K-best store (count in KBESTSTORED): per solution its status, DUALCO, steps,
+    // iterations (int32) and objective, bound, infeasibility (double); then the vectors of
+    // variable values, reduced costs, row values and duals, solution by solution.
+    std::int32_t MSSTATUS, MSDUALCO, MSSTEPS, MSITERS, MSOBJ, MSBOUND, MSINFEAS;
+    std::int32_t MSVARVALS, MSREDCOST, MSROWVALS, MSROWDUALS;
+    // The option snapshot of the outermost call and the solver-parameter overrides it saved.
+    std::int32_t OPTSNAPINT, OPTSNAPREAL, SAVEDOVRCOUNT, SAVEDOVRBLK;
+    char FIRSTMETHOD[32 + 1];  // the race's winning method, blank when none
     std::int64_t ZSENVHANDLE, ZSMODELHANDLE;
     std::int32_t MODELHIDDEN;
     // The hidden model's password, blank-padded, kept for the session; never written out
@@ -244,6 +325,7 @@ struct KSMTYPE {
     std::int32_t ONCECOUNT;
     std::int32_t BIGNUMCOUNT;
     std::int32_t CALCRUNNING;
+    std::int32_t CALCASSIGNS;  // variables assigned by calc statements
 
     // Region 17: message and generation state.
     std::int32_t LINEMARK;  // number of the model line being processed
@@ -251,6 +333,7 @@ struct KSMTYPE {
     std::int32_t LASTERRNO;
     std::int32_t DEBUGERRWORD;
     std::int32_t GENSTATE;
+    std::int32_t GENSKIP;  // > 0: this solve stops after compilation, nothing is generated
     std::int32_t SCALARGENWORD;
     std::int32_t OUTSUPPRESS;
     std::int32_t ERRNESTING;  // error printer calls in progress (tagged, see errmsh.cpp)

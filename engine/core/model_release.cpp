@@ -11,6 +11,7 @@
 #include "engine/generate/scalar_store.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/model_readback.h"
+#include "engine/solver/multiple_solutions.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ extern "C" void RLSGENERATED(std::int32_t* pool, KSMTYPE* state) {
 
 extern "C" void RLSCOMPANDGEN(std::int32_t* pool, KSMTYPE* state) {
     RLSGENERATED(pool, state);
+    RLSMULTISOL(state);
 
     std::int32_t none = 0, status = 0;
     ALLOCVARBLKS(pool, state, &none, &status);
@@ -139,7 +141,10 @@ extern "C" void RLSCOMPANDGEN(std::int32_t* pool, KSMTYPE* state) {
 
     releaseTable(state, SYMKIND_ATTR);
     release(state, state->MEMBERNAMES);
-    state->MEMBERCOUNT = 0;
+    release(state, state->MEMBERHASH);
+    state->MEMBERCOUNT = state->MEMBERNAMECAP = state->MEMBERHASHSIZE = 0;
+    release(state, state->SETDEPLIST);
+    release(state, state->SETCONDCODE);
 
     ALLOCROWBLKS(pool, state, &none, &status);
     release(state, state->ROWINDEXLIST);

@@ -22,7 +22,9 @@ void forgetPoolBlocks(KSMTYPE* state) {
     s->CODECAP = 0;
     s->EXPRCAP = s->EXPRSAFE = 0;
     s->PROCSEG = s->PROCCODE = s->PROCCODEUSED = s->PROCCODECAP = 0;
+    s->PROCARGS = 0;
     s->DBLINKTEXT = s->DBLINKOPEN = 0;
+    s->LASTLINEMARK = s->SUBMRANGES = 0;
     s->OUTLINESTORE = {};
     s->OUTLINESTORE.SECTION = -1;
     s->OBJVIEWSTORE = {};
@@ -34,12 +36,40 @@ void forgetPoolBlocks(KSMTYPE* state) {
     s->NUMFIXED = 0;
     s->LASTROW = 0;
     s->GENROWCOUNT = 0;
+    s->VARRANGEA = s->VARRANGEB = s->ROWRANGEA = s->ROWRANGEB = 0;
+    s->COLVARMAP = s->VARCOLPOS = 0;
+    s->ROWNIDX = s->ROWSETSTART = s->ROWSETLIST = s->GENROWCURSOR = 0;
+    s->POSDLIST = s->ALLDIFFGROUPS = s->ALLDIFFLIST = 0;
+    s->ROWINDEXLIST = s->NONUNIQUEPAIRS = s->NONUNIQUECOUNT = 0;
+    s->KEEPVARMARK = s->KEEPVARCOUNT = s->POSDMARK = s->POSDCOUNT = 0;
+    s->ALLDIFFMARK = s->ALLDIFFCOUNT = 0;
+    // Variable domains of calc sections: semicontinuous, priorities, special sets.
+    s->SEMICVARS = s->SEMICLOWER = s->SEMICUPPER = s->SEMICCOUNT = s->SEMICCAP = 0;
+    s->PRIORVARS = s->PRIORVALUES = s->PRIORCOUNT = s->PRIORCAP = s->NEGPRIORITY = 0;
+    s->SOSTYPE = s->SOSCARD = s->SOSMEMBERS = s->SOSMEMBERSET = 0;
+    s->SOSMEMBERCOUNT = s->SOSMEMBERCAP = 0;
+    s->ALLDIFFLOW = s->ALLDIFFHIGH = s->ALLDIFFFIXED = s->ALLDIFFGROUPOF = s->ALLDIFFCAP = 0;
+    // Output items of WRITE statements.
+    s->OUTITEMKIND = s->OUTITEMREF = s->OUTITEMCOUNT = s->OUTITEMCAP = s->OUTITEMLAST = 0;
+    s->OUTNUMBERS = s->OUTNUMCOUNT = s->OUTNUMCAP = 0;
+    s->OUTCHARS = s->OUTCHARCOUNT = s->OUTCHARCAP = 0;
     // Symbol and set tables.
     for (SYMTAB& t : s->SYMTABS) t = SYMTAB{};
     s->NUMLOOPVARS = 0;
     s->NUMSETS = 0;
     s->NUMSCALARS = 0;
     forgetModelArrayBlocks(s);
+    s->SETPARENTS = s->MEMBERNAMES = s->MEMBERCOUNT = 0;
+    s->MEMBERNAMECAP = s->MEMBERHASH = s->MEMBERHASHSIZE = 0;
+    s->SETDEPLIST = s->SETCONDCODE = 0;
+    s->SETHASHLOOKUPS = s->SETHASHCOLL = s->SETHASHREHASH = 0;
+    s->COEFSLOTCOUNT = s->COEFFREESLOT = 0;
+    // The last solve and the K-best store.
+    s->ROWSLACKS = s->ROWSENSES = 0;
+    s->MSSTATUS = s->MSDUALCO = s->MSSTEPS = s->MSITERS = s->MSOBJ = s->MSBOUND = 0;
+    s->MSINFEAS = s->MSVARVALS = s->MSREDCOST = s->MSROWVALS = s->MSROWDUALS = 0;
+    s->KBESTSTORED = 0;
+    s->OPTSNAPINT = s->OPTSNAPREAL = s->SAVEDOVRCOUNT = s->SAVEDOVRBLK = 0;
     // Solver-parameter overrides.
     s->APIOVRCOUNT = 0;
     s->APIOVRBLK = 0;

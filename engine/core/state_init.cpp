@@ -128,6 +128,7 @@ std::int32_t INIT(KSMTYPE* state) {
     state->POOLADDR = nullptr;
     state->CMDREQUEST = 0;
     state->NOAUTOTAKE = 0;
+    state->USECMEM = 1;  // the scalar-model store lives outside the pool
 
     RESETSOLVEINFO(state);
 

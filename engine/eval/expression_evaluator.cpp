@@ -209,6 +209,7 @@ std::int32_t memberText(Machine& m, std::int32_t q, std::int32_t& handle) {
     if (pos < 1) return 2;
     std::string name;
     if (m.setDimension(q) == 0) {
+        // For a primitive set MEMBERPOS already gives the member's global entry.
         name = msgfmt::tableName(m.pool, m.state, m.state->MEMBERNAMES, m.state->MEMBERCOUNT, pos);
     } else {
         std::int32_t member = (pos - 1) / dim + 1, d = 0;
@@ -490,7 +491,13 @@ bool step(Machine& m, std::int32_t& stopAt, bool stopAtBegrow) {
         }
         return true;
     }
-    const std::int32_t operand = op <= 340 ? m.at(m.ip + 1) : 0;
+    // Only the instructions that have an operand word read one.
+    const bool hasOperand = op == OP_PUSHV || op == OP_PUSHX || op == OP_PUSHZ ||
+                            op == OP_SETUP || op == OP_GETNEXT || op == OP_GOTO ||
+                            op == OP_IFGOTO || op == OP_PUSHATX || op == OP_PUSHSTR ||
+                            op == OP_WRITEFOR || op == OP_PUSHSETN || op == OP_PUSHSR ||
+                            op == OP_WRITE || op == OP_PUSHS;
+    const std::int32_t operand = hasOperand ? m.at(m.ip + 1) : 0;
     switch (op) {
     case OP_PUSHN: {
         double x = 0;

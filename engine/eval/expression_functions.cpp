@@ -5,13 +5,7 @@
 #include <cstring>
 #include <string>
 
-// The kernels name their solver-library operator codes as the instruction code names its
-// opcodes; keep the kernels' two apart.
-#define OP_LMTD KERNEL_OP_LMTD
-#define OP_RLMTD KERNEL_OP_RLMTD
 #include "engine/eval/kernels/inverse_and_rounding.h"
-#undef OP_LMTD
-#undef OP_RLMTD
 
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
@@ -445,19 +439,19 @@ void format(Machine& m) {
         m.setError(l, rec);
         return;
     }
-    const auto tryFormat = [&](std::int32_t f, std::int32_t other, std::string& spec) {
+    const auto tryFormat = [&](std::int32_t f, std::int32_t other, std::string& pattern) {
         std::string t(m.text(f).substr(0, 32));
         std::size_t b = 0;
         while (b < t.size() && t[b] == ' ') ++b;
         if (b < t.size() && t[b] == '%') ++b;
-        spec = "%" + t.substr(b, 31);
+        pattern = "%" + t.substr(b, 31);
         std::int32_t numeric = m.isText(other) ? 0 : -1;
-        return CHKFMTSPEC(spec.data(), &numeric) != 0;
+        return CHKFMTSPEC(pattern.data(), &numeric) != 0;
     };
-    std::string spec;
+    std::string pattern;
     std::int32_t fmt = 0;
-    if (m.isText(r) && tryFormat(r, l, spec)) fmt = r;
-    else if (m.isText(l) && tryFormat(l, r, spec)) fmt = l;
+    if (m.isText(r) && tryFormat(r, l, pattern)) fmt = r;
+    else if (m.isText(l) && tryFormat(l, r, pattern)) fmt = l;
     if (fmt == 0) return m.fail(EVAL_FORMAT);
     const std::int32_t other = fmt == r ? l : r;
     std::array<char, FMT_BUFLEN + 1> buffer{};
@@ -465,10 +459,10 @@ void format(Machine& m) {
     if (m.isText(other)) {
         const std::string value(m.text(other).substr(0, 799));
         const std::int32_t n = static_cast<std::int32_t>(value.size());
-        len = FMTSPRINTF2(buffer.data(), spec.c_str(), value.c_str(), &n);
+        len = FMTSPRINTF2(buffer.data(), pattern.c_str(), value.c_str(), &n);
     } else {
         const double v = m.val[other];
-        len = FMTDBL(buffer.data(), spec.c_str(), &v);
+        len = FMTDBL(buffer.data(), pattern.c_str(), &v);
     }
     textResult(m, 2, std::string(buffer.data(), static_cast<std::size_t>(std::max(0, len))));
 }

@@ -7,11 +7,7 @@
 #include <string>
 #include <string_view>
 
-#define OP_LMTD KERNEL_OP_LMTD
-#define OP_RLMTD KERNEL_OP_RLMTD
 #include "engine/eval/kernels/inverse_and_rounding.h"
-#undef OP_LMTD
-#undef OP_RLMTD
 
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/output_channels.h"

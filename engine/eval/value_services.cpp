@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/pool.h"
+#include "engine/core/sensitivity_report.h"
 #include "engine/core/timers.h"
 #include "engine/eval/kernels/distributions.h"
 #include "engine/eval/kernels/inverse_and_rounding.h"
@@ -80,10 +81,19 @@ double rowDualPrice(std::int32_t* pool, const KSMTYPE* state, std::int32_t g) {
     return real(pool, state, state->ROWDUALS, g);
 }
 
-bool objectRange(std::int32_t*, const KSMTYPE*, bool, std::int32_t, bool, double& value) {
-    // Range analysis is read back with a solution; until one is, there is none.
+bool objectRange(std::int32_t* pool, const KSMTYPE* state, bool variable, std::int32_t index,
+                 bool up, double& value) {
+    // The range routines take the state by address only to read it.
+    auto* s = const_cast<KSMTYPE*>(state);
+    std::int32_t number = index, options = 2;
+    double current = 0, increase = 0, decrease = 0;
+    const std::int32_t found =
+        variable ? VARRANGES(pool, s, &number, &options, &current, &increase, &decrease)
+                 : ROWRANGES(pool, s, &number, &options, &current, &increase, &decrease);
     value = 0;
-    return false;
+    if (found == 2) return false;
+    value = up ? increase : decrease;
+    return true;
 }
 
 double scenarioProbabilityOf(std::int32_t*, const KSMTYPE*, std::int32_t) { return 0; }

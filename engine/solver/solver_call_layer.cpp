@@ -583,6 +583,10 @@ std::int32_t ZSSOLVEGOP(const std::int64_t* model, std::int32_t* status) {
     return ZSsolveGOP(handle(model), status);
 }
 
+std::int32_t ZSGETNEXTBESTMIPSOL(const std::int64_t* model, std::int32_t* status) {
+    return ZSgetNextBestMIPSol(handle(model), status);
+}
+
 // ---------------------------------------------------------------------------------------
 // Callbacks
 // ---------------------------------------------------------------------------------------

@@ -156,6 +156,7 @@ std::int32_t ZSOPTIMIZE(const std::int64_t* model, const std::int32_t* method,
 std::int32_t ZSOPTIMIZEQP(const std::int64_t* model, std::int32_t* status);
 std::int32_t ZSSOLVEMIP(const std::int64_t* model, std::int32_t* status);
 std::int32_t ZSSOLVEGOP(const std::int64_t* model, std::int32_t* status);
+std::int32_t ZSGETNEXTBESTMIPSOL(const std::int64_t* model, std::int32_t* status);
 
 // Callbacks. ZSSETUSERCALC registers the engine's @USER trampoline with the state block.
 std::int32_t ZSSETCALLBACK(const std::int64_t* model, ZsProgressCallback func, void* userData);

@@ -540,6 +540,13 @@ ZS_API int32_t ZSoptimizeQP(ZSmodel model, int32_t* status);
 ZS_API int32_t ZSsolveMIP(ZSmodel model, int32_t* status);
 /* Multistart search: reports a local optimum as local unless the model is proven convex. */
 ZS_API int32_t ZSsolveGOP(ZSmodel model, int32_t* status);
+/* After an integer solve of a linear model: the best integer solution that differs on the
+ * binary columns from every one found so far (the last solve's and those of earlier calls).
+ * The exclusions are kept with the model, not added to its rows; a new solve or load
+ * starts them afresh. status receives ZS_STATUS_INFEASIBLE when no further solution
+ * exists. ZS_ERR_NOT_AVAILABLE for a model with general integer columns or nonlinear
+ * parts, ZS_ERR_NO_SOLUTION when there is no integer solution to start from. */
+ZS_API int32_t ZSgetNextBestMIPSol(ZSmodel model, int32_t* status);
 
 /* ---------------------------------------------------------------------------------------
  * Callbacks

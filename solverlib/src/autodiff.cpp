@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -36,9 +35,9 @@ Local localKind(std::int32_t op) {
     case code::INT:
     case code::TRUNC:
     case code::RAND:
-    case 1163:
-    case 1164:
-    case 1165:
+    case code::EP_ROUND:
+    case code::EP_ROUNDUP:
+    case code::EP_ROUNDDOWN:
       return Local::Zero;
     case code::PLUS:
     case code::MINUS:
@@ -52,8 +51,8 @@ Local localKind(std::int32_t op) {
     case code::MOD:
     case code::WRAP:
     case code::MULTINV:
-    case 1161:
-    case 1162:
+    case code::EP_RADIANS:
+    case code::EP_DEGREES:
       return Local::Linear;
     case code::MULTIPLY:
     case code::DIVIDE:
@@ -85,7 +84,7 @@ Local localKind(std::int32_t op) {
     case code::NORMINV:
     case code::EXPOINV:
     case code::UNIFINV:
-    case 1166:
+    case code::EP_ERF:
       return Local::Smooth;
     default:
       return Local::Numeric;
@@ -142,10 +141,10 @@ void formulaPartials(std::int32_t op, std::span<const double> a, double v, std::
     case code::PERCENT:
       g[0] = 0.01;
       return;
-    case 1161:
+    case code::EP_RADIANS:
       g[0] = std::numbers::pi / 180.0;
       return;
-    case 1162:
+    case code::EP_DEGREES:
       g[0] = 180.0 / std::numbers::pi;
       return;
     case code::ABS:
@@ -316,7 +315,7 @@ void formulaPartials(std::int32_t op, std::span<const double> a, double v, std::
       H(1, 1, lx * (lb + 2.0) / (y * y * lb * lb * lb));
       return;
     }
-    case 1166: {  // erf
+    case code::EP_ERF: {  // erf
       const double d = 2.0 / std::sqrt(std::numbers::pi) * std::exp(-x * x);
       g[0] = d;
       H(0, 0, -2.0 * x * d);
@@ -442,22 +441,6 @@ void numericPartials(std::int32_t op, std::span<const double> a0, double v,
     }
 }
 
-void unite(std::vector<std::int32_t>& into, const std::vector<std::int32_t>& from) {
-  if (from.empty()) return;
-  if (into.empty()) {
-    into = from;
-    return;
-  }
-  // Only the part of into from from's first value on can interleave: long sums add a few
-  // columns at the end each time, so this stays short.
-  const auto tail = std::lower_bound(into.begin(), into.end(), from.front());
-  std::vector<std::int32_t> merged;
-  merged.reserve(static_cast<std::size_t>(into.end() - tail) + from.size());
-  std::set_union(tail, into.end(), from.begin(), from.end(), std::back_inserter(merged));
-  into.erase(tail, into.end());
-  into.insert(into.end(), merged.begin(), merged.end());
-}
-
 }  // namespace
 
 RowDerivatives::RowDerivatives(const Tape& tape) : tape_(&tape) {
@@ -516,16 +499,17 @@ RowDerivatives::RowDerivatives(const Tape& tape) : tape_(&tape) {
       if (n.op == code::IF && k == 0) continue;  // the condition only selects
       if (!active_[a]) continue;
       if (nodes[a].op == code::PUSHVAR) {
-        unite(mine, dep[a]);
+        mergeColumns(mine, dep[a]);
       } else if (mine.empty()) {
         mine = std::move(dep[a]);
       } else {
-        unite(mine, dep[a]);
+        mergeColumns(mine, dep[a]);
         dep[a].clear();
       }
     }
     for (std::int32_t a : args)
-      if (nodes[static_cast<std::size_t>(a)].op != code::PUSHVAR) dep[static_cast<std::size_t>(a)].clear();
+      if (nodes[static_cast<std::size_t>(a)].op != code::PUSHVAR)
+        dep[static_cast<std::size_t>(a)].clear();
     dep[i] = std::move(mine);
   }
   std::sort(pairs.begin(), pairs.end());
@@ -563,7 +547,8 @@ RowDerivatives::RowDerivatives(const Tape& tape) : tape_(&tape) {
       ++c;
     }
     color[j] = c;
-    if (static_cast<std::size_t>(c) >= groups_.size()) groups_.resize(static_cast<std::size_t>(c) + 1);
+    if (static_cast<std::size_t>(c) >= groups_.size())
+      groups_.resize(static_cast<std::size_t>(c) + 1);
     groups_[static_cast<std::size_t>(c)].push_back(static_cast<std::int32_t>(j));
   }
 
@@ -705,8 +690,8 @@ TapeStatus RowDerivatives::addHessian(std::span<const double> x, double weight,
         if (h != nullptr && adj != 0.0) {
           double hv = 0.0;
           for (std::size_t l = 0; l < na; ++l)
-            hv += h[k * na + l] *
-                  ws.tangent[static_cast<std::size_t>(argIdx[static_cast<std::size_t>(n.firstArg) + l])];
+            hv += h[k * na + l] * ws.tangent[static_cast<std::size_t>(
+                                      argIdx[static_cast<std::size_t>(n.firstArg) + l])];
           add += adj * hv;
         }
         ws.tangentAdjoint[ak] += add;

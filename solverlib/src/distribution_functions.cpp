@@ -13,53 +13,95 @@ namespace {
 
 constexpr std::array<DistributionOp, 66> kOps = {{
     // beta
-    {1139, 801, kDistDensity, 3}, {1101, 801, kDistInverse, 3}, {1100, 801, kDistCdf, 3},
+    {1139, 801, kDistDensity, 3},
+    {1101, 801, kDistInverse, 3},
+    {1100, 801, kDistCdf, 3},
     // Cauchy
-    {1141, 802, kDistDensity, 3}, {1104, 802, kDistInverse, 3}, {1103, 802, kDistCdf, 3},
+    {1141, 802, kDistDensity, 3},
+    {1104, 802, kDistInverse, 3},
+    {1103, 802, kDistCdf, 3},
     // chi-square (its distribution function is PCX)
-    {1142, 803, kDistDensity, 2}, {1105, 803, kDistInverse, 2},
+    {1142, 803, kDistDensity, 2},
+    {1105, 803, kDistInverse, 2},
     // exponential
-    {1143, 804, kDistDensity, 2}, {1136, 804, kDistInverse, 2}, {1106, 804, kDistCdf, 2},
+    {1143, 804, kDistDensity, 2},
+    {1136, 804, kDistInverse, 2},
+    {1106, 804, kDistCdf, 2},
     // F (its distribution function is PFD)
-    {1144, 805, kDistDensity, 3}, {1107, 805, kDistInverse, 3},
+    {1144, 805, kDistDensity, 3},
+    {1107, 805, kDistInverse, 3},
     // gamma
-    {1145, 806, kDistDensity, 3}, {1109, 806, kDistInverse, 3}, {1108, 806, kDistCdf, 3},
+    {1145, 806, kDistDensity, 3},
+    {1109, 806, kDistInverse, 3},
+    {1108, 806, kDistCdf, 3},
     // Gumbel
-    {1147, 807, kDistDensity, 3}, {1113, 807, kDistInverse, 3}, {1112, 807, kDistCdf, 3},
+    {1147, 807, kDistDensity, 3},
+    {1113, 807, kDistInverse, 3},
+    {1112, 807, kDistCdf, 3},
     // Laplace
-    {1149, 808, kDistDensity, 3}, {1116, 808, kDistInverse, 3}, {1115, 808, kDistCdf, 3},
+    {1149, 808, kDistDensity, 3},
+    {1116, 808, kDistInverse, 3},
+    {1115, 808, kDistCdf, 3},
     // logistic
-    {1151, 810, kDistDensity, 3}, {1120, 810, kDistInverse, 3}, {1119, 810, kDistCdf, 3},
+    {1151, 810, kDistDensity, 3},
+    {1120, 810, kDistInverse, 3},
+    {1119, 810, kDistCdf, 3},
     // lognormal
-    {1152, 809, kDistDensity, 3}, {1122, 809, kDistInverse, 3}, {1121, 809, kDistCdf, 3},
+    {1152, 809, kDistDensity, 3},
+    {1122, 809, kDistInverse, 3},
+    {1121, 809, kDistCdf, 3},
     // normal
-    {1154, 811, kDistDensity, 3}, {1134, 811, kDistInverse, 3}, {1125, 811, kDistCdf, 3},
+    {1154, 811, kDistDensity, 3},
+    {1134, 811, kDistInverse, 3},
+    {1125, 811, kDistCdf, 3},
     // Pareto
-    {1155, 812, kDistDensity, 3}, {1127, 812, kDistInverse, 3}, {1126, 812, kDistCdf, 3},
+    {1155, 812, kDistDensity, 3},
+    {1127, 812, kDistInverse, 3},
+    {1126, 812, kDistCdf, 3},
     // Student t (its distribution function is PTD)
-    {1157, 814, kDistDensity, 2}, {1129, 814, kDistInverse, 2},
+    {1157, 814, kDistDensity, 2},
+    {1129, 814, kDistInverse, 2},
     // triangular
-    {1158, 815, kDistDensity, 4}, {1135, 815, kDistInverse, 4}, {1130, 815, kDistCdf, 4},
+    {1158, 815, kDistDensity, 4},
+    {1135, 815, kDistInverse, 4},
+    {1130, 815, kDistCdf, 4},
     // uniform
-    {1159, 816, kDistDensity, 3}, {1137, 816, kDistInverse, 3}, {1131, 816, kDistCdf, 3},
+    {1159, 816, kDistDensity, 3},
+    {1137, 816, kDistInverse, 3},
+    {1131, 816, kDistCdf, 3},
     // Weibull
-    {1160, 817, kDistDensity, 3}, {1133, 817, kDistInverse, 3}, {1132, 817, kDistCdf, 3},
+    {1160, 817, kDistDensity, 3},
+    {1133, 817, kDistInverse, 3},
+    {1132, 817, kDistCdf, 3},
     // binomial (its distribution function is PBN)
-    {1140, 701, kDistDensity, 3}, {1102, 701, kDistInverse, 3},
+    {1140, 701, kDistDensity, 3},
+    {1102, 701, kDistInverse, 3},
     // geometric
-    {1146, 705, kDistDensity, 2}, {1111, 705, kDistInverse, 2}, {1110, 705, kDistCdf, 2},
+    {1146, 705, kDistDensity, 2},
+    {1111, 705, kDistInverse, 2},
+    {1110, 705, kDistCdf, 2},
     // hypergeometric (its distribution function is PHG)
-    {1148, 708, kDistDensity, 4}, {1114, 708, kDistInverse, 4},
+    {1148, 708, kDistDensity, 4},
+    {1114, 708, kDistInverse, 4},
     // logarithmic
-    {1150, 707, kDistDensity, 2}, {1118, 707, kDistInverse, 2}, {1117, 707, kDistCdf, 2},
+    {1150, 707, kDistDensity, 2},
+    {1118, 707, kDistInverse, 2},
+    {1117, 707, kDistCdf, 2},
     // negative binomial
-    {1153, 704, kDistDensity, 3}, {1124, 704, kDistInverse, 3}, {1123, 704, kDistCdf, 3},
+    {1153, 704, kDistDensity, 3},
+    {1124, 704, kDistInverse, 3},
+    {1123, 704, kDistCdf, 3},
     // Poisson (its distribution function is PPS)
-    {1156, 706, kDistDensity, 2}, {1128, 706, kDistInverse, 2},
+    {1156, 706, kDistDensity, 2},
+    {1128, 706, kDistInverse, 2},
     // beta-binomial
-    {1170, 819, kDistDensity, 4}, {1169, 819, kDistInverse, 4}, {1168, 819, kDistCdf, 4},
+    {1170, 819, kDistDensity, 4},
+    {1169, 819, kDistInverse, 4},
+    {1168, 819, kDistCdf, 4},
     // symmetric stable
-    {1172, 820, kDistDensity, 2}, {1173, 820, kDistInverse, 2}, {1171, 820, kDistCdf, 2},
+    {1172, 820, kDistDensity, 2},
+    {1173, 820, kDistInverse, 2},
+    {1171, 820, kDistCdf, 2},
 }};
 
 constexpr double kEps = 1e-15;
@@ -135,8 +177,8 @@ double betaContinuedFraction(double a, double b, double x) {
 double betaI(double a, double b, double x) {
   if (x <= 0.0) return 0.0;
   if (x >= 1.0) return 1.0;
-  const double lead = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) +
-                      b * std::log1p(-x);
+  const double lead =
+      std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x);
   if (x < (a + 1.0) / (a + b + 2.0)) return std::exp(lead) * betaContinuedFraction(a, b, x) / a;
   return 1.0 - std::exp(lead) * betaContinuedFraction(b, a, 1.0 - x) / b;
 }
@@ -353,10 +395,11 @@ bool distributionValue(std::int32_t type, std::int32_t kind, std::span<const dou
           kind, x, r,
           [&](double v) {
             if (v <= 0.0) return 0.0;
-            const double lg = 0.5 * (d1 * std::log(d1 * v) + d2 * std::log(d2) -
-                                     (d1 + d2) * std::log(d1 * v + d2)) -
-                              std::log(v) -
-                              (std::lgamma(d1 / 2) + std::lgamma(d2 / 2) - std::lgamma((d1 + d2) / 2));
+            const double lg =
+                0.5 * (d1 * std::log(d1 * v) + d2 * std::log(d2) -
+                       (d1 + d2) * std::log(d1 * v + d2)) -
+                std::log(v) -
+                (std::lgamma(d1 / 2) + std::lgamma(d2 / 2) - std::lgamma((d1 + d2) / 2));
             return std::exp(lg);
           },
           [&](double v) { return v <= 0.0 ? 0.0 : betaI(d1 / 2, d2 / 2, d1 * v / (d1 * v + d2)); },
@@ -433,7 +476,8 @@ bool distributionValue(std::int32_t type, std::int32_t kind, std::span<const dou
       const double s = p(0), a = p(1);
       if (!(s > 0.0 && a > 0.0)) return false;
       return continuous(
-          kind, x, r, [&](double v) { return v < s ? 0.0 : a * std::pow(s, a) / std::pow(v, a + 1.0); },
+          kind, x, r,
+          [&](double v) { return v < s ? 0.0 : a * std::pow(s, a) / std::pow(v, a + 1.0); },
           [&](double v) { return v < s ? 0.0 : 1.0 - std::pow(s / v, a); }, s, inf, 2.0 * s);
     }
     case 814: {  // Student t (DF)
@@ -515,7 +559,9 @@ bool distributionValue(std::int32_t type, std::int32_t kind, std::span<const dou
       const double q = p(0);
       if (!(q > 0.0 && q <= 1.0)) return false;
       Discrete d;
-      d.mass = [&](double k) { return q == 1.0 ? (k == 0.0 ? 1.0 : 0.0) : q * std::pow(1.0 - q, k); };
+      d.mass = [&](double k) {
+        return q == 1.0 ? (k == 0.0 ? 1.0 : 0.0) : q * std::pow(1.0 - q, k);
+      };
       if (kind == kDistCdf) {
         const double k = std::floor(x);
         auto whole = [&](double j) { return j < 0.0 ? 0.0 : 1.0 - std::pow(1.0 - q, j + 1.0); };
@@ -575,7 +621,9 @@ bool distributionValue(std::int32_t type, std::int32_t kind, std::span<const dou
       };
       Discrete d;
       d.last = n;
-      d.mass = [&](double k) { return std::exp(logChoose(n, k) + lbeta(k + a, n - k + b) - lbeta(a, b)); };
+      d.mass = [&](double k) {
+        return std::exp(logChoose(n, k) + lbeta(k + a, n - k + b) - lbeta(a, b));
+      };
       return discrete(kind, x, r, d);
     }
     case 820: {  // symmetric stable (ALPHA)

@@ -137,6 +137,16 @@ struct ModelStore {
     std::vector<SpecialSet> sets;
     std::vector<SemiContinuous> semicontinuous;
 
+    // The next-best search: the 0/1 patterns of the integer solutions it excludes (one
+    // value per column, only binary columns matter) and the point it found last, which
+    // tells its own result apart from a fresh solve's. Kept out of the rows.
+    struct KBestState {
+        std::vector<std::vector<std::uint8_t>> excluded;
+        std::vector<double> lastPoint;
+        bool exhausted = false;  // the last search found no further solution
+    };
+    KBestState kbest;
+
     std::int32_t numColumns() const { return static_cast<std::int32_t>(lower.size()); }
     std::int32_t numRows() const { return static_cast<std::int32_t>(rows.size()); }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/eval/kernels/language_arithmetic.h"
 #include "engine/eval/kernels/distributions.h"
 #include "engine/eval/kernels/inverse_and_rounding.h"
 #include "solverlib/src/distribution_functions.h"
@@ -97,9 +98,9 @@ int opArity(std::int32_t c) {
     case code::TRUNC:
     case code::NORMSINV:
     case code::INT:
-    case 1161:  // EP_RADIANS
-    case 1162:  // EP_DEGREES
-    case 1166:  // EP_ERF
+    case code::EP_RADIANS:
+    case code::EP_DEGREES:
+    case code::EP_ERF:
       return 1;
     case code::PLUS:
     case code::MINUS:
@@ -127,11 +128,11 @@ int opArity(std::int32_t c) {
     case code::WRAP:
     case code::EXPOINV:
     case code::LOGB:
-    case 1163:  // EP_ROUND
-    case 1164:  // EP_ROUNDUP
-    case 1165:  // EP_ROUNDDOWN
-    case 1178:  // EP_LMTD
-    case 1179:  // EP_RLMTD
+    case code::EP_ROUND:
+    case code::EP_ROUNDUP:
+    case code::EP_ROUNDDOWN:
+    case code::EP_LMTD:
+    case code::EP_RLMTD:
     case code::EP_SIGNPOWER:
       return 2;
     case code::IF:
@@ -140,7 +141,7 @@ int opArity(std::int32_t c) {
     case code::PFD:
     case code::NORMINV:
     case code::UNIFINV:
-    case 1167:  // EP_PBN
+    case code::EP_PBN:
       return 3;
     case code::PHG:
     case code::TRIAINV:
@@ -259,10 +260,7 @@ OpResult evalOp(std::int32_t c, std::span<const double> a) {
     case code::INT: {
       if (!(std::fabs(x) < 2147483640.0)) return domain();
       double v = x;
-      double r = 0.0;
-      std::int32_t w = 0;
-      INTPARTF(&v, &r, &w);
-      return ok(x < 0.0 ? r - 1.0 : r);
+      return ok(INTF(&v));
     }
     case code::TRUNC:
       return ok(std::trunc(x));
@@ -271,7 +269,7 @@ OpResult evalOp(std::int32_t c, std::span<const double> a) {
       double v = x;
       double d = y;
       double r = 0.0;
-      FMODF(&v, &d, &r);
+      MODULOF(&v, &d, &r);
       return ok(r);
     }
     case code::WRAP: {
@@ -283,18 +281,20 @@ OpResult evalOp(std::int32_t c, std::span<const double> a) {
     case code::LOGB:
       if (!(x > 0.0) || !(y > 0.0) || y == 1.0) return domain();
       return ok(std::log(x) / std::log(y));
-    case 1163:
-    case 1164:
-    case 1165: {
+    case code::EP_ROUND:
+    case code::EP_ROUNDUP:
+    case code::EP_ROUNDDOWN: {
       double v = x;
       double n = y;
-      return ok(c == 1163 ? ROUNDF(&v, &n) : c == 1164 ? ROUNDUPF(&v, &n) : ROUNDDOWNF(&v, &n));
+      return ok(c == code::EP_ROUND     ? ROUNDF(&v, &n)
+                : c == code::EP_ROUNDUP ? ROUNDUPF(&v, &n)
+                                        : ROUNDDOWNF(&v, &n));
     }
-    case 1161:
+    case code::EP_RADIANS:
       return ok(x * std::numbers::pi / 180.0);
-    case 1162:
+    case code::EP_DEGREES:
       return ok(x * 180.0 / std::numbers::pi);
-    case 1166:
+    case code::EP_ERF:
       return ok(CERF(x));
     case code::IF:
       return ok(x != 0.0 || std::isnan(x) ? a[1] : a[2]);
@@ -366,7 +366,7 @@ OpResult evalOp(std::int32_t c, std::span<const double> a) {
       BINOCDF(&n, &p, &v, &r, &w);
       return penalised(r, 0.0);
     }
-    case 1167: {  // @PBN(p, n, x)
+    case code::EP_PBN: {  // @PBN(p, n, x)
       double p = x;
       double n = y;
       double v = a[2];
@@ -471,12 +471,12 @@ OpResult evalOp(std::int32_t c, std::span<const double> a) {
       }
       return ok(a[1 + m + (used == 0 ? 0 : used - 1)]);
     }
-    case 1178:
-    case 1179: {
+    case code::EP_LMTD:
+    case code::EP_RLMTD: {
       double l = x;
       double r = y;
       double v = 0.0;
-      const std::int32_t err = c == 1178 ? LMTDF(&l, &r, &v) : RLMTDF(&l, &r, &v);
+      const std::int32_t err = c == code::EP_LMTD ? LMTDF(&l, &r, &v) : RLMTDF(&l, &r, &v);
       return err % 2 == 1 ? domain() : err != 0 ? domain() : ok(v);
     }
     default:

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include <CbcBranchLotsize.hpp>
 #include <CbcEventHandler.hpp>
 #include <CbcHeuristic.hpp>
 #include <CbcHeuristicFPump.hpp>
@@ -122,8 +121,7 @@ void applyPriorities(const ModelStore& s, CbcModel& cbc) {
     }
 }
 
-// Special sets and semicontinuous columns as branching objects. 2022 for a set kind the
-// search cannot branch on.
+// Special sets as branching objects.
 std::int32_t addObjects(const ModelStore& s, CbcModel& cbc) {
     std::vector<std::unique_ptr<CbcObject>> owned;
     int id = 0;
@@ -143,12 +141,6 @@ std::int32_t addObjects(const ModelStore& s, CbcModel& cbc) {
         owned.push_back(std::make_unique<CbcSOS>(&cbc, static_cast<int>(set.members.size()),
                                                  set.members.data(), weights.data(), id++, type));
     }
-    for (const SemiContinuous& sc : s.semicontinuous) {
-        // With 0 inside [lower, upper] the column is plainly continuous: nothing to branch on.
-        if (sc.lower <= 0.0) continue;
-        const double points[4] = {0.0, 0.0, sc.lower, std::min(sc.upper, COIN_DBL_MAX)};
-        owned.push_back(std::make_unique<CbcLotsize>(&cbc, sc.column, 2, points, true));
-    }
     if (owned.empty()) return ZS_OK;
     std::vector<CbcObject*> raw;
     raw.reserve(owned.size());
@@ -156,6 +148,9 @@ std::int32_t addObjects(const ModelStore& s, CbcModel& cbc) {
     cbc.addObjects(static_cast<int>(raw.size()), raw.data());
     return ZS_OK;
 }
+
+// With 0 inside [lower, upper] a semicontinuous column is plainly continuous.
+bool needsIndicator(const SemiContinuous& sc) { return sc.lower > 0.0; }
 
 // SOS3 sets (exactly one member, a binary, is 1) become a row over their members; a
 // cardinality set (at most k members nonzero) gets a binary indicator z_j per member with
@@ -199,15 +194,35 @@ std::int32_t setRows(const ModelStore& s, OsiClpSolverInterface& solver) {
         solver.addRow(static_cast<int>(indicators.size()), indicators.data(), ones.data(),
                       -COIN_DBL_MAX, std::max(0, set.cardinality));
     }
+    // A semicontinuous column with lower > 0 gets an indicator z: l z <= x <= u z. Lot-size
+    // branching objects assert on relaxation values between 0 and the lower bound, so rows
+    // it is; they need a finite upper bound.
+    for (const SemiContinuous& sc : s.semicontinuous) {
+        if (!needsIndicator(sc)) continue;
+        if (sc.upper >= ZS_INFINITY) return ZS_ERR_NOT_AVAILABLE;
+        const int z = solver.getNumCols();
+        solver.addCol(0, nullptr, nullptr, 0.0, 1.0, 0.0);
+        solver.setInteger(z);
+        const int cols[2] = {sc.column, z};
+        const double up[2] = {1.0, -sc.upper};
+        solver.addRow(2, cols, up, -COIN_DBL_MAX, 0.0);
+        const double down[2] = {1.0, -sc.lower};
+        solver.addRow(2, cols, down, 0.0, COIN_DBL_MAX);
+    }
     return ZS_OK;
 }
 
-// A start for the indicator columns of cardinality sets: 1 where the member is nonzero.
+// A start for the indicator columns, in the order setRows adds them: 1 where the column
+// is nonzero.
 void extendStart(const ModelStore& s, std::vector<double>& x) {
+    auto indicator = [&x](std::int32_t col) {
+        x.push_back(std::fabs(x[static_cast<std::size_t>(col)]) > kIntegrality ? 1.0 : 0.0);
+    };
     for (const SpecialSet& set : s.sets)
         if (set.type == ZS_SET_CARD)
-            for (std::int32_t col : set.members)
-                x.push_back(std::fabs(x[static_cast<std::size_t>(col)]) > kIntegrality ? 1.0 : 0.0);
+            for (std::int32_t col : set.members) indicator(col);
+    for (const SemiContinuous& sc : s.semicontinuous)
+        if (needsIndicator(sc)) indicator(sc.column);
 }
 
 std::vector<double> mipStartPoint(const ModelStore& s, bool& complete) {

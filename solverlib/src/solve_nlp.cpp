@@ -99,10 +99,16 @@ class NlpProblem {
  public:
   explicit NlpProblem(Model& model) : model_(model) {}
 
-  std::int32_t build();
+  // withSemicontinuous: each semicontinuous column gets a binary that switches it on, and
+  // the two rows that tie them; without it the columns are taken as plain ones.
+  std::int32_t build(bool withSemicontinuous = false);
 
   Model& model() { return model_; }
   Index n() const { return n_; }
+  // The model's own columns (the first ones); n() adds the switches of semicontinuous ones.
+  Index modelColumns() const { return nModel_; }
+  // Switch k belongs to the model column switched[k]; its column is modelColumns() + k.
+  const std::vector<std::int32_t>& switched() const { return switched_; }
   Index m() const { return m_; }
   double sense() const { return sense_; }
   std::vector<double> xl, xu, gl, gu;
@@ -145,7 +151,9 @@ class NlpProblem {
 
   Model& model_;
   Index n_ = 0;
+  Index nModel_ = 0;
   Index m_ = 0;
+  std::vector<std::int32_t> switched_;
   double sense_ = 1.0;
   bool hasObjective_ = false;
   RowEval obj_;
@@ -211,9 +219,10 @@ std::int32_t NlpProblem::prepare(const Row& row, RowEval& e) {
   return ZS_OK;
 }
 
-std::int32_t NlpProblem::build() {
+std::int32_t NlpProblem::build(bool withSemicontinuous) {
   const ModelStore& s = model_.store;
   n_ = s.numColumns();
+  nModel_ = n_;
   m_ = 0;
   sense_ = s.objSense < 0 ? -1.0 : 1.0;
   hasObjective_ = s.hasObjective;
@@ -269,6 +278,41 @@ std::int32_t NlpProblem::build() {
     }
     rows_.push_back(std::move(e));
     rowOf_.push_back(k);
+  }
+  if (withSemicontinuous) {
+    // x = 0 or lo <= x <= hi: lo z <= x <= hi z with a binary z
+    for (const SemiContinuous& sc : s.semicontinuous) {
+      if (sc.column < 0 || sc.column >= nModel_) return ZS_ERR_INVALID_INDEX;
+      if (isInfinite(sc.lower) || isInfinite(sc.upper) || sc.lower > sc.upper)
+        return ZS_ERR_NOT_AVAILABLE;
+      const auto j = static_cast<std::size_t>(sc.column);
+      xl[j] = std::min(sc.lower, 0.0);
+      xu[j] = std::max(sc.upper, 0.0);
+      start[j] = std::clamp(start[j], xl[j], xu[j]);
+      if (sc.lower <= 0.0 && sc.upper >= 0.0) continue;  // the interval holds 0 already
+      const Index z = n_++;
+      switched_.push_back(sc.column);
+      xl.push_back(0.0);
+      xu.push_back(1.0);
+      types.push_back('B');
+      start.push_back(start[j] != 0.0 ? 1.0 : 0.0);
+      for (const double bound : {sc.upper, sc.lower}) {
+        RowEval e;
+        e.kind = RowKind::Affine;
+        e.cols = {sc.column, z};
+        e.lin = {1.0, -bound};
+        e.grad.assign(2, 0.0);
+        const auto i = static_cast<Index>(rows_.size());
+        gl.push_back(bound == sc.upper ? -kIpoptInf : 0.0);
+        gu.push_back(bound == sc.upper ? 0.0 : kIpoptInf);
+        jacRow_.push_back(i);
+        jacCol_.push_back(sc.column);
+        jacRow_.push_back(i);
+        jacCol_.push_back(z);
+        rows_.push_back(std::move(e));
+        rowOf_.push_back(-1);
+      }
+    }
   }
   m_ = static_cast<Index>(rows_.size());
 
@@ -384,8 +428,7 @@ bool NlpProblem::jacobian(const Number* x, Number* values) {
   return true;
 }
 
-bool NlpProblem::hessian(const Number* x, Number objFactor, const Number* lambda,
-                         Number* values) {
+bool NlpProblem::hessian(const Number* x, Number objFactor, const Number* lambda, Number* values) {
   const std::span<const double> xs(x, static_cast<std::size_t>(n_));
   std::fill(values, values + hessRow_.size(), 0.0);
   if (hasObjective_ && !addHessian(obj_, xs, objFactor * sense_, values)) return false;
@@ -397,14 +440,14 @@ bool NlpProblem::hessian(const Number* x, Number objFactor, const Number* lambda
 }
 
 bool NlpProblem::feasible(std::span<const double> x, double tol) const {
-  if (x.size() < static_cast<std::size_t>(n_)) return false;
+  if (x.size() < static_cast<std::size_t>(nModel_)) return false;
   return rowInfeasibility(model_, x) <= tol;
 }
 
 bool NlpProblem::reducedCosts(std::span<const double> x, std::span<const double> dual,
                               std::vector<double>& out) {
-  out.assign(static_cast<std::size_t>(n_), 0.0);
-  if (x.size() < static_cast<std::size_t>(n_)) return false;
+  out.assign(static_cast<std::size_t>(nModel_), 0.0);
+  if (x.size() < static_cast<std::size_t>(nModel_)) return false;
   double v = 0.0;
   if (hasObjective_) {
     if (!gradient(obj_, x, v)) return false;
@@ -412,7 +455,9 @@ bool NlpProblem::reducedCosts(std::span<const double> x, std::span<const double>
       out[static_cast<std::size_t>(obj_.cols[k])] = obj_.grad[k];
   }
   for (Index i = 0; i < m_; ++i) {
-    const double d = dual[static_cast<std::size_t>(rowOf_[static_cast<std::size_t>(i)])];
+    const std::int32_t row = rowOf_[static_cast<std::size_t>(i)];
+    if (row < 0) continue;  // a semicontinuous switch's row
+    const double d = dual[static_cast<std::size_t>(row)];
     if (d == 0.0) continue;
     RowEval& e = rows_[static_cast<std::size_t>(i)];
     if (!gradient(e, x, v)) return false;
@@ -475,7 +520,7 @@ struct RunResult {
 // Limits and progress shared by the runs of one solve.
 struct RunControl {
   std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
-  double timeLimit = -1.0;       // seconds, -1 none
+  double timeLimit = -1.0;  // seconds, -1 none
   std::int32_t location = ZS_LOC_NLP;
   std::int32_t iterationsBefore = 0;
   double bestObjective = ZS_INFINITE_VALUE;  // best of earlier runs, the user's
@@ -495,8 +540,7 @@ class IpoptAdapter : public Ipopt::TNLP {
     style = C_STYLE;
     return true;
   }
-  bool get_bounds_info(Index n, Number* xl, Number* xu, Index m, Number* gl,
-                       Number* gu) override {
+  bool get_bounds_info(Index n, Number* xl, Number* xu, Index m, Number* gl, Number* gu) override {
     std::copy(p_.xl.begin(), p_.xl.begin() + n, xl);
     std::copy(p_.xu.begin(), p_.xu.begin() + n, xu);
     std::copy(p_.gl.begin(), p_.gl.begin() + m, gl);
@@ -578,18 +622,19 @@ class IpoptAdapter : public Ipopt::TNLP {
   RunResult& out_;
 };
 
-void setIpoptOptions(Ipopt::OptionsList& o, const Model& model, const RunControl& control) {
+void setIpoptOptions(Ipopt::OptionsList& o, const Model& model) {
   o.SetStringValue("sb", "yes");
   o.SetIntegerValue("print_level", model.hasLog() ? 5 : 0);
   o.SetStringValue("hessian_approximation", "exact");
   o.SetNumericValue("tol", model.doubleParam(ZS_DPARAM_NLP_OPTTOL));
   o.SetNumericValue("constr_viol_tol", model.doubleParam(ZS_DPARAM_NLP_FEASTOL));
-  const double iterLimit = firstLimit({model.doubleParam(ZS_IPARAM_NLP_ITRLMT),
-                                       model.doubleParam(ZS_IPARAM_ITRLMT)});
+  const double iterLimit =
+      firstLimit({model.doubleParam(ZS_IPARAM_NLP_ITRLMT), model.doubleParam(ZS_IPARAM_ITRLMT)});
   // the largest count stands for no limit; Ipopt's own default then ends a run that stalls
   if (iterLimit > 0.0 && iterLimit < 2147483640.0)
     o.SetIntegerValue("max_iter", static_cast<Index>(iterLimit));
-  if (control.timeLimit > 0.0) o.SetNumericValue("max_cpu_time", control.timeLimit);
+  // the time limit is kept on the wall clock by the iteration callback: the process's CPU
+  // time also counts other threads' work
 }
 
 // One Ipopt run from start.
@@ -601,7 +646,7 @@ void runIpopt(NlpProblem& p, std::span<const double> start, RunControl& control,
     j->SetAllPrintLevels(Ipopt::J_ITERSUMMARY);
     app->Jnlst()->AddJournal(j);
   }
-  setIpoptOptions(*app->Options(), p.model(), control);
+  setIpoptOptions(*app->Options(), p.model());
   if (app->Initialize("") != Ipopt::Solve_Succeeded) {
     out.status = Ipopt::INVALID_OPTION;
     return;
@@ -666,7 +711,7 @@ void storeContinuous(Model& model, NlpProblem& p, const RunResult& r, std::int32
   c.method = ZS_METHOD_NLP;
   c.nlpIterations = iterations;
   c.seconds = secs;
-  const auto n = static_cast<std::size_t>(p.n());
+  const auto n = static_cast<std::size_t>(p.modelColumns());
   const auto m = static_cast<std::size_t>(p.m());
   const auto rows = static_cast<std::size_t>(model.store.numRows());
   c.primal = r.x;
@@ -681,7 +726,8 @@ void storeContinuous(Model& model, NlpProblem& p, const RunResult& r, std::int32
   c.reducedCosts.assign(n, 0.0);
   if (r.lambda.size() == m)
     for (std::size_t i = 0; i < m; ++i)
-      c.dual[static_cast<std::size_t>(p.modelRow(static_cast<Index>(i)))] = -p.sense() * r.lambda[i];
+      if (const std::int32_t k = p.modelRow(static_cast<Index>(i)); k >= 0)
+        c.dual[static_cast<std::size_t>(k)] = -p.sense() * r.lambda[i];
   // from the gradients themselves: the solver's bound multipliers leave out fixed columns
   if (!p.reducedCosts(c.primal, c.dual, c.reducedCosts) && r.zl.size() == n && r.zu.size() == n)
     for (std::size_t j = 0; j < n; ++j) c.reducedCosts[j] = p.sense() * (r.zl[j] - r.zu[j]);
@@ -724,7 +770,8 @@ std::vector<double> randomStart(const NlpProblem& p, std::mt19937_64& rng) {
 std::int32_t settleWithoutSolve(Model& model, NlpProblem& p, std::int32_t& status) {
   RunResult r;
   r.x = p.start;
-  const bool feasible = !p.constantRowViolated() && p.feasible(p.start, feasibilityTolerance(model));
+  const bool feasible =
+      !p.constantRowViolated() && p.feasible(p.start, feasibilityTolerance(model));
   status = feasible ? ZS_STATUS_OPTIMAL : ZS_STATUS_INFEASIBLE;
   storeContinuous(model, p, r, status, 0, 0.0);
   return ZS_OK;
@@ -738,9 +785,9 @@ std::int32_t multistart(Model& model, std::int32_t runs, bool global, std::int32
     return settleWithoutSolve(model, p, status);
 
   RunControl control;
-  control.timeLimit = firstLimit({model.doubleParam(ZS_IPARAM_SOLVER_TIMLMT),
-                                  model.doubleParam(global ? ZS_IPARAM_GOP_TIMLIM
-                                                           : ZS_IPARAM_LP_TIMLMT)});
+  control.timeLimit =
+      firstLimit({model.doubleParam(ZS_IPARAM_SOLVER_TIMLMT),
+                  model.doubleParam(global ? ZS_IPARAM_GOP_TIMLIM : ZS_IPARAM_LP_TIMLMT)});
   control.location = runs > 1 ? ZS_LOC_MSW : ZS_LOC_NLP;
   const bool convex = quadraticConvex(model);
 
@@ -816,8 +863,8 @@ std::int32_t multistart(Model& model, std::int32_t runs, bool global, std::int32
   sol.gop.status = st;
   sol.gop.objective = sol.lp.objective;
   // only a convex model's local optimum bounds the objective
-  sol.gop.bound = convex && st == ZS_STATUS_OPTIMAL ? sol.lp.objective
-                                                    : -p.sense() * ZS_INFINITE_VALUE;
+  sol.gop.bound =
+      convex && st == ZS_STATUS_OPTIMAL ? sol.lp.objective : -p.sense() * ZS_INFINITE_VALUE;
   sol.gop.bestRun = std::max(bestRun, 0);
   sol.gop.runs = made;
   if (global) sol.last = Solution::Last::Global;
@@ -872,6 +919,8 @@ class MinlpAdapter : public Bonmin::TMINLP {
     if (lo != s.priority.end() && *lo != *hi) {
       std::vector<int> order;
       for (std::int32_t v : s.priority) order.push_back(*hi - v + 1);
+      // the switches of semicontinuous columns come last
+      order.resize(static_cast<std::size_t>(p.n()), *hi - *lo + 2);
       branching_.size = static_cast<int>(order.size());
       branching_.priorities = CoinCopyOfArray(order.data(), branching_.size);
     }
@@ -895,8 +944,7 @@ class MinlpAdapter : public Bonmin::TMINLP {
     style = Ipopt::TNLP::C_STYLE;
     return true;
   }
-  bool get_bounds_info(Index n, Number* xl, Number* xu, Index m, Number* gl,
-                       Number* gu) override {
+  bool get_bounds_info(Index n, Number* xl, Number* xu, Index m, Number* gl, Number* gu) override {
     std::copy(p_.xl.begin(), p_.xl.begin() + n, xl);
     std::copy(p_.xu.begin(), p_.xu.begin() + n, xu);
     std::copy(p_.gl.begin(), p_.gl.begin() + m, gl);
@@ -935,8 +983,7 @@ class MinlpAdapter : public Bonmin::TMINLP {
     }
     return p_.hessian(x, objFactor, lambda, values);
   }
-  void finalize_solution(TMINLP::SolverReturn status, Index n, const Number* x,
-                         Number) override {
+  void finalize_solution(TMINLP::SolverReturn status, Index n, const Number* x, Number) override {
     status_ = status;
     if (x != nullptr) solution_.assign(x, x + n);
   }
@@ -991,12 +1038,19 @@ class MinlpAdapter : public Bonmin::TMINLP {
 void fixedDuals(Model& model, const std::vector<double>& x) {
   IntegerResult& mip = solutionOf(model).mip;
   NlpProblem p(model);
-  if (p.build() != ZS_OK) return;
-  for (std::size_t j = 0; j < x.size() && j < p.types.size(); ++j)
-    if (p.types[j] != 'C') p.xl[j] = p.xu[j] = std::round(x[j]);
+  if (p.build(true) != ZS_OK) return;
+  // the integers where they are, and each semicontinuous column on or off as it is
+  std::vector<double> start = x;
+  start.resize(static_cast<std::size_t>(p.n()), 0.0);
+  for (std::size_t k = 0; k < p.switched().size(); ++k) {
+    const double v = x[static_cast<std::size_t>(p.switched()[k])];
+    start[static_cast<std::size_t>(p.modelColumns()) + k] = v != 0.0 ? 1.0 : 0.0;
+  }
+  for (std::size_t j = 0; j < start.size(); ++j)
+    if (p.types[j] != 'C') p.xl[j] = p.xu[j] = std::round(start[j]);
   RunControl control;
   RunResult r;
-  runIpopt(p, x, control, r);
+  runIpopt(p, start, control, r);
   mip.fixedDualsDone = true;
   if (!r.haveSolution) {
     mip.fixedDualsError = ZS_ERR_NO_SOLUTION;
@@ -1004,12 +1058,12 @@ void fixedDuals(Model& model, const std::vector<double>& x) {
   }
   const auto n = x.size();
   const auto m = static_cast<std::size_t>(p.m());
-  mip.fixedPrimal = r.x;
+  mip.fixedPrimal.assign(r.x.begin(), r.x.begin() + static_cast<std::ptrdiff_t>(n));
   mip.fixedDual.assign(static_cast<std::size_t>(model.store.numRows()), 0.0);
   mip.fixedReducedCosts.assign(n, 0.0);
   for (std::size_t i = 0; i < m && i < r.lambda.size(); ++i)
-    mip.fixedDual[static_cast<std::size_t>(p.modelRow(static_cast<Index>(i)))] =
-        -p.sense() * r.lambda[i];
+    if (const std::int32_t k = p.modelRow(static_cast<Index>(i)); k >= 0)
+      mip.fixedDual[static_cast<std::size_t>(k)] = -p.sense() * r.lambda[i];
   // the integer columns are fixed here: their reduced costs come from the gradients
   if (!p.reducedCosts(r.x, mip.fixedDual, mip.fixedReducedCosts))
     for (std::size_t j = 0; j < n && j < r.zl.size(); ++j)
@@ -1064,18 +1118,21 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
   try {
     const ModelStore& s = model.store;
     // the search knows sets of types 1 and 2 only
-    if (!s.semicontinuous.empty()) return ZS_ERR_NOT_AVAILABLE;
     for (const SpecialSet& set : s.sets)
       if (set.type != ZS_SET_SOS1 && set.type != ZS_SET_SOS2) return ZS_ERR_NOT_AVAILABLE;
     NlpProblem p(model);
-    if (const std::int32_t rc = p.build(); rc != ZS_OK) return rc;
+    if (const std::int32_t rc = p.build(true); rc != ZS_OK) return rc;
     for (std::size_t j = 0; j < s.mipStart.size() && j < p.start.size(); ++j)
       if (!std::isnan(s.mipStart[j])) p.start[j] = std::clamp(s.mipStart[j], p.xl[j], p.xu[j]);
+    for (std::size_t k = 0; k < p.switched().size(); ++k)
+      p.start[static_cast<std::size_t>(p.modelColumns()) + k] =
+          p.start[static_cast<std::size_t>(p.switched()[k])] != 0.0 ? 1.0 : 0.0;
     if (p.n() == 0 || p.allFixed() || p.constantRowViolated()) {
       Solution& sol = solutionOf(model);
       sol.mip = IntegerResult{};
       sol.mip.solved = true;
-      const bool feasible = !p.constantRowViolated() && p.feasible(p.start, feasibilityTolerance(model));
+      const bool feasible =
+          !p.constantRowViolated() && p.feasible(p.start, feasibilityTolerance(model));
       sol.mip.status = feasible ? ZS_STATUS_OPTIMAL : ZS_STATUS_INFEASIBLE;
       sol.mip.hasSolution = feasible;
       sol.mip.primal = p.start;
@@ -1089,8 +1146,8 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
     }
     const bool convex = quadraticConvex(model);
     RunControl control;
-    control.timeLimit = firstLimit({model.doubleParam(ZS_IPARAM_SOLVER_TIMLMT),
-                                    model.doubleParam(ZS_IPARAM_MIP_TIMLIM)});
+    control.timeLimit = firstLimit(
+        {model.doubleParam(ZS_IPARAM_SOLVER_TIMLMT), model.doubleParam(ZS_IPARAM_MIP_TIMLIM)});
 
     std::lock_guard<std::mutex> lock(ipoptMutex());
     Bonmin::BonminSetup bonmin;
@@ -1114,7 +1171,8 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
     o.SetIntegerValue("bonmin.fp_log_level", 0);
     o.SetNumericValue("bonmin.integer_tolerance",
                       std::clamp(model.doubleParam(ZS_DPARAM_MIP_INTTOL), 1e-9, 0.5));
-    o.SetNumericValue("bonmin.allowable_gap", std::max(0.0, model.doubleParam(ZS_DPARAM_MIP_ABSOPTTOL)));
+    o.SetNumericValue("bonmin.allowable_gap",
+                      std::max(0.0, model.doubleParam(ZS_DPARAM_MIP_ABSOPTTOL)));
     o.SetNumericValue("bonmin.allowable_fraction_gap",
                       std::max(0.0, model.doubleParam(ZS_DPARAM_MIP_RELOPTTOL)));
     if (control.timeLimit > 0.0) o.SetNumericValue("bonmin.time_limit", control.timeLimit);
@@ -1149,7 +1207,7 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
     const bool stopped = tminlp->stopped();
     const double* best = bb.bestSolution();
     if (best != nullptr) {
-      mip.primal.assign(best, best + p.n());
+      mip.primal.assign(best, best + p.modelColumns());
       double obj = 0.0;
       computeSlacks(model, mip.primal, mip.slacks, obj);
       mip.objective = obj;
@@ -1179,7 +1237,8 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
         mip.status = ZS_STATUS_UNKNOWN;
         break;
     }
-    if (mip.hasSolution && mip.rowInfeasibility > feasibilityTolerance(model)) mip.status = ZS_STATUS_UNKNOWN;
+    if (mip.hasSolution && mip.rowInfeasibility > feasibilityTolerance(model))
+      mip.status = ZS_STATUS_UNKNOWN;
     // a bound is proven only for a convex model
     mip.bound = convex && !stopped ? p.sense() * bb.bestBound() : -p.sense() * ZS_INFINITE_VALUE;
     if (!std::isfinite(mip.bound)) mip.bound = -p.sense() * ZS_INFINITE_VALUE;

@@ -76,40 +76,8 @@ int operandWords(std::int32_t instruction) {
 }
 
 std::string mnemonic(std::int32_t instruction) {
-  static constexpr std::array<const char*, 183> names = {
-      "NOOP",        "PLUS",        "MINUS",       "MULTIPLY",    "DIVIDE",      "POWER",
-      "EQUAL",       "NOTEQUAL",    "LTOREQ",      "GTOREQ",      "LTHAN",       "GTHAN",
-      "AND",         "OR",          "NOT",         "PERCENT",     "POSATE",      "NEGATE",
-      "ABS",         "SQRT",        "LOG10",       "LN",          "PI",          "SIN",
-      "COS",         "TAN",         "ATAN2",       "ATAN",        "ASIN",        "ACOS",
-      "EXP",         "MOD",         "E",           "TRUE",        "IF",          "PSN",
-      "PSL",         "LGM",         "SIGN",        "FLOOR",       "FPA",         "FPL",
-      "PEL",         "PEB",         "PPS",         "PPL",         "PTD",         "PCX",
-      "WRAP",        "PBN",         "PFS",         "PFD",         "PHG",         "RAND",
-      "USER",        "SUM",         "AVG",         "MIN",         "MAX",         "NPV",
-      "EXTAND",      "EXTOR",       "PUSHNUM",     "PUSHVAR",     "NORMSDENS",   "NORMINV",
-      "TRIAINV",     "EXPOINV",     "UNIFINV",     "MULTINV",     "USER",        "SUMPROD",
-      "SUMIF",       "VLOOK",       "PUSHNUM",     "PUSHVAR",     "MULTMULT",    "SQR",
-      "SINH",        "COSH",        "TANH",        "ASINH",       "ACOSH",       "ATANH",
-      "LOGB",        "LOGX",        "LNX",         "TRUNC",       "NORMSINV",    "INT",
-      "PUSHSTR",     "VPUSHSTR",    "PUSHRNDV",    "PNORMPDF",    "PNORMCDF",    "LSQ",
-      "LNPSNX",      "LNCPSN",      "XEXPNAX",     "XNEXPMX",     "EP_PBT",      "EP_PBTINV",
-      "EP_PBNINV",   "EP_PCC",      "EP_PCCINV",   "EP_PCXINV",   "EP_EXPN",     "EP_PFDINV",
-      "EP_PGA",      "EP_PGAINV",   "EP_PGE",      "EP_PGEINV",   "EP_PGU",      "EP_PGUINV",
-      "EP_PHGINV",   "EP_PLA",      "EP_PLAINV",   "EP_PLG",      "EP_PLGINV",   "EP_LGT",
-      "EP_LGTINV",   "EP_LGNM",     "EP_LGNMINV",  "EP_NGBN",     "EP_NGBNINV",  "EP_NRM",
-      "EP_PPT",      "EP_PPTINV",   "EP_PPSINV",   "EP_PTDINV",   "EP_TRIAN",    "EP_UNIFM",
-      "EP_PWB",      "EP_PWBINV",   "EP_NRMINV",   "EP_TRIANINV", "EP_EXPNINV",  "EP_UNIFMINV",
-      "EP_MLTNMINV", "EP_BTDENS",   "EP_BNDENS",   "EP_CCDENS",   "EP_CXDENS",   "EP_EXPDENS",
-      "EP_FDENS",    "EP_GADENS",   "EP_GEDENS",   "EP_GUDENS",   "EP_HGDENS",   "EP_LADENS",
-      "EP_LGDENS",   "EP_LGTDENS",  "EP_LGNMDENS", "EP_NGBNDENS", "EP_NRMDENS",  "EP_PTDENS",
-      "EP_PSDENS",   "EP_TDENS",    "EP_TRIADENS", "EP_UNIFDENS", "EP_WBDENS",   "EP_RADIANS",
-      "EP_DEGREES",  "EP_ROUND",    "EP_ROUNDUP",  "EP_ROUNDDOWN", "EP_ERF",     "EP_PBN",
-      "EP_PBB",      "EP_PBBINV",   "EP_BBDENS",   "EP_PSS",      "EP_PSSDENS",  "EP_SSINV",
-      "EP_POSD",     "EP_SETS",     "EP_CARD",     "EP_STDEV",    "EP_LMTD",     "EP_RLMTD",
-      "EP_LOGIT",    "EP_ALLDIFF",  "EP_SIGNPOWER"};
   if (instruction < code::FIRST || instruction > code::LAST) return {};
-  return names[static_cast<std::size_t>(instruction - code::FIRST)];
+  return std::string(scalar_codes::MNEMONICS[static_cast<std::size_t>(instruction - code::FIRST)]);
 }
 
 TapeStatus applyOp(std::int32_t op, std::span<const double> a, double& result,
@@ -281,7 +249,6 @@ Tape Tape::compile(std::span<const std::int32_t> words, std::span<const double> 
   return t;
 }
 
-
 TapeStatus Tape::evaluate(std::span<const double> x, double& result, const EvalHooks* hooks,
                           std::vector<double>* values, std::int32_t* failNode) const {
   if (nodes_.empty()) return TapeStatus::Malformed;
@@ -336,6 +303,22 @@ TapeStatus Tape::evaluate(std::span<const double> x, double& result, const EvalH
   return TapeStatus::Ok;
 }
 
+void mergeColumns(std::vector<std::int32_t>& into, const std::vector<std::int32_t>& from) {
+  if (from.empty()) return;
+  if (into.empty()) {
+    into = from;
+    return;
+  }
+  // Only the part of into from from's first value on can interleave: long sums add a few
+  // columns at the end each time, so this stays short.
+  const auto tail = std::lower_bound(into.begin(), into.end(), from.front());
+  std::vector<std::int32_t> merged;
+  merged.reserve(static_cast<std::size_t>(into.end() - tail) + from.size());
+  std::set_union(tail, into.end(), from.begin(), from.end(), std::back_inserter(merged));
+  into.erase(tail, into.end());
+  into.insert(into.end(), merged.begin(), merged.end());
+}
+
 namespace {
 
 // A node's value as a polynomial of degree two at most, plus a remainder that is not.
@@ -343,7 +326,7 @@ struct Sym {
   double c = 0.0;
   std::map<std::int32_t, double> lin;
   std::map<std::pair<std::int32_t, std::int32_t>, double> quad;
-  bool rest = false;                 // has a non-polynomial part
+  bool rest = false;                   // has a non-polynomial part
   std::vector<std::int32_t> restCols;  // columns of that part, sorted
 
   bool isConstant() const { return !rest && lin.empty() && quad.empty(); }
@@ -369,22 +352,6 @@ struct Sym {
 // Products of long linear forms would make too many terms to be worth keeping.
 constexpr std::size_t kMaxQuadTerms = 200000;
 
-void mergeCols(std::vector<std::int32_t>& into, const std::vector<std::int32_t>& from) {
-  if (from.empty()) return;
-  if (into.empty()) {
-    into = from;
-    return;
-  }
-  // Only the part of into from from's first value on can interleave: long sums add a few
-  // columns at the end each time, so this stays short.
-  const auto tail = std::lower_bound(into.begin(), into.end(), from.front());
-  std::vector<std::int32_t> merged;
-  merged.reserve(static_cast<std::size_t>(into.end() - tail) + from.size());
-  std::set_union(tail, into.end(), from.begin(), from.end(), std::back_inserter(merged));
-  into.erase(tail, into.end());
-  into.insert(into.end(), merged.begin(), merged.end());
-}
-
 Sym add(Sym a, Sym b, double sign) {
   if (a.lin.size() + a.quad.size() < b.lin.size() + b.quad.size() && sign > 0) std::swap(a, b);
   a.c += sign * b.c;
@@ -392,7 +359,7 @@ Sym add(Sym a, Sym b, double sign) {
   for (const auto& [k, v] : b.quad) a.quad[k] += sign * v;
   if (b.rest) {
     a.rest = true;
-    mergeCols(a.restCols, b.restCols);
+    mergeColumns(a.restCols, b.restCols);
   }
   return a;
 }
@@ -400,7 +367,7 @@ Sym add(Sym a, Sym b, double sign) {
 Sym opaque(std::vector<Sym>& args) {
   Sym r;
   r.rest = true;
-  for (const Sym& a : args) mergeCols(r.restCols, a.allCols());
+  for (const Sym& a : args) mergeColumns(r.restCols, a.allCols());
   return r;
 }
 
@@ -480,8 +447,8 @@ std::int32_t analyseRow(std::span<const std::int32_t> code, std::span<const doub
   if (status == TapeStatus::Unsupported) return kUnknownInstruction;
   if (status != TapeStatus::Ok) return kMalformedInstructions;
   out.columns = t.columns();
-  if (!out.columns.empty() && (out.columns.back() < 0 ||
-                               static_cast<std::size_t>(out.columns.back()) >= point.size()))
+  if (!out.columns.empty() &&
+      (out.columns.back() < 0 || static_cast<std::size_t>(out.columns.back()) >= point.size()))
     return kMalformedInstructions;
 
   // The row must have a value where the solve starts. A user function or random

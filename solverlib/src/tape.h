@@ -8,101 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/eval/kernels/scalar_codes.h"
+
 namespace zumra {
 
-// Instruction codes of a row (1000 plus the mnemonic's position).
+// Instruction codes of a row, under the names this library's code reads.
 namespace code {
-inline constexpr std::int32_t NOOP = 1000;
-inline constexpr std::int32_t PLUS = 1001;
-inline constexpr std::int32_t MINUS = 1002;
-inline constexpr std::int32_t MULTIPLY = 1003;
-inline constexpr std::int32_t DIVIDE = 1004;
-inline constexpr std::int32_t POWER = 1005;
-inline constexpr std::int32_t EQUAL = 1006;
-inline constexpr std::int32_t NOTEQUAL = 1007;
-inline constexpr std::int32_t LTOREQ = 1008;
-inline constexpr std::int32_t GTOREQ = 1009;
-inline constexpr std::int32_t LTHAN = 1010;
-inline constexpr std::int32_t GTHAN = 1011;
-inline constexpr std::int32_t AND = 1012;
-inline constexpr std::int32_t OR = 1013;
-inline constexpr std::int32_t NOT = 1014;
-inline constexpr std::int32_t PERCENT = 1015;
-inline constexpr std::int32_t POSATE = 1016;
-inline constexpr std::int32_t NEGATE = 1017;
-inline constexpr std::int32_t ABS = 1018;
-inline constexpr std::int32_t SQRT = 1019;
-inline constexpr std::int32_t LOG10 = 1020;
-inline constexpr std::int32_t LN = 1021;
-inline constexpr std::int32_t PI = 1022;
-inline constexpr std::int32_t SIN = 1023;
-inline constexpr std::int32_t COS = 1024;
-inline constexpr std::int32_t TAN = 1025;
-inline constexpr std::int32_t ATAN2 = 1026;
-inline constexpr std::int32_t ATAN = 1027;
-inline constexpr std::int32_t ASIN = 1028;
-inline constexpr std::int32_t ACOS = 1029;
-inline constexpr std::int32_t EXP = 1030;
-inline constexpr std::int32_t MOD = 1031;
-inline constexpr std::int32_t E = 1032;
-inline constexpr std::int32_t TRUE_ = 1033;
-inline constexpr std::int32_t IF = 1034;
-inline constexpr std::int32_t PSN = 1035;
-inline constexpr std::int32_t PSL = 1036;
-inline constexpr std::int32_t LGM = 1037;
-inline constexpr std::int32_t SIGN = 1038;
-inline constexpr std::int32_t FLOOR = 1039;
-inline constexpr std::int32_t FPA = 1040;
-inline constexpr std::int32_t FPL = 1041;
-inline constexpr std::int32_t PEL = 1042;
-inline constexpr std::int32_t PEB = 1043;
-inline constexpr std::int32_t PPS = 1044;
-inline constexpr std::int32_t PPL = 1045;
-inline constexpr std::int32_t PTD = 1046;
-inline constexpr std::int32_t PCX = 1047;
-inline constexpr std::int32_t WRAP = 1048;
-inline constexpr std::int32_t PBN = 1049;
-inline constexpr std::int32_t PFS = 1050;
-inline constexpr std::int32_t PFD = 1051;
-inline constexpr std::int32_t PHG = 1052;
-inline constexpr std::int32_t RAND = 1053;
-inline constexpr std::int32_t USER = 1054;
-inline constexpr std::int32_t MIN = 1057;
-inline constexpr std::int32_t MAX = 1058;
-inline constexpr std::int32_t PUSHNUM = 1062;
-inline constexpr std::int32_t PUSHVAR = 1063;
-inline constexpr std::int32_t NORMSDENS = 1064;
-inline constexpr std::int32_t NORMINV = 1065;
-inline constexpr std::int32_t TRIAINV = 1066;
-inline constexpr std::int32_t EXPOINV = 1067;
-inline constexpr std::int32_t UNIFINV = 1068;
-inline constexpr std::int32_t MULTINV = 1069;
-inline constexpr std::int32_t MARKER = 1070;
-inline constexpr std::int32_t PUSHNUM2 = 1074;
-inline constexpr std::int32_t PUSHVAR2 = 1075;
-inline constexpr std::int32_t SQR = 1077;
-inline constexpr std::int32_t SINH = 1078;
-inline constexpr std::int32_t COSH = 1079;
-inline constexpr std::int32_t TANH = 1080;
-inline constexpr std::int32_t ASINH = 1081;
-inline constexpr std::int32_t ACOSH = 1082;
-inline constexpr std::int32_t ATANH = 1083;
-inline constexpr std::int32_t LOGB = 1084;
-inline constexpr std::int32_t LOGX = 1085;
-inline constexpr std::int32_t LNX = 1086;
-inline constexpr std::int32_t TRUNC = 1087;
-inline constexpr std::int32_t NORMSINV = 1088;
-inline constexpr std::int32_t INT = 1089;
-inline constexpr std::int32_t PUSHRNDV = 1092;
-inline constexpr std::int32_t PNORMPDF = 1093;
-inline constexpr std::int32_t PNORMCDF = 1094;
-inline constexpr std::int32_t EP_POSD = 1174;
-inline constexpr std::int32_t EP_SIGNPOWER = 1182;
-inline constexpr std::int32_t FIRST = 1000;
-inline constexpr std::int32_t LAST = 1182;
+using namespace scalar_codes;
+inline constexpr std::int32_t PI = PI_;
+inline constexpr std::int32_t E = E_;
+inline constexpr std::int32_t PUSHNUM2 = PUSHNUM_ALT;
+inline constexpr std::int32_t PUSHVAR2 = PUSHVAR_ALT;
+inline constexpr std::int32_t FIRST = FIRSTCODE;
+inline constexpr std::int32_t LAST = LASTCODE;
 }  // namespace code
 
-// Operand words that follow an instruction code (EP_POSD is variable-length: 2 + 3n).
+// Operand words that follow an instruction code (EP_POSD, whose count varies, is not
+// evaluated at all).
 int operandWords(std::int32_t instruction);
 
 enum class TapeStatus : std::uint8_t {
@@ -123,11 +45,11 @@ struct EvalHooks {
 // One node of a compiled row: an operation on the values of earlier nodes.
 struct TapeNode {
   std::int32_t op = code::NOOP;  // instruction code; PUSHNUM for a constant, PUSHVAR for a column
-  std::int32_t operand = 0;      // column for PUSHVAR, random index for PUSHRNDV, count for n-ary codes
-  std::int32_t firstArg = 0;     // arguments are args[firstArg .. firstArg + argCount)
+  std::int32_t operand = 0;  // column for PUSHVAR, random index for PUSHRNDV, count for n-ary codes
+  std::int32_t firstArg = 0;  // arguments are args[firstArg .. firstArg + argCount)
   std::int32_t argCount = 0;
-  std::int32_t word = 0;         // 0-based word of the instruction in the row, for error reports
-  double value = 0.0;            // the constant of a PUSHNUM node
+  std::int32_t word = 0;  // 0-based word of the instruction in the row, for error reports
+  double value = 0.0;     // the constant of a PUSHNUM node
 };
 
 // A row compiled from postfix into nodes with explicit arguments; nodes come in
@@ -153,7 +75,8 @@ class Tape {
   // The row's value at x (x indexed by column). values, when given, receives every
   // node's value (sized to nodes().size()). failNode receives the failing node.
   TapeStatus evaluate(std::span<const double> x, double& result, const EvalHooks* hooks = nullptr,
-                      std::vector<double>* values = nullptr, std::int32_t* failNode = nullptr) const;
+                      std::vector<double>* values = nullptr,
+                      std::int32_t* failNode = nullptr) const;
 
  private:
   std::vector<TapeNode> nodes_;
@@ -162,6 +85,9 @@ class Tape {
   bool usesUser_ = false;
   bool usesRandom_ = false;
 };
+
+// Adds the sorted, unique columns of from to the sorted, unique columns of into.
+void mergeColumns(std::vector<std::int32_t>& into, const std::vector<std::int32_t>& from);
 
 // The row analysis (RowAnalysis, analyseRow) is declared with the stored model in
 // model_store.h and defined in tape.cpp.

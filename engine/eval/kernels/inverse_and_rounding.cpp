@@ -344,8 +344,8 @@ std::int32_t RLMTDF(double* a, double* b, double* r) {
 }
 
 std::int32_t COMPUTEFUNCTIONF(std::int32_t* op, double* args, double* r) {
-    if (*op == OP_LMTD) return LMTDF(&args[0], &args[1], r);
-    if (*op == OP_RLMTD) return RLMTDF(&args[0], &args[1], r);
+    if (*op == SCALAR_LMTD) return LMTDF(&args[0], &args[1], r);
+    if (*op == SCALAR_RLMTD) return RLMTDF(&args[0], &args[1], r);
     *r = 0;
     return KERNEL_UNKNOWN_FUNCTION;
 }

@@ -12,8 +12,8 @@ inline constexpr std::int32_t KERNEL_DOMAIN_ERROR = 11;
 inline constexpr std::int32_t KERNEL_NUMERIC_ERROR = 1;
 inline constexpr std::int32_t KERNEL_UNKNOWN_FUNCTION = 2;
 // Operator codes of the logarithmic-mean temperature difference and its reciprocal.
-inline constexpr std::int32_t OP_LMTD = 1178;
-inline constexpr std::int32_t OP_RLMTD = 1179;
+inline constexpr std::int32_t SCALAR_LMTD = 1178;
+inline constexpr std::int32_t SCALAR_RLMTD = 1179;
 
 extern "C" {
 // The kernels, by value.

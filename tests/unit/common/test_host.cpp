@@ -16,6 +16,10 @@ int lastStatusBar = -1;
 std::string& output() { return captured; }
 void clear() { captured.clear(); }
 std::vector<std::string>& inputLines() { return answers; }
+std::vector<Warning>& warnings() {
+    static std::vector<Warning> seen;
+    return seen;
+}
 
 static std::string nextAnswer() {
     if (answers.empty()) return {};
@@ -73,6 +77,7 @@ std::int32_t CLRSTS(std::int32_t*) { return 1; }
 std::int32_t KSBPOST(void*, std::int32_t*, const char*) { return 1; }
 std::int32_t KSBUPDT(std::int32_t*) { return 1; }
 std::int32_t KSBREMV() { return 1; }
+std::int32_t RECVAR(const char*, double*, double*) { return 1; }
 std::int32_t STSMEM(std::int64_t*, std::int64_t*) { return 1; }
 std::int32_t SETKESMOSTABILITYFLAG(std::int32_t*) { return 1; }
 std::int32_t WINDOZ() { return 1; }
@@ -87,7 +92,8 @@ std::int32_t DISPLAYSTATUSBAR(std::int32_t* show) {
     return 1;
 }
 std::int32_t PAWS(void*, const char*, std::int32_t*, std::int32_t*) { return 0; }
-std::int32_t WARN(const char*, std::int32_t* cancel) {
+std::int32_t WARN(const char* text, std::int32_t* cancel) {
+    testhost::warnings().push_back({text, std::this_thread::get_id()});
     *cancel = 0;
     return 1;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testhost {
@@ -12,4 +13,10 @@ void clear();
 std::vector<std::string>& inputLines();
 // Set to make USERINTERRUPT report an interrupt.
 extern int interruptRequested;
+// Every text passed to WARN, with the thread that called it.
+struct Warning {
+    std::string text;
+    std::thread::id thread;
+};
+std::vector<Warning>& warnings();
 }

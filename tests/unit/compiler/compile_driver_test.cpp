@@ -150,13 +150,13 @@ TEST_F(Driver, ACompilerStatusIsShownAsMessageStatusPlusTen) {
 TEST_F(Driver, CalcSectionsAreListedAndNotKeptAmongTheExpressions) {
     session.s().TRACELEVEL = 1;
     script = {{row(1)}, {{OP_BEGROW, OP_PUSHZ, 1, OP_ENDROW, ROW_CALC}, 1, 0, 0}};
-    EXPECT_EQ(compile(), 0);
+    EXPECT_EQ(compile(), -1);
     const std::string out = testhost::output();
     EXPECT_NE(out.find(" HAVE A NEW EXPRESSION, NUMEXP= 1\n EXPRESSION IS THREAD SAFE\n"), std::string::npos);
     EXPECT_NE(out.find("\n\n CALC/PROC SECTION I-LIST:\n         9)   BEGROW\n"), std::string::npos);
     EXPECT_NE(out.find("        12)   ENDROW               ST\n\n"), std::string::npos);
-    // Without a calc executor the run is refused by its message.
-    EXPECT_TRUE(printed("[Error Code:  152]"));
+    // The section runs at once and is not kept among the model's expressions.
+    EXPECT_FALSE(printed("[Error Code:"));
     EXPECT_EQ(session.s().NUMEXP, 1);
 }
 

@@ -157,12 +157,12 @@ TEST_F(Support, SubmodelSetMarks) {
     std::int32_t inside = 1;
     set = 1;
     MARKSUBMSET(session.pool(), session.state(), &inside, &set, &status);
-    // A set declared after the submodel's first mark is not recorded there.
+    // A set declared after the submodel's first mark grows its flags and is marked.
     s.NUMSETS = 3;
     set = 3;
     status = -7;
     MARKSUBMSET(session.pool(), session.state(), &inside, &set, &status);
-    EXPECT_EQ(status, -7);
+    EXPECT_EQ(status, 0);
     MARKSUBMSET(session.pool(), session.state(), &outside, &set, &status);
     EXPECT_EQ(status, 0);
     auto flagsOf = [&](std::int32_t e) {
@@ -172,7 +172,7 @@ TEST_F(Support, SubmodelSetMarks) {
         return Words(f, f + n);
     };
     EXPECT_EQ(flagsOf(1), (Words{0, 1, 1}));
-    EXPECT_EQ(flagsOf(2), (Words{1, 0}));
+    EXPECT_EQ(flagsOf(2), (Words{1, 0, 1}));
 }
 
 TEST_F(Support, ScanForCodes) {

@@ -261,9 +261,10 @@ TEST_F(StatementCompilerTest, CalcStatementsAndControlFlow) {
     ASSERT_GE(r.executable.size(), 2u);
     EXPECT_EQ(Words(r.executable.begin(), r.executable.begin() + 2), (Words{1, 0}));
     const Words& c = r.code;
-    // 1 BEGCND, X<5, ENDCND, IFGOTO exit; X = X + 1; BEGCND X=3 ENDCND IFGOTO else;
-    // BEGROW GOTO break; GOTO end-if; else: Y = X; end-if: GOTO back to 1.
-    ASSERT_EQ(c[0], OP_BEGCND);
+    // 1 LINEMARK 2, BEGCND, X<5, ENDCND, IFGOTO exit; X = X + 1; LINEMARK 2, BEGCND X=3
+    // ENDCND IFGOTO else; BEGROW GOTO break; GOTO end-if; else: Y = X; end-if: GOTO back
+    // to 1, so each test of the condition marks its line again.
+    ASSERT_EQ(Words(c.begin(), c.begin() + 3), (Words{OP_LINEMARK, 2, OP_BEGCND}));
     const auto at = [&](std::int32_t p) { return c[static_cast<std::size_t>(p - 1)]; };
     const std::int32_t n = static_cast<std::int32_t>(c.size());
     ASSERT_EQ(at(n - 1), OP_GOTO);
@@ -278,7 +279,7 @@ TEST_F(StatementCompilerTest, CalcStatementsAndControlFlow) {
 }
 
 TEST_F(StatementCompilerTest, ProceduresReturnTheirNumberAndEndWithEndproc) {
-    const Compiled r = compile("PROCEDURE P(Z):\n Y = Z + 1;\nENDPROCEDURE\nCALC:\n P;\nENDCALC");
+    const Compiled r = compile("PROCEDURE P(Z):\n Y = Z + 1;\nENDPROCEDURE\nCALC:\n P(2);\nENDCALC");
     ASSERT_EQ(r.status, 0);
     ASSERT_GE(r.executable.size(), 4u);
     EXPECT_EQ(r.executable[0], 1);
@@ -287,7 +288,7 @@ TEST_F(StatementCompilerTest, ProceduresReturnTheirNumberAndEndWithEndproc) {
     EXPECT_EQ(r.executable[3], 0);
     const Words proc = cat({row(2), {OP_PUSHV, 1, OP_PUSHDUMMYVAR, 1}, num(1),
                             {OP_ADD, OP_SUB, OP_ENDROW, ROW_EQ, OP_ENDPROC}});
-    const Words call = cat({row(5), {OP_EXECPROC, 1}});
+    const Words call = cat({row(5), num(2), {OP_EXECPROC, 1}});
     EXPECT_EQ(r.code, cat({proc, call}));
     // The argument names are gone after the procedure.
     EXPECT_EQ(status("PROCEDURE P(Z):\n Y = Z;\nENDPROCEDURE\nCALC:\n W = Z;\nENDCALC"), 0);
@@ -307,6 +308,28 @@ TEST_F(StatementCompilerTest, SolverCommandsListTheirSubmodels) {
     EXPECT_EQ(Words(ranges, ranges + 4), (Words{1, 1, 2, 2}));
     EXPECT_EQ(status("CALC:\n @SOLVE(NOSUCH);\nENDCALC"), 240);
     EXPECT_EQ(status("MIN = X;\nCALC:\n @SOLVE(X);\nENDCALC"), 237);
+}
+
+TEST_F(StatementCompilerTest, ARangeTableHandleLeftByAPoolResetIsNotReleased) {
+    ASSERT_EQ(status("SUBMODEL A:\n MIN = X;\nENDSUBMODEL"), 0);
+    KSMTYPE* s = session.state();
+    const std::int32_t stale = s->SUBMRANGES;
+    ASSERT_GT(stale, 0);
+    INTMEM(session.pool(), s);
+    s->SUBMRANGES = stale;  // as a reset that does not know the field leaves it
+    // Blocks are made until one takes the old number.
+    std::int32_t h = 0;
+    for (int i = 0; i < stale + 8 && h != stale; ++i) {
+        h = 0;
+        std::int32_t type = BT_INT, n = 10, st = 0;
+        SETBLK(&type, &n, session.pool(), s, &h, &st);
+    }
+    ASSERT_EQ(h, stale);
+    blockPtr<std::int32_t>(session.pool(), s, h)[0] = 77;
+    EXPECT_EQ(status("SUBMODEL B:\n MIN = X;\nENDSUBMODEL"), 0);
+    EXPECT_EQ(s->BLKSIZE[stale], 10);
+    EXPECT_EQ(blockPtr<std::int32_t>(session.pool(), s, stale)[0], 77);
+    EXPECT_NE(s->SUBMRANGES, stale);
 }
 
 TEST_F(StatementCompilerTest, ThreadSafetyFollowsTheTokens) {
@@ -362,13 +385,13 @@ const std::vector<StatusCase> kStatusCases = {
     {"MIN = @FOR(S: X);", 40, '@'},
     {"@WRITEFOR(S: X);", 198, '@'},
     {"[R] X >= 1; [R] Y >= 1;", 27, 'R'},
-    {"DATA:\n X = 1;\nENDDATA", 142, 'D'},
+    {"DATA:\n @WKX('A') = X;\nENDDATA", 182, '@'},
     {"@POSD(X);", 142, '@'},
     {"ENDSETS", 1, 'E'},
     {"SETS:\n S;\n S;\nENDSETS", 27, 'S'},
     {"SETS:\n S(S);\nENDSETS", 10, 'S'},
     {"SETS:\n T(U);\nENDSETS", 14, 'U'},
-    {"SETS:\n S /1..3/;\nENDSETS", 142, '/'},
+    {"SETS:\n S /@ODBC('D')/;\nENDSETS", 140, '@'},
     {"SETS:\n S: X, X;\nENDSETS", 27, 'X'},
     {"SETS:\n S;\nENDSETS\nMIN = @SUM(S(I, J): 1);", 16, 'J'},
     {"SETS:\n S: V;\nENDSETS\nMIN = V;", 16, 'V'},
@@ -419,11 +442,14 @@ TEST_F(StatementCompilerTest, EveryStatusAtItsSymbol) {
     }
 }
 
-TEST_F(StatementCompilerTest, ChartsAreRefusedInTheCallableBuild) {
-    // The unit tests link the desktop console, so charts compile; the callable build's
-    // refusal rests on ISAPIBUILD().
-    EXPECT_EQ(ISAPIBUILD(), 0);
-    EXPECT_EQ(status("CALC:\n @CHARTPIE('A', 'B');\nENDCALC"), 0);
+TEST_F(StatementCompilerTest, ChartsCompileInTheDesktopBuild) {
+    // The unit tests link the desktop console; the callable build refuses charts (the
+    // end-to-end scripts run it).
+    ASSERT_EQ(ISAPIBUILD(), 0);
+    const Compiled r = compile("CALC:\n @CHARTPIE('A', 'B');\nENDCALC");
+    ASSERT_EQ(r.status, 0);
+    const Words tail = {OP_CHARTPIE, 2, OP_ENDROW, ROW_CALC};
+    EXPECT_EQ(Words(r.code.end() - 4, r.code.end()), tail);
 }
 
 TEST_F(StatementCompilerTest, NestingLimits) {

@@ -10,31 +10,25 @@
 #include <string_view>
 #include <vector>
 
+#include "common/engine_session.h"
 #include "common/test_host.h"
 #include "engine/core/command_input.h"
 #include "engine/core/command_processor.h"
 #include "engine/core/ksmtype.h"
 #include "engine/core/model_text.h"
 #include "engine/core/pool.h"
-#include "engine/core/state_init.h"
 
 class ModelSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        state_ = std::make_unique<KSMTYPE>();
-        INIT(state_.get());
-        state_->OPTIONCOPIES.ERRDLG = 0;
-        std::int64_t bytes = 4 << 20;
-        words_.assign(static_cast<std::size_t>(bytes / 8), 0);
-        KESMHEAPSZ(state_.get(), &bytes);
-        INTMEM(pool(), state_.get());
-        testhost::clear();
+        session_ = std::make_unique<testsupport::EngineSession>(4 << 20);
+        st()->OPTIONCOPIES.ERRDLG = 0;
         testhost::inputLines().clear();
     }
     void TearDown() override { testhost::inputLines().clear(); }
 
-    std::int32_t* pool() { return reinterpret_cast<std::int32_t*>(words_.data()); }
-    KSMTYPE* st() { return state_.get(); }
+    std::int32_t* pool() { return session_->pool(); }
+    KSMTYPE* st() { return session_->state(); }
 
     void load(std::string_view text, std::int32_t n = -1) {
         const std::string copy(text);
@@ -68,6 +62,5 @@ protected:
     }
 
 private:
-    std::unique_ptr<KSMTYPE> state_;
-    std::vector<std::int64_t> words_;
+    std::unique_ptr<testsupport::EngineSession> session_;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/engine_session.h"
 #include "common/test_host.h"
 #include "engine/compiler/token_table.h"
 #include "engine/core/file_units.h"
@@ -18,7 +19,6 @@
 #include "engine/core/model_char_reader.h"
 #include "engine/core/model_scanner.h"
 #include "engine/core/pool.h"
-#include "engine/core/state_init.h"
 
 // What one GETSYM call gave.
 struct Symbol {
@@ -35,21 +35,15 @@ struct Symbol {
 class ScannerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state_ = std::make_unique<KSMTYPE>();
-        INIT(state_.get());
-        std::int64_t bytes = 8 << 20;
-        words_.assign(static_cast<std::size_t>(bytes / 8), 0);
-        KESMHEAPSZ(state_.get(), &bytes);
-        INTMEM(pool(), state_.get());
-        testhost::clear();
+        session_ = std::make_unique<testsupport::EngineSession>(8 << 20);
     }
     void TearDown() override {
         std::int32_t all = 0;
         CLOSEUNITS(st(), &all);
     }
 
-    std::int32_t* pool() { return reinterpret_cast<std::int32_t*>(words_.data()); }
-    KSMTYPE* st() { return state_.get(); }
+    std::int32_t* pool() { return session_->pool(); }
+    KSMTYPE* st() { return session_->state(); }
 
     // Stores the lines as the model text and resets the scanner and the reader.
     void model(const std::vector<std::string>& lines) {
@@ -135,6 +129,5 @@ protected:
     std::int32_t end_ = 0;
 
 private:
-    std::unique_ptr<KSMTYPE> state_;
-    std::vector<std::int64_t> words_;
+    std::unique_ptr<testsupport::EngineSession> session_;
 };

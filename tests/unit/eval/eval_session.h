@@ -3,16 +3,14 @@
 #pragma once
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/test_host.h"
+#include "common/engine_session.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/ksmtype.h"
 #include "engine/core/pool.h"
-#include "engine/core/state_init.h"
 #include "engine/eval/expression_evaluator.h"
 
 namespace evaltest {
@@ -49,19 +47,11 @@ struct Value {
     std::int32_t stopAt = 0;
 };
 
-class Session {
+class Session : public testsupport::EngineSession {
 public:
-    explicit Session(std::int64_t bytes = 16'000'000)
-        : state_(std::make_unique<KSMTYPE>()), storage_(static_cast<std::size_t>(bytes / 8 + 1), 0) {
-        INIT(state_.get());
-        KESMHEAPSZ(state_.get(), &bytes);
-        INTMEM(pool(), state_.get());
-        state_->OPTIONCOPIES.ERRDLG = 0;
-        testhost::clear();
+    explicit Session(std::int64_t bytes = 16'000'000) : EngineSession(bytes) {
+        s().OPTIONCOPIES.ERRDLG = 0;
     }
-    KSMTYPE* state() { return state_.get(); }
-    KSMTYPE& s() { return *state_; }
-    std::int32_t* pool() { return reinterpret_cast<std::int32_t*>(storage_.data()); }
 
     std::int32_t block(std::int32_t type, std::int32_t n) {
         std::int32_t h = 0, status = 0;
@@ -69,8 +59,6 @@ public:
         std::memset(blockPtr<char>(pool(), state(), h), 0, static_cast<std::size_t>(n) * ELSIZE(type));
         return h;
     }
-    template <class T>
-    T* at(std::int32_t h) { return blockPtr<T>(pool(), state(), h); }
 
     // n scalar variables, all unknown and free.
     void variables(std::int32_t n) {
@@ -157,10 +145,6 @@ public:
         c.op(OP_ENDROW, ROW_EQ);
         at<std::int32_t>(s().ROWCODESTART)[r - 1] = load(c);
     }
-
-private:
-    std::unique_ptr<KSMTYPE> state_;
-    std::vector<std::int64_t> storage_;
 };
 
 }  // namespace evaltest

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "engine/core/symbol_tables.h"
 #include "eval/eval_session.h"
 
 using evaltest::Code;
@@ -243,6 +245,35 @@ TEST(ExpressionEvaluator, AttributeElementsAndMissingMembers) {
     EXPECT_EQ(s.s().ERRINT2, 2);
     EXPECT_EQ(s.s().ERRINT4, 1);
     EXPECT_EQ(s.s().ERRREAL1, 4);
+}
+
+// Member names come from the shared name table, from each set's own first entry on.
+TEST(ExpressionEvaluator, MemberNamesOfEverySet) {
+    Session s;
+    s.setTables();
+    const std::int32_t first = s.addSet(3);
+    const std::int32_t second = s.addSet(3);
+    for (const char* name : {"P", "Q", "R", "X", "Y", "Z"}) {
+        std::int32_t len = 1, status = 0;
+        HASHINSERT(s.pool(), s.state(), &s.s().MEMBERNAMES, &s.s().MEMBERCOUNT,
+                   &s.s().MEMBERNAMECAP, name, &len, &s.s().MEMBERHASH, &s.s().MEMBERHASHSIZE,
+                   &status);
+        ASSERT_EQ(status, 0);
+    }
+    s.at<std::int32_t>(s.s().SETMEMBERSTART)[second - 1] = 4;
+    Code c;
+    for (const double k : {1.0, 3.0}) {
+        c.num(k).op(OP_PUSHSETN, second);
+        c.num(k).op(OP_PUSHSETN, first);
+    }
+    auto v = s.eval(c.op(OP_WRITE, 4));
+    ASSERT_EQ(v.status, EVAL_OK);
+    // Each text takes its own four-character slot.
+    const char* texts = s.at<char>(s.s().OUTCHARS);
+    ASSERT_EQ(s.s().OUTCHARCOUNT, 16);
+    for (const auto& [slot, name] : {std::pair{0, "X"}, {1, "P"}, {2, "Z"}, {3, "R"}})
+        EXPECT_STREQ(texts + 4 * slot, name) << slot;
+    EXPECT_EQ(s.eval(Code().num(4).op(OP_PUSHSETN, second)).status, EVAL_NONAME);
 }
 
 TEST(ExpressionEvaluator, UnsupportedOpcodeStopsWithInternalError) {

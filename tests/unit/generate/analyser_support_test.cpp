@@ -39,3 +39,41 @@ TEST(AnalyserSupport, CombinedKindOfNoOperandsIsANumber) {
 }
 
 }  // namespace
+
+#include "eval/eval_session.h"
+
+namespace {
+
+TEST(AnalyserSupport, MarksAllDifferentAndPositiveDefiniteVariables) {
+    evaltest::Session s;
+    s.variables(12);
+    s.s().ALLDIFFGROUPS = 1;
+    s.s().ALLDIFFCOUNT = 2;
+    s.s().ALLDIFFLIST = s.block(BT_INT, 2);
+    s.at<std::int32_t>(s.s().ALLDIFFLIST)[0] = 3;
+    s.at<std::int32_t>(s.s().ALLDIFFLIST)[1] = 5;
+    std::int32_t status = -1;
+    MARKALLDIFF(s.pool(), s.state(), &status);
+    ASSERT_EQ(status, 0);
+    const auto* marks = s.at<unsigned char>(s.s().ALLDIFFMARK);
+    EXPECT_EQ(marks[2] + marks[4], 2);
+    EXPECT_EQ(marks[0] + marks[1] + marks[3], 0);
+
+    // Attribute 2 of the two on a three-member set is positive semi-definite: every
+    // member's element of it is marked.
+    s.setTables();
+    const std::int32_t q = s.addSet(3);
+    s.at<std::int32_t>(s.s().SETATTRSTART)[q - 1] = 1;
+    s.at<std::int32_t>(s.s().SETATTRSTART)[q] = 3;
+    s.at<std::int32_t>(s.s().SETVARBASE)[q - 1] = 4;
+    s.s().POSDCOUNT = 1;
+    s.s().POSDLIST = s.block(BT_INT, 1);
+    s.at<std::int32_t>(s.s().POSDLIST)[0] = 2;
+    MARKPOSD(s.pool(), s.state(), &status);
+    ASSERT_EQ(status, 0);
+    const auto* posd = s.at<unsigned char>(s.s().POSDMARK);
+    for (std::int32_t v = 1; v <= 12; ++v)
+        EXPECT_EQ(posd[v - 1], (v == 5 || v == 7 || v == 9) ? 1 : 0) << v;
+}
+
+}  // namespace

@@ -234,7 +234,7 @@ TEST(LogarithmicMean, TemperatureDifferenceWrappers) {
             EXPECT_NEAR(rr * r, 1.0, 1e-15);
         }
         double args[2] = {c.a, c.b}, viaCode = -1;
-        std::int32_t op = OP_LMTD;
+        std::int32_t op = SCALAR_LMTD;
         EXPECT_EQ(COMPUTEFUNCTIONF(&op, args, &viaCode), c.code);
         EXPECT_EQ(viaCode, r);
     }

@@ -3,55 +3,29 @@
 #pragma once
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/engine_session.h"
 #include "common/test_host.h"
 #include "engine/core/ksmtype.h"
 #include "engine/core/pool.h"
-#include "engine/core/state_init.h"
 #include "engine/core/symbol_tables.h"
 
 namespace msgtest {
 
-class Session {
+class Session : public testsupport::EngineSession {
 public:
-    explicit Session(std::int64_t bytes = 4'000'000)
-        : state_(std::make_unique<KSMTYPE>()),
-          storage_(static_cast<std::size_t>(bytes / 8 + 1), 0) {
-        INIT(state_.get());
-        KESMHEAPSZ(state_.get(), &bytes);
-        INTMEM(pool(), state_.get());
-        testhost::clear();
-    }
-    KSMTYPE* state() { return state_.get(); }
-    KSMTYPE& s() { return *state_; }
-    std::int32_t* pool() { return reinterpret_cast<std::int32_t*>(storage_.data()); }
+    explicit Session(std::int64_t bytes = 4'000'000) : EngineSession(bytes) {}
 
-    // Appends a name to the symbol table of a kind; returns its number.
+    // Appends a name to the symbol table of a kind and counts it there; returns its number.
     std::int32_t addName(std::int32_t kind, std::string_view name) {
-        SYMTAB& t = s().SYMTABS[kind];
-        std::int32_t& count = symbolCount(s(), kind);
-        auto len = static_cast<std::int32_t>(name.size());
-        std::string buf(name);
-        buf.resize(80, ' ');
-        std::int32_t status = -1;
-        HASHINSERT(pool(), state(), &t.NAMEBLK, &count, &t.NAMECAP, buf.data(), &len, &t.HASHBLK,
-                   &t.HSIZE, &status);
-        if (kind != SYMKIND_SET && kind != SYMKIND_SCALAR) t.COUNT = count;
+        const std::int32_t count = EngineSession::addName(kind, name);
+        if (kind != SYMKIND_SET && kind != SYMKIND_SCALAR) s().SYMTABS[kind].COUNT = count;
         return count;
     }
 
-    // A new int32 block holding the values (element 1 first); returns its handle.
-    std::int32_t intBlock(const std::vector<std::int32_t>& values) {
-        std::int32_t type = BT_INT, n = static_cast<std::int32_t>(values.size()), h = 0,
-                     status = -1;
-        SETBLK(&type, &n, pool(), state(), &h, &status);
-        std::memcpy(blockPtr<std::int32_t>(pool(), state(), h), values.data(), values.size() * 4);
-        return h;
-    }
     // A block of 64-character name slots.
     std::int32_t nameBlock(const std::vector<std::string>& names) {
         std::int32_t type = BT_INT8, n = static_cast<std::int32_t>(names.size()) * 8, h = 0,
@@ -93,10 +67,6 @@ public:
         std::memcpy(field, text.data(), text.size());
         field[KSM_TEXTLEN] = '\0';
     }
-
-private:
-    std::unique_ptr<KSMTYPE> state_;
-    std::vector<std::int64_t> storage_;
 };
 
 // The lines of the collected output.

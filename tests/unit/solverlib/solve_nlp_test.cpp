@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "load_helpers.h"
@@ -132,14 +133,16 @@ TEST(SolveNlp, OneVariableFunctionsReachTheirMinimisers) {
   const Case cases[] = {
       {"x - ln x", [](List& l) { l.var(0).var(0).op(ZS_OP_LN).op(ZS_OP_MINUS); }, 0.1, 10, 5, 1.0},
       {"exp x - 2x",
-       [](List& l) { l.var(0).op(ZS_OP_EXP).num(2).var(0).op(ZS_OP_MULTIPLY).op(ZS_OP_MINUS); },
-       -3, 3, 2, std::numbers::ln2},
+       [](List& l) { l.var(0).op(ZS_OP_EXP).num(2).var(0).op(ZS_OP_MULTIPLY).op(ZS_OP_MINUS); }, -3,
+       3, 2, std::numbers::ln2},
       {"-sin x", [](List& l) { l.var(0).op(ZS_OP_SIN).op(ZS_OP_NEGATE); }, 0, 3, 0.3,
        std::numbers::pi / 2},
       {"cosh(x - 1)", [](List& l) { l.var(0).num(1).op(ZS_OP_MINUS).op(ZS_OP_COSH); }, -4, 4, -3,
        1.0},
       {"x^4 - 4x (power)",
-       [](List& l) { l.var(0).num(4).op(ZS_OP_POWER).num(4).var(0).op(ZS_OP_MULTIPLY).op(ZS_OP_MINUS); },
+       [](List& l) {
+         l.var(0).num(4).op(ZS_OP_POWER).num(4).var(0).op(ZS_OP_MULTIPLY).op(ZS_OP_MINUS);
+       },
        -3, 3, 2.5, 1.0},
       {"sqrt(x) then 1/x: sqrt x + 1/x",
        [](List& l) { l.var(0).op(ZS_OP_SQRT).num(1).var(0).op(ZS_OP_DIVIDE).op(ZS_OP_PLUS); }, 0.2,
@@ -151,13 +154,17 @@ TEST(SolveNlp, OneVariableFunctionsReachTheirMinimisers) {
        },
        -5, 5, 3, 0.0},  // stationarity is checked instead
       // a kink away from the minimiser: the derivative's sign on each side matters
-      {"|x| + (x - 3)^2", [](List& l) {
+      {"|x| + (x - 3)^2",
+       [](List& l) {
          l.var(0).op(ZS_OP_ABS).var(0).num(3).op(ZS_OP_MINUS).op(ZS_OP_SQR).op(ZS_OP_PLUS);
-       }, 1, 5, 4.5, 2.5},
-      {"max(x, 4 - x) + x^2 / 4", [](List& l) {
+       },
+       1, 5, 4.5, 2.5},
+      {"max(x, 4 - x) + x^2 / 4",
+       [](List& l) {
          l.var(0).num(4).var(0).op(ZS_OP_MINUS).op(ZS_OP_MAX, 2).var(0).op(ZS_OP_SQR).num(4);
          l.op(ZS_OP_DIVIDE).op(ZS_OP_PLUS);
-       }, -5, 1.5, -4, 1.5},
+       },
+       -5, 1.5, -4, 1.5},
       {"normal density: -PSN'(x) = -NORMSDENS(x - 0.5)",
        [](List& l) { l.var(0).num(0.5).op(ZS_OP_MINUS).op(ZS_OP_NORMSDENS).op(ZS_OP_NEGATE); }, -2,
        3, 1.5, 0.5},
@@ -378,6 +385,34 @@ TEST(SolveNlp, TheSolversLogGoesToTheLogFunction) {
   for (const std::string& l : lines) EXPECT_EQ(l.find('\n'), std::string::npos);
 }
 
+TEST(SolveNlp, CopiesSolvedOnSeveralThreadsAtOnceAgree) {
+  Session s;
+  ASSERT_EQ(hs71().load(s.model), ZS_OK);
+  std::vector<ZSmodel> copies;
+  for (int k = 0; k < 4; ++k) {
+    std::int32_t rc = 0;
+    copies.push_back(ZScopyModel(s.model, &rc));
+    ASSERT_EQ(rc, ZS_OK);
+  }
+  std::vector<double> objective(copies.size(), 0.0);
+  std::vector<std::int32_t> codes(copies.size(), -1);
+  std::vector<std::thread> threads;
+  for (std::size_t k = 0; k < copies.size(); ++k)
+    threads.emplace_back([&, k] {
+      std::int32_t status = 0;
+      // the multistart copy draws its starts on its own
+      if (k == 3) ZSsetModelIntParameter(copies[k], ZS_IPARAM_NLP_MAXLOCALSEARCH, 3);
+      codes[k] = ZSoptimize(copies[k], ZS_METHOD_FREE, &status);
+      ZSgetInfo(copies[k], ZS_DINFO_POBJ, &objective[k]);
+    });
+  for (auto& t : threads) t.join();
+  for (std::size_t k = 0; k < copies.size(); ++k) {
+    EXPECT_EQ(codes[k], ZS_OK) << k;
+    EXPECT_NEAR(objective[k], 17.0140173, 1e-6) << k;
+    ZSdeleteModel(&copies[k]);
+  }
+}
+
 // min (x - 2.3)^2 + (y - 1.7)^2  s.t.  x + y <= 3.5, x integer in 0..5, 0 <= y <= 5:
 // x = 2, y = 1.5, objective 0.13 (x = 3 gives 1.93).
 ModelText convexMinlp() {
@@ -406,7 +441,8 @@ TEST(SolveMinlp, ConvexMixedIntegerModelIsSolvedByBranchAndBound) {
   // the duals of the continuous problem with x fixed at 2: d obj / d 3.5 = 2 (y - 1.7) = -0.4
   // and the fixed integer's reduced cost 2 (x - 2.3) - (-0.4) = -0.2
   std::vector<double> dual(1), rc(2);
-  ASSERT_EQ(ZSgetDualMIPsolution(s.model, nullptr, dual.data(), rc.data(), nullptr, nullptr), ZS_OK);
+  ASSERT_EQ(ZSgetDualMIPsolution(s.model, nullptr, dual.data(), rc.data(), nullptr, nullptr),
+            ZS_OK);
   EXPECT_NEAR(dual[0], -0.4, 1e-5);
   EXPECT_NEAR(rc[0], -0.2, 1e-5);
   EXPECT_NEAR(rc[1], 0.0, 1e-5);
@@ -481,6 +517,36 @@ TEST(SolveMinlp, SpecialOrderedSetsHoldInNonlinearModels) {
     std::vector<double> x(3);
     ASSERT_EQ(ZSgetMIPSolution(s.model, x.data()), ZS_OK);
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(x[j], c.x[j], 1e-6) << c.type << j;
+  }
+}
+
+TEST(SolveMinlp, SemicontinuousColumnsAreZeroOrWithinTheirRange) {
+  // min (x - a)^2 + (y - 3)^2  s.t.  x + y <= 4, x = 0 or 2 <= x <= 5:
+  // a = 0.5 leaves x off (0.25); a = 2.5 holds x at 2 (y = 2, 0.25 + 1)
+  struct Case {
+    double a, objective, x, y;
+  };
+  const Case cases[] = {{0.5, 0.25, 0.0, 3.0}, {2.5, 1.25, 2.0, 2.0}};
+  for (const Case& c : cases) {
+    Session s;
+    ModelText m(2, 0.0, 10.0);
+    List f = m.list();
+    f.var(0).num(c.a).op(ZS_OP_MINUS).op(ZS_OP_SQR).var(1).num(3).op(ZS_OP_MINUS).op(ZS_OP_SQR);
+    f.op(ZS_OP_PLUS);
+    m.objective(f);
+    m.row(m.list().var(0).var(1).op(ZS_OP_PLUS).num(4).op(ZS_OP_MINUS), 'L');
+    ASSERT_EQ(m.load(s.model), ZS_OK);
+    const std::int32_t column[] = {0};
+    const double lower[] = {2.0}, upper[] = {5.0};
+    ASSERT_EQ(ZSloadSemiContData(s.model, 1, column, lower, upper), ZS_OK);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK) << c.a;
+    EXPECT_EQ(status, ZS_STATUS_OPTIMAL) << c.a;
+    EXPECT_NEAR(info(s.model, ZS_DINFO_MIP_OBJ), c.objective, 1e-6) << c.a;
+    std::vector<double> x(2);
+    ASSERT_EQ(ZSgetMIPSolution(s.model, x.data()), ZS_OK);
+    EXPECT_NEAR(x[0], c.x, 1e-6) << c.a;
+    EXPECT_NEAR(x[1], c.y, 1e-6) << c.a;
   }
 }
 

@@ -148,7 +148,12 @@ TEST(RowAnalysis, LoadCodes) {
       {"a code without a rule", [](Row& r) { r.var(0).var(1).op(1055); }, 2020},
       {"an operator without its arguments", [](Row& r) { r.var(0).op(code::PLUS); }, 2021},
       {"two values left", [](Row& r) { r.var(0).var(1); }, 2021},
-      {"a constant that is not there", [](Row& r) { r.words.push_back(code::PUSHNUM); r.words.push_back(7); }, 2021},
+      {"a constant that is not there",
+       [](Row& r) {
+         r.words.push_back(code::PUSHNUM);
+         r.words.push_back(7);
+       },
+       2021},
       {"a column beyond the point", [](Row& r) { r.var(2); }, 2021},
       {"an operand word missing", [](Row& r) { r.var(0).words.push_back(code::MAX); }, 2021},
       {"sqrt of a positive value", [](Row& r) { r.var(1).op(code::SQRT); }, 0},
@@ -184,10 +189,11 @@ TEST(RowEvaluation, OperationsFollowTheEvaluatorsRules) {
       {code::WRAP, {0, 5}, true, 5},
       {code::WRAP, {6, 5}, true, 1},
       {code::INT, {-2.5}, true, -3},
-      {code::INT, {-2}, true, -3},
+      {code::INT, {-2}, true, -2},
       {code::FLOOR, {-2.5}, true, -2},
       {code::FLOOR, {2.99999999999999}, true, 3},
       {code::MOD, {-7, 3}, true, 2},
+      {code::MOD, {-6, 3}, true, 0},
       {code::MOD, {5, 0}, false, 0},
       {code::ATAN2, {0, 1}, true, pi / 2},  // the point (0, 1)
       {code::ATAN2, {0, 0}, false, 0},
@@ -211,10 +217,10 @@ TEST(RowEvaluation, OperationsFollowTheEvaluatorsRules) {
       {code::UNIFINV, {0.25, 2, 6}, true, 3},
       {code::TRIAINV, {0.5, 0, 0.5, 1}, true, 0.5},
       {code::ACOSH, {0.5}, false, 0},
-      {1163, {2.345, 2}, true, 2.35},  // ROUND
-      {1178, {2, 1}, true, 1 / std::log(2.0)},  // LMTD
+      {1163, {2.345, 2}, true, 2.35},                  // ROUND
+      {1178, {2, 1}, true, 1 / std::log(2.0)},         // LMTD
       {1125, {0, 1, 1.959963984540054}, true, 0.975},  // normal distribution function
-      {1154, {0, 0, 1}, false, 0},  // sigma must be positive
+      {1154, {0, 0, 1}, false, 0},                     // sigma must be positive
   };
   for (const Case& c : cases) {
     double v = 0.0;
@@ -247,15 +253,19 @@ struct DerivCase {
 
 std::vector<DerivCase> derivCases() {
   return {
-      {"x y z", [](Row& r) { r.var(0).var(1).op(code::MULTIPLY).var(2).op(code::MULTIPLY); },
+      {"x y z",
+       [](Row& r) { r.var(0).var(1).op(code::MULTIPLY).var(2).op(code::MULTIPLY); },
        {1.3, -0.7, 2.1}},
-      {"x / y^2", [](Row& r) { r.var(0).var(1).num(2).op(code::POWER).op(code::DIVIDE); },
+      {"x / y^2",
+       [](Row& r) { r.var(0).var(1).num(2).op(code::POWER).op(code::DIVIDE); },
        {1.3, -0.7}},
       {"x^y", [](Row& r) { r.var(0).var(1).op(code::POWER); }, {1.7, 2.3}},
-      {"signpower(x, 2.5) y", [](Row& r) { r.var(0).num(2.5).op(code::EP_SIGNPOWER).var(1).op(code::MULTIPLY); },
+      {"signpower(x, 2.5) y",
+       [](Row& r) { r.var(0).num(2.5).op(code::EP_SIGNPOWER).var(1).op(code::MULTIPLY); },
        {-1.4, 0.6}},
       {"sqrt(x y)", [](Row& r) { r.var(0).var(1).op(code::MULTIPLY).op(code::SQRT); }, {1.3, 0.7}},
-      {"ln x + log10 y", [](Row& r) { r.var(0).op(code::LN).var(1).op(code::LOG10).op(code::PLUS); },
+      {"ln x + log10 y",
+       [](Row& r) { r.var(0).op(code::LN).var(1).op(code::LOG10).op(code::PLUS); },
        {1.3, 0.7}},
       {"exp(x) sin(y) + cos(x y)",
        [](Row& r) {
@@ -269,41 +279,68 @@ std::vector<DerivCase> derivCases() {
          r.op(code::PLUS).var(1).num(3).op(code::DIVIDE).op(code::ACOS).op(code::PLUS);
        },
        {0.4, 1.1}},
-      {"atan2(x, y) (x y)", [](Row& r) { r.var(0).var(1).op(code::ATAN2).var(0).var(1).op(code::MULTIPLY).op(code::MULTIPLY); },
+      {"atan2(x, y) (x y)",
+       [](Row& r) {
+         r.var(0).var(1).op(code::ATAN2).var(0).var(1).op(code::MULTIPLY).op(code::MULTIPLY);
+       },
        {0.4, -1.1}},
-      {"hyperbolic", [](Row& r) {
+      {"hyperbolic",
+       [](Row& r) {
          r.var(0).op(code::SINH).var(1).op(code::COSH).op(code::PLUS).var(0).var(1);
          r.op(code::MULTIPLY).op(code::TANH).op(code::PLUS).var(0).op(code::ASINH).op(code::PLUS);
          r.var(1).num(2).op(code::PLUS).op(code::ACOSH).op(code::PLUS).var(0).num(3);
          r.op(code::DIVIDE).op(code::ATANH).op(code::PLUS);
-       }, {0.4, 1.1}},
-      {"sqr and logb", [](Row& r) { r.var(0).var(1).op(code::MULTIPLY).op(code::SQR).var(1).var(0).num(1).op(code::PLUS).op(code::LOGB).op(code::PLUS); },
+       },
        {0.4, 1.1}},
-      {"normal functions", [](Row& r) {
+      {"sqr and logb",
+       [](Row& r) {
+         r.var(0)
+             .var(1)
+             .op(code::MULTIPLY)
+             .op(code::SQR)
+             .var(1)
+             .var(0)
+             .num(1)
+             .op(code::PLUS)
+             .op(code::LOGB)
+             .op(code::PLUS);
+       },
+       {0.4, 1.1}},
+      {"normal functions",
+       [](Row& r) {
          r.var(0).op(code::PSN).var(1).op(code::PSL).op(code::MULTIPLY).var(0).op(code::NORMSDENS);
          r.op(code::PLUS).var(1).num(0.5).op(code::MULTIPLY).op(code::NORMSINV).op(code::PLUS);
          r.var(1).num(0.4).op(code::MULTIPLY).var(0).num(2).op(code::NORMINV);
          r.op(code::PLUS);
-       }, {0.4, 1.1}},
-      {"erf and inverse distributions", [](Row& r) {
+       },
+       {0.4, 1.1}},
+      {"erf and inverse distributions",
+       [](Row& r) {
          r.var(0).op(1166).var(1).num(0.5).op(code::MULTIPLY).var(0).op(code::EXPOINV);
          r.op(code::PLUS).var(1).num(0.3).op(code::MULTIPLY).var(0).num(4).op(code::UNIFINV);
          r.op(code::PLUS);
-       }, {0.4, 1.1}},
+       },
+       {0.4, 1.1}},
       // no formula: central differences of the kernels
-      {"gamma function and beta distribution", [](Row& r) {
+      {"gamma function and beta distribution",
+       [](Row& r) {
          r.var(0).num(2).op(code::PLUS).op(code::LGM).num(2).var(1).num(2).op(code::MULTIPLY);
          r.var(0).op(1100).op(code::PLUS);
-       }, {0.4, 1.1}},
-      {"annuity and beta density", [](Row& r) {
+       },
+       {0.4, 1.1}},
+      {"annuity and beta density",
+       [](Row& r) {
          r.var(0).num(0.1).op(code::MULTIPLY).var(1).num(5).op(code::MULTIPLY).op(code::FPA);
          r.num(2).var(1).num(1).op(code::PLUS).var(0).num(0.5).op(code::MULTIPLY).op(1139);
          r.op(code::MULTIPLY);
-       }, {0.4, 1.1}},
-      {"piecewise: |x| max(x, y) + if(x > 0, y^2, x)", [](Row& r) {
+       },
+       {0.4, 1.1}},
+      {"piecewise: |x| max(x, y) + if(x > 0, y^2, x)",
+       [](Row& r) {
          r.var(0).op(code::ABS).var(0).var(1).op(code::MAX, 2).op(code::MULTIPLY);
          r.var(0).num(0).op(code::GTHAN).var(1).op(code::SQR).var(0).op(code::IF).op(code::PLUS);
-       }, {0.4, 1.1}},
+       },
+       {0.4, 1.1}},
   };
 }
 
@@ -376,8 +413,7 @@ TEST(RowDerivatives, SeparableRowsTakeOneSweep) {
   p.var(0).var(1).op(code::MULTIPLY).var(2).var(3).op(code::MULTIPLY).op(code::PLUS);
   const Tape tp = p.tape();
   const RowDerivatives dp(tp);
-  EXPECT_EQ(dp.hessianPattern(),
-            (std::vector<zumra::HessianEntry>{{1, 0}, {3, 2}}));
+  EXPECT_EQ(dp.hessianPattern(), (std::vector<zumra::HessianEntry>{{1, 0}, {3, 2}}));
 }
 
 TEST(RowDerivatives, ComparisonsAndRoundingHaveNoDerivative) {
@@ -473,15 +509,18 @@ TEST(Distributions, DiscreteFamilies) {
   double v = 0;
   ASSERT_TRUE(zumra::distributionValue(706, zumra::kDistDensity, std::vector<double>{2}, 2, v));
   EXPECT_NEAR(v, 2 * std::exp(-2.0), 1e-12);
-  ASSERT_TRUE(zumra::distributionValue(701, zumra::kDistDensity, std::vector<double>{10, 0.5}, 5, v));
+  ASSERT_TRUE(
+      zumra::distributionValue(701, zumra::kDistDensity, std::vector<double>{10, 0.5}, 5, v));
   EXPECT_NEAR(v, 252.0 / 1024.0, 1e-12);
-  ASSERT_TRUE(zumra::distributionValue(701, zumra::kDistInverse, std::vector<double>{10, 0.5}, 0.6, v));
+  ASSERT_TRUE(
+      zumra::distributionValue(701, zumra::kDistInverse, std::vector<double>{10, 0.5}, 0.6, v));
   EXPECT_EQ(v, 5.0);  // F(4) = 0.377, F(5) = 0.623
   ASSERT_TRUE(zumra::distributionValue(705, zumra::kDistCdf, std::vector<double>{0.5}, 1, v));
   EXPECT_NEAR(v, 0.75, 1e-12);
   ASSERT_TRUE(zumra::distributionValue(704, zumra::kDistCdf, std::vector<double>{1, 0.5}, 1, v));
   EXPECT_NEAR(v, 0.75, 1e-12);  // the geometric case of the negative binomial
-  ASSERT_TRUE(zumra::distributionValue(708, zumra::kDistDensity, std::vector<double>{10, 4, 3}, 1, v));
+  ASSERT_TRUE(
+      zumra::distributionValue(708, zumra::kDistDensity, std::vector<double>{10, 4, 3}, 1, v));
   EXPECT_NEAR(v, 4.0 * 15.0 / 120.0, 1e-12);
   // parameters outside the domain are refused
   EXPECT_FALSE(zumra::distributionValue(701, zumra::kDistCdf, std::vector<double>{10, 1.2}, 3, v));

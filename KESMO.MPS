@@ -1,0 +1,11 @@
+NAME          BLANK     FREE
+ROWS
+ N  OBJ
+ G  R1
+ G  R2
+COLUMNS
+    C1 OBJ 20 R1 1
+    C2 OBJ 30 R2 1
+RHS
+    RHS R1 3 R2 2
+ENDATA

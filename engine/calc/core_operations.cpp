@@ -1,0 +1,528 @@
+// Pushing, operators, set loops, jumps and the small operations every statement is
+// built from.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "engine/calc/executor.h"
+#include "engine/calc/set_services.h"
+#include "engine/compiler/instruction_code.h"
+#include "engine/core/accessors.h"
+#include "engine/core/host.h"
+#include "engine/core/model_arrays.h"
+#include "engine/core/set_tables.h"
+#include "engine/eval/evaluator_support.h"
+#include "engine/eval/kernels/division.h"
+#include "engine/messages/message_format.h"
+
+namespace calc {
+
+namespace {
+
+constexpr std::int32_t ENGINE_VERSION = 19;
+constexpr std::int32_t STATUPD_CALCJUMP = 1024;
+constexpr std::int32_t XERR_SUBSCRIPT = 2;  // an element index outside its set
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Marks variable v for the open row's variable list (model mode), once per row.
+void markVariable(ExecContext& ctx, std::int32_t v) {
+    if (ctx.calcMode || !ctx.rowOpen || *ctx.args.markArray == 0 || *ctx.args.markList == 0)
+        return;
+    const std::int32_t status = ctx.variableStatus(v);
+    if (status >= 4) return;
+    std::int32_t mark = 0;
+    PEEKI4P(ctx.args.markArray, &v, &mark);
+    if (mark != 0) return;
+    const std::int32_t one = 1;
+    POKEI4P(ctx.args.markArray, &v, &one);
+    std::int32_t at = ++ctx.marks;
+    POKEI4P(ctx.args.markList, &at, &v);
+    ++ctx.rowVarCount;
+}
+
+// Model mode: a condition or subscript that reads a variable fixed in pass p makes what
+// it governs known from pass p on.
+void noteFixedPass(ExecContext& ctx, std::int32_t v) {
+    if (ctx.calcMode || ctx.condDepth < 1 || ctx.variableStatus(v) < 4) return;
+    const std::int32_t pass = settab::word(ctx.pool, ctx.state, ctx.state->VARFIXPASS, v);
+    if (pass < 1 || pass >= GROWLIMIT) return;
+    if (ctx.rowOpen) {
+        ctx.NAILRW = std::max(ctx.NAILRW, pass);
+        return;
+    }
+    auto& levelTag = ctx.levelTag[static_cast<std::size_t>(ctx.level)];
+    levelTag = std::max(levelTag, pass);
+}
+
+void pushVariable(ExecContext& ctx, std::int32_t slot) {
+    if (!ctx.push(ctx.variableValue(slot), KIND_VARREF, slot)) return;
+    markVariable(ctx, slot);
+    noteFixedPass(ctx, slot);
+}
+
+// The top n entries become one entry (the lowest) that carries their largest tag; false
+// when none carries one.
+bool passTag(ExecContext& ctx, std::int32_t n) {
+    if (!ctx.hasDeferred() || n < 1) return false;
+    const std::int32_t t = ctx.maxTag(ctx.sp - n + 1, ctx.sp);
+    if (t == 0) return false;
+    ctx.sp -= n - 1;
+    ctx.kind[ctx.sp] = KIND_ERROR;
+    ctx.index[ctx.sp] = -1;
+    ctx.tag[ctx.sp] = t;
+    return true;
+}
+
+bool haveOperands(ExecContext& ctx, std::int32_t n) {
+    if (ctx.sp >= n) return true;
+    ctx.internalError();  // the code consumes what was never pushed
+    return false;
+}
+
+void pushElement(ExecContext& ctx) {
+    std::int32_t e = ctx.word(ctx.ip + 1), q = ctx.word(ctx.ip + 2);
+    ctx.ip += 2;
+    if (!ctx.computeObject(q)) return;
+    const std::int32_t n = std::max(1, parentCount(ctx.pool, ctx.state, q));
+    if (!haveOperands(ctx, n)) return;
+    if (passTag(ctx, n)) return;
+    for (std::int32_t i = ctx.sp - n + 1; i <= ctx.sp; ++i)
+        if (!ctx.needNumber(i)) return;
+    const std::int32_t low = ctx.sp - n + 1;
+    std::array<double, settab::MAXDIM> values{};
+    for (std::int32_t i = 0; i < n && i < settab::MAXDIM; ++i) values[static_cast<std::size_t>(i)] = ctx.val[low + i];
+    ctx.combineKinds(low, n);
+    if (ctx.kind[low] != KIND_NUMBER) {
+        // A subscript that depends on decision variables addresses no element yet.
+        ctx.sp = low;
+        ctx.val[low] = 0;
+        return;
+    }
+    std::int32_t mode = 0, depth = n, slot = 0;
+    std::array<std::int32_t, settab::MAXDIM> kinds{};
+    kinds.fill(KIND_NUMBER);
+    MEMBERPOS(ctx.pool, ctx.state, &e, &q, &mode, values.data(), kinds.data(), &depth, &slot);
+    ctx.sp = low - 1;
+    if (slot < 1) {
+        ERRSTATERECORD& rec = *ctx.args.record;
+        rec.INTS[0] = q;
+        rec.INTS[1] = e;
+        rec.INTS[2] = ctx.ip;
+        rec.INTS[3] = 0;
+        if (n <= 5) {
+            for (std::int32_t i = 0; i < n; ++i) rec.REALS[i] = values[static_cast<std::size_t>(i)];
+            rec.INTS[3] = 1;
+        }
+        ctx.push(0);
+        if (!ctx.ended) ctx.defer(XERR_SUBSCRIPT, ctx.sp);
+        return;
+    }
+    pushVariable(ctx, slot);
+}
+
+void pushMemberName(ExecContext& ctx) {
+    const std::int32_t q = ctx.word(ctx.ip + 1);
+    ctx.ip += 1;
+    if (!ctx.computeObject(q)) return;
+    const std::int32_t n = std::max(1, parentCount(ctx.pool, ctx.state, q));
+    if (!haveOperands(ctx, n)) return;
+    if (passTag(ctx, n)) return;
+    const std::int32_t low = ctx.sp - n + 1;
+    std::string name;
+    const std::int32_t status =
+        memberText(ctx.pool, ctx.state, q, ctx.val.data() + low, ctx.kind.data() + low, n, name);
+    ctx.sp = low;
+    if (status != 0) {
+        ctx.args.record->INTS[0] = q;
+        ctx.setNumber(low, 0);
+        ctx.defer(XERR_NOMEMBER, low);
+        return;
+    }
+    ctx.setString(low, name);
+}
+
+void pushRowReference(ExecContext& ctx) {
+    std::int32_t r = ctx.word(ctx.ip + 1);
+    ctx.ip += 1;
+    const std::int32_t n = std::max(0, settab::word(ctx.pool, ctx.state, ctx.state->ROWNIDX, r));
+    if (!haveOperands(ctx, n)) return;
+    for (std::int32_t i = ctx.sp - n + 1; i <= ctx.sp; ++i)
+        if (!ctx.needNumber(i)) return;
+    if (passTag(ctx, n)) return;
+    if (!ctx.calcMode) {
+        ctx.sp -= n;
+        ctx.push(0, KIND_ROWREF, r);
+        return;
+    }
+    std::array<std::int32_t, MAXINDEXPOS + 1> sets{};
+    const std::int32_t start = settab::word(ctx.pool, ctx.state, ctx.state->ROWSETSTART, r);
+    for (std::int32_t i = 0; i < n && i <= MAXINDEXPOS; ++i)
+        sets[static_cast<std::size_t>(i)] =
+            settab::word(ctx.pool, ctx.state, ctx.state->ROWSETLIST, std::int64_t{start} + i);
+    std::int32_t last = ctx.sp, g = 0;
+    FINDGENROW(ctx.pool, ctx.state, &r, sets.data(), ctx.val.data() + 1, &last, &g);
+    ctx.sp -= n;
+    if (!ctx.push(0)) return;
+    if (g < 1) {
+        ctx.args.record->INTS[0] = r;
+        ctx.defer(XERR_NOROW, ctx.sp);
+        return;
+    }
+    // A generated row's slack is known once a solution has been read back.
+    ctx.kind[ctx.sp] = KIND_ROWREF;
+    ctx.index[ctx.sp] = g;
+}
+
+// Calc mode: a variable minus a value right before ENDROW EQ is an assignment.
+void recogniseAssignment(ExecContext& ctx) {
+    ctx.skipLineMarks();
+    if (ctx.ip + 2 > *ctx.args.last || ctx.word(ctx.ip + 1) != OP_ENDROW ||
+        ctx.word(ctx.ip + 2) != ROW_EQ || ctx.stackAboveArgs() != 2)
+        return;
+    const std::int32_t l = ctx.sp - 1, r = ctx.sp;
+    if (ctx.kind[l] == KIND_SUBMODEL || ctx.kind[r] == KIND_SUBMODEL) {
+        ctx.fail(XERR_SUBMODEL);
+        return;
+    }
+    if (ctx.kind[r] == KIND_STRING || ctx.kind[l] != KIND_VARREF) return;
+    if (ctx.tag[r] > 0) {
+        ctx.raise(r);
+        return;
+    }
+    ctx.assignPending = true;
+    ctx.assignSlot = ctx.index[l];
+    ctx.assignValue = ctx.val[r];
+}
+
+void concatenate(ExecContext& ctx, std::int32_t i) {
+    const std::string joined = std::string(ctx.stringAt(i)) + std::string(ctx.stringAt(i + 1));
+    const std::int32_t right = ctx.index[i + 1];
+    ctx.releaseIfNewest(right);
+    ctx.setString(i, joined);
+}
+
+void binary(ExecContext& ctx, std::int32_t op) {
+    if (!haveOperands(ctx, 2)) return;
+    if (op == OP_SUB && ctx.calcMode) {
+        recogniseAssignment(ctx);
+        if (ctx.ended) return;
+    }
+    const double b = ctx.topValue;
+    ctx.sp -= 1;
+    const std::int32_t i = ctx.sp;
+    const double a = ctx.val[i];
+    if (ctx.hasDeferred()) {
+        ctx.tag[i] = std::max(ctx.tag[i], ctx.tag[i + 1]);
+        if (ctx.tag[i] > 0) {
+            ctx.kind[i] = KIND_ERROR;
+            ctx.index[i] = -1;
+            return;
+        }
+    }
+    const bool ls = ctx.isString(i), rs = ctx.isString(i + 1);
+    if (op == OP_ADD && ls && rs) {
+        concatenate(ctx, i);
+        return;
+    }
+    if (ls || rs) {
+        ctx.fail(XERR_STRING);
+        return;
+    }
+    ctx.combineKinds(i, 2);
+    double v = 0;
+    switch (op) {
+    case OP_ADD: v = a + b; break;
+    case OP_SUB: v = a + (-b); break;
+    case OP_MUL: v = a * b; break;
+    case OP_DIV:
+        if (DIVIDEF(&a, &b, &ctx.state->BOUNDLIMIT, &v) != 0) {
+            ctx.val[i] = 0;
+            ctx.arithmeticError(i);
+            return;
+        }
+        break;
+    case OP_CMPEQ: v = a == b ? 1 : 0; break;
+    case OP_CMPNE: v = a != b ? 1 : 0; break;
+    case OP_CMPLE: v = !(a > b) ? 1 : 0; break;
+    case OP_CMPGE: v = a >= b ? 1 : 0; break;
+    case OP_CMPLT: v = !(a >= b) ? 1 : 0; break;
+    case OP_CMPGT: v = a > b ? 1 : 0; break;
+    case OP_AND: v = (a != 0 && b != 0) ? 1 : 0; break;
+    case OP_OR: v = (a != 0 || b != 0) ? 1 : 0; break;
+    case OP_MAX: v = b > a ? b : a; break;
+    case OP_MIN: v = b < a ? b : a; break;
+    default: ctx.internalError(); return;
+    }
+    ctx.val[i] = v;
+}
+
+void unary(ExecContext& ctx, std::int32_t op) {
+    if (!haveOperands(ctx, 1)) return;
+    const std::int32_t i = ctx.sp;
+    if (!ctx.needNumber(i)) return;
+    if (ctx.tag[i] > 0) return;
+    const double v = ctx.val[i];
+    ctx.combineKinds(i, 1);
+    ctx.val[i] = op == OP_NEGATE ? 0 - v : (v == 0 ? 1 : 0);
+}
+
+void conditional(ExecContext& ctx) {
+    if (!haveOperands(ctx, 3)) return;
+    ctx.sp -= 2;
+    const std::int32_t c = ctx.sp;
+    if (!ctx.needNumber(c)) return;
+    if (ctx.tag[c] > 0) return;
+    const std::int32_t from = ctx.val[c] != 0 ? c + 1 : c + 2;
+    const std::int32_t keepTag = ctx.tag[c];
+    ctx.copyEntry(c, from);
+    if (!ctx.hasDeferred()) ctx.tag[c] = keepTag;
+}
+
+void conditionalJump(ExecContext& ctx) {
+    if (ctx.calcMode) {
+        std::int32_t code = STATUPD_CALCJUMP, zero = 0;
+        STATUPD(&ctx.state->ENVSLOT, &code, &zero);
+    }
+    if (!haveOperands(ctx, 1)) return;
+    const std::int32_t c = ctx.sp;
+    if (ctx.tag[c] > 0) {
+        ctx.raise(c);
+        return;
+    }
+    if (!ctx.needNumber(c)) return;
+    const double v = ctx.val[c];
+    ctx.sp -= 1;
+    if (v == 0) {
+        ctx.jump(ctx.ip + 1);
+        return;
+    }
+    ctx.ip += 1;
+}
+
+void pushIndex(ExecContext& ctx) {
+    const std::int32_t k = ctx.word(ctx.ip + 1) + (ctx.depth > 0 ? ctx.calls[ctx.depth].indexBase : 0);
+    ctx.ip += 1;
+    if (k < 1 || k > MAXINDEXPOS) {
+        ctx.internalError();
+        return;
+    }
+    ctx.push(ctx.frame[k]);
+}
+
+void pushZeros(ExecContext& ctx) {
+    const std::int32_t n = ctx.word(ctx.ip + 1);
+    ctx.ip += 1;
+    if (ctx.sp + n >= STACKSIZE + 1) {
+        ctx.overflow();
+        return;
+    }
+    for (std::int32_t k = 0; k < n; ++k) ctx.push(0);
+}
+
+void openLoop(ExecContext& ctx) {
+    const std::int32_t q = ctx.word(ctx.ip + 1);
+    ctx.ip += 1;
+    if (!ctx.computeObject(q)) return;
+    if (ctx.nloops >= MAXSETLOOPS) {
+        // The same limit and message as the nested @FOR levels.
+        ctx.args.record->INTS[2] = ctx.ip;
+        ctx.fail(XERR_LOOPS);
+        return;
+    }
+    const std::int32_t d = parentCount(ctx.pool, ctx.state, q);
+    const std::int32_t size = memberCount(ctx.pool, ctx.state, q);
+    const std::int32_t claim = std::max(d, 1);
+    if (ctx.nframe + claim > MAXINDEXPOS) {
+        ctx.overflow();
+        return;
+    }
+    SetLoop& loop = ctx.loops[static_cast<std::size_t>(++ctx.nloops)];
+    loop.set = q;
+    if (d >= 1) {
+        loop.step = d;
+        loop.limit = d * size;
+        loop.cursor = 1 - d;
+    } else {
+        loop.step = -1;
+        loop.limit = size;
+        loop.cursor = 0;
+    }
+    if (size == 0) loop.limit -= 1;
+    loop.firstPos = ctx.nframe + 1;
+    for (std::int32_t k = 0; k < claim; ++k) ctx.frame[static_cast<std::size_t>(++ctx.nframe)] = NOMEMBER;
+}
+
+void nextMember(ExecContext& ctx) {
+    if (ctx.nloops < 1) {
+        ctx.internalError();
+        return;
+    }
+    SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
+    loop.cursor += std::abs(loop.step);
+    if (loop.cursor > loop.limit) {
+        ctx.jump(ctx.ip + 1);
+        return;
+    }
+    ctx.ip += 1;
+    if (loop.step == -1) {
+        ctx.frame[static_cast<std::size_t>(loop.firstPos)] = loop.cursor;
+        return;
+    }
+    const std::int32_t d = loop.step;
+    if (denseSet(ctx.pool, ctx.state, loop.set)) {
+        std::int32_t q = loop.set, member = (loop.cursor + d - 1) / d, dim = 0;
+        std::array<std::int32_t, settab::MAXDIM + 16> tuple{};
+        SETTUPLE(ctx.pool, ctx.state, &q, &member, &dim, tuple.data());
+        for (std::int32_t j = 0; j < d; ++j)
+            ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = tuple[static_cast<std::size_t>(j)];
+        return;
+    }
+    for (std::int32_t j = 0; j < d; ++j)
+        ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] =
+            tupleWord(ctx.pool, ctx.state, loop.set, std::int64_t{loop.cursor} + j);
+}
+
+void closeLoop(ExecContext& ctx) {
+    if (ctx.nloops < 1) {
+        ctx.internalError();
+        return;
+    }
+    const SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
+    ctx.nframe = std::max(0, ctx.nframe - std::abs(loop.step));
+    --ctx.nloops;
+}
+
+// @IN and @INDEX; their one operand is the set, as every reader of the code takes it.
+void membership(ExecContext& ctx, std::int32_t op) {
+    const std::int32_t q = ctx.word(ctx.ip + 1);
+    ctx.ip += 1;
+    if (q < 1) {
+        if (!haveOperands(ctx, 1)) return;
+        const std::int32_t i = ctx.sp;
+        if (ctx.isString(i)) {
+            const std::string name = upper(ctx.stringAt(i).substr(0, 64));
+            ctx.releaseIfNewest(ctx.index[i]);
+            ctx.setNumber(i, memberByName(ctx.pool, ctx.state, 0, name));
+        }
+        if (op == OP_IN) ctx.setNumber(i, ctx.val[i] >= 1 ? 1 : 0);
+        return;
+    }
+    if (!ctx.computeObject(q)) return;
+    const std::int32_t d = parentCount(ctx.pool, ctx.state, q);
+    const std::int32_t n = std::max(d, 1);
+    if (!haveOperands(ctx, n)) return;
+    const std::int32_t low = ctx.sp - n + 1;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::int32_t i = low + k - 1;
+        if (!ctx.isString(i)) continue;
+        const std::string name = upper(ctx.stringAt(i).substr(0, 64));
+        ctx.releaseIfNewest(ctx.index[i]);
+        ctx.setNumber(i, memberByName(ctx.pool, ctx.state, d == 0 ? q : parentSet(ctx.pool, ctx.state, q, k), name));
+    }
+    std::array<double, settab::MAXDIM> values{};
+    for (std::int32_t k = 0; k < n && k < settab::MAXDIM; ++k) values[static_cast<std::size_t>(k)] = ctx.val[low + k];
+    ctx.combineKinds(low, n);
+    ctx.sp = low;
+    if (ctx.kind[low] != KIND_NUMBER) {
+        ctx.val[low] = 0;
+        return;
+    }
+    std::int32_t member = 0;
+    if (d == 0) {
+        const double p = std::round(values[0]);
+        if (p >= 1 && p <= memberCount(ctx.pool, ctx.state, q)) member = static_cast<std::int32_t>(p);
+    } else {
+        std::int32_t zero = 0, mode = 0, depth = n, pos = 0, set = q;
+        std::array<std::int32_t, settab::MAXDIM> kinds{};
+        kinds.fill(KIND_NUMBER);
+        MEMBERPOS(ctx.pool, ctx.state, &zero, &set, &mode, values.data(), kinds.data(), &depth, &pos);
+        if (pos >= 1) member = (pos + d - 1) / d;
+    }
+    ctx.val[low] = op == OP_INDEX ? member : (member >= 1 ? 1 : 0);
+}
+
+void pushSize(ExecContext& ctx) {
+    const std::int32_t q = ctx.word(ctx.ip + 1);
+    ctx.ip += 1;
+    if (!ctx.computeObject(q)) return;
+    ctx.push(memberCount(ctx.pool, ctx.state, q));
+}
+
+void duplicateTop(ExecContext& ctx) {
+    if (!haveOperands(ctx, 1)) return;
+    const std::int32_t i = ctx.sp;
+    if (ctx.push(0)) ctx.copyEntry(ctx.sp, i);
+}
+
+}  // namespace
+
+void runCoreOp(ExecContext& ctx, std::int32_t op) {
+    switch (op) {
+    case OP_PUSHN:
+        ctx.push(ctx.inlineDouble(ctx.ip + 1));
+        ctx.ip += std::max(ctx.state->WORDSPERDBL, 0);
+        return;
+    case OP_PUSHV:
+        ctx.ip += 1;
+        pushVariable(ctx, ctx.word(ctx.ip));
+        return;
+    case OP_PUSHS: pushElement(ctx); return;
+    case OP_PUSHX: pushIndex(ctx); return;
+    case OP_PUSHZ: pushZeros(ctx); return;
+    case OP_SETUP: openLoop(ctx); return;
+    case OP_GETNEXT: nextMember(ctx); return;
+    case OP_GOTO: ctx.jump(ctx.ip + 1); return;
+    case OP_IFGOTO: conditionalJump(ctx); return;
+    case OP_POPSET: closeLoop(ctx); return;
+    case OP_PUSHINF: ctx.push(ctx.state->BOUNDLIMIT); return;
+    case OP_PUSHSTR: {
+        const std::int32_t n = std::max(ctx.word(ctx.ip + 1), 0);
+        const std::string text(ctx.inlineText(ctx.ip + 1));
+        ctx.ip += 1 + textWords(n);
+        ctx.pushString(text);
+        return;
+    }
+    case OP_PUSHSETN: pushMemberName(ctx); return;
+    case OP_PUSHSR: pushRowReference(ctx); return;
+    case OP_NEGATE:
+    case OP_NOT: unary(ctx, op); return;
+    case OP_IN:
+    case OP_INDEX: membership(ctx, op); return;
+    case OP_IF: conditional(ctx); return;
+    case OP_PSHATREF:
+        ctx.ip += 1;
+        ctx.push(0, KIND_ATTRREF, ctx.word(ctx.ip));
+        return;
+    case OP_PSHSTREF:
+        ctx.ip += 1;
+        ctx.push(0, KIND_SETREF, ctx.word(ctx.ip));
+        return;
+    case OP_ROWVEC:
+        ctx.ip += 1;
+        ctx.push(0, KIND_ROWFAMILY, ctx.word(ctx.ip));
+        return;
+    case OP_SIZE: pushSize(ctx); return;
+    case OP_DUPETOS: duplicateTop(ctx); return;
+    case OP_LINEMARK:
+        ctx.ip += 1;
+        *ctx.args.sourceLine = ctx.word(ctx.ip);
+        return;
+    case OP_NOPPAREN: ctx.ip += 1; return;
+    case OP_VERSION: ctx.push(ENGINE_VERSION); return;
+    default: break;
+    }
+    if ((op >= OP_ADD && op <= OP_DIV) || (op >= OP_CMPEQ && op <= OP_MIN)) {
+        binary(ctx, op);
+        return;
+    }
+    ctx.internalError();
+}
+
+}  // namespace calc

@@ -1,0 +1,127 @@
+#include "engine/compiler/member_lists.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "engine/core/member_ranges.h"
+#include "engine/core/model_arrays.h"
+#include "engine/core/pool.h"
+#include "engine/core/set_tables.h"
+#include "engine/core/symbol_tables.h"
+#include "engine/datalinks/value_stores.h"
+
+namespace members {
+
+namespace {
+
+// Compiler statuses.
+constexpr std::int32_t kNoMemory = 41;
+constexpr std::int32_t kTupleWidth = 30;
+constexpr std::int32_t kSetTwice = 144;
+constexpr std::int32_t kSetMemory = 167;
+constexpr std::int32_t kDuplicate = 305;
+
+// A name block of 64-character slots holding `names`; released on leaving scope.
+class NameBlock {
+public:
+    NameBlock(std::int32_t* pool, KSMTYPE* state) : state_(state), pool_(pool) {}
+    ~NameBlock() { RLSBLK(state_, &handle_); }
+    NameBlock(const NameBlock&) = delete;
+    NameBlock& operator=(const NameBlock&) = delete;
+
+    bool fill(const std::vector<std::string>& names) {
+        const std::int64_t words = std::max<std::int64_t>(16, 16 * static_cast<std::int64_t>(names.size()));
+        if (words > GROWLIMIT) return false;
+        std::int32_t type = BT_INT;
+        auto n = static_cast<std::int32_t>(words);
+        std::int32_t status = 0;
+        SETBLK(&type, &n, pool_, state_, &handle_, &status);
+        if (status != 0) return false;
+        char* p = blockPtr<char>(pool_, state_, handle_);
+        std::memset(p, ' ', static_cast<std::size_t>(words) * 4);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            std::memcpy(p + i * NAMEWIDTH, names[i].data(),
+                        std::min<std::size_t>(names[i].size(), NAMEWIDTH));
+        return true;
+    }
+    std::int32_t& handle() { return handle_; }
+
+private:
+    KSMTYPE* state_;
+    std::int32_t* pool_;
+    std::int32_t handle_ = 0;
+};
+
+void duplicateMessage(KSMTYPE* state, std::int32_t q, const std::string& name) {
+    const std::size_t n = std::min<std::size_t>(name.size(), KSM_TEXTLEN);
+    std::memcpy(state->ERRTEXT, name.data(), n);
+    state->ERRTEXT[n] = '\0';
+    state->ERRINT1 = state->ERRINT3 = static_cast<std::int32_t>(n);
+    state->ERRINT2 = q;
+}
+
+}  // namespace
+
+std::int32_t expandRange(const std::string& first, const std::string& last,
+                         std::vector<std::string>& names) {
+    std::string a = first, b = last;
+    a.push_back('\0');
+    b.push_back('\0');
+    const std::int32_t bytes = RANGESIZE(a.data(), b.data());
+    if (bytes == RANGE_TOOLARGE) return RANGE_STATUS_TOOLARGE;
+    if (bytes < 0) return RANGE_STATUS_INVALID;
+    std::string out(static_cast<std::size_t>(bytes) + 1, '\0');
+    const std::int32_t count = RANGEEXPAND(a.data(), b.data(), out.data());
+    const char* m = out.data();
+    for (std::int32_t k = 1; k <= count; ++k, m += std::strlen(m) + 1) {
+        if (std::strlen(m) > static_cast<std::size_t>(NAMEWIDTH)) return RANGE_STATUS_INVALID;
+        if (k > 1) names.emplace_back(m);
+    }
+    return 0;
+}
+
+std::int32_t loadMembers(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
+                         const std::vector<std::string>& names, StoreStatuses statuses) {
+    if (settab::count(pool, state, q) > 0) return kSetTwice;
+    if (settab::primitive(pool, state, q)) {
+        // The member store does not look for a primitive member given twice.
+        std::unordered_set<std::string> seen;
+        for (const std::string& n : names) {
+            if (!seen.insert(n).second) {
+                duplicateMessage(state, q, n);
+                return kDuplicate;
+            }
+        }
+    }
+    NameBlock block(pool, state);
+    if (!block.fill(names)) return kNoMemory;
+    std::int32_t set = q, first = 1, status = 0;
+    auto n = static_cast<std::int32_t>(names.size());
+    LOADSETMEMBERS(pool, state, &set, &block.handle(), &first, &n, &status);
+    switch (status) {
+    case 0:
+        return 0;
+    case 2:
+        return kSetTwice;
+    case 3:
+        return kTupleWidth;
+    case 4:
+        return statuses.notInParent;
+    case 6:
+        state->ERRINT2 = q;
+        return kDuplicate;
+    default:
+        state->ERRINT2 = q;
+        return kSetMemory;
+    }
+}
+
+std::int32_t numberSet(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int32_t n) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(std::max(n, 0)));
+    for (std::int32_t k = 1; k <= n; ++k) names.push_back(std::to_string(k));
+    return loadMembers(pool, state, q, names, {kSetMemory});
+}
+
+}  // namespace members

@@ -1,0 +1,585 @@
+// DATA and INIT sections: their statements are carried out at compile time. Set members
+// and values are stored into the model's tables at once; nothing is emitted.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/compiler/member_lists.h"
+#include "engine/compiler/statement_parser.h"
+#include "engine/compiler/token_table.h"
+#include "engine/core/model_scanner.h"
+#include "engine/core/pool.h"
+#include "engine/core/set_dependencies.h"
+#include "engine/core/set_tables.h"
+#include "engine/core/symbol_tables.h"
+#include "engine/datalinks/pointer_memory.h"
+#include "engine/datalinks/text_data_input.h"
+#include "engine/datalinks/value_stores.h"
+#include "engine/eval/kernels/stratified_sampling.h"
+
+namespace stmtc {
+
+namespace {
+
+constexpr std::int32_t kDigitNames = 1;
+constexpr std::int32_t kNormalNames = 11;
+// Kind of a variable whose DATA value is asked for at run time; counted as given, so that
+// a second DATA value for it is refused.
+constexpr std::int32_t kAskedKind = 5;
+constexpr std::int32_t kFixedKind = VARFIXEDBYDATA;
+// Status for a text data file that cannot be opened (its message names the file).
+constexpr std::int32_t ST_NOFILE = 38;
+
+enum class TargetKind { Scalar, Attribute, Set };
+
+struct Target {
+    TargetKind kind;
+    std::int32_t index;  // scalar, attribute or set number
+    std::int32_t set;    // the attribute's defining set, or the set itself
+    std::int32_t width;  // values one record gives it: a set's dimension, else 1
+    std::string name;
+    std::vector<double> values;
+    std::vector<bool> asked;
+    std::vector<std::string> names;
+};
+
+// The DATAARGS literal blocks of a link's arguments: the texts one after another, each
+// ended by a NUL, and the position of each end. Released on leaving scope.
+class LiteralBlocks {
+public:
+    LiteralBlocks(std::int32_t* pool, KSMTYPE* state) : pool_(pool), state_(state) {}
+    ~LiteralBlocks() {
+        RLSBLK(state_, &ends);
+        RLSBLK(state_, &chars);
+    }
+    LiteralBlocks(const LiteralBlocks&) = delete;
+    LiteralBlocks& operator=(const LiteralBlocks&) = delete;
+
+    bool fill(const std::vector<std::string>& texts) {
+        std::string all;
+        std::vector<std::int32_t> at;
+        for (const std::string& t : texts) {
+            all += t;
+            all.push_back('\0');
+            at.push_back(static_cast<std::int32_t>(all.size()));
+        }
+        std::int32_t type = BT_INT, status = 0;
+        auto n = static_cast<std::int32_t>(std::max<std::size_t>(at.size(), 1));
+        SETBLK(&type, &n, pool_, state_, &ends, &status);
+        if (status != 0) return false;
+        auto words = static_cast<std::int32_t>(all.size() / 4 + 1);
+        SETBLK(&type, &words, pool_, state_, &chars, &status);
+        if (status != 0) return false;
+        std::copy(at.begin(), at.end(), blockPtr<std::int32_t>(pool_, state_, ends));
+        std::memset(blockPtr<char>(pool_, state_, chars), 0, static_cast<std::size_t>(words) * 4);
+        std::memcpy(blockPtr<char>(pool_, state_, chars), all.data(), all.size());
+        return true;
+    }
+
+    std::int32_t ends = 0;
+    std::int32_t chars = 0;
+
+private:
+    std::int32_t* pool_;
+    KSMTYPE* state_;
+};
+
+// Compiler status of the pointer readers' statuses.
+std::int32_t pointerStatus(std::int32_t status) {
+    switch (status) {
+    case 2:
+        return ST_NOMEMORY;
+    case 3:
+        return ST_SETTWICE;
+    case 4:
+        return ST_TUPLEWIDTH;
+    default:
+        return ST_PTRARGS;
+    }
+}
+
+}  // namespace
+
+// The arguments of "@POINTER(" through its ")": pointer numbers, as texts.
+std::vector<std::string> Parser::pointerArguments() {
+    std::vector<std::string> args;
+    const std::int32_t list[] = {T_RPAREN, TOK_TEXT};
+    const std::int32_t seps[] = {T_COMMA, T_RPAREN};
+    for (;;) {
+        const std::int32_t t = read(list);
+        if (t == T_RPAREN && args.empty()) fail(ST_PTRARGS);
+        if (t != TOK_TEXT) fail(ST_PTRARGS);
+        args.emplace_back(text());
+        const std::int32_t sep = read(seps);
+        if (sep == T_RPAREN) return args;
+        if (sep != T_COMMA) fail(ST_PTRARGS);
+    }
+}
+
+// Members of set q from the calling program's memory named by `args`.
+std::vector<std::string> Parser::pointerMembers(std::int32_t q, const std::vector<std::string>& args) {
+    if (args.size() != 1) fail(ST_PTRSETS);
+    LiteralBlocks literals(pool_, state_);
+    if (!literals.fill(args)) fail(ST_NOMEMORY);
+    std::int32_t objBlk = 0;
+    growInts(objBlk, 1);
+    blockPtr<std::int32_t>(pool_, state_, objBlk)[0] = q;
+    std::int32_t items = setDim(q), nPtr = 1, nameBlk = 0, nNames = 0, status = 0;
+    READPTRSET(pool_, state_, &items, &literals.ends, &literals.chars, &nPtr, &objBlk, &nameBlk,
+               &nNames, &status);
+    RLSBLK(state_, &objBlk);
+    std::vector<std::string> names;
+    for (std::int32_t k = 1; status == 0 && k <= nNames; ++k)
+        names.emplace_back(settab::slotName(pool_, state_, nameBlk, k));
+    RLSBLK(state_, &nameBlk);
+    if (status != 0) fail(pointerStatus(status));
+    return names;
+}
+
+void Parser::dataSection(bool init) {
+    if (*submodel_ > 0 || section_ != Section::Model) fail(ST_SYNTAX);
+    section_ = Section::Data;
+    init_ = init;
+    const std::int32_t endToken = init ? T_ENDINIT : T_ENDDATA;
+    const std::int32_t list[] = {endToken, T_SEMI, T_TEXTSRC, T_OLE, T_ODBC, T_POINTER,
+                                 T_WKX,    T_IMPORT, TOK_NAME};
+    for (;;) {
+        const std::int32_t t = read(list);
+        if (t == endToken) break;
+        switch (t) {
+        case T_SEMI:
+            continue;
+        case TOK_NAME:
+            dataStatement();
+            continue;
+        case T_OLE:
+            fail(ST_NOOLE);
+        case T_ODBC:
+            fail(ST_NOODBC);
+        case T_WKX:
+            fail(ST_WKX);
+        case T_POINTER:
+        case T_TEXTSRC:
+        case T_IMPORT:
+            // Output statements run after a solve, which this build does not do yet.
+            fail(ST_NOTBUILT);
+        default:
+            fail(ST_SYNTAX);
+        }
+    }
+    section_ = Section::Model;
+    init_ = false;
+}
+
+// T {[,] T} = values ;   The first target's name has just been read.
+void Parser::dataStatement() {
+    std::vector<Target> targets;
+    bool haveSet = false;
+    auto classify = [&](const std::string& n) {
+        const Found f = find(n);
+        switch (f.kind) {
+        case 0:
+            targets.push_back({TargetKind::Scalar, newScalar(n), 0, 1, n, {}, {}, {}});
+            return;
+        case SYMKIND_SCALAR:
+            targets.push_back({TargetKind::Scalar, f.index, 0, 1, n, {}, {}, {}});
+            return;
+        case SYMKIND_SET:
+            if (init_) fail(ST_SETININIT);
+            if (haveSet) fail(ST_TWOSETS);
+            if (settab::count(pool_, state_, f.index) > 0) fail(ST_SETTWICE);
+            haveSet = true;
+            targets.push_back({TargetKind::Set, f.index, f.index, setDim(f.index), n, {}, {}, {}});
+            return;
+        case SYMKIND_ATTR:
+            targets.push_back({TargetKind::Attribute, f.index, attributeSet(f.index).kind, 1, n,
+                               {}, {}, {}});
+            return;
+        case SYMKIND_ROW:
+            fail(ST_ROWNAME);
+        case SYMKIND_SUBMODEL:
+            fail(ST_SUBMUSE);
+        default:
+            fail(ST_SYNTAX);
+        }
+    };
+    classify(std::string(name()));
+    const std::int32_t seps[] = {T_EQ, T_COMMA, TOK_NAME};
+    for (;;) {
+        std::int32_t t = read(seps);
+        if (t == T_EQ) break;
+        if (t == T_COMMA) t = read1(TOK_NAME);
+        if (t != TOK_NAME) fail(ST_SYNTAX);
+        classify(std::string(name()));
+    }
+    std::int32_t common = 0;
+    for (const Target& g : targets) {
+        if (g.kind == TargetKind::Scalar) continue;
+        if (common == 0) common = g.set;
+    }
+
+    const auto ntargets = static_cast<std::int32_t>(targets.size());
+    std::int32_t turns = 0;    // whole values given, each to the target of its turn
+    std::int32_t partial = 0;  // names read of the current set member
+    std::int32_t negations = 0;
+    bool firstValue = true;
+    auto current = [&]() -> Target& { return targets[static_cast<std::size_t>(turns % ntargets)]; };
+    auto advance = [&]() {
+        Target& g = current();
+        if (g.kind == TargetKind::Set && ++partial < g.width) return;
+        partial = 0;
+        ++turns;
+    };
+    const std::int32_t valueList[] = {T_SEMI, T_COMMA, T_MINUS, T_PLUS, T_ASK, T_DOTS,
+                                      TOK_REAL, TOK_NAME};
+    const std::int32_t sourceList[] = {T_SEMI,   T_COMMA,  T_MINUS,   T_PLUS, T_ASK,  T_DOTS,
+                                       TOK_REAL, T_TEXTSRC, T_OLE,    T_ODBC, T_POINTER,
+                                       T_QRAND,  T_IMPORT,  T_WKX,    TOK_NAME};
+    bool fromSource = false;
+    for (;;) {
+        const bool setTurn = current().kind == TargetKind::Set;
+        state_->DIGITNAMES = setTurn ? kDigitNames : kNormalNames;
+        const std::int32_t t = firstValue ? read(sourceList, setTurn ? GETSYM_NONUMBERS : 0)
+                                          : read(valueList, setTurn ? GETSYM_NONUMBERS : 0);
+        state_->DIGITNAMES = kNormalNames;
+        const bool wasFirst = firstValue;
+        firstValue = false;
+        if (t == T_SEMI) break;
+        switch (t) {
+        case T_COMMA:
+        case T_PLUS:
+            continue;
+        case T_MINUS:
+            ++negations;
+            continue;
+        case T_ASK:
+            if (setTurn) fail(ST_ASKMEMBER);
+            current().values.push_back(0.0);
+            current().asked.push_back(true);
+            negations = 0;
+            advance();
+            continue;
+        case TOK_REAL: {
+            const double x = negations % 2 == 1 ? -real() : real();
+            negations = 0;
+            current().values.push_back(x);
+            current().asked.push_back(false);
+            advance();
+            continue;
+        }
+        case TOK_NAME:
+            if (!setTurn) fail(ST_SYNTAX);
+            current().names.emplace_back(name());
+            advance();
+            continue;
+        case T_DOTS: {
+            // A range of members: only for a primitive set that is the statement's sole target.
+            if (ntargets != 1 || !setTurn || current().width != 1 || current().names.empty())
+                fail(ST_SYNTAX);
+            state_->DIGITNAMES = kDigitNames;
+            const std::int32_t got = read1(TOK_NAME);
+            state_->DIGITNAMES = kNormalNames;
+            if (got != TOK_NAME) fail(ST_SYNTAX);
+            std::vector<std::string>& names = current().names;
+            const std::size_t before = names.size();
+            const std::int32_t status = members::expandRange(names.back(), std::string(name()), names);
+            if (status != 0) fail(status == members::RANGE_STATUS_TOOLARGE ? ST_NOMEMORY : ST_NOTASET);
+            turns += static_cast<std::int32_t>(names.size() - before);
+            continue;
+        }
+        case T_TEXTSRC: {
+            if (!wasFirst) fail(ST_SYNTAX);
+            const std::int32_t args[] = {T_RPAREN, TOK_TEXT};
+            if (read(args) != TOK_TEXT || text().empty()) fail(ST_NOFILENAME);
+            const std::string file(text());
+            expect(T_RPAREN);
+            // Columns: one per index position of a set, one per other target.
+            std::vector<std::int32_t> kinds;
+            for (const Target& g : targets) {
+                for (std::int32_t j = 0; j < g.width; ++j)
+                    kinds.push_back(g.kind != TargetKind::Set ? 1 : (g.width > 1 ? 5 : 4));
+            }
+            std::int32_t kindBlk = 0, objBlk = 0, numBlk = 0, nameBlk = 0;
+            auto release = [&] {
+                RLSBLK(state_, &kindBlk);
+                RLSBLK(state_, &objBlk);
+                RLSBLK(state_, &numBlk);
+                RLSBLK(state_, &nameBlk);
+            };
+            const auto width = static_cast<std::int32_t>(kinds.size());
+            growInts(kindBlk, width);
+            growInts(objBlk, width);
+            std::copy(kinds.begin(), kinds.end(), blockPtr<std::int32_t>(pool_, state_, kindBlk));
+            std::fill_n(blockPtr<std::int32_t>(pool_, state_, objBlk), width, 0);
+            std::int32_t code = TEXTSOURCE_DATA, w = width, expected = TEXTCOUNT_UNKNOWN;
+            std::int32_t endMode = 0, lineLimit = 0, numCount = 0, nameCount = 0, skipped = 0;
+            std::int32_t status = 0;
+            const char noMarker[1] = {'\0'};
+            READTEXTFILE(pool_, state_, &code, file.c_str(), &w, &expected, &objBlk, &kindBlk,
+                         &endMode, noMarker, &lineLimit, &numBlk, &nameBlk, &numCount,
+                         &nameCount, &skipped, &status);
+            if (status != TEXT_DONE) {
+                release();
+                if (status == TEXT_NOFILE) fail(ST_NOFILE);
+                if (status == TEXT_COUNT) {
+                    state_->ERRINT2 = width;
+                    state_->ERRINT3 = numCount + nameCount;
+                    state_->ERRINT4 = common;
+                    fail(ST_VALUECOUNT);
+                }
+                fail(status == TEXT_NOROOM ? ST_NOMEMORY : ST_SYNTAX);
+            }
+            // The values come back column by column of each record, numbers and names apart.
+            const std::int32_t records = width > 0 ? (numCount + nameCount) / width : 0;
+            std::int32_t nextNumber = 0, nextName = 0;
+            for (std::int32_t r = 0; r < records; ++r) {
+                for (Target& g : targets) {
+                    if (g.kind == TargetKind::Set) {
+                        for (std::int32_t j = 0; j < g.width; ++j) {
+                            const std::string_view n =
+                                settab::slotName(pool_, state_, nameBlk, ++nextName);
+                            g.names.emplace_back(n);
+                        }
+                    } else {
+                        g.values.push_back(blockPtr<double>(pool_, state_, numBlk)[nextNumber++]);
+                        g.asked.push_back(false);
+                    }
+                }
+            }
+            turns = records * ntargets;
+            release();
+            fromSource = true;
+            if (read1(T_SEMI) != T_SEMI) fail(ST_SYNTAX);
+            break;
+        }
+        case T_POINTER: {
+            if (!wasFirst) fail(ST_SYNTAX);
+            const std::vector<std::string> args = pointerArguments();
+            if (read1(T_SEMI) != T_SEMI) fail(ST_SYNTAX);
+            if (haveSet) {
+                if (ntargets != 1) fail(ST_PTRSETS);
+                Target& g = targets.front();
+                g.names = pointerMembers(g.index, args);
+                turns = static_cast<std::int32_t>(g.names.size()) / std::max(1, g.width);
+                fromSource = true;
+                break;
+            }
+            LiteralBlocks literals(pool_, state_);
+            if (!literals.fill(args)) fail(ST_NOMEMORY);
+            std::int32_t objBlk = 0, kindBlk = 0, valueBlk = 0;
+            growInts(objBlk, ntargets);
+            growInts(kindBlk, ntargets);
+            for (std::int32_t k = 0; k < ntargets; ++k) {
+                const Target& g = targets[static_cast<std::size_t>(k)];
+                blockPtr<std::int32_t>(pool_, state_, objBlk)[k] = g.index;
+                blockPtr<std::int32_t>(pool_, state_, kindBlk)[k] = g.kind == TargetKind::Attribute ? 4 : 0;
+            }
+            std::int32_t nObj = ntargets, nPtr = static_cast<std::int32_t>(args.size());
+            std::int32_t nValues = 0, status = 0;
+            READPTRDATA(pool_, state_, &nObj, &literals.ends, &literals.chars, &nPtr, &objBlk,
+                        &kindBlk, &valueBlk, &nValues, &status);
+            RLSBLK(state_, &objBlk);
+            RLSBLK(state_, &kindBlk);
+            if (status != 0) {
+                RLSBLK(state_, &valueBlk);
+                fail(status == 3 ? ST_SAMESET : pointerStatus(status));
+            }
+            // Object after object, each as long as its set (one value for a scalar).
+            const std::int32_t each = nValues / ntargets;
+            for (std::int32_t k = 0; k < nValues; ++k) {
+                Target& g = targets[static_cast<std::size_t>(std::min(k / std::max(each, 1), ntargets - 1))];
+                g.values.push_back(blockPtr<double>(pool_, state_, valueBlk)[k]);
+                g.asked.push_back(false);
+            }
+            RLSBLK(state_, &valueBlk);
+            if (each * ntargets != nValues) fail(ST_SAMESET);
+            turns = nValues;
+            fromSource = true;
+            break;
+        }
+        case T_OLE:
+            fail(ST_NOOLE);
+        case T_ODBC:
+            fail(ST_NOODBC);
+        case T_WKX:
+            fail(ST_WKX);
+        case T_QRAND: {
+            if (!wasFirst) fail(ST_SYNTAX);
+            const bool attributes = std::all_of(targets.begin(), targets.end(), [](const Target& g) {
+                return g.kind == TargetKind::Attribute;
+            });
+            qrandValues(targets.front().set, ntargets, attributes, targets.front().values);
+            targets.front().asked.assign(targets.front().values.size(), false);
+            turns = static_cast<std::int32_t>(targets.front().values.size());
+            if (read1(T_SEMI) != T_SEMI) fail(ST_SYNTAX);
+            fromSource = true;
+            break;
+        }
+        case T_IMPORT:
+            fail(ST_NOTBUILT);
+        default:
+            fail(ST_SYNTAX);
+        }
+        if (fromSource) break;
+    }
+
+    if (partial != 0 || turns % ntargets != 0) {
+        state_->ERRINT2 = ntargets;
+        state_->ERRINT3 = turns;
+        state_->ERRINT4 = common;
+        fail(ST_VALUECOUNT);
+    }
+    const std::int32_t perTarget = turns / ntargets;
+
+    // Sets first: the attributes' values may be over the members they are given here.
+    for (const Target& g : targets) {
+        if (g.kind != TargetKind::Set) continue;
+        const std::int32_t status =
+            members::loadMembers(pool_, state_, g.index, g.names, {ST_NOTINPARENT});
+        if (status != 0) fail(status);
+    }
+
+    // Attribute sets without members are defined by the number of values.
+    for (const Target& g : targets) {
+        if (g.kind != TargetKind::Attribute) continue;
+        std::int32_t s = g.set;
+        if (settab::get(pool_, state_, &KSMTYPE::SETREADY, s) == 0 &&
+            settab::count(pool_, state_, s) == 0 && perTarget > 0) {
+            if (settab::primitive(pool_, state_, s)) {
+                const std::int32_t status = members::numberSet(pool_, state_, s, perTarget);
+                if (status != 0) fail(status);
+            } else {
+                std::int32_t empty = 0, others = 1;
+                const std::int32_t d = setDim(s);
+                for (std::int32_t j = 1; j <= d; ++j) {
+                    const std::int32_t p = settab::positionSet(pool_, state_, s, j);
+                    const std::int32_t n = settab::count(pool_, state_, p);
+                    if (n > 0) {
+                        others *= n;
+                    } else if (empty == 0 || empty == p) {
+                        empty = p;
+                    } else {
+                        empty = -1;
+                    }
+                }
+                if (empty != 0) {
+                    if (empty < 0 || others <= 0 || perTarget % others != 0) {
+                        state_->ERRINT2 = s;
+                        fail(ST_DYNAMICSET);
+                    }
+                    const std::int32_t status =
+                        members::numberSet(pool_, state_, empty, perTarget / others);
+                    if (status != 0) fail(status);
+                }
+            }
+        }
+        std::int32_t status = 0;
+        RESOLVEOBJ(pool_, state_, &s, &status);
+        if (status != 0) {
+            state_->ERRINT2 = s;
+            fail(ST_SETMEMORY);
+        }
+    }
+
+    // Every attribute of the statement must have as many members as the first.
+    std::int32_t size = -1;
+    for (const Target& g : targets) {
+        if (g.kind != TargetKind::Attribute) continue;
+        const std::int32_t n = settab::count(pool_, state_, g.set);
+        if (size >= 0 && n != size) fail(ST_SAMESET);
+        size = n;
+    }
+
+    for (Target& g : targets) {
+        if (g.kind == TargetKind::Set) continue;
+        const std::int32_t expected =
+            g.kind == TargetKind::Scalar ? 1 : settab::count(pool_, state_, g.set);
+        if (perTarget != expected) {
+            copyText(state_->ERRTEXT, g.name);
+            state_->ERRINT2 = perTarget;
+            state_->ERRINT3 = expected;
+            fail(ST_OBJECTCOUNT);
+        }
+        std::int32_t first = g.index, step = 1;
+        if (g.kind == TargetKind::Attribute) {
+            std::int32_t firstAttr = 0, attrs = 0;
+            ::attributeSet(pool_, state_, g.index, &firstAttr, &attrs);
+            const std::int32_t base = settab::get(pool_, state_, &KSMTYPE::SETVARBASE, g.set);
+            if (base <= 0 && expected > 0) fail(ST_NOMEMORY);
+            first = base + (g.index - firstAttr);
+            step = attrs;
+        }
+        for (std::int32_t k = 0; k < perTarget; ++k)
+            storeValue(first + k * step, g.values[static_cast<std::size_t>(k)],
+                       g.asked[static_cast<std::size_t>(k)]);
+    }
+}
+
+// "@QRAND( [seed] )" for the attribute of set q: a stratified quasi-random sample, one row
+// per member of q's first index position and one column per member of the others.
+void Parser::qrandValues(std::int32_t q, std::int32_t ntargets, bool attributes,
+                         std::vector<double>& out) {
+    if (!attributes) fail(ST_QRANDATTR);
+    if (ntargets != 1) fail(ST_QRANDONE);
+    const std::int32_t list[] = {T_RPAREN, TOK_TEXT};
+    double seedArg = 0.0;
+    if (read(list) == TOK_TEXT) {
+        const std::string arg(text());
+        expect(T_RPAREN, ST_QRANDSEED);
+        char* end = nullptr;
+        const long long n = std::strtoll(arg.c_str(), &end, 10);
+        if (end != nullptr && *end == '\0' && !arg.empty()) {
+            seedArg = static_cast<double>(n);
+        } else {
+            const Found f = find(arg);
+            if (f.kind != SYMKIND_SCALAR || f.index > state_->VARCOUNT || state_->VARSTATUS <= 0 ||
+                blockPtr<std::int32_t>(pool_, state_, state_->VARSTATUS)[f.index - 1] != kFixedKind)
+                fail(ST_QRANDSEED);
+            seedArg = blockPtr<double>(pool_, state_, state_->VARVALUES)[f.index - 1];
+        }
+    }
+    std::int32_t set = q, status = 0;
+    RESOLVEOBJ(pool_, state_, &set, &status);
+    if (status != 0) fail(ST_SETMEMORY);
+    if (!settab::primitive(pool_, state_, q) && settab::get(pool_, state_, &KSMTYPE::SETKIND, q) >= 0)
+        fail(ST_QRANDDENSE);
+    const std::int32_t members = settab::count(pool_, state_, q);
+    std::int32_t rows = settab::count(pool_, state_, settab::positionSet(pool_, state_, q, 1));
+    if (rows < 1 || members < 1) return;
+    std::int32_t cols = members / rows;
+    std::int32_t seed = QRANDSEED(&seedArg);
+    std::vector<double> table(static_cast<std::size_t>(members));
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(cols));
+    std::vector<double> work(static_cast<std::size_t>(rows));
+    QRANDFILLF(&rows, &cols, table.data(), &seed, counts.data(), work.data());
+    out = std::move(table);
+}
+
+// One element's value: DATA fixes it (once only), INIT gives a start where DATA did not;
+// "?" puts the variable on the list of values asked at run time.
+void Parser::storeValue(std::int32_t v, double x, bool asked) {
+    if (v < 1 || v > state_->VARCOUNT || state_->VARVALUES <= 0 || state_->VARSTATUS <= 0)
+        fail(ST_NOMEMORY);
+    const std::int32_t kind = blockPtr<std::int32_t>(pool_, state_, state_->VARSTATUS)[v - 1];
+    const bool given = kind == kAskedKind || kind == kFixedKind;
+    if (!init_ && given) fail(ST_DATATWICE);
+    if (init_ && given) return;
+    if (asked) {
+        std::int32_t& list = init_ ? state_->RTSTARTLIST : state_->RTDATALIST;
+        std::int32_t& count = init_ ? state_->RTSTARTCOUNT : state_->RTDATACOUNT;
+        growInts(list, std::int64_t{count} + 1);
+        blockPtr<std::int32_t>(pool_, state_, list)[count] = v;
+        ++count;
+        blockPtr<double>(pool_, state_, state_->VARVALUES)[v - 1] =
+            std::max(state_->BOUNDLIMIT, 1.0e30);
+        if (!init_) blockPtr<std::int32_t>(pool_, state_, state_->VARSTATUS)[v - 1] = kAskedKind;
+        return;
+    }
+    std::int32_t slot = v, mode = init_ ? STORE_SET : STORE_FIX, status = 0;
+    STOREVARVAL(pool_, state_, &slot, &x, &mode, &status);
+    if (status != 0) fail(ST_DATATWICE);
+}
+
+}  // namespace stmtc

@@ -1,0 +1,527 @@
+#include "engine/core/set_dependencies.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/compiler/interrupt_polling.h"
+#include "engine/core/host.h"
+#include "engine/core/model_arrays.h"
+#include "engine/core/pool.h"
+#include "engine/core/set_members.h"
+#include "engine/core/set_tables.h"
+#include "engine/core/symbol_tables.h"
+#include "engine/eval/expression_evaluator.h"
+#include "engine/messages/errmsh.h"
+
+namespace {
+
+using settab::get;
+using settab::put;
+
+constexpr std::size_t kStackLimit = 256;
+constexpr std::int32_t kUnknownStatus = 12;
+
+void message(std::int32_t* pool, KSMTYPE* state, std::int32_t number) {
+    ERRMSH(pool, state, &number);
+}
+
+// Messages of a failed set computation: `first` (0 for none) as it stands, then `last`
+// with ERRINT2 naming the set.
+void report(std::int32_t* pool, KSMTYPE* state, std::int32_t set, std::int32_t first,
+            std::int32_t last) {
+    if (first >= 0) message(pool, state, first);
+    state->ERRINT2 = set;
+    message(pool, state, last);
+}
+
+constexpr std::int32_t kNone = -1;
+constexpr std::int32_t kNoMemory = 0;
+constexpr std::int32_t kOutOfMemorySet = 177;
+constexpr std::int32_t kStackOverflow = 85;
+constexpr std::int32_t kConditionError = 43;
+constexpr std::int32_t kConditionVariable = 42;
+constexpr std::int32_t kTimeLimit = 90;
+constexpr std::int32_t kUserInterrupt = 73;
+constexpr std::int32_t kInternal = 9999;
+
+// The first message for a failing condition evaluation; kNone when only 43 follows.
+std::int32_t conditionMessage(std::int32_t status) {
+    switch (status) {
+    case 1: case 5: return 69;
+    case 2: return 70;
+    case 3: return 216;
+    case 4: return 217;
+    case 6: return 221;
+    case 8: return kStackOverflow;
+    case 10: return 212;
+    case 11: return 219;
+    case 12: return 222;
+    case 13: return 140;
+    case 14: return 141;
+    case 15: return 67;
+    case 16: return 236;
+    case 17: return 175;
+    case 18: return 52;
+    default: return kNone;
+    }
+}
+
+// Empties a set whose computation failed half way, so that the next request computes it
+// from the start instead of taking the members found so far for all of them.
+void discardMembers(std::int32_t* pool, KSMTYPE* state, std::int32_t t) {
+    for (settab::Table tb : {&KSMTYPE::SETTUPLEBLK, &KSMTYPE::SETSLOTBLK}) {
+        std::int32_t h = get(pool, state, tb, t);
+        RLSBLK(state, &h);
+        put(pool, state, tb, t, 0);
+    }
+    for (settab::Table tb : {&KSMTYPE::SETCOUNT, &KSMTYPE::SETTUPLECAP, &KSMTYPE::SETSLOTCNT})
+        put(pool, state, tb, t, 0);
+}
+
+class Resolver {
+  public:
+    Resolver(std::int32_t* pool, KSMTYPE* state) : pool_(pool), state_(state) {}
+
+    // 0, or 1 once the messages are printed.
+    std::int32_t run(std::int32_t q) {
+        std::vector<std::int32_t> stack;
+        stack.reserve(kStackLimit);
+        stack.push_back(q);
+        while (!stack.empty()) {
+            const std::int32_t t = stack.back();
+            bool pushed = false;
+            for (std::int32_t p : settab::parents(pool_, state_, t)) {
+                if (!settab::isSet(state_, p)) return fail(t, kNone, kInternal);
+                if (get(pool_, state_, &KSMTYPE::SETREADY, p) > 0) continue;
+                if (stack.size() >= kStackLimit) return fail(t, kStackOverflow, kConditionError);
+                stack.push_back(p);
+                pushed = true;
+            }
+            if (pushed) continue;
+            stack.pop_back();
+            if (get(pool_, state_, &KSMTYPE::SETREADY, t) > 0) continue;
+            if (!compute(t)) return 1;
+        }
+        return 0;
+    }
+
+  private:
+    std::int32_t fail(std::int32_t t, std::int32_t first, std::int32_t last) {
+        report(pool_, state_, t, first, last);
+        return 1;
+    }
+
+    bool compute(std::int32_t t) {
+        if (settab::count(pool_, state_, t) <= 0) {
+            WINDOZ();
+            if (settab::primitive(pool_, state_, t)) {
+                // Members come later, from data; so do the set's variables.
+                put(pool_, state_, &KSMTYPE::SETREADY, t, 1);
+                return true;
+            }
+            if (enumerate(t) != 0) {
+                discardMembers(pool_, state_, t);
+                return false;
+            }
+        }
+        if (!placeVariables(t)) {
+            report(pool_, state_, t, kNoMemory, kOutOfMemorySet);
+            return false;
+        }
+        put(pool_, state_, &KSMTYPE::SETREADY, t, 1);
+        return true;
+    }
+
+    struct Parent {
+        std::int32_t set;
+        std::int32_t width;   // index positions it contributes
+        std::int32_t size;    // its members
+        bool primitive;
+    };
+
+    // Admits every combination of the parents' members that passes the condition; 0, or
+    // 1 once the messages are printed.
+    std::int32_t enumerate(std::int32_t t) {
+        std::vector<Parent> parents;
+        std::int32_t mode = -1;
+        bool anyEmpty = false;
+        std::int32_t width = 0;
+        for (std::int32_t p : settab::parents(pool_, state_, t)) {
+            const bool prim = settab::primitive(pool_, state_, p);
+            Parent e{p, prim ? 1 : settab::positions(pool_, state_, p),
+                     settab::count(pool_, state_, p), prim};
+            if (get(pool_, state_, &KSMTYPE::SETKIND, p) >= 0) mode = 0;
+            if (e.size <= 0) anyEmpty = true;
+            width += e.width;
+            parents.push_back(e);
+        }
+        put(pool_, state_, &KSMTYPE::SETKIND, t, mode);
+        put(pool_, state_, &KSMTYPE::SETMEMBERSTART, t, 0);
+        if (anyEmpty || parents.empty()) return 0;
+
+        const std::int32_t d = settab::dimension(pool_, state_, t);
+        if (width != d) return fail(t, kNone, kInternal);
+
+        // The condition's code is copied: the evaluation may move pool blocks.
+        const settab::Range cond = settab::range(pool_, state_, &KSMTYPE::SETCONDSTART, t);
+        std::vector<std::int32_t> code;
+        for (std::int32_t i = 0; i < cond.count; ++i)
+            code.push_back(settab::word(pool_, state_, state_->SETCONDCODE,
+                                        std::int64_t{cond.first} + i));
+
+        std::vector<std::int32_t> digits(parents.size(), 1);
+        std::array<std::int32_t, settab::MAXDIM + 1> tuple{};
+        for (;;) {
+            std::int32_t at = 0;
+            for (std::size_t j = 0; j < parents.size(); ++j) {
+                const Parent& p = parents[j];
+                if (p.primitive) {
+                    tuple[static_cast<std::size_t>(at)] = digits[j];
+                } else {
+                    settab::memberTuple(pool_, state_, p.set, digits[j], tuple.data() + at);
+                }
+                at += p.width;
+            }
+
+            std::int32_t status = 0;
+            if (!code.empty()) {
+                bool admit = false;
+                const std::int32_t failed = evaluate(t, code, tuple.data(), admit);
+                if (failed != 0) return failed;
+                if (admit) {
+                    SET_HASH_ADD_MEMBER(pool_, state_, &t, tuple.data(), &status);
+                } else {
+                    put(pool_, state_, &KSMTYPE::SETKIND, t, 0);
+                }
+            } else if (mode < 0) {
+                SETHASHAPPEND(pool_, state_, &t, tuple.data(), &status);
+            } else {
+                SET_HASH_ADD_MEMBER(pool_, state_, &t, tuple.data(), &status);
+            }
+            if (status != 0) return fail(t, kNoMemory, kOutOfMemorySet);
+
+            // Odometer: the last parent fastest.
+            std::size_t j = parents.size();
+            while (j > 0 && digits[j - 1] >= parents[j - 1].size) digits[--j] = 1;
+            if (j == 0) break;
+            ++digits[j - 1];
+        }
+
+        if (get(pool_, state_, &KSMTYPE::SETKIND, t) != 0) {
+            // Every combination is a member: the position finds it, the hash is not needed.
+            const std::int32_t n = settab::count(pool_, state_, t);
+            put(pool_, state_, &KSMTYPE::SETTUPLECAP, t, n);
+            std::int32_t h = get(pool_, state_, &KSMTYPE::SETTUPLEBLK, t);
+            std::int32_t type = BT_INT;
+            std::int64_t words = std::int64_t{n} * d;
+            std::int32_t size = static_cast<std::int32_t>(std::min<std::int64_t>(words, GROWLIMIT));
+            std::int32_t blk = 0;
+            SETBLK(&type, &size, pool_, state_, &h, &blk);
+            put(pool_, state_, &KSMTYPE::SETTUPLEBLK, t, h);
+            for (settab::Table tb : {&KSMTYPE::SETSLOTBLK, &KSMTYPE::SETINSMAP}) {
+                std::int32_t owned = get(pool_, state_, tb, t);
+                RLSBLK(state_, &owned);
+                put(pool_, state_, tb, t, 0);
+            }
+            put(pool_, state_, &KSMTYPE::SETSLOTCNT, t, 0);
+            put(pool_, state_, &KSMTYPE::SETINSMAPCAP, t, 0);
+        }
+        return 0;
+    }
+
+    // Runs t's condition at the candidate tuple; 0 with admit set, or 1 once the messages
+    // are printed.
+    std::int32_t evaluate(std::int32_t t, const std::vector<std::int32_t>& code,
+                          const std::int32_t* tuple, bool& admit) {
+        std::int32_t first = 1;
+        auto last = static_cast<std::int32_t>(code.size());
+        std::int32_t nidx = 0, stopAt = 0, flags = 0, status = 0;
+        double penalty = 0.0, result = 0.0;
+        const std::int32_t usesVariable = EVALEXPR(pool_, state_, code.data(), &first, &last, tuple,
+                                                   &nidx, tuple, &stopAt, &flags, &status,
+                                                   &penalty, &result);
+        if (usesVariable != 0) return fail(t, kNone, kConditionVariable);
+        if (status == EVAL_MEMORY) return fail(t, kNoMemory, kOutOfMemorySet);
+        if (status == EVAL_RESOLVE) return 1;
+        if (status != 0) return fail(t, conditionMessage(status), kConditionError);
+        const std::int32_t interrupt = POLLINTERRUPT(state_);
+        if (interrupt == 2) return fail(t, kNone, kTimeLimit);
+        if (interrupt >= 1 && interrupt <= 4) return fail(t, kNone, kUserInterrupt);
+        admit = result != 0.0;
+        return 0;
+    }
+
+    // Gives t its block of attribute variables, laid out from the top of the variable
+    // tables downwards.
+    bool placeVariables(std::int32_t t) {
+        if (get(pool_, state_, &KSMTYPE::SETVARBASE, t) > 0) return true;
+        const std::int64_t s = std::int64_t{std::max(0, settab::count(pool_, state_, t))} *
+                               settab::attributes(pool_, state_, t);
+        const std::int64_t cap = std::max(0, state_->VARCOUNT);
+        const std::int64_t used = std::int64_t{std::max(0, state_->NUMSCALARS)} +
+                                  std::max(0, state_->NUMVECVARS);
+        if (used + s >= cap) {
+            put(pool_, state_, &KSMTYPE::SETVARBASE, t, 0);
+            const std::int64_t request = std::max<std::int64_t>({2 * (used + s - cap), 2 * cap, 256});
+            if (request > GROWLIMIT) return false;
+            auto r = static_cast<std::int32_t>(request);
+            std::int32_t status = 0;
+            ADDVARSLOTS(pool_, state_, &r, &status);
+            if (status != 0) return false;
+        }
+        const std::int64_t given = std::int64_t{std::max(0, state_->NUMVECVARS)} + s;
+        if (given + std::max(0, state_->NUMSCALARS) > state_->VARCOUNT) return false;
+        state_->NUMVECVARS = static_cast<std::int32_t>(given);
+        put(pool_, state_, &KSMTYPE::SETVARBASE, t,
+            static_cast<std::int32_t>(state_->VARCOUNT - given + 1));
+        return true;
+    }
+
+    std::int32_t* pool_;
+    KSMTYPE* state_;
+};
+
+// Position of the first blank (or the end) of a name of at most 64 characters.
+std::string_view toFirstBlank(const char* name, std::int32_t len) {
+    std::size_t n = 0;
+    const auto limit = static_cast<std::size_t>(std::clamp(len, 0, 64));
+    while (n < limit && name[n] != ' ' && name[n] != '\0') ++n;
+    return {name, n};
+}
+
+// Position of `key` among the members of primitive set p, 0 when absent.
+std::int32_t findIn(std::int32_t* pool, KSMTYPE* state, std::int32_t p, std::string_view key) {
+    const std::int32_t first = get(pool, state, &KSMTYPE::SETMEMBERSTART, p);
+    const std::int32_t n = settab::count(pool, state, p);
+    if (first < 1 || n < 1) return 0;
+    std::int32_t last = std::min(first + n - 1, state->MEMBERCOUNT);
+    if (settab::holds(state, state->MEMBERHASH) && state->MEMBERHASHSIZE > 0) {
+        std::int32_t low = first, high = last, found = 0;
+        auto len = static_cast<std::int32_t>(key.size());
+        HASHFINDR(pool, state, &state->MEMBERNAMES, key.data(), &len, &state->MEMBERHASH,
+                  &state->MEMBERHASHSIZE, &low, &high, &found);
+        return found > 0 ? found - first + 1 : 0;
+    }
+    for (std::int32_t m = first; m <= last; ++m) {
+        const std::string_view stored = settab::memberName(pool, state, m);
+        if (stored.substr(0, stored.find(' ')) == key) return m - first + 1;
+    }
+    return 0;
+}
+
+bool isNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
+extern "C" {
+
+std::int32_t SETEMPTY(std::int32_t* pool, KSMTYPE* state, std::int32_t* q) {
+    return settab::primitive(pool, state, *q) ? -1 : 0;
+}
+
+void RESOLVEOBJ(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std::int32_t* status) {
+    if (get(pool, state, &KSMTYPE::SETREADY, *q) > 0 && settab::isSet(state, *q)) {
+        *status = 0;
+        return;
+    }
+    if (!settab::isSet(state, *q)) {
+        report(pool, state, *q, kNone, kInternal);
+        *status = 1;
+        return;
+    }
+    try {
+        *status = Resolver(pool, state).run(*q);
+    } catch (const std::bad_alloc&) {
+        report(pool, state, *q, kNoMemory, kOutOfMemorySet);
+        *status = 1;
+    }
+}
+
+void RESOLVEDEPS(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std::int32_t* status) {
+    *status = 0;
+    try {
+        for (std::int32_t p : settab::parents(pool, state, *q)) {
+            std::int32_t s = 0;
+            RESOLVEOBJ(pool, state, &p, &s);
+            if (s != 0) {
+                state->ERRINT2 = p;
+                *status = 1;
+                return;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        state->ERRINT2 = *q;
+        *status = 1;
+    }
+}
+
+std::int32_t CHKMEMBERTUPLE(std::int32_t* pool, KSMTYPE* state, std::int32_t* q,
+                            const std::int32_t* tuple) {
+    auto within = [&](std::int32_t v, std::int32_t set) {
+        return v >= 1 && v <= settab::count(pool, state, set);
+    };
+    if (settab::primitive(pool, state, *q)) return within(tuple[0], *q) ? -1 : 0;
+    try {
+        std::int32_t at = 0;
+        for (std::int32_t p : settab::parents(pool, state, *q)) {
+            if (settab::primitive(pool, state, p)) {
+                if (!within(tuple[at++], p)) return 0;
+                continue;
+            }
+            const std::int32_t w = settab::positions(pool, state, p);
+            if (get(pool, state, &KSMTYPE::SETKIND, p) >= 0) {
+                std::int32_t found = 0;
+                if (SETHASHINSERT(pool, state, &p, tuple + at, &found) == 0) return 0;
+            } else {
+                for (std::int32_t j = 1; j <= w; ++j) {
+                    if (!within(tuple[at + j - 1], settab::positionSet(pool, state, p, j)))
+                        return 0;
+                }
+            }
+            at += w;
+        }
+        return -1;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+void SETMEMBERNAME(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std::int32_t* k,
+                   char* text, std::int32_t* len, std::int32_t* status) {
+    const std::int32_t room = std::max(0, *len);
+    *len = 0;
+    *status = 1;
+    if (!settab::isSet(state, *q) || *k < 1 || *k > settab::count(pool, state, *q)) return;
+    std::string name;
+    if (settab::primitive(pool, state, *q)) {
+        name = settab::memberName(
+            pool, state, get(pool, state, &KSMTYPE::SETMEMBERSTART, *q) + *k - 1);
+    } else {
+        std::array<std::int32_t, settab::MAXDIM + 1> tuple{};
+        const std::int32_t d = settab::memberTuple(pool, state, *q, *k, tuple.data());
+        if (d > 1) name += '(';
+        for (std::int32_t j = 1; j <= d; ++j) {
+            const std::int32_t p = settab::positionSet(pool, state, *q, j);
+            name += settab::memberName(
+                pool, state, get(pool, state, &KSMTYPE::SETMEMBERSTART, p) + tuple[j - 1] - 1);
+            if (j < d) name += ',';
+        }
+        if (d > 1) name += ')';
+    }
+    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(name.size(), room));
+    std::memcpy(text, name.data(), static_cast<std::size_t>(n));
+    *len = n;
+    *status = 0;
+}
+
+void FINDMEMBER(std::int32_t* pool, KSMTYPE* state, const char* name, std::int32_t* namelen,
+                std::int32_t* q, std::int32_t* pos) {
+    *pos = 0;
+    if (state->NUMSETS <= 0 || state->MEMBERCOUNT <= 0 || *q > state->NUMSETS) return;
+    const std::string_view key = toFirstBlank(name, *namelen);
+    if (*q > 0) {
+        if (settab::primitive(pool, state, *q)) *pos = findIn(pool, state, *q, key);
+        return;
+    }
+    for (std::int32_t p = 1; p <= state->NUMSETS; ++p) {
+        if (!settab::primitive(pool, state, p)) continue;
+        const std::int32_t found = findIn(pool, state, p, key);
+        if (found > 0) {
+            *pos = found;
+            if (*q == 0) *q = p;
+            return;
+        }
+    }
+}
+
+void CLEANNAMES(std::int32_t* pool, KSMTYPE* state, std::int32_t* h, std::int32_t* n,
+                std::int32_t* flags, std::int32_t* empty, std::int32_t* changed) {
+    *empty = 0;
+    *changed = 0;
+    if (!settab::holds(state, *h)) return;
+    const auto fits = static_cast<std::int32_t>(std::min<std::int64_t>(*n, state->BLKSIZE[*h] / 16));
+    char* names = blockPtr<char>(pool, state, *h);
+    for (std::int32_t i = 0; i < fits; ++i) {
+        char* slot = names + std::int64_t{i} * 64;
+        std::string_view old(slot, 64);
+        const std::size_t last = old.find_last_not_of(' ');
+        if (last == std::string_view::npos) {
+            *empty = -1;
+            continue;
+        }
+        std::string name(old.substr(0, last + 1));
+        name.erase(0, name.find_first_not_of(' '));
+        if ((*flags & 1) != 0 && name[0] >= '0' && name[0] <= '9') {
+            name.insert(name.begin(), '_');
+            if (name.size() > 64) name.resize(64);
+        }
+        for (char& c : name) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (!isNameChar(c)) c = '_';
+        }
+        name.resize(64, ' ');
+        if (std::memcmp(slot, name.data(), 64) != 0) {
+            std::memcpy(slot, name.data(), 64);
+            ++*changed;
+        }
+    }
+}
+
+void NULLSETOP(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std::int32_t* status) {
+    if (!settab::isSet(state, *q) || settab::primitive(pool, state, *q)) {
+        *status = NULLSET_NOTDERIVED;
+        return;
+    }
+    std::int32_t none = 0;
+    FIXVARLAYOUT(pool, state, &none, status);
+    if (*status != 0) return;
+    try {
+        std::vector<std::int32_t> list{*q};
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            for (std::int32_t s = 1; s <= state->NUMSETS; ++s) {
+                const std::vector<std::int32_t> deps = settab::parents(pool, state, s);
+                if (std::find(deps.begin(), deps.end(), list[i]) == deps.end()) continue;
+                if (list.size() >= kStackLimit) {
+                    *status = NULLSET_TOOMANY;
+                    return;
+                }
+                list.push_back(s);
+            }
+        }
+        state->SOLSTATUS = kUnknownStatus;
+        for (std::int32_t x : list) {
+            std::int32_t kind = get(pool, state, &KSMTYPE::SETKIND, x);
+            if (kind > 0) RLSBLK(state, &kind);
+            put(pool, state, &KSMTYPE::SETKIND, x, 0);
+            const std::int64_t freed = std::int64_t{std::max(0, settab::count(pool, state, x))} *
+                                       settab::attributes(pool, state, x);
+            state->NUMVECVARS = static_cast<std::int32_t>(
+                std::max<std::int64_t>(0, state->NUMVECVARS - freed));
+            put(pool, state, &KSMTYPE::SETCOUNT, x, 0);
+            put(pool, state, &KSMTYPE::SETREADY, x, x == *q ? 1 : 0);
+            put(pool, state, &KSMTYPE::SETINSCOUNT, x, 0);
+            std::int32_t map = get(pool, state, &KSMTYPE::SETINSMAP, x);
+            RLSBLK(state, &map);
+            put(pool, state, &KSMTYPE::SETINSMAP, x, 0);
+            put(pool, state, &KSMTYPE::SETINSMAPCAP, x, 0);
+            // The condition code stays the set's own: a dependent computed again must
+            // still pass it, and the next set's code keeps its start.
+            SET_HASH_INIT(pool, state, &x, status);
+            if (*status != 0) return;
+        }
+    } catch (const std::bad_alloc&) {
+        *status = 1;
+        return;
+    }
+    *status = rebuildVarLayout(pool, state, 0);
+}
+
+}  // extern "C"

@@ -1,0 +1,277 @@
+#include "engine/generate/parallel_scalarisation.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/compiler/interrupt_polling.h"
+#include "engine/core/accessors.h"
+#include "engine/core/host.h"
+#include "engine/core/output_channels.h"
+#include "engine/core/pool.h"
+#include "engine/core/timers.h"
+#include "engine/generate/row_scalariser.h"
+#include "engine/generate/scalar_code.h"
+#include "engine/generate/scalar_store.h"
+#include "engine/generate/serial_scalarisation.h"
+#include "engine/generate/thread_count.h"
+#include "engine/generate/variable_types.h"
+
+namespace {
+
+std::int32_t intAt(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std::int32_t i) {
+    if (h < 1 || h > KSM_MAXHANDLES || i < 1 || i > state->BLKSIZE[h]) return 0;
+    return blockPtr<std::int32_t>(pool, state, h)[i - 1];
+}
+
+// One row's private lists until they are gathered into the store.
+struct RowLists {
+    std::int64_t code = 0, nums = 0;
+    std::int32_t nwords = 0, nnums = 0, status = 0, property = 0, rndflag = 0;
+    rowscal::RowResult result;
+    ~RowLists() {
+        FREEALLOC(&code);
+        FREEALLOC(&nums);
+    }
+};
+
+void traceLine(KSMTYPE* state, const std::string& line) {
+    PUTLINE(state, &state->CUROUTPUT, line.c_str(), static_cast<std::int32_t>(line.size()));
+}
+
+void timeTrace(KSMTYPE* state, const char* label, std::int32_t from) {
+    if (state->TRACELEVEL <= 0) return;
+    std::int32_t now = 0;
+    CLOCKHS(&now);
+    char line[80];
+    std::snprintf(line, sizeof line, "%s%.2f", label, static_cast<double>(now - from) / 100.0);
+    traceLine(state, line);
+    traceLine(state, "");
+    PRINTB();
+}
+
+// Every row into its own lists, rows spread over the threads. Returns the status of the
+// first failing row in row order, NEEDS_SET when a row needs a set not yet computed, or
+// the interrupt state (as a negative value below -1).
+std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows) {
+    const std::int32_t n = static_cast<std::int32_t>(rows.size());
+    const std::int32_t base = state->GENBASE;
+    const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
+    const bool traceRows = state->TRACELEVEL > 3;
+    std::atomic<std::int32_t> failed{0}, interrupt{0}, done{0};
+    std::vector<std::string> rowTrace(traceRows ? static_cast<std::size_t>(n) : 0);
+
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (n >= 1)
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
+            continue;
+        RowLists& r = rows[static_cast<std::size_t>(i - 1)];
+        if (traceRows) {
+            char line[64];
+            std::snprintf(line, sizeof line, "(row,thread): %d %d", base + i, omp_get_thread_num());
+            try {
+                rowTrace[static_cast<std::size_t>(i - 1)] = line;
+            } catch (...) {
+                // A lost trace line is no reason to stop.
+            }
+        }
+        std::int32_t count = done.fetch_add(1) + 1;
+        if (omp_get_thread_num() == 0) {
+            // Only the calling thread talks to the host.
+            KSBUPDT(&count);
+            if (interrupt.load() == 0) {
+                const std::int32_t polled = POLLINTERRUPT(state);
+                if (polled > 0) {
+                    std::int32_t none = 0;
+                    interrupt.compare_exchange_strong(none, polled);
+                }
+            }
+        }
+        const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
+        try {
+            r.status = rowscal::loadFrameQuiet(pool, state, row, false, &r.code, &r.nwords, &r.nums,
+                                               &r.nnums, r.result);
+        } catch (...) {
+            r.status = rowscal::NO_MEMORY;
+        }
+        r.property = r.result.property;
+        r.rndflag = r.result.rndflag;
+        if (r.status != 0) {
+            std::int32_t none = 0;
+            failed.compare_exchange_strong(none, 1);
+        }
+    }
+
+    // Traces in row order, each row's own lines after its "(row,thread): " line.
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
+        if (traceRows && !rowTrace[static_cast<std::size_t>(i - 1)].empty()) {
+            traceLine(state, rowTrace[static_cast<std::size_t>(i - 1)]);
+            PRINTB();
+        }
+        rowscal::writeTrace(state, r.result.trace);
+    }
+    std::int32_t count = done.load();
+    KSBUPDT(&count);
+    // The first failure in row order decides, whatever the schedule was.
+    for (const RowLists& r : rows) {
+        if (r.status != 0) {
+            if (r.status != rowscal::NEEDS_SET) rowscal::publishResult(state, r.result);
+            return r.status;
+        }
+    }
+    if (const std::int32_t i = interrupt.load(); i > 0) return -1 - i;
+    return 0;
+}
+
+// Row i's words into SCINSTR from `start` on, each PUSHNUM operand moved by `shift`.
+void copyWords(const RowLists& r, std::int32_t start, std::int32_t shift, std::int32_t* out) {
+    const std::int32_t* in = heapElems<std::int32_t>(r.code);
+    std::int32_t k = 0;
+    while (k < r.nwords) {
+        const std::int32_t w = in[k];
+        out[start - 1 + k] = w;
+        ++k;
+        const std::int32_t extra = scode::operandWords(w);
+        for (std::int32_t j = 0; j < extra && k < r.nwords; ++j, ++k)
+            out[start - 1 + k] = w == scode::PUSHNUM ? in[k] + shift : in[k];
+    }
+}
+
+std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows,
+                      std::int32_t started) {
+    using namespace scalarise;
+    const std::int32_t n = static_cast<std::int32_t>(rows.size());
+    const std::int32_t base = state->GENBASE;
+    std::int32_t st = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
+        const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
+        if (state->GENSTATE >= 0 && state->ROWRNDFLAGS >= 1 && row >= 1 &&
+            row <= state->BLKSIZE[state->ROWRNDFLAGS])
+            blockPtr<std::int32_t>(pool, state, state->ROWRNDFLAGS)[row - 1] = r.rndflag;
+        if (r.property > 0) {
+            std::int32_t rr = row, code = r.property;
+            ADDCONPROP(pool, state, &rr, &code, &st);
+            if (st != 0) return 6;
+        }
+    }
+    timeTrace(state, " SCALARIZATION LOOP 1 TIME: ", started);
+
+    BUILDVTYPEARRAY_P(pool, state, &st);
+    if (st != 0) return 6;
+    if ((st = allocRowTables(state, n))) return st;
+    state->SCINSCOUNT = 0;
+    if (state->OBJROW < 1 && (st = writeDummyObjective(pool, state))) return st == 1 ? 6 : st;
+    const std::int32_t m = n - (state->OBJROW >= 1 ? 1 : 0);
+    if ((st = writeDummyConstraint(pool, state, m))) return 6;
+
+    // Where each row goes: fixed by the row order alone.
+    std::vector<std::int32_t> wordStart(static_cast<std::size_t>(n) + 1), numStart(static_cast<std::size_t>(n) + 1);
+    std::int64_t w = state->SCINSCOUNT, c = state->SCNUMCOUNT;
+    std::int32_t q = n + 1;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (intAt(pool, state, state->ROWORDER, base + i) == state->OBJROW) q = i;
+        wordStart[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(w + 1);
+        numStart[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(c + 1);
+        w += rows[static_cast<std::size_t>(i - 1)].nwords;
+        c += rows[static_cast<std::size_t>(i - 1)].nnums;
+        if (w > 2147483000 || c > 2147483000) return 6;
+    }
+    state->SCINSCOUNT = static_cast<std::int32_t>(w);
+    state->SCNUMCOUNT = static_cast<std::int32_t>(c);
+    if ((st = trimStore(state))) return st;
+
+    std::int32_t gatherStart = 0;
+    CLOCKHS(&gatherStart);
+    std::int32_t* words = heapElems<std::int32_t>(state->SCINSTR);
+    double* numbers = heapElems<double>(state->SCNUMBERS);
+    auto* rowBeg = heapElems<std::int32_t>(state->SCROWBEG);
+    auto* rowLen = heapElems<std::int32_t>(state->SCROWLEN);
+    auto* rowType = heapElems<char>(state->SCROWTYPE);
+    const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
+    const std::int32_t dummy = state->SCDUMMYROW;
+    std::vector<std::int32_t> rowOf(static_cast<std::size_t>(n) + 1), typeOf(static_cast<std::size_t>(n) + 1);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        rowOf[static_cast<std::size_t>(i)] = intAt(pool, state, state->ROWORDER, base + i);
+        typeOf[static_cast<std::size_t>(i)] = intAt(pool, state, state->ROWTYPECODES, rowOf[static_cast<std::size_t>(i)]);
+    }
+    const std::int32_t obj = state->OBJROW;
+    std::int32_t objBeg = state->SCOBJBEG, objLen = state->SCOBJLEN, objSense = state->SCOBJSENSE;
+
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (n >= 1)
+    for (std::int32_t i = 1; i <= n; ++i) {
+        RowLists& r = rows[static_cast<std::size_t>(i - 1)];
+        const std::size_t iu = static_cast<std::size_t>(i);
+        copyWords(r, wordStart[iu], numStart[iu] - 1, words);
+        FREEALLOC(&r.code);
+        if (rowOf[iu] == obj) {
+            objBeg = wordStart[iu] - 1;
+            objLen = r.nwords;
+            objSense = typeOf[iu] == -2 ? 1 : -1;
+        } else {
+            const std::int32_t k = i + dummy - (q < i ? 1 : 0);
+            rowBeg[k - 1] = wordStart[iu] - 1;
+            rowLen[k - 1] = r.nwords;
+            rowType[k - 1] = scalarise::rowTypeChar(typeOf[iu]);
+        }
+        if (r.nnums > 0)
+            std::copy_n(heapElems<double>(r.nums), r.nnums, numbers + (numStart[iu] - 1));
+        FREEALLOC(&r.nums);
+    }
+    state->SCOBJBEG = objBeg;
+    state->SCOBJLEN = objLen;
+    state->SCOBJSENSE = objSense;
+    timeTrace(state, " SCALARIZATION LOOP 2 TIME: ", gatherStart);
+    return 0;
+}
+
+std::int32_t parallelRun(std::int32_t* pool, KSMTYPE* state, bool& fallBack) {
+    scalarise::moveObjectiveFirst(pool, state);
+    const std::int32_t n = std::max(0, state->LASTGENROW - state->GENBASE);
+    state->SCOBJSENSE = state->SCOBJBEG = state->SCOBJLEN = 0;
+    std::int32_t total = n;
+    KSBPOST(state, &total, " Scalarizing model ...");
+    std::vector<RowLists> rows(static_cast<std::size_t>(n));
+    std::int32_t started = 0;
+    CLOCKHS(&started);
+    const std::int32_t st = scalariseRows(pool, state, rows);
+    if (st == rowscal::NEEDS_SET) {
+        fallBack = true;
+        return 0;
+    }
+    if (st < -1) return scalarise::interruptStatus(-1 - st);
+    if (st != 0) return st;
+    return assemble(pool, state, rows, started);
+}
+
+}  // namespace
+
+extern "C" void SCALARIZEMODEL_P(std::int32_t* pool, KSMTYPE* state, std::int32_t* status) {
+    FREECONPROP(state);
+    RLSSCALARINS(pool, state);
+    bool fallBack = false;
+    try {
+        *status = parallelRun(pool, state, fallBack);
+    } catch (...) {
+        *status = 6;
+    }
+    KSBREMV();
+    if (fallBack) {
+        // A row needs a set that only the calling thread may compute: one thread, same store.
+        FREECONPROP(state);
+        RLSSCALARINS(pool, state);
+        SCALARIZEMODEL(pool, state, status);
+        return;
+    }
+    if (*status != 0) {
+        RLSSCALARINS(pool, state);
+        FREECONPROP(state);
+    } else {
+        TRIMCONPROP(state);
+    }
+}

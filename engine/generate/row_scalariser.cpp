@@ -1,0 +1,1250 @@
+#include "engine/generate/row_scalariser.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/compiler/instruction_code.h"
+#include "engine/core/accessors.h"
+#include "engine/core/output_channels.h"
+#include "engine/core/pool.h"
+#include "engine/core/set_dependencies.h"
+#include "engine/core/timers.h"
+#include "engine/core/host.h"
+#include "engine/eval/evaluator_support.h"
+#include "engine/eval/kernels/distributions.h"
+#include "engine/eval/kernels/division.h"
+#include "engine/eval/kernels/inverse_and_rounding.h"
+#include "engine/eval/kernels/language_arithmetic.h"
+#include "engine/eval/value_services.h"
+#include "engine/generate/scalar_code.h"
+#include "engine/generate/scalar_store.h"
+#include "engine/messages/message_format.h"
+
+namespace rowscal {
+namespace {
+
+constexpr std::int32_t KIND_NUMBER = -16000;
+constexpr std::int32_t KIND_TEXT = -16001;
+constexpr std::int32_t KIND_UNKNOWN = -16003;
+constexpr std::int32_t NO_INDEX = -2147483640;
+constexpr std::int32_t NO_STAGE = 2147483640;
+constexpr double GROWTH_LIMIT = 240000000.0;
+constexpr double TINY = 1e-30;
+
+std::int32_t intAt(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std::int64_t i) {
+    if (h < 1 || h > KSM_MAXHANDLES || i < 1 || i > state->BLKSIZE[h]) return 0;
+    return blockPtr<std::int32_t>(pool, state, h)[i - 1];
+}
+
+double dblAt(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std::int64_t i) {
+    if (h < 1 || h > KSM_MAXHANDLES || i < 1 || i > state->BLKSIZE[h]) return 0;
+    return blockPtr<double>(pool, state, h)[i - 1];
+}
+
+// Opcodes that never belong to a generated row.
+constexpr bool refusedOp(std::int32_t op, Variant variant) {
+    if (op < -63 || op > 332) return true;
+    if (op == -61 || op == -60 || (op >= -57 && op <= -18) || op == 12 || op == 14) return true;
+    const std::pair<std::int32_t, std::int32_t> ranges[] = {
+        {16, 20},   {23, 30},   {46, 50},   {85, 94},   {96, 106},  {127, 160},
+        {163, 170}, {243, 249}, {253, 279}, {289, 295}, {300, 329}};
+    for (const auto& range : ranges)
+        if (op >= range.first && op <= range.second) return true;
+    if (variant == Variant::Store &&
+        ((op >= OP_PSMSTPDF && op <= OP_PSMSTCDF) || (op >= OP_YMD2STM && op <= OP_STMNOW) ||
+         op == OP_RLMTD))
+        return true;
+    return false;
+}
+
+// The same as tables over -63..332, one per variant: asked once per instruction.
+template <Variant V>
+constexpr auto REFUSED = [] {
+    std::array<bool, 332 + 63 + 1> table{};
+    for (std::int32_t op = -63; op <= 332; ++op) table[static_cast<std::size_t>(op + 63)] = refusedOp(op, V);
+    return table;
+}();
+
+bool refused(std::int32_t op, Variant variant) {
+    if (op < -63 || op > 332) return true;
+    const auto& table = variant == Variant::Store ? REFUSED<Variant::Store> : REFUSED<Variant::OwnArrays>;
+    return table[static_cast<std::size_t>(op + 63)];
+}
+
+// Simple operations: opcode, the code written, arguments (-1: the operand word counts them).
+struct Simple {
+    std::int32_t op, code, args;
+};
+constexpr Simple SIMPLE[] = {
+    {OP_ADD, scode::PLUS, 2},          {OP_SUB, scode::MINUS, 2},
+    {OP_MUL, scode::MULTIPLY, 2},      {OP_DIV, scode::DIVIDE, 2},
+    {OP_POW, scode::POWER, 2},         {OP_POWFN, scode::POWER, 2},
+    {OP_SIGNPOWER, scode::EP_SIGNPOWER, 2},
+    {OP_CMPEQ, scode::EQUAL, 2},       {OP_CMPNE, scode::NOTEQUAL, 2},
+    {OP_CMPLE, scode::LTOREQ, 2},      {OP_CMPGE, scode::GTOREQ, 2},
+    {OP_CMPLT, scode::LTHAN, 2},       {OP_CMPGT, scode::GTHAN, 2},
+    {OP_AND, scode::AND, 2},           {OP_OR, scode::OR, 2},
+    {OP_NEGATE, scode::NEGATE, 1},     {OP_NOT, scode::NOT, 1},
+    {OP_ABS, scode::ABS, 1},           {OP_SIN, scode::SIN, 1},
+    {OP_COS, scode::COS, 1},           {OP_TAN, scode::TAN, 1},
+    {OP_ATAN, scode::ATAN, 1},         {OP_ASIN, scode::ASIN, 1},
+    {OP_ACOS, scode::ACOS, 1},         {OP_SINH, scode::SINH, 1},
+    {OP_COSH, scode::COSH, 1},         {OP_TANH, scode::TANH, 1},
+    {OP_ASINH, scode::ASINH, 1},       {OP_ACOSH, scode::ACOSH, 1},
+    {OP_ATANH, scode::ATANH, 1},       {OP_LOG, scode::LN, 1},
+    {OP_LOG10, scode::LOG10, 1},       {OP_EXP, scode::EXP, 1},
+    {OP_SQRT, scode::SQRT, 1},         {OP_SQR, scode::SQR, 1},
+    {OP_SIGN, scode::SIGN, 1},         {OP_FLOOR, scode::FLOOR, 1},
+    {OP_INT, scode::INT, 1},           {OP_MOD, scode::MOD, 2},
+    {OP_ATAN2, scode::ATAN2, 2},       {OP_LOGB, scode::LOGB, 2},
+    {OP_ROUND, scode::EP_ROUND, 2},    {OP_ROUNDUP, scode::EP_ROUNDUP, 2},
+    {OP_ROUNDDOWN, scode::EP_ROUNDDOWN, 2},
+    {OP_PI, scode::PI_, 0},            {OP_IF, scode::IF, 3},
+    {OP_WRAP, scode::WRAP, 2},         {OP_FPA, scode::FPA, 2},
+    {OP_FPL, scode::FPL, 2},           {OP_PSN, scode::PSN, 1},
+    {OP_PSL, scode::PSL, 1},           {OP_PBN, scode::EP_PBN, 3},
+    {OP_PEL, scode::PEL, 2},           {OP_PEB, scode::PEB, 2},
+    {OP_PPS, scode::PPS, 2},           {OP_PPL, scode::PPL, 2},
+    {OP_PTD, scode::PTD, 2},           {OP_PCX, scode::PCX, 2},
+    {OP_PFS, scode::PFS, 3},           {OP_PFD, scode::PFD, 3},
+    {OP_PHG, scode::PHG, 4},           {OP_LGM, scode::LGM, 1},
+    {OP_RAND, scode::RAND, 1},         {OP_USER, scode::USER, -1},
+    {OP_SMAX, scode::MAX, -1},         {OP_SMIN, scode::MIN, -1},
+    {OP_MULTINV, scode::MULTINV, -1},  {OP_NORMSINV, scode::NORMSINV, 1},
+    {OP_NORMSDENS, scode::NORMSDENS, 1}, {OP_NORMINV, scode::NORMINV, 3},
+    {OP_TRIAINV, scode::TRIAINV, 4},   {OP_EXPOINV, scode::EXPOINV, 2},
+    {OP_UNIFINV, scode::UNIFINV, 3},   {OP_LMTD, scode::EP_LMTD, 2},
+    {OP_RLMTD, scode::EP_RLMTD, 2},
+};
+
+constexpr auto SIMPLE_INDEX = [] {
+    std::array<std::int16_t, 333> index{};
+    index.fill(-1);
+    for (std::size_t i = 0; i < std::size(SIMPLE); ++i)
+        index[static_cast<std::size_t>(SIMPLE[i].op)] = static_cast<std::int16_t>(i);
+    return index;
+}();
+
+const Simple* simpleOp(std::int32_t op) {
+    if (op < 0 || op >= static_cast<std::int32_t>(SIMPLE_INDEX.size())) return nullptr;
+    const std::int16_t i = SIMPLE_INDEX[static_cast<std::size_t>(op)];
+    return i < 0 ? nullptr : &SIMPLE[i];
+}
+
+// Distribution families in opcode order: density, inverse and distribution codes, the
+// arguments (parameters and the point) and the family's type.
+struct Family {
+    std::int32_t pdf, inv, cdf, args, type;
+};
+constexpr Family FAMILIES[] = {
+    {scode::EP_BTDENS, scode::EP_PBTINV, scode::EP_PBT, 3, 801},
+    {scode::EP_CCDENS, scode::EP_PCCINV, scode::EP_PCC, 3, 802},
+    {scode::EP_CXDENS, scode::EP_PCXINV, scode::PCX, 2, 803},
+    {scode::EP_EXPDENS, scode::EP_EXPNINV, scode::EP_EXPN, 2, 804},
+    {scode::EP_FDENS, scode::EP_PFDINV, scode::PFD, 3, 805},
+    {scode::EP_GADENS, scode::EP_PGAINV, scode::EP_PGA, 3, 806},
+    {scode::EP_GUDENS, scode::EP_PGUINV, scode::EP_PGU, 3, 807},
+    {scode::EP_LADENS, scode::EP_PLAINV, scode::EP_PLA, 3, 808},
+    {scode::EP_LGTDENS, scode::EP_LGTINV, scode::EP_LGT, 3, 810},
+    // The lognormal density has a code of its own, apart from its distribution function.
+    {scode::EP_LGNMDENS, scode::EP_LGNMINV, scode::EP_LGNM, 3, 809},
+    {scode::EP_NRMDENS, scode::EP_NRMINV, scode::EP_NRM, 3, 811},
+    {scode::EP_PTDENS, scode::EP_PPTINV, scode::EP_PPT, 3, 812},
+    {scode::EP_TDENS, scode::EP_PTDINV, scode::PTD, 2, 814},
+    {scode::EP_TRIADENS, scode::EP_TRIANINV, scode::EP_TRIAN, 4, 815},
+    {scode::EP_UNIFDENS, scode::EP_UNIFMINV, scode::EP_UNIFM, 3, 816},
+    {scode::EP_WBDENS, scode::EP_PWBINV, scode::EP_PWB, 3, 817},
+    {scode::EP_BNDENS, scode::EP_PBNINV, scode::PBN, 3, 701},
+    {scode::EP_GEDENS, scode::EP_PGEINV, scode::EP_PGE, 2, 705},
+    {scode::EP_HGDENS, scode::EP_PHGINV, scode::PHG, 4, 708},
+    {scode::EP_LGDENS, scode::EP_PLGINV, scode::EP_PLG, 2, 707},
+    {scode::EP_NGBNDENS, scode::EP_NGBNINV, scode::EP_NGBN, 3, 704},
+    {scode::EP_PSDENS, scode::EP_PPSINV, scode::PPS, 2, 706},
+};
+constexpr Family BETABINOMIAL{scode::EP_BBDENS, scode::EP_PBBINV, scode::EP_PBB, 4, 819};
+constexpr Family STABLE{scode::EP_PSSDENS, scode::EP_SSINV, scode::EP_PSS, 2, 820};
+
+// Family of a distribution opcode and its function: 1 density, 2 distribution, 3 inverse.
+bool familyOf(std::int32_t op, Family& f, std::int32_t& fn) {
+    constexpr std::int32_t count = static_cast<std::int32_t>(std::size(FAMILIES));
+    if (op >= OP_PBETAPDF && op < OP_PBETAPDF + count) {
+        f = FAMILIES[op - OP_PBETAPDF];
+        fn = 1;
+    } else if (op >= OP_PBETAINV && op < OP_PBETAINV + count) {
+        f = FAMILIES[op - OP_PBETAINV];
+        fn = 3;
+    } else if (op >= OP_PBETACDF && op < OP_PBETACDF + count) {
+        f = FAMILIES[op - OP_PBETACDF];
+        fn = 2;
+    } else if (op >= OP_PBTBNPDF && op <= OP_PBTBNCDF) {
+        f = BETABINOMIAL;
+        fn = op == OP_PBTBNPDF ? 1 : (op == OP_PBTBNINV ? 3 : 2);
+    } else if (op >= OP_PSMSTPDF && op <= OP_PSMSTCDF) {
+        f = STABLE;
+        fn = op == OP_PSMSTPDF ? 1 : (op == OP_PSMSTINV ? 3 : 2);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::int32_t writtenCode(const Family& f, std::int32_t fn) {
+    return fn == 1 ? f.pdf : (fn == 3 ? f.inv : f.cdf);
+}
+
+struct LoopRec {
+    std::int32_t set = 0, end = 0, step = 0, pos = 0, count = 0;
+};
+
+class Walker {
+public:
+    Walker(std::int32_t* pool, KSMTYPE* state, RowSink& sink, Variant variant, bool mayResolve,
+           RowResult& out)
+        : pool_(pool), state_(state), sink_(sink), variant_(variant), mayResolve_(mayResolve),
+          out_(out) {}
+
+    std::int32_t run(std::int32_t codestart, std::span<const std::int32_t> frame);
+
+private:
+    std::int32_t* pool_;
+    KSMTYPE* state_;
+    RowSink& sink_;
+    Variant variant_;
+    bool mayResolve_;
+    RowResult& out_;
+
+    const std::int32_t* code_ = nullptr;
+    std::int32_t codeLen_ = 0;
+    std::int32_t ip_ = 0;
+
+    std::array<double, MAXSTACK + 1> val_{};
+    std::array<std::int32_t, MAXSTACK + 1> kind_{};
+    std::array<std::int32_t, MAXSTACK + 1> ref_{};  // text slot or variable
+    std::int32_t sp_ = 0;
+
+    std::array<LoopRec, MAXLOOPS + 1> loops_{};
+    std::int32_t nloops_ = 0;
+    std::array<std::int32_t, MAXFRAME + 1> frame_{};
+    std::int32_t nframe_ = 0;
+    std::vector<std::string> slots_;
+
+    std::int32_t depth_ = 0;
+    // Each open folded section: the stack depth at its start, and whether it is a section
+    // not to be generated, whose values are written when emitting resumes.
+    struct Section {
+        std::int32_t sp;
+        bool notGenerated;
+    };
+    std::vector<Section> sections_;
+
+    void loadCode() {
+        code_ = blockPtr<std::int32_t>(pool_, state_, state_->CODEBLOCK);
+        codeLen_ = static_cast<std::int32_t>(
+            std::min<std::int64_t>(state_->NUMINS, state_->BLKSIZE[state_->CODEBLOCK]));
+    }
+    std::int32_t at(std::int32_t p) const { return p >= 1 && p <= codeLen_ ? code_[p - 1] : 99999; }
+    bool folding() const { return depth_ > 0; }
+
+    std::int32_t numeric() {
+        out_.arg1 = out_.arg3 = ip_;
+        out_.argsSet = true;
+        return NUMERIC;
+    }
+    std::int32_t push(double v, std::int32_t kind = KIND_NUMBER, std::int32_t ref = 0) {
+        if (sp_ >= MAXSTACK) return STACK_FULL;
+        ++sp_;
+        val_[sp_] = v;
+        kind_[sp_] = kind;
+        ref_[sp_] = ref;
+        return OK;
+    }
+    std::int32_t emitNumber(double x) {
+        sink_.word(scode::PUSHNUM);
+        return sink_.number(x);
+    }
+    // A number result: pushed while folding, written as a constant otherwise.
+    std::int32_t result(double x) { return folding() ? push(x) : emitNumber(x); }
+    void dropText(std::int32_t i) {
+        if (kind_[i] == KIND_TEXT && ref_[i] == static_cast<std::int32_t>(slots_.size()))
+            slots_.pop_back();
+    }
+    // The top n entries as numbers (args[0] deepest); they are popped.
+    std::int32_t numbers(std::int32_t n, double* args);
+    std::int32_t newSlot(std::string text, std::int32_t& slot) {
+        if (static_cast<std::int32_t>(slots_.size()) >= MAXSLOTS) return NO_MEMORY;
+        slots_.push_back(std::move(text));
+        slot = static_cast<std::int32_t>(slots_.size());
+        return OK;
+    }
+    std::int32_t setReady(std::int32_t q);
+    std::int32_t setDim(std::int32_t q) const {
+        return intAt(pool_, state_, state_->SETPARENTSTART, q + 1) -
+               intAt(pool_, state_, state_->SETPARENTSTART, q);
+    }
+    std::int32_t variable(std::int32_t v);
+    std::int32_t writeVariable(std::int32_t v);
+    std::int32_t step(bool& done);
+    std::int32_t setup(std::int32_t q);
+    std::int32_t getNext(std::int32_t operandPos);
+    std::int32_t popSet();
+    std::int32_t combine(std::int32_t c);
+    std::int32_t memberTest(std::int32_t op, std::int32_t q);
+    std::int32_t dates(std::int32_t op);
+    std::int32_t operation(std::int32_t op);
+    std::int32_t foldSimple(std::int32_t op, std::int32_t n);
+    std::int32_t foldDistribution(const Family& f, std::int32_t fn, std::int32_t op);
+    std::int32_t closeSection();
+};
+
+std::int32_t Walker::numbers(std::int32_t n, double* args) {
+    if (sp_ < n) return BAD_CODE;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t e = sp_ - n + 1 + i;
+        if (kind_[e] == KIND_TEXT) return NOT_NUMBER;
+        if (kind_[e] == KIND_UNKNOWN) {
+            // Generation cannot decide on a value that only the solve will give.
+            out_.arg1 = out_.arg3 = ip_;
+            out_.arg2 = ref_[e];
+            out_.argsSet = true;
+            return NOT_NUMBER;
+        }
+        args[i] = val_[e];
+    }
+    sp_ -= n;
+    return OK;
+}
+
+std::int32_t Walker::setReady(std::int32_t q) {
+    if (q < 1 || q > state_->NUMSETS) return NO_MEMORY;
+    if (intAt(pool_, state_, state_->SETREADY, q) >= 1) return OK;
+    if (!mayResolve_) return NEEDS_SET;
+    std::int32_t st = 0;
+    RESOLVEOBJ(pool_, state_, &q, &st);
+    loadCode();  // the pool may have moved
+    return st == 0 ? OK : NO_MEMORY;
+}
+
+std::int32_t Walker::writeVariable(std::int32_t v) {
+    const KSMTYPE& s = *state_;
+    const std::int32_t col = intAt(pool_, state_, s.VARCOLPOS, v);
+    if (s.GENSTATE >= 0 && col > s.COLCOUNT + s.GENBASE - s.RNDVARCOUNT) {
+        sink_.word(scode::PUSHRNDV);
+        sink_.word(s.RNDVARCOUNT + col - s.GENBASE - s.COLCOUNT - 1);
+        out_.rndflag = 1;
+    } else {
+        sink_.word(scode::PUSHVAR);
+        sink_.word(col - s.GENBASE - 1);
+    }
+    return OK;
+}
+
+std::int32_t Walker::variable(std::int32_t v) {
+    if (v < 1 || v > state_->VARCOUNT) return result(0);
+    const std::int32_t s = intAt(pool_, state_, state_->VARSTATUS, v);
+    const double x = s >= 4 ? dblAt(pool_, state_, state_->VARVALUES, v) : 0.0;
+    if (state_->GENSTATE >= 0) {
+        std::int32_t g = intAt(pool_, state_, state_->VARSTAGE, v);
+        if (g < 0) g = ~g;
+        if (g != NO_STAGE) out_.stage = std::max(out_.stage, g);
+    }
+    if (folding()) return s < 4 ? push(0.0, KIND_UNKNOWN, v) : push(x);
+    return s >= 4 ? emitNumber(x) : writeVariable(v);
+}
+
+std::int32_t Walker::setup(std::int32_t q) {
+    if (const std::int32_t st = setReady(q)) return st;
+    if (nloops_ >= MAXLOOPS) return LOOPS_FULL;
+    const std::int32_t n = intAt(pool_, state_, state_->SETCOUNT, q);
+    const std::int32_t dim = setDim(q);
+    LoopRec rec;
+    rec.set = q;
+    if (dim < 1) {
+        rec.pos = 0;
+        rec.step = -1;
+        rec.end = n;
+    } else {
+        rec.pos = intAt(pool_, state_, state_->SETMEMBERSTART, q) - dim;
+        rec.step = dim;
+        rec.end = rec.pos + n * dim;
+    }
+    if (n < 1) rec.end -= 1;
+    const std::int32_t entries = std::max(dim, 1);
+    if (nframe_ + entries > MAXFRAME) return FRAME_LONG;
+    loops_[++nloops_] = rec;
+    for (std::int32_t i = 0; i < entries; ++i) frame_[++nframe_] = NO_INDEX;
+    return OK;
+}
+
+std::int32_t Walker::getNext(std::int32_t operandPos) {
+    if (nloops_ < 1) return BAD_CODE;
+    LoopRec& rec = loops_[nloops_];
+    rec.pos += std::abs(rec.step);
+    if (rec.pos > rec.end) {
+        ip_ = operandPos + at(operandPos);
+        return OK;
+    }
+    if (rec.step < 0) {
+        frame_[nframe_] = rec.pos;
+    } else {
+        std::int32_t q = rec.set, d = 0;
+        std::int32_t member = (rec.pos - intAt(pool_, state_, state_->SETMEMBERSTART, q)) / rec.step + 1;
+        std::array<std::int32_t, 64> tuple{};
+        SETTUPLE(pool_, state_, &q, &member, &d, tuple.data());
+        for (std::int32_t i = 0; i < rec.step && i < d; ++i)
+            frame_[nframe_ - rec.step + 1 + i] = tuple[static_cast<std::size_t>(i)];
+    }
+    ip_ = operandPos + 1;
+    return OK;
+}
+
+// The pending arguments of a loop's MAX or MIN combined: counter c, |c| >= 2.
+std::int32_t Walker::combine(std::int32_t c) {
+    const std::int32_t n = std::abs(c);
+    if (!folding()) {
+        sink_.word(c > 0 ? scode::MAX : scode::MIN);
+        sink_.word(n);
+        return OK;
+    }
+    std::vector<double> a(static_cast<std::size_t>(n));
+    if (const std::int32_t st = numbers(n, a.data())) return st;
+    const double v = c > 0 ? *std::max_element(a.begin(), a.end()) : *std::min_element(a.begin(), a.end());
+    return push(v);
+}
+
+std::int32_t Walker::popSet() {
+    if (nloops_ < 1) return BAD_CODE;
+    const LoopRec rec = loops_[nloops_];
+    nframe_ = std::max(0, nframe_ - std::abs(rec.step));
+    if (std::abs(rec.count) >= 2) {
+        if (const std::int32_t st = combine(rec.count)) return st;
+    } else if (rec.count == 0) {
+        // A maximum or minimum over a loop that met no member.
+        const std::int32_t last = at(ip_ - 3);
+        if (at(ip_ - 2) == OP_GOTO && (last == OP_MAX || last == OP_MIN) && at(ip_ - 4) != OP_NOPPAREN)
+            return NO_MEMBER;
+    }
+    --nloops_;
+    return OK;
+}
+
+std::int32_t Walker::memberTest(std::int32_t op, std::int32_t q) {
+    std::int32_t member = 0;
+    if (q >= 1 && q <= state_->NUMSETS && setDim(q) >= 1) {
+        if (const std::int32_t st = setReady(q)) return st;
+        const std::int32_t dim = setDim(q);
+        if (sp_ < dim) return BAD_CODE;
+        const std::int32_t pstart = intAt(pool_, state_, state_->SETPARENTSTART, q);
+        for (std::int32_t i = 0; i < dim; ++i) {
+            const std::int32_t e = sp_ - dim + 1 + i;
+            if (kind_[e] == KIND_TEXT) {
+                const std::int32_t parent = intAt(pool_, state_, state_->SETPARENTS, pstart + i);
+                const std::string& name = slots_[static_cast<std::size_t>(ref_[e] - 1)];
+                val_[e] = findPrimitiveMember(pool_, state_, parent, name);
+                dropText(e);
+                kind_[e] = KIND_NUMBER;
+            }
+        }
+        double tmp[64];
+        if (const std::int32_t st = numbers(dim, tmp)) return st;
+        std::int32_t zero = 0, mode = 0, depth = sp_ + dim, pos = 0;
+        MEMBERPOS(pool_, state_, &zero, &q, &mode, val_.data() + 1, kind_.data() + 1, &depth, &pos);
+        member = pos >= 1 ? (pos - 1) / dim + 1 : 0;
+    } else {
+        if (q >= 1)
+            if (const std::int32_t st = setReady(q)) return st;
+        if (sp_ < 1) return BAD_CODE;
+        double x = 0;
+        if (kind_[sp_] == KIND_TEXT) {
+            const std::string& name = slots_[static_cast<std::size_t>(ref_[sp_] - 1)];
+            x = findPrimitiveMember(pool_, state_, q >= 1 ? q : 0, name);
+            dropText(sp_);
+            --sp_;
+        } else {
+            if (const std::int32_t st = numbers(1, &x)) return st;
+            x = std::round(x);
+        }
+        const double n = q >= 1 ? intAt(pool_, state_, state_->SETCOUNT, q) : 2147483640.0;
+        member = (x >= 1 && x <= n) ? static_cast<std::int32_t>(x) : 0;
+    }
+    const double v = op == OP_IN ? (member > 0 ? 1.0 : 0.0) : member;
+    return result(v);
+}
+
+std::int32_t Walker::dates(std::int32_t op) {
+    double v = 0;
+    if (op == OP_YMD2STM) {
+        if (sp_ < 6) return BAD_CODE;
+        for (std::int32_t i = sp_ - 5; i <= sp_; ++i)
+            if (kind_[i] != KIND_NUMBER) return BAD_CODE;
+        double a[6];
+        if (const std::int32_t st = numbers(6, a)) return st;
+        for (std::int32_t i = 0; i < 5; ++i)
+            if (a[i] != std::floor(a[i]) || std::fabs(a[i]) > 2147483640.0) return numeric();
+        std::int32_t y = static_cast<std::int32_t>(a[0]), mo = static_cast<std::int32_t>(a[1]),
+                     d = static_cast<std::int32_t>(a[2]), h = static_cast<std::int32_t>(a[3]),
+                     mi = static_cast<std::int32_t>(a[4]);
+        if (YMDHMS2STM(state_, &y, &mo, &d, &h, &mi, &a[5], &v) == 0) return numeric();
+    } else if (op == OP_STMNOW) {
+        v = TIMENOW(state_);
+    } else {
+        if (sp_ < 1) return BAD_CODE;
+        if (kind_[sp_] != KIND_NUMBER) return DATE_PART;
+        double t = 0;
+        if (const std::int32_t st = numbers(1, &t)) return st;
+        std::int32_t y = 0, mo = 0, d = 0, h = 0, mi = 0, wd = 0;
+        double sec = 0;
+        if (STM2DMY(state_, &t, &y, &mo, &d, &h, &mi, &sec, &wd) == 0) return numeric();
+        const double parts[] = {double(y), double(mo), double(d), double(h), double(mi), sec, double(wd)};
+        v = parts[op - OP_STM2YR];
+    }
+    return result(v);
+}
+
+// The power rule of the language on base x and exponent y.
+bool power(double x, double y, double explimit, double& r) {
+    if (x == 0) {
+        if (y > 0) return r = 0, true;
+        return false;
+    }
+    double sign = 1;
+    if (x < 0) {
+        const double m = std::fabs(std::fmod(y, 2.0));
+        if (m != 0 && m != 1) return false;
+        if (m == 1) sign = -1;
+        x = -x;
+    }
+    if (std::fabs(y) > 1) {
+        const double b = std::max(x, 1 / x);
+        const double t = std::fabs(y) / explimit;
+        if (t * (0.25 * b + 1) > 1 && t * std::log(b) > 1) {
+            if ((x > 1 && y > 0) || (x < 1 && y < 0)) return false;
+        }
+    }
+    r = sign * std::pow(x, y);
+    return true;
+}
+
+std::int32_t Walker::foldSimple(std::int32_t op, std::int32_t n) {
+    const KSMTYPE& s = *state_;
+    if (op == OP_ADD && sp_ >= 2 && kind_[sp_] == KIND_TEXT && kind_[sp_ - 1] == KIND_TEXT) {
+        std::string joined = slots_[static_cast<std::size_t>(ref_[sp_ - 1] - 1)] +
+                             slots_[static_cast<std::size_t>(ref_[sp_] - 1)];
+        dropText(sp_);
+        dropText(sp_ - 1);
+        sp_ -= 2;
+        const double len = static_cast<double>(joined.size());
+        std::int32_t slot = 0;
+        if (const std::int32_t st = newSlot(std::move(joined), slot)) return st;
+        return push(len, KIND_TEXT, slot);
+    }
+    if (op == OP_IF) {
+        if (sp_ < 3) return BAD_CODE;
+        double c = 0;
+        // The condition sits under the two choices.
+        const std::int32_t ce = sp_ - 2;
+        if (kind_[ce] == KIND_TEXT) return NOT_NUMBER;
+        if (kind_[ce] == KIND_UNKNOWN) {
+            out_.arg1 = out_.arg3 = ip_;
+            out_.arg2 = ref_[ce];
+            out_.argsSet = true;
+            return NOT_NUMBER;
+        }
+        c = val_[ce];
+        const std::int32_t keep = (c != 0 || std::isnan(c)) ? sp_ - 1 : sp_;
+        const std::int32_t drop = keep == sp_ ? sp_ - 1 : sp_;
+        dropText(drop);
+        val_[ce] = val_[keep];
+        kind_[ce] = kind_[keep];
+        ref_[ce] = ref_[keep];
+        sp_ -= 2;
+        return OK;
+    }
+    std::vector<double> a(static_cast<std::size_t>(std::max(n, 1)));
+    if (const std::int32_t st = numbers(n, a.data())) return st;
+    const double x = n >= 1 ? a[0] : 0, y = n >= 2 ? a[1] : 0;
+    double r = 0;
+    switch (op) {
+    case OP_ADD: r = x + y; break;
+    case OP_SUB: r = x - y; break;
+    case OP_MUL: r = x * y; break;
+    case OP_DIV: {
+        double lim = s.BOUNDLIMIT;
+        if (DIVIDEF(&x, &y, &lim, &r) != 0) return numeric();
+        break;
+    }
+    case OP_POW: case OP_POWFN:
+        if (!power(x, y, s.LNBOUNDLIMIT, r)) return numeric();
+        break;
+    case OP_SIGNPOWER:
+        if (!power(std::fabs(x), y, s.LNBOUNDLIMIT, r)) return numeric();
+        if (x < 0) r = -r;
+        break;
+    case OP_CMPEQ: r = x == y; break;
+    case OP_CMPNE: r = !(x == y); break;
+    case OP_CMPLE: r = x <= y; break;
+    case OP_CMPGE: r = x >= y; break;
+    case OP_CMPLT: r = x < y; break;
+    case OP_CMPGT: r = x > y; break;
+    case OP_AND: r = (x != 0) && (y != 0); break;
+    case OP_OR: r = (x != 0) || (y != 0); break;
+    case OP_NEGATE: r = -x; break;
+    case OP_NOT: r = x == 0; break;
+    case OP_ABS: r = std::fabs(x); break;
+    case OP_SIN: r = std::sin(x); break;
+    case OP_COS: r = std::cos(x); break;
+    case OP_TAN: r = std::tan(x); break;
+    case OP_ATAN: r = std::atan(x); break;
+    case OP_ASIN: r = std::asin(x); break;
+    case OP_ACOS: r = std::acos(x); break;
+    case OP_SINH: r = std::sinh(x); break;
+    case OP_COSH: r = std::cosh(x); break;
+    case OP_TANH: r = std::tanh(x); break;
+    case OP_ASINH: r = std::asinh(x); break;
+    case OP_ACOSH:
+        if (!(x > 1)) return numeric();
+        r = std::acosh(x);
+        break;
+    case OP_ATANH:
+        if (!(std::fabs(x) < 1)) return numeric();
+        r = std::atanh(x);
+        break;
+    case OP_LOG: case OP_LOG10:
+        if (!(x > TINY)) return numeric();
+        r = op == OP_LOG ? std::log(x) : std::log10(x);
+        break;
+    case OP_EXP:
+        if (x < -s.LNBOUNDLIMIT) r = 0;
+        else if (x > s.LNBOUNDLIMIT) return numeric();
+        else r = std::exp(x);
+        break;
+    case OP_SQRT:
+        if (!(x >= 0)) return numeric();
+        r = std::sqrt(x);
+        break;
+    case OP_SQR: r = x * x; break;
+    case OP_SIGN: r = x > 0 ? 1 : (x < 0 ? -1 : 0); break;
+    case OP_FLOOR:
+        if (variant_ == Variant::Store) {
+            if (!(std::fabs(x) <= 2147483640.0)) return numeric();
+            r = static_cast<double>(static_cast<std::int32_t>(x));
+        } else {
+            double xx = x;
+            std::int32_t w = 0;
+            INTPARTF(&xx, &r, &w);
+        }
+        break;
+    case OP_INT: {
+        if (!(std::fabs(x) < 2147483640.0)) return numeric();
+        // The whole number at or below x: a negative whole number is its own @INT.
+        double xx = x;
+        r = INTF(&xx);
+        break;
+    }
+    case OP_MOD: {
+        double xx = x, yy = y;
+        FMODF(&xx, &yy, &r);
+        break;
+    }
+    case OP_ATAN2:
+        if (x == 0 && y == 0) return numeric();
+        r = std::atan2(y, x);
+        break;
+    case OP_LOGB:
+        if (!(x > 0) || !(y > 0) || y == 1) return numeric();
+        r = std::log(x) / std::log(y);
+        break;
+    case OP_ROUND: case OP_ROUNDUP: case OP_ROUNDDOWN: {
+        double xx = x, yy = y;
+        r = op == OP_ROUND ? ROUNDF(&xx, &yy) : (op == OP_ROUNDUP ? ROUNDUPF(&xx, &yy) : ROUNDDOWNF(&xx, &yy));
+        break;
+    }
+    case OP_PI: r = 3.14159265358979323846; break;
+    case OP_WRAP:
+        if (!(y > TINY)) return numeric();
+        r = std::fmod(x - 1, y) + 1;
+        if (r < 1) r += y;
+        break;
+    case OP_FPA: case OP_FPL:
+        if (!(x >= 0) || !(y >= 0)) return numeric();
+        r = op == OP_FPL ? std::pow(1 + x, -y) : (x == 0 ? y : (1 - std::pow(1 + x, -y)) / x);
+        break;
+    case OP_PSN: case OP_PSL: {
+        double xx = x, p = 0, w = 0;
+        PNORMCDF(&xx, &p, &w);
+        r = op == OP_PSN ? p : 0.3989422803 * std::exp(-x * x / 2) - x * (1 - p);
+        break;
+    }
+    case OP_PBN: {
+        double p = a[0], trials = a[1], k = a[2], w = 0;
+        BINOCDF(&trials, &p, &k, &r, &w);
+        if (r < 0) return numeric();
+        break;
+    }
+    case OP_PEL: case OP_PEB: case OP_PPS: case OP_PPL: case OP_PTD: case OP_PCX: {
+        double a0 = x, a1 = y, w = 0, w2 = 0, w3 = 0, loss = 0;
+        if (op == OP_PEL) ERLLOSS(&a0, &a1, &r, &w);
+        else if (op == OP_PEB) ERLBUSY(&a0, &a1, &r, &w);
+        else if (op == OP_PTD) TDISTCDF(&a1, &a0, &r, &w);
+        else if (op == OP_PCX) CHISQCDF(&a0, &a1, &r, &w);
+        else {
+            POISCDF(&a0, &a1, &r, &w, &w2, &loss, &w3);
+            if (op == OP_PPL) r = loss;
+        }
+        if (r < -TINY) return numeric();
+        break;
+    }
+    case OP_PFS: case OP_PFD: {
+        double a0 = a[0], a1 = a[1], a2 = a[2], w = 0;
+        if (op == OP_PFS) FINSOURCE(&a1, &a2, &a0, &r, &w);
+        else FDISTCDF(&a0, &a1, &a2, &r, &w);
+        if (r < 0) return numeric();
+        break;
+    }
+    case OP_PHG: {
+        double a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3], w = 0;
+        HYPGCDF(&a0, &a1, &a2, &a3, &r, &w);
+        if (!(r > -TINY)) return numeric();
+        break;
+    }
+    case OP_LGM: {
+        double xx = x, err = 0;
+        LGAMMA(&xx, &r, &err);
+        if (err != 0) return numeric();
+        break;
+    }
+    case OP_RAND: {
+        double u = x;
+        RANDGEN(&u, &r);
+        break;
+    }
+    case OP_USER: r = userFunction(state_, n, a.data()); break;
+    case OP_SMAX: r = n > 0 ? *std::max_element(a.begin(), a.begin() + n) : 0; break;
+    case OP_SMIN: r = n > 0 ? *std::min_element(a.begin(), a.begin() + n) : 0; break;
+    case OP_MULTINV: {
+        const std::int32_t m = (n - 1) / 2;
+        double sum = 0;
+        std::int32_t used = 0;
+        for (std::int32_t i = 1; i <= m; ++i) {
+            const double p = a[static_cast<std::size_t>(i)];
+            if (!(p >= 0 && p <= 1)) return numeric();
+            sum += p;
+            used = i;
+            if (sum >= x) break;
+        }
+        used = std::max(used, 1);
+        r = m >= 1 ? a[static_cast<std::size_t>(m + used)] : 0;
+        break;
+    }
+    case OP_NORMSINV: {
+        if (!(x >= 0 && x <= 1)) return numeric();
+        double p = x;
+        r = NORMSINVF(&p);
+        break;
+    }
+    case OP_NORMSDENS: {
+        double xx = x;
+        r = NORMSDENSF(&xx);
+        break;
+    }
+    case OP_NORMINV: {
+        // The probability comes first, as every evaluator reads it.
+        if (!(a[0] >= 0 && a[0] <= 1) || a[2] < 0) return numeric();
+        double p = a[0], mu = a[1], sd = a[2];
+        std::int32_t err = 0;
+        r = NORMINVF(&p, &mu, &sd, &err);
+        if (err != 0) return numeric();
+        break;
+    }
+    case OP_TRIAINV: {
+        double p = a[0], lo = a[1], mo = a[2], hi = a[3];
+        if (!(p >= 0 && p <= 1) || !(lo <= mo && mo <= hi)) return numeric();
+        r = TRIANINVF(&p, &lo, &mo, &hi);
+        break;
+    }
+    case OP_EXPOINV: {
+        if (!(x >= 0) || !(y >= 0)) return numeric();
+        double p = x, mean = y;
+        std::int32_t err = 0;
+        r = EXPOINVF(&p, &mean, &err);
+        if (err != 0) return numeric();
+        break;
+    }
+    case OP_UNIFINV: {
+        double p = a[0], lo = a[1], hi = a[2];
+        if (!(p >= 0 && p <= 1) || !(hi >= lo)) return numeric();
+        std::int32_t err = 0;
+        r = UNIFINVF(&p, &lo, &hi, &err);
+        break;
+    }
+    case OP_LMTD: case OP_RLMTD: {
+        double xx = x, yy = y;
+        const std::int32_t err = op == OP_LMTD ? LMTDF(&xx, &yy, &r) : RLMTDF(&xx, &yy, &r);
+        if (err % 2 == 1) return numeric();
+        break;
+    }
+    default:
+        return BAD_CODE;
+    }
+    return push(r);
+}
+
+std::int32_t Walker::foldDistribution(const Family& f, std::int32_t fn, std::int32_t op) {
+    if (variant_ == Variant::Store && op != OP_PEXPOINV && op != OP_PLOGRCDF) {
+        // Only these two check their operands here; a text elsewhere is read as its length.
+        if (sp_ < f.args) return BAD_CODE;
+        for (std::int32_t i = sp_ - f.args + 1; i <= sp_; ++i)
+            if (kind_[i] == KIND_TEXT) {
+                dropText(i);
+                kind_[i] = KIND_NUMBER;
+            }
+    }
+    double a[4] = {0, 0, 0, 0};
+    if (const std::int32_t st = numbers(f.args, a)) return st;
+    double params[3] = {0.5, 0.5, 0.5};
+    for (std::int32_t i = 0; i + 1 < f.args; ++i) params[i] = a[i];
+    std::int32_t st = 0;
+    const double v = distributionValue(state_, f.type, params, fn, a[f.args - 1], st);
+    if (st == 1) return NO_MEMORY;
+    if (st != 0) return numeric();
+    return push(v);
+}
+
+std::int32_t Walker::operation(std::int32_t op) {
+    Family fam{};
+    std::int32_t fn = 0;
+    if (familyOf(op, fam, fn)) {
+        if (folding()) return foldDistribution(fam, fn, op);
+        sink_.word(writtenCode(fam, fn));
+        return OK;
+    }
+    const Simple* s = simpleOp(op);
+    if (s == nullptr) return BAD_CODE;
+    const std::int32_t n = s->args >= 0 ? s->args : at(ip_ + 1);
+    if (folding()) {
+        if (variant_ == Variant::Store && (op == OP_ROUND || op == OP_ROUNDUP || op == OP_ROUNDDOWN)) {
+            if (sp_ < 2) return BAD_CODE;
+            if (kind_[sp_] == KIND_TEXT || kind_[sp_ - 1] == KIND_TEXT) return NOT_NUMBER;
+        }
+        if (n < 0 || n > MAXSTACK) return BAD_CODE;
+        return foldSimple(op, n);
+    }
+    sink_.word(s->code);
+    if (s->args < 0) sink_.word(n);
+    if (op == OP_POWFN) {
+        sink_.word(scode::MARKER);
+        sink_.word(scode::FUNCPOWER_MARK);
+    }
+    return OK;
+}
+
+// Closes a folded section; the values of a section not to be generated are written.
+std::int32_t Walker::closeSection() {
+    if (depth_ < 1 || sections_.empty()) return BAD_CODE;
+    const Section section = sections_.back();
+    sections_.pop_back();
+    --depth_;
+    if (!section.notGenerated || depth_ > 0) return OK;
+    const std::int32_t from = section.sp;
+    for (std::int32_t i = from + 1; i <= sp_; ++i) {
+        if (kind_[i] == KIND_TEXT) return NOT_NUMBER;
+        const std::int32_t st = kind_[i] == KIND_UNKNOWN ? writeVariable(ref_[i]) : emitNumber(val_[i]);
+        if (st) return st;
+        if (i < sp_)
+            if (const std::int32_t r = sink_.reserve(out_.trace)) return r;
+    }
+    sp_ = std::min(sp_, from);
+    return OK;
+}
+
+std::int32_t Walker::step(bool& done) {
+    const std::int32_t op = at(ip_);
+    if (op == scode::MARKER) {
+        ++ip_;
+        return OK;
+    }
+    if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
+    if (refused(op, variant_)) return BAD_CODE;
+    std::int32_t next = 0;
+    if (op != OP_GOTO && op != OP_IFGOTO && op != OP_GETNEXT && op != OP_ENDROW) {
+        next = ip_ + instructionLength(std::span<const std::int32_t>(code_, static_cast<std::size_t>(codeLen_)),
+                                       ip_, state_->WORDSPERDBL);
+        if (next == ip_) return BAD_CODE;
+    }
+    std::int32_t st = OK;
+    switch (op) {
+    case OP_STOPGEN: case OP_BEGSUBSCR: case OP_BEGCND:
+        sections_.push_back({sp_, op == OP_STOPGEN});
+        ++depth_;
+        break;
+    case OP_BEGINGEN: case OP_ENDSUBSCR: case OP_ENDCND:
+        st = closeSection();
+        break;
+    case OP_LINEMARK:
+        out_.line = at(ip_ + 1);
+        break;
+    case OP_NOPPAREN:
+        if (!folding() && at(ip_ + 1) == OP_MAX) {
+            sink_.word(scode::MARKER);
+            sink_.word(scode::GROUP_MARK);
+        }
+        break;
+    case OP_ENDROW:
+        done = true;
+        return OK;
+    case OP_GOTO:
+        ip_ = ip_ + 1 + at(ip_ + 1);
+        return OK;
+    case OP_IFGOTO: {
+        double c = 0;
+        if ((st = numbers(1, &c))) return st;
+        ip_ = c == 0 ? ip_ + 1 + at(ip_ + 1) : ip_ + 2;
+        return OK;
+    }
+    case OP_GETNEXT:
+        return getNext(ip_ + 1);
+    case OP_CONVEXROW: case OP_QCONVEXROW:
+        out_.property = 1;
+        break;
+    case OP_CONCAVEROW:
+        out_.property = 2;
+        break;
+    case OP_PUSHINF:
+        // Infinity is a constant of the row like any other; a NEGATE after it is folded in.
+        if (at(next) == OP_NEGATE) {
+            ++next;
+            st = result(-state_->BOUNDLIMIT);
+        } else {
+            st = result(state_->BOUNDLIMIT);
+        }
+        break;
+    case OP_PUSHSETN:
+        out_.arg2 = at(ip_ + 1);
+        out_.argsSet = true;
+        return SET_VALUE;
+    case OP_PUSHN: {
+        double x = 0;
+        GETINLINEDBL(state_, code_ + ip_, &x);
+        st = result(x);
+        break;
+    }
+    case OP_PUSHX: {
+        const std::int32_t p = at(ip_ + 1);
+        st = result(p >= 1 && p <= nframe_ ? frame_[static_cast<std::size_t>(p)] : 0);
+        break;
+    }
+    case OP_PUSHZ:
+        if (at(ip_ + 1) != 1) {
+            out_.trace += "MULTIPLE 0 PUSH\n";
+            return BAD_CODE;
+        }
+        st = result(0);
+        break;
+    case OP_SIZE: {
+        const std::int32_t q = at(ip_ + 1);
+        if ((st = setReady(q))) return st;
+        st = result(intAt(pool_, state_, state_->SETCOUNT, q));
+        break;
+    }
+    case OP_STMNOW:
+        st = dates(op);
+        break;
+    case OP_PUSHV:
+        st = variable(at(ip_ + 1));
+        break;
+    case OP_PUSHS: {
+        std::int32_t e = at(ip_ + 1), q = at(ip_ + 2);
+        if ((st = setReady(q))) return st;
+        const std::int32_t dim = std::max(setDim(q), 1);
+        if (sp_ < dim) return BAD_CODE;
+        for (std::int32_t i = sp_ - dim + 1; i <= sp_; ++i) {
+            if (kind_[i] == KIND_TEXT) return NOT_NUMBER;
+            if (kind_[i] == KIND_UNKNOWN) {
+                double tmp[64];
+                return numbers(dim, tmp);
+            }
+        }
+        std::int32_t mode = 0, depth = sp_, v = 0;
+        MEMBERPOS(pool_, state_, &e, &q, &mode, val_.data() + 1, kind_.data() + 1, &depth, &v);
+        sp_ -= dim;
+        st = variable(v);
+        break;
+    }
+    case OP_PUSHSTR: {
+        const std::int32_t n = std::max(0, at(ip_ + 1));
+        std::string text(reinterpret_cast<const char*>(code_ + ip_ + 1), static_cast<std::size_t>(n));
+        std::int32_t slot = 0;
+        if ((st = newSlot(std::move(text), slot))) return st;
+        st = push(n, KIND_TEXT, slot);
+        break;
+    }
+    case OP_DUPETOS:
+        if (sp_ < 1) return BAD_CODE;
+        if (kind_[sp_] == KIND_TEXT) {
+            std::int32_t slot = 0;
+            if ((st = newSlot(slots_[static_cast<std::size_t>(ref_[sp_] - 1)], slot))) return st;
+            st = push(val_[sp_], KIND_TEXT, slot);
+        } else {
+            st = push(val_[sp_], kind_[sp_], ref_[sp_]);
+        }
+        break;
+    case OP_SETUP:
+        st = setup(at(ip_ + 1));
+        break;
+    case OP_POPSET:
+        st = popSet();
+        break;
+    case OP_MAX: case OP_MIN: {
+        if (nloops_ < 1) return BAD_CODE;
+        std::int32_t& c = loops_[nloops_].count;
+        c += op == OP_MAX ? 1 : -1;
+        if (std::abs(c) >= MAXGROUP) {
+            if ((st = combine(c))) return st;
+            c = op == OP_MAX ? 1 : -1;
+        }
+        break;
+    }
+    case OP_IN: case OP_INDEX:
+        st = memberTest(op, at(ip_ + 1));
+        break;
+    default:
+        if (op >= OP_YMD2STM && op <= OP_STM2DWK) {
+            st = dates(op);
+        } else if (op < 0) {
+            // -17, -14..-6 and -3..-1: nothing to do.
+        } else {
+            st = operation(op);
+        }
+        break;
+    }
+    ip_ = next;
+    return st;
+}
+
+std::int32_t Walker::run(std::int32_t codestart, std::span<const std::int32_t> frame) {
+    if (static_cast<std::int32_t>(frame.size()) > MAXFRAME) return FRAME_LONG;
+    nframe_ = static_cast<std::int32_t>(frame.size());
+    for (std::int32_t i = 0; i < nframe_; ++i) frame_[static_cast<std::size_t>(i + 1)] = frame[static_cast<std::size_t>(i)];
+    if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
+    sink_.word(scode::MARKER);
+    sink_.word(scode::ROW_MARK);
+    loadCode();
+    ip_ = codestart;
+    bool done = false;
+    while (!done) {
+        if (const std::int32_t st = step(done)) return st;
+    }
+    return OK;
+}
+
+// The row's own arrays, grown by the walk.
+class ArraySink final : public RowSink {
+public:
+    ArraySink(std::int32_t* pool, KSMTYPE* state, std::int64_t* code, std::int32_t* nwords,
+              std::int64_t* nums, std::int32_t* nnums)
+        : pool_(pool), state_(state), code_(code), nwords_(nwords), nums_(nums), nnums_(nnums) {}
+    std::int32_t cap = 0, numcap = 0;
+
+    std::int32_t reserve(std::string& trace) override {
+        if (*nwords_ < cap - 8) return OK;
+        std::int32_t want = 0;
+        if (cap < GROWTH_LIMIT) {
+            want = std::max(2 * cap + 16, 64);
+        } else {
+            want = static_cast<std::int32_t>(static_cast<float>(*nwords_ + 8) * 1.1f);
+        }
+        std::int32_t type = BT_INT, st = 0;
+        ALLOCARRAY(&type, &want, code_, &st);
+        if (st != 0) return NO_MEMORY;
+        cap = want;
+        if (state_->TRACELEVEL > 0) {
+            char line[80];
+            std::snprintf(line, sizeof line, " SUCCESSFUL SCALAR INS ALLOCATION OF: %d\n", cap);
+            trace += line;
+        }
+        return OK;
+    }
+    void word(std::int32_t w) override { ROWEMITWORD(code_, nwords_, &w); }
+    std::int32_t number(double x) override {
+        std::int32_t st = 0;
+        ROWAPPENDNUM(pool_, state_, &x, code_, nwords_, nums_, nnums_, &numcap, &st);
+        return st == 0 ? OK : NO_MEMORY;
+    }
+
+private:
+    std::int32_t* pool_;
+    KSMTYPE* state_;
+    std::int64_t* code_;
+    std::int32_t* nwords_;
+    std::int64_t* nums_;
+    std::int32_t* nnums_;
+};
+
+// Both arrays cut to their counts; false when a trim fails.
+bool trim(std::int64_t* addr, std::int32_t type, std::int32_t count) {
+    if (*addr == 0 || count < 1) return true;
+    std::int32_t n = count, st = 0;
+    ALLOCARRAY(&type, &n, addr, &st);
+    return st == 0;
+}
+
+std::int32_t scalariseOwn(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
+                          std::span<const std::int32_t> frame, bool mayResolve,
+                          std::int64_t* codeaddr, std::int32_t* nwords, std::int64_t* numaddr,
+                          std::int32_t* nnums, RowResult& out) {
+    *codeaddr = 0;
+    *numaddr = 0;
+    *nwords = 0;
+    *nnums = 0;
+    ArraySink sink(pool, state, codeaddr, nwords, numaddr, nnums);
+    std::int32_t st = sink.reserve(out.trace);
+    if (st == OK) {
+        Walker walker(pool, state, sink, Variant::OwnArrays, mayResolve, out);
+        st = walker.run(codestart, frame);
+    }
+    const bool trimmed = trim(codeaddr, BT_INT, *nwords) & trim(numaddr, BT_DOUBLE, *nnums);
+    if (!trimmed && st == OK) st = NO_MEMORY;
+    return st;
+}
+
+}  // namespace
+
+std::int32_t walkRow(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
+                     std::span<const std::int32_t> frame, RowSink& sink, Variant variant,
+                     bool mayResolve, RowResult& out) {
+    Walker walker(pool, state, sink, variant, mayResolve, out);
+    return walker.run(codestart, frame);
+}
+
+std::span<const std::int32_t> rowFrame(std::int32_t* pool, const KSMTYPE* state, std::int32_t row) {
+    std::int32_t first = intAt(pool, state, state->ROWINDEXSTART, row);
+    std::int32_t len = intAt(pool, state, state->ROWINDEXSTART, row + 1) - first;
+    const std::int32_t h = state->ROWINDEXLIST;
+    if (len < 1 || first < 1 || h < 1 || h > KSM_MAXHANDLES) return {};
+    if (intAt(pool, state, state->ROWNAMEDROW, row) > 0) {
+        len /= 2;
+        first += len;
+    }
+    if (first + len - 1 > state->BLKSIZE[h]) return {};
+    return {blockPtr<std::int32_t>(pool, state, h) + (first - 1), static_cast<std::size_t>(len)};
+}
+
+std::int32_t loadFrameQuiet(std::int32_t* pool, KSMTYPE* state, std::int32_t row, bool mayResolve,
+                            std::int64_t* codeaddr, std::int32_t* nwords, std::int64_t* numaddr,
+                            std::int32_t* nnums, RowResult& out) {
+    *codeaddr = 0;
+    *nwords = 0;
+    *numaddr = 0;
+    *nnums = 0;
+    const std::span<const std::int32_t> frame = rowFrame(pool, state, row);
+    if (static_cast<std::int32_t>(frame.size()) > MAXFRAME) return FRAME_LONG;
+    if (state->TRACELEVEL > 0) {
+        char line[160];
+        std::snprintf(line, sizeof line, "LOADING FRAME FOR ROW, FRAME LENGTH =%10d%10d\n", row,
+                      static_cast<std::int32_t>(frame.size()));
+        out.trace += line;
+        std::string f = "FRAME: ";
+        for (std::size_t i = 0; i < frame.size() && i < 5; ++i) {
+            std::snprintf(line, sizeof line, "%10d", frame[i]);
+            f += line;
+        }
+        out.trace += f + "\n";
+    }
+    // The frame may live in the pool, which a set computation can move: take a copy.
+    const std::vector<std::int32_t> copy(frame.begin(), frame.end());
+    return scalariseOwn(pool, state, intAt(pool, state, state->ROWCODESTART, row), copy, mayResolve,
+                        codeaddr, nwords, numaddr, nnums, out);
+}
+
+void publishResult(KSMTYPE* state, const RowResult& out) {
+    if (out.line > 0) state->LINEMARK = out.line;
+    if (out.argsSet) {
+        state->ERRINT1 = out.arg1;
+        state->ERRINT2 = out.arg2;
+        state->ERRINT3 = out.arg3;
+    }
+}
+
+void writeTrace(KSMTYPE* state, const std::string& trace) {
+    std::size_t from = 0;
+    while (from < trace.size()) {
+        std::size_t end = trace.find('\n', from);
+        if (end == std::string::npos) end = trace.size();
+        PUTLINE(state, &state->CUROUTPUT, trace.data() + from, static_cast<std::int32_t>(end - from));
+        from = end + 1;
+    }
+    if (!trace.empty()) PRINTB();
+}
+
+}  // namespace rowscal
+
+extern "C" {
+
+void ROWEMITWORD(std::int64_t* codeaddr, std::int32_t* nwords, const std::int32_t* w) {
+    *nwords += 1;
+    heapElems<std::int32_t>(*codeaddr)[*nwords - 1] = *w;
+}
+
+void ROWAPPENDNUM(std::int32_t*, KSMTYPE* state, const double* x, std::int64_t* codeaddr,
+                  std::int32_t* nwords, std::int64_t* numaddr, std::int32_t* nnums,
+                  std::int32_t* numcap, std::int32_t* status) {
+    *status = 0;
+    if (*nnums >= *numcap) {
+        std::int32_t want = std::max(2 * *numcap, 32), type = BT_DOUBLE, st = 0;
+        ALLOCARRAY(&type, &want, numaddr, &st);
+        if (st != 0) {
+            *status = 2;
+            return;
+        }
+        *numcap = want;
+    }
+    heapElems<double>(*numaddr)[*nnums] = *x;
+    *nnums += 1;
+    const std::int32_t operand = *nnums + state->SCNUMBASE - 1;
+    ROWEMITWORD(codeaddr, nwords, &operand);
+}
+
+void SCALARIZEROWC(std::int32_t* pool, KSMTYPE* state, const std::int32_t* codestart,
+                   const std::int32_t* frame, const std::int32_t* framelength,
+                   std::int32_t* stage, std::int32_t* property, std::int32_t* rndflag,
+                   std::int64_t* codeaddr, std::int32_t* nwords, std::int64_t* numaddr,
+                   std::int32_t* nnums, std::int32_t* status) {
+    rowscal::RowResult out;
+    const std::int32_t len = std::max(0, *framelength);
+    const std::vector<std::int32_t> copy(frame, frame + len);
+    try {
+        *status = rowscal::scalariseOwn(pool, state, *codestart, copy, true, codeaddr, nwords,
+                                        numaddr, nnums, out);
+    } catch (...) {
+        *status = rowscal::NO_MEMORY;
+    }
+    *stage = out.stage;
+    *property = out.property;
+    *rndflag = out.rndflag;
+    rowscal::publishResult(state, out);
+    rowscal::writeTrace(state, out.trace);
+}
+
+void LOADFRAME(std::int32_t* pool, KSMTYPE* state, const std::int32_t* row, std::int32_t* stage,
+               std::int32_t* property, std::int32_t* rndflag, std::int64_t* codeaddr,
+               std::int32_t* nwords, std::int64_t* numaddr, std::int32_t* nnums,
+               std::int32_t* status) {
+    rowscal::RowResult out;
+    try {
+        *status = rowscal::loadFrameQuiet(pool, state, *row, true, codeaddr, nwords, numaddr,
+                                          nnums, out);
+    } catch (...) {
+        *status = rowscal::NO_MEMORY;
+    }
+    *stage = out.stage;
+    *property = out.property;
+    *rndflag = out.rndflag;
+    rowscal::publishResult(state, out);
+    rowscal::writeTrace(state, out.trace);
+}
+
+}  // extern "C"

@@ -1,0 +1,95 @@
+// Row scalariser: one generated row's instruction code, at its frame of index values,
+// turned into the solver library's postfix scalar code with constants and columns.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/core/ksmtype.h"
+
+// Status codes of a row's scalarisation.
+namespace rowscal {
+inline constexpr std::int32_t OK = 0;
+inline constexpr std::int32_t NO_BLOCK = 1;     // a store routine or a pool block failed
+inline constexpr std::int32_t STACK_FULL = 2;   // value stack of 512 entries
+inline constexpr std::int32_t LOOPS_FULL = 3;   // more than 20 nested set loops
+inline constexpr std::int32_t FRAME_LONG = 4;   // frame longer than 60 values
+inline constexpr std::int32_t NUMERIC = 5;      // numeric failure while folding
+inline constexpr std::int32_t NO_MEMORY = 6;
+inline constexpr std::int32_t NO_MEMBER = 12;   // maximum or minimum over an empty set
+inline constexpr std::int32_t SET_VALUE = 13;   // a set name used as a value
+inline constexpr std::int32_t BAD_CODE = 14;
+inline constexpr std::int32_t NOT_NUMBER = 15;  // a text, or a variable of unknown value
+inline constexpr std::int32_t DATE_PART = 16;
+// Internal: a set the row needs is not computed and this caller may not compute it.
+inline constexpr std::int32_t NEEDS_SET = -1;
+
+inline constexpr std::int32_t MAXFRAME = 60;
+inline constexpr std::int32_t MAXLOOPS = 20;
+inline constexpr std::int32_t MAXSTACK = 512;
+inline constexpr std::int32_t MAXSLOTS = 256;
+inline constexpr std::int32_t MAXGROUP = 128;  // arguments of one MAX or MIN from a loop
+
+// Where a walk writes its words and constants.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // Room for 8 more words; a walk status.
+    virtual std::int32_t reserve(std::string& trace) = 0;
+    virtual void word(std::int32_t w) = 0;
+    // The constant and its operand word, after PUSHNUM; a walk status.
+    virtual std::int32_t number(double x) = 0;
+};
+
+enum class Variant { OwnArrays, Store };
+
+// What a walk reports besides its status. The message arguments and the source line are
+// kept here, so that rows walked side by side do not share them.
+struct RowResult {
+    std::int32_t stage = -1, property = 0, rndflag = 0;
+    std::int32_t arg1 = 0, arg2 = 0, arg3 = 0;
+    bool argsSet = false;
+    std::int32_t line = 0;  // last source line met, 0 for none
+    std::string trace;      // trace lines, each ending in '\n'
+};
+
+// Walks the row whose first instruction is word codestart of CODEBLOCK. mayResolve:
+// sets not yet computed may be computed (pool allocation); else they give NEEDS_SET.
+std::int32_t walkRow(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
+                     std::span<const std::int32_t> frame, RowSink& sink, Variant variant,
+                     bool mayResolve, RowResult& out);
+
+// The frame of generated row `row` (second half of the list for a named row); empty when
+// the row has no index values.
+std::span<const std::int32_t> rowFrame(std::int32_t* pool, const KSMTYPE* state,
+                                       std::int32_t row);
+
+// LOADFRAME without touching shared state: traces and message arguments stay in out.
+std::int32_t loadFrameQuiet(std::int32_t* pool, KSMTYPE* state, std::int32_t row,
+                            bool mayResolve, std::int64_t* codeaddr, std::int32_t* nwords,
+                            std::int64_t* numaddr, std::int32_t* nnums, RowResult& out);
+
+// Copies a finished walk's message arguments and source line into the state block.
+void publishResult(KSMTYPE* state, const RowResult& out);
+// Writes buffered trace lines to the current output channel.
+void writeTrace(KSMTYPE* state, const std::string& trace);
+}  // namespace rowscal
+
+extern "C" {
+void LOADFRAME(std::int32_t* pool, KSMTYPE* state, const std::int32_t* row, std::int32_t* stage,
+               std::int32_t* property, std::int32_t* rndflag, std::int64_t* codeaddr,
+               std::int32_t* nwords, std::int64_t* numaddr, std::int32_t* nnums,
+               std::int32_t* status);
+void SCALARIZEROWC(std::int32_t* pool, KSMTYPE* state, const std::int32_t* codestart,
+                   const std::int32_t* frame, const std::int32_t* framelength,
+                   std::int32_t* stage, std::int32_t* property, std::int32_t* rndflag,
+                   std::int64_t* codeaddr, std::int32_t* nwords, std::int64_t* numaddr,
+                   std::int32_t* nnums, std::int32_t* status);
+// Word nwords + 1 of the code array := w; no capacity check.
+void ROWEMITWORD(std::int64_t* codeaddr, std::int32_t* nwords, const std::int32_t* w);
+// Constant x at nnums + 1 (growing the array) and its operand word; status 0 or 2.
+void ROWAPPENDNUM(std::int32_t* pool, KSMTYPE* state, const double* x, std::int64_t* codeaddr,
+                  std::int32_t* nwords, std::int64_t* numaddr, std::int32_t* nnums,
+                  std::int32_t* numcap, std::int32_t* status);
+}

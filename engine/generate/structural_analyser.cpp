@@ -1,0 +1,833 @@
+#include "engine/generate/structural_analyser.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/calc/error_state.h"
+#include "engine/calc/executor.h"
+#include "engine/calc/deferred_warnings.h"
+#include "engine/compiler/interrupt_polling.h"
+#include "engine/core/accessors.h"
+#include "engine/core/block_triangular.h"
+#include "engine/core/host.h"
+#include "engine/core/model_arrays.h"
+#include "engine/core/output_channels.h"
+#include "engine/core/pool.h"
+#include "engine/core/symbol_tables.h"
+#include "engine/eval/evaluator_support.h"
+#include "engine/eval/row_solving.h"
+#include "engine/generate/analyser_support.h"
+#include "engine/generate/thread_count.h"
+#include "engine/messages/message_format.h"
+
+namespace {
+
+constexpr std::int32_t ST_NOMEMORY = 1;
+constexpr std::int32_t ST_ILLDEFINED = 2;
+constexpr std::int32_t ST_ILLDEFINED_NOOBJ = 10;
+constexpr std::int32_t ST_USERINT = 12;
+constexpr std::int32_t ST_MARKS = 14;
+constexpr std::int32_t ST_WORKARRAY = 21;
+constexpr std::int32_t ST_TIMELIMIT = 34;
+constexpr std::int32_t ST_ITERLIMIT = 35;
+constexpr std::int32_t ST_SOLVEFAILED = 39;
+constexpr std::int32_t ST_DEFERREDAGAIN = 40;
+constexpr std::int32_t ST_NONUNIQUE = 41;
+constexpr std::int32_t ST_ROWVARS = 127;
+constexpr std::int32_t ST_NOBLOCKROW = 123;
+constexpr std::int32_t EXEC_NOROW = 25;
+constexpr std::int32_t EXEC_OBJECTIVES = 15;
+constexpr std::int32_t NOT_ASSIGNED = 2147483640;
+constexpr std::int32_t MODEL_MODE = 0;
+
+// The ten work arrays the executor fills per expression.
+enum Work : std::size_t {
+    STARTS = 0, NAMES = 1, TYPES = 2, FRAMES = 3, FRAMEENDS = 4, VARCOUNTS = 5, VARS = 6, BLOCKROWS = 7
+};
+
+template <class T>
+T* elems(std::int32_t* pool, const KSMTYPE* state, std::int32_t h) {
+    return h > 0 ? blockPtr<T>(pool, state, h) : nullptr;
+}
+
+std::int32_t heapWord(std::int64_t address, std::int32_t i) {
+    std::int32_t v = 0;
+    PEEKI4P(&address, &i, &v);
+    return v;
+}
+
+bool sizeBlock(std::int32_t* pool, KSMTYPE* state, std::int32_t type, std::int32_t n,
+               std::int32_t& h) {
+    std::int32_t t = type, count = n < 1 ? 1 : n, status = 0;
+    SETBLK(&t, &count, pool, state, &h, &status);
+    return status == BLK_DONE || status == BLK_CUT;
+}
+
+void writeLine(KSMTYPE* state, const std::string& text) {
+    PUTLINE(state, &state->CUROUTPUT, text.data(), static_cast<std::int32_t>(text.size()));
+}
+
+std::string padded(std::int32_t v, std::size_t width) {
+    std::string s = std::to_string(v);
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// What one expression's symbolic execution left behind.
+struct ExprResult {
+    std::array<std::int64_t, 10> work{};
+    std::int32_t numdef = 0;
+    std::int32_t objective = 0;  // local row of the objective, 0 none
+    std::int32_t unfinished = 0;
+    std::int32_t deferred = 0;
+    std::int32_t line = 0;
+    std::int32_t error = 0;
+    std::vector<std::string> trace;  // written in expression order after the region
+    std::vector<std::string> warnings;  // @WARN texts, shown by the caller after the region
+
+    void release() {
+        for (std::int64_t& w : work)
+            if (w != 0) FREEALLOC(&w);
+        numdef = 0;
+    }
+};
+
+// A heap int32 array of n entries that frees itself.
+struct HeapInts {
+    std::int64_t address = 0;
+    bool allocate(std::int32_t n) {
+        std::int32_t t = BT_INT, count = n < 1 ? 1 : n, status = 0;
+        ALLOCARRAY(&t, &count, &address, &status);
+        if (status != 0 || address == 0) return false;
+        std::int32_t* a = reinterpret_cast<std::int32_t*>(static_cast<std::intptr_t>(address));
+        std::fill(a, a + count, 0);
+        return true;
+    }
+    HeapInts() = default;
+    HeapInts(HeapInts&& o) noexcept : address(o.address) { o.address = 0; }
+    HeapInts(const HeapInts&) = delete;
+    HeapInts& operator=(const HeapInts&) = delete;
+    ~HeapInts() {
+        if (address != 0) FREEALLOC(&address);
+    }
+};
+
+class Analyser {
+public:
+    Analyser(std::int32_t* pool, KSMTYPE* state) : pool_(pool), s_(state) {}
+    // The executor's arrays still held on a failed run.
+    ~Analyser() { freeLists(); }
+    Analyser(const Analyser&) = delete;
+    Analyser& operator=(const Analyser&) = delete;
+
+    std::int32_t run(std::int32_t nsub, const std::int32_t* sublist);
+
+private:
+    std::int32_t* pool_;
+    KSMTYPE* s_;
+    std::int32_t nexp_ = 0;
+    std::int32_t threads_ = 1;
+    std::vector<ExprResult> results_;
+    std::vector<std::int32_t> deferredMark_;
+    std::vector<std::int32_t> starts_, ends_;  // the expression starts while the region runs
+    std::vector<HeapInts> markArrays_, markLists_;
+    std::int32_t pass_ = 0;
+    bool extraPass_ = false;
+    std::int32_t status_ = 0;
+    std::int32_t equalities_ = 0, singletons_ = 0, inequalities_ = 0;
+    std::int32_t objExpr_ = 0;
+    std::int32_t unfinishedExpr_ = 0, unfinishedLine_ = 0, unfinishedObject_ = 0;
+    bool linearFlag_ = false;
+
+    std::int32_t* exprStart() { return elems<std::int32_t>(pool_, s_, s_->EXPRTABLE); }
+    std::int32_t word(std::int32_t h, std::int32_t i) { return elems<std::int32_t>(pool_, s_, h)[i - 1]; }
+    std::int32_t& at(std::int32_t h, std::int32_t i) { return elems<std::int32_t>(pool_, s_, h)[i - 1]; }
+
+    void setDoneMarks(std::int32_t nsub, const std::int32_t* sublist);
+    bool symbolicExecution();
+    void executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int32_t>& error,
+                    std::atomic<std::int32_t>& interrupt, std::atomic<std::int32_t>& skipped,
+                    std::atomic<std::int32_t>& processed, std::vector<ERRSTATERECORD>& records);
+    std::int32_t gather(std::int32_t rows0);
+    std::int32_t assignBlocks();
+    std::vector<std::vector<std::int32_t>> blockRecords_;
+    void takeBlockRecords(const ExprResult& e) {
+        const std::int64_t w = e.work[BLOCKROWS];
+        if (w == 0) return;
+        std::vector<std::int32_t> rec;
+        // The records end with a 0 in place of a next row.
+        for (std::int32_t k = 1;; ++k) {
+            const std::int32_t named = heapWord(w, k);
+            if (named == 0) break;
+            const std::int32_t d = s_->ROWNIDX > 0 ? word(s_->ROWNIDX, named) : 0;
+            for (std::int32_t j = 0; j < 3 + d; ++j) rec.push_back(heapWord(w, k + j));
+            k += 2 + d;
+        }
+        if (!rec.empty()) blockRecords_.push_back(std::move(rec));
+    }
+    void classify(std::int32_t rows0);
+    std::int32_t reduce();
+    std::int32_t finalOrder();
+    std::int32_t interruptStatus();
+    void freeLists() {
+        for (ExprResult& r : results_) r.release();
+    }
+};
+
+std::int32_t Analyser::interruptStatus() {
+    switch (POLLINTERRUPT(s_)) {
+    case 1:
+    case 4: return ST_USERINT;
+    case 2: return ST_TIMELIMIT;
+    case 3: return ST_ITERLIMIT;
+    default: return 0;
+    }
+}
+
+void Analyser::setDoneMarks(std::int32_t nsub, const std::int32_t* sublist) {
+    std::vector<std::int8_t> inModel(static_cast<std::size_t>(nexp_ + 1), nsub > 0 ? 0 : 1);
+    const std::int32_t nsubmodels = s_->SYMTABS[SYMKIND_SUBMODEL].COUNT;
+    const std::int32_t* ranges = elems<std::int32_t>(pool_, s_, s_->SUBMRANGES);
+    auto mark = [&](std::int32_t k, std::int8_t value) {
+        if (ranges == nullptr || k < 1 || k > nsubmodels) return;
+        const std::int32_t lo = std::max(1, ranges[2 * k - 2]), hi = std::min(nexp_, ranges[2 * k - 1]);
+        for (std::int32_t i = lo; i <= hi; ++i) inModel[static_cast<std::size_t>(i)] = value;
+    };
+    if (nsub > 0) {
+        for (std::int32_t j = 1; j <= nsub; ++j) mark(sublist[j - 1], 1);
+    } else {
+        for (std::int32_t k = 1; k <= nsubmodels; ++k) mark(k, 0);
+    }
+    std::int32_t* start = exprStart();
+    for (std::int32_t i = 1; i <= nexp_; ++i) {
+        const std::int32_t m = std::abs(start[i - 1]);
+        start[i - 1] = inModel[static_cast<std::size_t>(i)] ? -m : m;
+    }
+}
+
+void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int32_t>& error,
+                          std::atomic<std::int32_t>& interrupt, std::atomic<std::int32_t>& skipped,
+                          std::atomic<std::int32_t>& processed,
+                          std::vector<ERRSTATERECORD>& records) {
+    ExprResult& r = results_[static_cast<std::size_t>(i)];
+    const bool safe = word(s_->EXPRSAFE, i) == 1;
+    const std::int32_t n = omp_get_num_threads();
+    if (serialRerun && safe) return;
+    if (!serialRerun && n > 1 && !safe) {
+        skipped.fetch_add(1);
+        return;
+    }
+    const std::int32_t tid = omp_get_thread_num();
+    if (error.load() == 0 && interrupt.load() == 0) {
+        // Each iteration touches only its own entry of the copy of the expression starts.
+        std::int32_t* start = starts_.data();
+        if (start[i - 1] < 0) {
+            if (s_->TRACELEVEL > 0) r.trace.push_back("PERFORM SYM EXEC FOR EXP: " + std::to_string(i));
+            std::int32_t first = std::abs(start[i - 1]);
+            std::int32_t last = ends_[static_cast<std::size_t>(i)];
+            std::int32_t mode = MODEL_MODE, numdef = 0, c15 = 0, errnum = 0;
+            double result = 0;
+            ERRSTATERECORD& record = records[static_cast<std::size_t>(i)];
+            CLEARERRSTATE(&record);
+            auto& w = r.work;
+            const deferredwarn::Scope warnings(r.warnings);
+            XECUTES_P(pool_, s_, pool_, &first, &last, &mode, &r.unfinished, &numdef,
+                      &markArrays_[static_cast<std::size_t>(tid)].address,
+                      &markLists_[static_cast<std::size_t>(tid)].address, &r.objective,
+                      &r.deferred, &pass_, &result, &c15, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5],
+                      &w[6], &w[7], &w[8], &w[9], &r.line, &record, &errnum);
+            r.numdef = numdef;
+            r.error = errnum;
+            if (s_->TRACELEVEL > 0) {
+                r.trace.push_back("BACK FROM XECUTES_P, NEXP, NERR2, NUMDEF= " + std::to_string(i) + " " +
+                                  std::to_string(errnum) + " " + std::to_string(numdef));
+                for (std::int32_t j = 1; j <= numdef; ++j) {
+                    r.trace.push_back("FRAME FOR NEWLY DEFINED ROW: " + std::to_string(j));
+                    const std::int32_t lo = j == 1 ? 1 : heapWord(w[FRAMEENDS], j - 1) + 1;
+                    const std::int32_t hi = heapWord(w[FRAMEENDS], j);
+                    for (std::int32_t k = lo; k <= hi; ++k)
+                        r.trace.push_back("  " + std::to_string(heapWord(w[FRAMES], k)));
+                }
+            }
+            if (r.deferred != 0) {
+                deferredMark_[static_cast<std::size_t>(i)] = 1;
+                if (extraPass_) {
+                    std::int32_t expected = 0;
+                    error.compare_exchange_strong(expected, ST_DEFERREDAGAIN);
+                }
+            }
+            if (r.objective != 0 && errnum == 0) {
+                std::int32_t expected = 0;
+                if (s_->OBJROW != 0 || !std::atomic_ref<std::int32_t>(objExpr_).compare_exchange_strong(expected, i))
+                    errnum = EXEC_OBJECTIVES;
+            }
+            if (errnum == EXEC_NOROW) errnum = 0;
+            if (errnum > 0) {
+                const std::int32_t st = errnum <= 36 ? errnum + 2 : errnum + 5;
+                std::int32_t expected = 0;
+                if (error.compare_exchange_strong(expected, st)) {
+                    // Only the first error's arguments reach the message fields.
+#pragma omp critical(kesmo_analyser_error)
+                    {
+                        MERGEERRSTATE(pool_, s_, &record);
+                        s_->LINEMARK = r.line;
+                    }
+                }
+            }
+            if (r.unfinished != 0) {
+                if (s_->TRACELEVEL > 0) r.trace.push_back("EXPRESSION NOT FINISHED, REQUIRES ANOTHER PASS...");
+#pragma omp critical(kesmo_analyser_line)
+                {
+                    if (unfinishedExpr_ == 0 || i < unfinishedExpr_) {
+                        unfinishedExpr_ = i;
+                        unfinishedLine_ = r.line;
+                        unfinishedObject_ = record.INTS[0];
+                    }
+                }
+            } else if (errnum == 0) {
+                if (s_->TRACELEVEL > 0) r.trace.push_back("MARKING EXPRESSION AS DONE...");
+                start[i - 1] = std::abs(start[i - 1]);
+            }
+        } else if (s_->TRACELEVEL > 0) {
+            r.trace.push_back("THIS EXPRESSION IS ALREADY DONE. SKIPPING...");
+        }
+    }
+    const std::int32_t done = processed.fetch_add(1) + 1;
+    if (tid == 0) {
+        if (interrupt.load() == 0) {
+            const std::int32_t st = interruptStatus();
+            if (st != 0) interrupt.store(st);
+        }
+        std::int32_t step = done;
+        KSBUPDT(&step);
+    }
+}
+
+bool Analyser::symbolicExecution() {
+    std::atomic<std::int32_t> error{0}, interrupt{0}, skipped{0}, processed{0};
+    std::vector<ERRSTATERECORD> records(static_cast<std::size_t>(nexp_ + 1));
+    unfinishedExpr_ = 0;
+    unfinishedLine_ = 0;
+    unfinishedObject_ = 0;
+    for (ExprResult& r : results_) {
+        r.unfinished = 0;
+        r.trace.clear();
+        r.warnings.clear();
+    }
+    {
+        const std::int32_t* table = exprStart();
+        starts_.assign(table, table + nexp_ + 1);
+        ends_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
+        for (std::int32_t i = 1; i <= nexp_; ++i) ends_[static_cast<std::size_t>(i)] = std::abs(table[i]) - 1;
+    }
+    const std::int32_t n = threads_;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(n) if (n > 1)
+    for (std::int32_t i = 1; i <= nexp_; ++i)
+        executeOne(i, false, error, interrupt, skipped, processed, records);
+    if (skipped.load() > 0 && error.load() == 0 && interrupt.load() == 0) {
+        // The expressions that are not thread safe, once more on this thread alone.
+        processed.store(0);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(1)
+        for (std::int32_t i = 1; i <= nexp_; ++i)
+            executeOne(i, true, error, interrupt, skipped, processed, records);
+    }
+    std::copy(starts_.begin(), starts_.end(), exprStart());
+    for (std::int32_t i = 1; i <= nexp_; ++i)
+        for (const std::string& line : results_[static_cast<std::size_t>(i)].trace) writeLine(s_, line);
+    for (std::int32_t i = 1; i <= nexp_; ++i)
+        deferredwarn::deliver(s_, results_[static_cast<std::size_t>(i)].warnings);
+    if (s_->TRACELEVEL > 0) {
+        writeLine(s_, "EXIT FROM SYM EXEC LOOP...");
+        PRINTB();
+    }
+    if (unfinishedLine_ != 0) s_->LINEMARK = unfinishedLine_;
+    if (error.load() != 0) {
+        status_ = error.load();
+        return false;
+    }
+    if (interrupt.load() != 0) {
+        status_ = interrupt.load();
+        return false;
+    }
+    return true;
+}
+
+// Takes the rows of every expression over, in expression order.
+std::int32_t Analyser::gather(std::int32_t rows0) {
+    std::int32_t total = rows0;
+    for (std::int32_t i = 1; i <= nexp_; ++i) total += results_[static_cast<std::size_t>(i)].numdef;
+    if (total + 1 >= s_->ROWCAP) {
+        std::int32_t request = 2 * (total + 1), st = 0;
+        ADDROWSLOTS(pool_, s_, &request, &st);
+        if (st != 0) return ST_NOMEMORY;
+    }
+    if (rows0 == 0) {
+        at(s_->ROWINDEXSTART, 1) = 1;
+        at(s_->ROWVARSTART, 1) = 1;
+    }
+    std::int32_t r = rows0;
+    for (std::int32_t i = 1; i <= nexp_; ++i) {
+        ExprResult& e = results_[static_cast<std::size_t>(i)];
+        if (e.numdef <= 0) {
+            takeBlockRecords(e);
+            e.release();
+            continue;
+        }
+        WINDOZ();
+        const auto& w = e.work;
+        const std::int32_t nframe = heapWord(w[FRAMEENDS], e.numdef);
+        const std::int32_t nvars = heapWord(w[VARCOUNTS], e.numdef);
+        const std::int32_t needIndex = s_->ROWINDEXCOUNT + nframe;
+        if (needIndex > s_->ROWINDEXCAP) {
+            const std::int32_t cap = std::max(512, 2 * s_->ROWINDEXCAP + 2 * nframe);
+            if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWINDEXLIST)) return ST_NOMEMORY;
+            s_->ROWINDEXCAP = cap;
+        }
+        if (s_->ROWVARCOUNT + nvars > s_->ROWVARCAP) {
+            std::int32_t cap = s_->ROWVARCAP, need = s_->ROWVARCOUNT + nvars;
+            if (GROWCAP(&cap, &need) == 0) return ST_ROWVARS;
+            cap = std::max(512, cap);
+            if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWVARLIST)) return ST_ROWVARS;
+            s_->ROWVARCAP = cap;
+        }
+        if (e.objective != 0) s_->OBJROW = r + e.objective;
+        takeBlockRecords(e);
+        std::int32_t* index = elems<std::int32_t>(pool_, s_, s_->ROWINDEXLIST);
+        std::int32_t* vars = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
+        for (std::int32_t k = 1; k <= nframe; ++k) index[s_->ROWINDEXCOUNT++] = heapWord(w[FRAMES], k);
+        for (std::int32_t k = 1; k <= nvars; ++k) vars[s_->ROWVARCOUNT++] = heapWord(w[VARS], k);
+        std::int32_t frameBase = at(s_->ROWINDEXSTART, r + 1) - 1;
+        std::int32_t varBase = at(s_->ROWVARSTART, r + 1) - 1;
+        for (std::int32_t j = 1; j <= e.numdef; ++j) {
+            const std::int32_t row = r + j;
+            at(s_->ROWINDEXSTART, row + 1) = frameBase + heapWord(w[FRAMEENDS], j) + 1;
+            at(s_->ROWVARSTART, row + 1) = varBase + heapWord(w[VARCOUNTS], j) + 1;
+            at(s_->ROWCODESTART, row) = heapWord(w[STARTS], j);
+            at(s_->ROWNAMEDROW, row) = heapWord(w[NAMES], j);
+            at(s_->ROWTYPECODES, row) = heapWord(w[TYPES], j);
+        }
+        r += e.numdef;
+        e.release();
+    }
+    s_->LASTGENROW = r;
+    return 0;
+}
+
+// The @BLOCKROW records of this pass (row, block, its index values, source line), once the
+// rows they name are all in place.
+std::int32_t Analyser::assignBlocks() {
+    for (const std::vector<std::int32_t>& rec : blockRecords_) {
+        std::size_t k = 0;
+        while (k + 2 < rec.size()) {
+            std::int32_t named = rec[k];
+            const std::int32_t block = rec[k + 1];
+            const std::int32_t d = named >= 1 && s_->ROWNIDX > 0 ? word(s_->ROWNIDX, named) : 0;
+            if (named < 1 || k + 3 + static_cast<std::size_t>(d) > rec.size()) break;
+            std::vector<std::int32_t> sets(static_cast<std::size_t>(d) + 1, 0);
+            std::vector<double> values(static_cast<std::size_t>(d) + 1, 0.0);
+            const std::int32_t first = d > 0 ? word(s_->ROWSETSTART, named) : 0;
+            for (std::int32_t i = 0; i < d; ++i) {
+                sets[static_cast<std::size_t>(i)] = word(s_->ROWSETLIST, first + i);
+                values[static_cast<std::size_t>(i)] = rec[k + 2 + static_cast<std::size_t>(i)];
+            }
+            s_->LINEMARK = rec[k + 2 + static_cast<std::size_t>(d)];
+            std::int32_t last = d, g = 0;
+            FINDGENROW(pool_, s_, &named, sets.data(), values.data(), &last, &g);
+            if (g == 0) return ST_NOBLOCKROW;
+            if (s_->BLOCKROWCOUNT == 0) {
+                s_->BLOCKROWCOUNT = 1;
+                std::int32_t n = s_->ROWCAP, st = 0;
+                ALLOCROWBLKS(pool_, s_, &n, &st);
+                if (st != 0 && st != BLK_CUT) return ST_NOMEMORY;
+                std::int32_t* b = elems<std::int32_t>(pool_, s_, s_->ROWBLOCK);
+                std::fill(b, b + s_->ROWCAP, 0);
+                s_->BLOCKROWCOUNT = 0;
+            }
+            at(s_->ROWBLOCK, g) = block;
+            s_->BLOCKROWCOUNT += 1;
+            k += 3 + static_cast<std::size_t>(d);
+        }
+    }
+    blockRecords_.clear();
+    return 0;
+}
+
+void Analyser::classify(std::int32_t rows0) {
+    if (s_->TRACELEVEL > 0) {
+        writeLine(s_, "BUILDING COLUMN LISTS FOR NEWLY DEFINED ROWS...");
+        writeLine(s_, "NDFSAV, NUMCON= " + std::to_string(rows0) + " " + std::to_string(s_->LASTGENROW));
+    }
+    for (std::int32_t r = rows0 + 1; r <= s_->LASTGENROW; ++r) {
+        const std::int32_t nv = word(s_->ROWVARSTART, r + 1) - word(s_->ROWVARSTART, r);
+        const bool equality = word(s_->ROWTYPECODES, r) == 0;
+        at(s_->ROWEQVARS, r) = equality ? nv : 0;
+        std::string kind;
+        if (!equality || nv == 0) {
+            ++inequalities_;
+            kind = "   INEQUALITY: " + std::to_string(inequalities_);
+        } else if (nv == 1) {
+            ++singletons_;
+            ++equalities_;
+            kind = "   SINGLETON EQUALITY: " + std::to_string(singletons_);
+        } else {
+            ++equalities_;
+            kind = "   NON-SINGLETON EQUALITY: " + std::to_string(equalities_ - singletons_);
+        }
+        if (s_->TRACELEVEL > 1) {
+            writeLine(s_, "   I, NRTYPE( I): " + std::to_string(r) + " " + std::to_string(word(s_->ROWTYPECODES, r)));
+            writeLine(s_, "   NUMBER OF VARS IN THE ROW: " + std::to_string(nv));
+            writeLine(s_, kind);
+        }
+    }
+    if (s_->TRACELEVEL > 0)
+        writeLine(s_, "EQUALITIES, SNF EQ, INEQUALITIES: " + std::to_string(equalities_) + " " +
+                          std::to_string(singletons_) + " " + std::to_string(inequalities_));
+}
+
+// Pairs equality rows with variables and solves those whose other variables are known.
+std::int32_t Analyser::reduce() {
+    const std::int32_t nrows = s_->LASTGENROW, nv = s_->NUMVARSTOTAL;
+    const bool trace = s_->TRACELEVEL > 0;
+    if (trace) writeLine(s_, "MODEL HAS EQUALITIES, SOLVE FOR FIXED VARS...");
+    std::int32_t* colPos = elems<std::int32_t>(pool_, s_, s_->VARCOLPOS);
+    std::fill(colPos, colPos + nv, 0);
+    if (trace) writeLine(s_, "PERMUTING ROWS, SNG 1ST, EQ 2ND, THEN INEQS...");
+    std::vector<std::int32_t> order;
+    order.reserve(static_cast<std::size_t>(nrows));
+    for (int group = 0; group < 3; ++group)
+        for (std::int32_t r = 1; r <= nrows; ++r) {
+            const std::int32_t k = word(s_->ROWEQVARS, r);
+            const int g = k == 1 ? 0 : (k > 1 ? 1 : 2);
+            if (g == group) order.push_back(r);
+        }
+    for (std::int32_t p = 1; p <= nrows; ++p) {
+        at(s_->ROWORDER, p) = order[static_cast<std::size_t>(p - 1)];
+        at(s_->ROWPOS, order[static_cast<std::size_t>(p - 1)]) = p;
+    }
+    if (s_->POSDCOUNT > 0 || s_->ALLDIFFGROUPS > 0) {
+        std::int32_t st = 0;
+        if (s_->POSDCOUNT > 0) {
+            if (trace) writeLine(s_, "CREATING POSD VAR INDICATOR ARRAY...");
+            MARKPOSD(pool_, s_, &st);
+        }
+        if (st == 0 && s_->ALLDIFFGROUPS > 0) {
+            if (trace) writeLine(s_, "CREATING ALLDIFF VAR INDICATOR ARRAY...");
+            MARKALLDIFF(pool_, s_, &st);
+        }
+        if (st != 0) return ST_MARKS;
+    }
+    const std::int32_t m = equalities_;
+    std::vector<std::int32_t> ip(static_cast<std::size_t>(m) + 1), lenr(static_cast<std::size_t>(m) + 1);
+    for (std::int32_t p = 1; p <= m; ++p) {
+        const std::int32_t r = order[static_cast<std::size_t>(p - 1)];
+        ip[static_cast<std::size_t>(p - 1)] = word(s_->ROWVARSTART, r);
+        lenr[static_cast<std::size_t>(p - 1)] = word(s_->ROWEQVARS, r);
+    }
+    std::vector<std::int32_t> iperm(static_cast<std::size_t>(nv) + 1), cv(static_cast<std::size_t>(nv) + 1);
+    std::vector<std::int32_t> pr(static_cast<std::size_t>(m) + 1), arp(static_cast<std::size_t>(m) + 1),
+        out(static_cast<std::size_t>(m) + 1);
+    if (trace) writeLine(s_, "CALL TRNREC TO ASSIGN VARS TO ROWS...");
+    std::int32_t nvar = nv, mm = m, licn = s_->ROWVARCOUNT, numnz = 0, linflag = 0, intr = 0;
+    // The variable lists are read in place: no block may move during the call.
+    std::vector<std::int32_t> icn(elems<std::int32_t>(pool_, s_, s_->ROWVARLIST),
+                                  elems<std::int32_t>(pool_, s_, s_->ROWVARLIST) + std::max(licn, 1));
+    TRNREC(pool_, s_, &nvar, &mm, icn.data(), &licn, ip.data(), lenr.data(), iperm.data(), &numnz,
+           pr.data(), arp.data(), cv.data(), out.data(), &linflag, &intr);
+    linearFlag_ = linflag != 0;
+    if (intr != 0) {
+        const std::int32_t st = interruptStatus();
+        return st != 0 ? st : ST_USERINT;
+    }
+    if (const std::int32_t st = interruptStatus(); st != 0) return st;
+    s_->GENBASE = 0;
+    if (numnz <= 0) return 0;
+    if (trace) writeLine(s_, "NO. OF VARS ASSIGNED IN TRNREC: " + std::to_string(numnz));
+    // Pairs in variable order.
+    std::vector<std::int32_t> pairVar, pairRow;
+    for (std::int32_t v = 1; v <= nv; ++v) {
+        const std::int32_t p = iperm[static_cast<std::size_t>(v - 1)];
+        if (p <= 0) continue;
+        pairVar.push_back(v);
+        pairRow.push_back(order[static_cast<std::size_t>(p - 1)]);
+    }
+    const auto npairs = static_cast<std::int32_t>(pairVar.size());
+    if (trace) {
+        writeLine(s_, "");
+        writeLine(s_, "TRNREC ASSIGNMENTS:");
+        for (std::int32_t q = 0; q < npairs; ++q)
+            writeLine(s_, "    VARIABLE: " + msgfmt::variableName(pool_, s_, pairVar[static_cast<std::size_t>(q)], 200) +
+                              " ASSIGNED TO ROW: " + msgfmt::rowName(pool_, s_, pairRow[static_cast<std::size_t>(q)], 200));
+    }
+    std::vector<std::int32_t> pairOf(static_cast<std::size_t>(nv) + 1, 0);
+    for (std::int32_t q = 1; q <= npairs; ++q) pairOf[static_cast<std::size_t>(pairVar[static_cast<std::size_t>(q - 1)])] = q;
+    // The pair graph: q -> the pairs whose variable occurs in q's row.
+    std::vector<std::int32_t> gstart(static_cast<std::size_t>(npairs) + 1), gend(static_cast<std::size_t>(npairs) + 1), succ;
+    for (std::int32_t q = 1; q <= npairs; ++q) {
+        const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)];
+        gstart[static_cast<std::size_t>(q - 1)] = static_cast<std::int32_t>(succ.size()) + 1;
+        for (std::int32_t k = word(s_->ROWVARSTART, r); k < word(s_->ROWVARSTART, r + 1); ++k) {
+            const std::int32_t other = pairOf[static_cast<std::size_t>(icn[static_cast<std::size_t>(k - 1)])];
+            if (other != 0 && other != q) succ.push_back(other);
+        }
+        gend[static_cast<std::size_t>(q - 1)] = static_cast<std::int32_t>(succ.size());
+    }
+    if (succ.empty()) succ.push_back(0);
+    if (trace) writeLine(s_, "BLOCK TRIANGULARIZE THE ASSIGNMENT GRAPH...");
+    std::vector<std::int32_t> torder(static_cast<std::size_t>(npairs) + 1), tpos(static_cast<std::size_t>(npairs) + 1),
+        blocks(static_cast<std::size_t>(npairs) + 1), low(static_cast<std::size_t>(npairs) + 1),
+        parent(static_cast<std::size_t>(npairs) + 1);
+    std::int32_t n = npairs, nblocks = 0;
+    TRIANG(&n, gstart.data(), gend.data(), succ.data(), torder.data(), tpos.data(), blocks.data(),
+           low.data(), parent.data(), &nblocks);
+    // Solving order: a pair whose row still has an unknown variable goes to the back.
+    const std::int32_t* status = elems<std::int32_t>(pool_, s_, s_->VARSTATUS);
+    std::vector<std::int8_t> fixed(static_cast<std::size_t>(nv) + 1, 0);
+    std::vector<std::int32_t> solved, back;
+    for (std::int32_t k = 1; k <= npairs; ++k) {
+        const std::int32_t q = torder[static_cast<std::size_t>(k - 1)];
+        const std::int32_t v = pairVar[static_cast<std::size_t>(q - 1)], r = pairRow[static_cast<std::size_t>(q - 1)];
+        bool ready = true;
+        for (std::int32_t j = word(s_->ROWVARSTART, r); j < word(s_->ROWVARSTART, r + 1) && ready; ++j) {
+            const std::int32_t u = icn[static_cast<std::size_t>(j - 1)];
+            if (u != v && !fixed[static_cast<std::size_t>(u)] && status[u - 1] <= 4) ready = false;
+        }
+        if (!ready) {
+            back.push_back(q);
+            continue;
+        }
+        fixed[static_cast<std::size_t>(v)] = 1;
+        solved.push_back(q);
+        std::int32_t c1 = 1, left = nv - static_cast<std::int32_t>(solved.size());
+        STATUPD(&s_->ENVSLOT, &c1, &left);
+        std::int32_t c2 = 2, rowsLeft = nrows - static_cast<std::int32_t>(solved.size());
+        STATUPD(&s_->ENVSLOT, &c2, &rowsLeft);
+    }
+    s_->GENBASE = static_cast<std::int32_t>(solved.size());
+    std::reverse(back.begin(), back.end());
+    std::int32_t* map = elems<std::int32_t>(pool_, s_, s_->COLVARMAP);
+    colPos = elems<std::int32_t>(pool_, s_, s_->VARCOLPOS);
+    std::int32_t pos = 0;
+    for (std::int32_t q : solved) {
+        ++pos;
+        const std::int32_t v = pairVar[static_cast<std::size_t>(q - 1)];
+        map[pos - 1] = v;
+        colPos[v - 1] = pos;
+        at(s_->ROWORDER, pos) = pairRow[static_cast<std::size_t>(q - 1)];
+        at(s_->ROWPOS, pairRow[static_cast<std::size_t>(q - 1)]) = pos;
+    }
+    for (std::int32_t q : back) {
+        ++pos;
+        at(s_->ROWORDER, pos) = pairRow[static_cast<std::size_t>(q - 1)];
+        at(s_->ROWPOS, pairRow[static_cast<std::size_t>(q - 1)]) = pos;
+    }
+    if (s_->TRACELEVEL > 1) writeLine(s_, " NO. OF FIXED VARS FOUND: " + std::to_string(s_->GENBASE));
+    if (s_->GENBASE > 0 && !sizeBlock(pool_, s_, BT_INT, 2 * s_->GENBASE, s_->NONUNIQUEPAIRS)) {
+        s_->ERRINT1 = 5;
+        return ST_NOMEMORY;
+    }
+    s_->NONUNIQUECOUNT = 0;
+    for (std::int32_t k = 1; k <= s_->GENBASE; ++k) {
+        std::int32_t r = word(s_->ROWORDER, k), v = word(s_->COLVARMAP, k), nundef = 0, st = 0;
+        SECSLV(pool_, s_, &r, &v, &nundef, &st);
+        if (st == SECSLV_FAILED) {
+            s_->ERRINT1 = r;
+            s_->ERRINT2 = v;
+            s_->ERRINT3 = nundef;
+            return ST_SOLVEFAILED;
+        }
+        if (st == SECSLV_OTHERROOT) {
+            const std::int32_t c = ++s_->NONUNIQUECOUNT;
+            at(s_->NONUNIQUEPAIRS, 2 * c - 1) = r;
+            at(s_->NONUNIQUEPAIRS, 2 * c) = v;
+        }
+        std::int32_t& pass = at(s_->VARFIXPASS, v);
+        pass = std::min(pass, pass_);
+        at(s_->VARSTATUS, v) = 4;
+        if (s_->GENSTATE >= 0) {
+            at(s_->VARSTAGE, v) = NOT_ASSIGNED;
+            at(s_->VARSTAGEAUX, v) = 0;
+        }
+    }
+    if (trace) {
+        writeLine(s_, "");
+        writeLine(s_, " VARIABLE VALUES:");
+        const double* values = elems<double>(pool_, s_, s_->VARVALUES);
+        for (std::int32_t v = 1; v <= nv; ++v) {
+            const std::int32_t st = word(s_->VARSTATUS, v);
+            const char* mark = st == 4 ? "F" : (st > 4 ? "P" : " ");
+            writeLine(s_, padded(v, 6) + " " + msgfmt::variableName(pool_, s_, v, 200) + " " + mark + " " +
+                              std::to_string(values[v - 1]) + " " + std::to_string(word(s_->VARFIXPASS, v)));
+        }
+    }
+    return 0;
+}
+
+// The final row and column order: solved rows and fixed variables first, then the
+// others in index order (random variables of a stochastic model last).
+std::int32_t Analyser::finalOrder() {
+    const std::int32_t nrows = s_->LASTGENROW, nv = s_->NUMVARSTOTAL, base = s_->GENBASE;
+    std::vector<std::int8_t> rowSolved(static_cast<std::size_t>(nrows) + 1, 0), varFixed(static_cast<std::size_t>(nv) + 1, 0);
+    for (std::int32_t k = 1; k <= base; ++k) {
+        rowSolved[static_cast<std::size_t>(word(s_->ROWORDER, k))] = 1;
+        varFixed[static_cast<std::size_t>(word(s_->COLVARMAP, k))] = 1;
+    }
+    std::int32_t p = base;
+    for (std::int32_t r = 1; r <= nrows; ++r)
+        if (!rowSolved[static_cast<std::size_t>(r)]) at(s_->ROWORDER, ++p) = r;
+    for (std::int32_t k = 1; k <= nrows; ++k) at(s_->ROWPOS, word(s_->ROWORDER, k)) = k;
+    std::vector<std::int32_t> rest, random;
+    for (std::int32_t v = 1; v <= nv; ++v) {
+        if (varFixed[static_cast<std::size_t>(v)]) continue;
+        if (s_->GENSTATE >= 0 && word(s_->VARSTAGE, v) < 0) random.push_back(v);
+        else rest.push_back(v);
+    }
+    s_->RNDVARCOUNT = static_cast<std::int32_t>(random.size());
+    rest.insert(rest.end(), random.begin(), random.end());
+    p = base;
+    for (std::int32_t v : rest) at(s_->COLVARMAP, ++p) = v;
+    for (std::int32_t k = 1; k <= nv; ++k) at(s_->VARCOLPOS, word(s_->COLVARMAP, k)) = k;
+    return 0;
+}
+
+std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
+    if (s_->TRACELEVEL > 0) writeLine(s_, "ENTER STRUCTURAL ANALYZER...");
+    s_->ROWINDEXCOUNT = s_->LASTGENROW = s_->GENBASE = s_->ROWVARCOUNT = 0;
+    s_->BLOCKROWCOUNT = s_->OBJROW = s_->NONUNIQUECOUNT = 0;
+    nexp_ = s_->NUMEXP;
+    if (nexp_ > 0 && s_->EXPRTABLE <= 0) return ST_WORKARRAY;
+    threads_ = std::max(1, GETNUMTHREADS(s_));
+    // Sets not computed up front would be computed by the workers, which may not
+    // allocate: one thread then.
+    if (nsub < 0) threads_ = 1;
+    results_.resize(static_cast<std::size_t>(nexp_) + 1);
+    deferredMark_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
+    for (std::int32_t t = 0; t < threads_; ++t) {
+        markArrays_.emplace_back();
+        markLists_.emplace_back();
+        if (!markArrays_.back().allocate(s_->NUMVARSTOTAL + 1) ||
+            !markLists_.back().allocate(s_->NUMVARSTOTAL + 1))
+            return ST_WORKARRAY;
+    }
+    if (!sizeBlock(pool_, s_, BT_INT, 512, s_->ROWVARLIST)) return ST_WORKARRAY;
+    s_->ROWVARCAP = 512;
+    if (!sizeBlock(pool_, s_, BT_INT, 512, s_->ROWINDEXLIST)) return ST_WORKARRAY;
+    s_->ROWINDEXCAP = 512;
+    setDoneMarks(nsub, sublist);
+    bool extraDone = false;
+    for (pass_ = 1;; ++pass_) {
+        std::string text = "Structural analysis, pass " + std::to_string(pass_) + " ...";
+        KSBREMV();
+        KSBPOST(s_, &nexp_, text.c_str());
+        if (s_->TRACELEVEL > 0) {
+            writeLine(s_, "");
+            writeLine(s_, std::string(78, '-'));
+            writeLine(s_, "BEGIN S.A. PASS:" + padded(pass_, 6));
+            writeLine(s_, std::string(78, '-'));
+        }
+        const std::int32_t rows0 = s_->LASTGENROW, fixed0 = s_->GENBASE;
+        if (s_->ROWCAP < 1) {
+            std::int32_t request = 8, st = 0;
+            ADDROWSLOTS(pool_, s_, &request, &st);
+            if (st != 0) return ST_NOMEMORY;
+        }
+        if (rows0 == 0) at(s_->ROWINDEXSTART, 1) = 1;
+        if (!symbolicExecution()) return status_;
+        if (const std::int32_t st = interruptStatus(); st != 0) return st;
+        std::int32_t defined = 0;
+        for (std::int32_t i = 1; i <= nexp_; ++i) defined += results_[static_cast<std::size_t>(i)].numdef;
+        {
+            std::int32_t code = -2, rows = rows0 + defined;
+            STATUPD(&s_->ENVSLOT, &code, &rows);
+        }
+        if (s_->TRACELEVEL > 0) {
+            writeLine(s_, " NUMBER OF NEW ROWS DEFINED:" + std::to_string(defined));
+            writeLine(s_, "   TOTAL ROWS DEFINED:" + std::to_string(rows0 + defined));
+        }
+        if (defined == 0 && unfinishedExpr_ != 0) {
+            if (s_->TRACELEVEL > 0) writeLine(s_, "MODEL IS ILL-DEFINED.  EXITING...");
+            s_->ERRINT3 = unfinishedLine_;
+            if (unfinishedObject_ == 0) {
+                s_->ERRINT1 = s_->ERRINT2 = 0;
+                return ST_ILLDEFINED_NOOBJ;
+            }
+            s_->ERRINT1 = unfinishedExpr_;
+            s_->ERRINT2 = unfinishedObject_;
+            return ST_ILLDEFINED;
+        }
+        if (const std::int32_t st = gather(rows0); st != 0) return st;
+        if (const std::int32_t st = assignBlocks(); st != 0) return st;
+        if (s_->TRACELEVEL > 0)
+            writeLine(s_, " INDEX OF OBJECTIVE (0 IF NONE) =" + std::to_string(s_->OBJROW));
+        classify(rows0);
+        if (equalities_ > 0) {
+            if (s_->OPTIONCOPIES.SUBOUT == 0) {
+                if (s_->TRACELEVEL > 0) writeLine(s_, "SKIPPING REDUCTION DUE TO SUBOUT OPTION...");
+            } else if (const std::int32_t st = reduce(); st != 0) {
+                return st;
+            }
+        }
+        if (unfinishedExpr_ != 0) {
+            if (s_->TRACELEVEL > 0) writeLine(s_, "UNDEFINED EXPRESSIONS REMAIN.  TRY AGAIN...");
+            if (const std::int32_t st = interruptStatus(); st != 0) return st;
+            continue;
+        }
+        if (linearFlag_ && s_->GENBASE > fixed0) {
+            if (s_->TRACELEVEL > 0) writeLine(s_, "ADDITIONAL FIXED VARS FOUND IN LINEAR RED MODE...TRY AGAIN...");
+            continue;
+        }
+        const bool anyDeferred = std::any_of(deferredMark_.begin(), deferredMark_.end(), [](std::int32_t d) { return d != 0; });
+        if (!extraDone && anyDeferred) {
+            // One more pass over the deferred expressions, with the values now known.
+            extraDone = true;
+            extraPass_ = true;
+            std::int32_t* start = exprStart();
+            for (std::int32_t i = 1; i <= nexp_; ++i)
+                if (deferredMark_[static_cast<std::size_t>(i)] != 0) {
+                    start[i - 1] = -std::abs(start[i - 1]);
+                    deferredMark_[static_cast<std::size_t>(i)] = 0;
+                }
+            continue;
+        }
+        break;
+    }
+    if (s_->TRACELEVEL > 0) writeLine(s_, "ALL EXPRESSIONS NOW DEFINED...RE-PERMUTING...");
+    freeLists();
+    finalOrder();
+    std::int32_t* start = exprStart();
+    for (std::int32_t i = 1; i <= nexp_; ++i) {
+        const std::int32_t m = std::abs(start[i - 1]);
+        start[i - 1] = deferredMark_[static_cast<std::size_t>(i)] != 0 ? -m : m;
+    }
+    return s_->NONUNIQUECOUNT > 0 ? ST_NONUNIQUE : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+void STRUCK_P(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub, std::int32_t* sublist,
+              std::int32_t*, std::int32_t* status) {
+    try {
+        Analyser a(pool, state);
+        *status = a.run(*nsub, sublist);
+    } catch (...) {
+        *status = ST_WORKARRAY;
+    }
+    // Restore the magnitudes of the expression starts on every path.
+    if (*status != 0 && *status != ST_NONUNIQUE && state->EXPRTABLE > 0) {
+        std::int32_t* start = blockPtr<std::int32_t>(pool, state, state->EXPRTABLE);
+        for (std::int32_t i = 1; i <= state->NUMEXP + 1; ++i) start[i - 1] = std::abs(start[i - 1]);
+    }
+    state->ROWINDEXCAP = state->ROWINDEXCOUNT + 1;
+    KSBREMV();
+    if (state->TRACELEVEL > 0) {
+        const std::string text = "EXIT SYMBOLIC EXECUTOR";
+        PUTLINE(state, &state->CUROUTPUT, text.data(), static_cast<std::int32_t>(text.size()));
+    }
+}
+}

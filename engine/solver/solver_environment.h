@@ -1,0 +1,56 @@
+// The link to the solver library: the environment, the progress callbacks the library
+// calls while it generates or solves, and the status of the last solve.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/ksmtype.h"
+
+// Status codes of SOLSTATUS (and word 1 of the progress record).
+enum class SolveStatus : std::int32_t {
+    Unknown0 = 0,
+    Optimal = 1,
+    BasicOpt = 2,
+    Infeasible = 3,
+    Unbounded = 4,
+    Feasible = 5,
+    InfOrUnb = 6,
+    NearOpt = 7,
+    LocalOpt = 8,
+    LocalInfeas = 9,
+    Cutoff = 10,
+    NumErr = 11,
+    Unknown = 12,
+    Unloaded = 13,
+    Loaded = 14,
+};
+
+inline constexpr std::int32_t statusCode(SolveStatus s) { return static_cast<std::int32_t>(s); }
+
+// The ten-character, right-aligned name of a status code 0..14 ("   UNKNOWN" outside).
+std::string_view STATUSNAMES(std::int32_t code);
+
+extern "C" {
+// A fresh environment (the model handle is cleared); 1 done, 0 when creation failed.
+std::int32_t CREATEZUMRA(KSMTYPE* state);
+// Deletes the environment; 1 when the library deleted one, else 0.
+std::int32_t DELETEZUMRA(KSMTYPE* state);
+
+// Library callbacks (by value, user data = the state block); nonzero asks to stop.
+std::int32_t SOLVECALLBACK(std::uint64_t model, std::int32_t location, void* userData);
+std::int32_t SPGENCALLBACK(std::uint64_t model, std::int32_t location, void* userData);
+std::int32_t INTERRUPTCB(std::uint64_t model, std::int32_t location, void* userData);
+std::int32_t INTERRUPTCB2(std::uint64_t model, std::int32_t location, void* userData);
+
+// Hands the progress record and its values to the front end's status window.
+void POSTSOLVESTATUS(KSMTYPE* state);
+// Reads the final status and values after a solve and posts them once.
+void GETSOLVESTATUS(KSMTYPE* state);
+// Reads and maps the status of the last solve; the library's error code.
+std::int32_t READSOLVESTATUS(KSMTYPE* state);
+// The best bound of the last solve (minus infinity when the solve class has none).
+void GETBESTBOUND(KSMTYPE* state, double* bound);
+// True (-1) when SOLSTATUS holds a solution (optimal, unbounded, feasible, local, cutoff).
+std::int32_t SOLUTIONSTATUSOK(KSMTYPE* state);
+}
