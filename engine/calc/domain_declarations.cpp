@@ -1,7 +1,5 @@
 // Variable domain declarations of model sections: bounds, integrality, semicontinuity,
 // priorities, special ordered and cardinality sets, all-different groups.
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -308,7 +306,6 @@ void variableSet(ExecContext& ctx, std::int32_t op) {
                       {{&s->SOSMEMBERS, BT_INT}, {&s->SOSMEMBERSET, BT_INT}}))
             return;
         const auto k = static_cast<std::size_t>(s->SOSMEMBERCOUNT++);
-        if (std::getenv("FIXSOS_DBG")) std::fprintf(stderr, "VS idx=%d varcount=%d nsc=%d sp=%d\n", ctx.index[2], s->VARCOUNT, s->NUMSCALARS, ctx.sp);
         column<std::int32_t>(ctx, s->SOSMEMBERS)[k] = ctx.index[2];
         column<std::int32_t>(ctx, s->SOSMEMBERSET)[k] = set;
     } else {

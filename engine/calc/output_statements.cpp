@@ -18,16 +18,18 @@
 #include "engine/core/set_tables.h"
 #include "engine/generate/analyser_support.h"
 #include "engine/messages/message_format.h"
+#include "engine/reports/attribute_table.h"
 
 namespace calc {
 namespace {
 
-// Error numbers of the text functions (COMPERR maps them to messages 217, 222, 236, 238
-// and 240).
+// Error numbers of the text functions (COMPERR maps them to messages 217, 222, 236, 238,
+// 239 and 240).
 constexpr std::int32_t XERR_NUMERICARG = 23;
 constexpr std::int32_t XERR_NOTREF = 25;
 constexpr std::int32_t XERR_FORMAT = 26;
 constexpr std::int32_t XERR_TABLEDIM = 125;
+constexpr std::int32_t XERR_TABLEWIDTH = 126;
 constexpr std::int32_t XERR_TABLEARGS = 127;
 
 // A @WRITE line is written in pieces of at most this many characters.
@@ -308,15 +310,23 @@ void tableStatement(ExecContext& ctx) {
     }
     TableRequest req;
     if (!tableArguments(ctx, lo, n, req)) return ctx.fail(XERR_TABLEARGS);
+    // A set nothing has referred to yet has no members until it is computed.
+    if (!ctx.computeObject(req.set)) return;
     if (ctx.state->GROWNCOUNT > 0) {
         std::int32_t request = 0, status = 0;
         FIXVARLAYOUT(ctx.pool, ctx.state, &request, &status);
         ctx.rebase();
         if (status != 0) return ctx.fail(XERR_MEMORY);
     }
-    // The table layout belongs to the report writer, which this build does not have yet:
-    // the statement is reported as not supported.
-    ctx.fail(CALC_UNAVAILABLE);
+    std::int32_t set = req.set, attr = req.attrPos, cols = req.horizontal, lines = 0, status = 0;
+    FMTATTR(ctx.pool, ctx.state, &set, &attr, req.order.data(), &cols, &ctx.state->CUROUTPUT,
+            &lines, &status);
+    if (status == ATTRTABLE_TOODEEP) {
+        ctx.args.record->INTS[0] = MAXTABLEDIM;
+        return ctx.fail(XERR_TABLEDIM);
+    }
+    if (status == ATTRTABLE_TOOWIDE) return ctx.fail(XERR_TABLEWIDTH);
+    ctx.sp = lo - 1;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -234,10 +235,34 @@ bool fillRowMap(std::int32_t* pool, KSMTYPE* state) {
     return true;
 }
 
+// Every generation executes the model rows again and appends their @SEMIC entries again:
+// one entry per variable stays, the latest, whose bounds are this generation's.
+void dropRepeatedSemicontinuous(std::int32_t* pool, KSMTYPE* state) {
+    std::int32_t* vars = elems<std::int32_t>(pool, state, state->SEMICVARS);
+    double* lows = elems<double>(pool, state, state->SEMICLOWER);
+    double* highs = elems<double>(pool, state, state->SEMICUPPER);
+    if (vars == nullptr || lows == nullptr || highs == nullptr) return;
+    const std::int32_t n = state->SEMICCOUNT;
+    std::vector<std::int32_t> latest;  // entry positions, kept in declaration order
+    std::set<std::int32_t> seen;
+    for (std::int32_t k = n; k >= 1; --k)
+        if (seen.insert(vars[k - 1]).second) latest.push_back(k);
+    std::int32_t kept = 0;
+    for (auto it = latest.rbegin(); it != latest.rend(); ++it) {
+        const std::int32_t k = *it;
+        vars[kept] = vars[k - 1];
+        lows[kept] = lows[k - 1];
+        highs[kept] = highs[k - 1];
+        ++kept;
+    }
+    state->SEMICCOUNT = kept;
+}
+
 // Semicontinuous variables: a substituted one must lie within its bounds (or be 0), the
 // explicit ones go to the library and count as integer variables.
 bool loadSemicontinuous(std::int32_t* pool, KSMTYPE* state) {
     constexpr double tolerance = 1e-7;
+    dropRepeatedSemicontinuous(pool, state);
     const std::int32_t n = state->SEMICCOUNT;
     const std::int32_t* vars = elems<std::int32_t>(pool, state, state->SEMICVARS);
     const double* lows = elems<double>(pool, state, state->SEMICLOWER);

@@ -1,8 +1,8 @@
-#include <cstdio>
-#include <cstdlib>
 #include "engine/compiler/generator_support.h"
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
@@ -46,6 +46,23 @@ void shiftList(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std::in
     if (list == nullptr) return;
     for (std::int32_t k = 1; k <= count; ++k)
         if (list[k - 1] > state->NUMSCALARS) list[k - 1] -= state->JSLIDE;
+}
+
+// Model rows are executed again at every generation and append their memberships again;
+// a variable belongs to a set once, in the order it was first declared.
+void dropRepeatedMembers(std::int32_t* pool, KSMTYPE* state) {
+    std::int32_t* vars = elems<std::int32_t>(pool, state, state->SOSMEMBERS);
+    std::int32_t* sets = elems<std::int32_t>(pool, state, state->SOSMEMBERSET);
+    if (vars == nullptr || sets == nullptr) return;
+    std::set<std::pair<std::int32_t, std::int32_t>> seen;
+    std::int32_t kept = 0;
+    for (std::int32_t m = 1; m <= state->SOSMEMBERCOUNT; ++m) {
+        if (!seen.emplace(sets[m - 1], vars[m - 1]).second) continue;
+        vars[kept] = vars[m - 1];
+        sets[kept] = sets[m - 1];
+        ++kept;
+    }
+    state->SOSMEMBERCOUNT = kept;
 }
 
 }  // namespace
@@ -121,6 +138,7 @@ void BUILDSOSARRAYS(std::int32_t* pool, KSMTYPE* state, std::int32_t* status) {
             return;
         }
     }
+    dropRepeatedMembers(pool, state);
     const std::int32_t nmem = state->SOSMEMBERCOUNT;
     if (!sizeBlock(pool, state, BT_INT, nsets, state->SOSTYPE) ||
         !sizeBlock(pool, state, BT_INT, nsets, state->SOSCARD) ||
@@ -173,7 +191,6 @@ void BUILDSOSARRAYS(std::int32_t* pool, KSMTYPE* state, std::int32_t* status) {
             return;
         }
         const double l = lower[v - 1], u = upper[v - 1];
-        if (std::getenv("FIXSOS_DBG")) std::fprintf(stderr, "DBG m=%d v=%d k=%d c=%d l=%g u=%g\n", m, v, k, c, l, u);
         if (l > 0 || u < 0 || l > u || (type[k - 1] == 3 && u < 1)) {
             state->ERRINT1 = k;
             state->ERRINT2 = v;

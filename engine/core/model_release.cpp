@@ -190,6 +190,9 @@ void RLSMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* status) {
     zeroGeneratedCounts(state);
     state->BIGNUMCOUNT = 0;
     state->EXTREFCOUNT = 0;
+    // These declaration lists name variables of the released model.
+    state->SOSMEMBERCOUNT = 0;
+    state->SEMICCOUNT = 0;
 
     release(state, state->TITLEBLK);
     state->TITLELEN = 0;

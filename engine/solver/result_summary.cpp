@@ -123,7 +123,8 @@ extern "C" bool FMTNUMFIELD(KSMTYPE* state, double* value, char* field, std::int
                             bool* align) {
     const std::int32_t w = *width;
     const std::int32_t d = state->OPTIONCOPIES.PRECIS;
-    if (w < d + 7 || d < 1) return false;
+    // PRECIS is at most a few dozen; the bound also keeps every field inside buf.
+    if (w < d + 7 || d < 1 || d > 64) return false;
     const double v = std::fabs(*value) <= state->OPTIONCOPIES.CUTOFF ? 0.0 : *value;
 
     // General editing: fixed notation with d significant digits and four trailing blanks

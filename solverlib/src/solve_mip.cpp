@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <CbcEventHandler.hpp>
@@ -225,6 +227,52 @@ void extendStart(const ModelStore& s, std::vector<double>& x) {
         if (needsIndicator(sc)) indicator(sc.column);
 }
 
+bool hasSetObjects(const ModelStore& s) {
+    return std::any_of(s.sets.begin(), s.sets.end(), [](const SpecialSet& set) {
+        return set.type == ZS_SET_SOS1 || set.type == ZS_SET_SOS2;
+    });
+}
+
+// The objective of a start that meets bounds, rows, integrality and the sets; nothing for
+// any other.
+std::optional<double> startObjective(const OsiSolverInterface& solver, const ModelStore& s,
+                                     const std::vector<double>& x) {
+    constexpr double tol = 1e-6;
+    const int n = solver.getNumCols();
+    if (static_cast<int>(x.size()) != n) return std::nullopt;
+    const double* lo = solver.getColLower();
+    const double* up = solver.getColUpper();
+    const double* cost = solver.getObjCoefficients();
+    double objective = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const double v = x[static_cast<std::size_t>(j)];
+        if (!std::isfinite(v) || v < lo[j] - tol || v > up[j] + tol) return std::nullopt;
+        if (solver.isInteger(j) && std::fabs(v - std::round(v)) > tol) return std::nullopt;
+        objective += cost[j] * v;
+    }
+    std::vector<double> activity(static_cast<std::size_t>(solver.getNumRows()), 0.0);
+    solver.getMatrixByCol()->times(x.data(), activity.data());
+    for (int i = 0; i < solver.getNumRows(); ++i) {
+        const double a = activity[static_cast<std::size_t>(i)];
+        const double slack = tol * std::max(1.0, std::fabs(a));
+        if (a < solver.getRowLower()[i] - slack || a > solver.getRowUpper()[i] + slack)
+            return std::nullopt;
+    }
+    for (const SpecialSet& set : s.sets) {
+        if (set.type != ZS_SET_SOS1 && set.type != ZS_SET_SOS2) continue;
+        std::size_t first = set.members.size(), count = 0;
+        for (std::size_t k = 0; k < set.members.size(); ++k) {
+            if (std::fabs(x[static_cast<std::size_t>(set.members[k])]) <= kIntegrality) continue;
+            if (count == 0) first = k;
+            ++count;
+            // SOS2: at most two nonzero members, and next to each other.
+            if (set.type == ZS_SET_SOS1 ? count > 1 : (count > 2 || k > first + 1))
+                return std::nullopt;
+        }
+    }
+    return objective;
+}
+
 std::vector<double> mipStartPoint(const ModelStore& s, bool& complete) {
     const auto n = static_cast<std::size_t>(s.numColumns());
     std::vector<double> x(n, 0.0);
@@ -424,7 +472,15 @@ std::int32_t solveMilp(Model& model, std::int32_t& status) {
     std::vector<double> start = mipStartPoint(s, complete);
     if (complete) {
         extendStart(s, start);
-        cbc.setBestSolution(start.data(), static_cast<int>(start.size()), COIN_DBL_MAX, true);
+        if (!hasSetObjects(s)) {
+            cbc.setBestSolution(start.data(), static_cast<int>(start.size()), COIN_DBL_MAX,
+                                true);
+        } else if (const auto objective = startObjective(*cbc.solver(), s, start)) {
+            // The search's own check of a start runs the set objects' bound fixing on the
+            // root problem and leaves it cut down: a start it is given here is checked.
+            cbc.setBestSolution(start.data(), static_cast<int>(start.size()), *objective,
+                                false);
+        }
     }
 
     cbc.initialSolve();

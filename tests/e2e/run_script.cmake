@@ -25,9 +25,9 @@ if(NOT rc STREQUAL expected_rc)
   message(FATAL_ERROR "kesmo exited with ${rc}, expected ${expected_rc}\n${errors}")
 endif()
 file(READ ${area}/${name}.out expected)
-# Run times differ from run to run: compare the rest of those lines.
+# Run and phase times differ from run to run: compare the rest of those lines.
 foreach(var actual expected)
-  string(REGEX REPLACE "(Elapsed runtime seconds:) +[0-9.]+" "\\1 <t>" ${var} "${${var}}")
+  string(REGEX REPLACE "([Tt][Ii][Mm][Ee][A-Za-z ]*[:=]) *[0-9.]+" "\\1 <t>" ${var} "${${var}}")
 endforeach()
 if(NOT actual STREQUAL expected)
   execute_process(COMMAND diff -u ${area}/${name}.out ${WORKDIR}/${name}.actual OUTPUT_VARIABLE d)

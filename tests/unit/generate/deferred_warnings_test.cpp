@@ -8,6 +8,7 @@
 
 #include "common/test_host.h"
 #include "engine/calc/deferred_warnings.h"
+#include "engine/compiler/compile_driver.h"
 #include "engine/compiler/generation_driver.h"
 #include "engine/core/model_text.h"
 #include "engine/generate/scalar_store.h"
@@ -23,10 +24,16 @@ protected:
     void SetUp() override { testhost::warnings().clear(); }
     void TearDown() override { RLSSCALARINS(s.pool(), s.state()); }
 
+    // Every expression is marked thread safe, so that @WARN really runs on the workers.
     void generate(const std::string& text) {
         std::int32_t n = static_cast<std::int32_t>(text.size());
         LOADMODEL(s.pool(), s.state(), text.c_str(), &n);
-        std::int32_t nsub = 0, compiled = 0, skip = 0, mode = 0;
+        std::int32_t mode = 0;
+        ASSERT_EQ(COMPILE(s.pool(), s.state(), &mode), -1) << testhost::output();
+        std::int32_t* safe = s.at<std::int32_t>(st.EXPRSAFE);
+        for (std::int32_t i = 1; i <= st.NUMEXP; ++i) safe[i - 1] = 1;
+        std::int32_t nsub = 0, compiled = 1, skip = 0;
+        mode = 0;
         GENMODEL(s.pool(), s.state(), &nsub, nullptr, &compiled, &skip, &mode);
     }
     std::vector<std::string> texts() const {

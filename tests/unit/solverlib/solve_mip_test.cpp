@@ -109,6 +109,28 @@ TEST(IntegerProgram, SpecialSetsAndSemicontinuousColumns) {
         EXPECT_NEAR(obj, 3.0, kTol);
     }
     {
+        // max a + 2b + 3c, a + b + c <= 10, c <= 4 as a row, all unbounded, SOS1 {a, b, c},
+        // started from the feasible all-zero point: b = 10 (20).
+        Session s;
+        ModelText m(3);
+        m.objective(m.list().term(1, 0, true).term(2, 1).term(3, 2), ZS_MAX);
+        m.row(m.list().term(1, 0, true).term(1, 1).term(1, 2).num(10).op(ZS_OP_MINUS), 'L');
+        m.row(m.list().term(1, 2, true).num(4).op(ZS_OP_MINUS), 'L');
+        ASSERT_EQ(m.load(s.model), ZS_OK);
+        const char types[] = {ZS_SET_SOS1};
+        const std::int32_t cards[] = {0}, begins[] = {0}, counts[] = {3}, members[] = {0, 1, 2};
+        ASSERT_EQ(ZSloadSETSData(s.model, 1, types, cards, begins, counts, members, nullptr),
+                  ZS_OK);
+        const double zeros[] = {0.0, 0.0, 0.0};
+        ASSERT_EQ(ZSloadMIPVarStartPoint(s.model, zeros), ZS_OK);
+        std::int32_t status = 0;
+        ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK);
+        EXPECT_EQ(status, ZS_STATUS_OPTIMAL);
+        double obj = 0;
+        ASSERT_EQ(ZSgetInfo(s.model, ZS_DINFO_MIP_OBJ, &obj), ZS_OK);
+        EXPECT_NEAR(obj, 20.0, kTol);
+    }
+    {
         // Piecewise linear through (0,0), (1,3), (2,1), (3,4): max y with x <= 2.5. With SOS2
         // on the weights the best is y = 3 at x = 1; without, mixing (1,3) and (3,4) gives 3.75.
         Session s;
@@ -174,6 +196,42 @@ TEST(IntegerProgram, SpecialSetsAndSemicontinuousColumns) {
         ASSERT_EQ(ZSgetInfo(s.model, ZS_DINFO_MIP_OBJ, &obj), ZS_OK);
         EXPECT_NEAR(obj, 3.0, kTol);
     }
+    {
+        // min x + 2y, x + y >= 1.5, x <= 1, y in {0} or [2, 8], started at 0: the relaxation
+        // puts y between 0 and its lower bound. x = 0, y = 2 (4).
+        Session s;
+        ModelText m(2);
+        m.objective(m.list().term(1, 0, true).term(2, 1));
+        m.row(m.list().term(1, 0, true).term(1, 1).num(1.5).op(ZS_OP_MINUS), 'G');
+        m.row(m.list().var(0).num(1).op(ZS_OP_MINUS), 'L');
+        ASSERT_EQ(m.load(s.model), ZS_OK);
+        const std::int32_t cols[] = {1};
+        const double lo[] = {2.0}, hi[] = {8.0};
+        ASSERT_EQ(ZSloadSemiContData(s.model, 1, cols, lo, hi), ZS_OK);
+        const double zeros[] = {0.0, 0.0};
+        ASSERT_EQ(ZSloadMIPVarStartPoint(s.model, zeros), ZS_OK);
+        std::int32_t status = 0;
+        ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK);
+        EXPECT_EQ(status, ZS_STATUS_OPTIMAL);
+        std::vector<double> x(2);
+        ASSERT_EQ(ZSgetMIPSolution(s.model, x.data()), ZS_OK);
+        EXPECT_NEAR(x[0], 0.0, kTol);
+        EXPECT_NEAR(x[1], 2.0, kTol);
+    }
+}
+
+// A semicontinuous column needs a finite upper bound for its indicator row.
+TEST(IntegerProgram, SemicontinuousColumnWithoutUpperBoundIsRefused) {
+    Session s;
+    ModelText m(1);
+    m.objective(m.list().var(0));
+    m.row(m.list().var(0).num(1).op(ZS_OP_MINUS), 'G');
+    ASSERT_EQ(m.load(s.model), ZS_OK);
+    const std::int32_t cols[] = {0};
+    const double lo[] = {3.0}, hi[] = {ZS_INFINITE_VALUE};
+    ASSERT_EQ(ZSloadSemiContData(s.model, 1, cols, lo, hi), ZS_OK);
+    std::int32_t status = 0;
+    EXPECT_EQ(ZSsolveMIP(s.model, &status), ZS_ERR_NOT_AVAILABLE);
 }
 
 TEST(IntegerProgram, DualsOfTheIntegerSolutionComeFromTheFixedProgram) {
