@@ -156,6 +156,34 @@ std::int32_t addRowWise(Model& model, Row& row, std::int32_t nwords, const std::
 
 }  // namespace
 
+namespace {
+// The plain and the MIP start points are loaded alike, whole or in part.
+using StartVector = std::vector<double> ModelStore::*;
+
+int32_t loadStart(ZSmodel handle, StartVector which, const double* values) {
+    return withModel(handle, [&](Model& model) {
+        if (!values) return ZS_ERR_INVALID_ARGUMENT;
+        auto& start = model.store.*which;
+        std::copy(values, values + start.size(), start.begin());
+        return ZS_OK;
+    });
+}
+
+int32_t loadStartPartial(ZSmodel handle, StartVector which, int32_t count, const int32_t* indexes,
+                         const double* values) {
+    return withModel(handle, [&](Model& model) {
+        if (count < 0 || (count > 0 && (!indexes || !values))) return ZS_ERR_INVALID_ARGUMENT;
+        auto& start = model.store.*which;
+        for (std::int32_t k = 0; k < count; ++k)
+            if (indexes[k] < 0 || indexes[k] >= model.store.numColumns())
+                return ZS_ERR_INVALID_INDEX;
+        for (std::int32_t k = 0; k < count; ++k)
+            start[static_cast<std::size_t>(indexes[k])] = values[k];
+        return ZS_OK;
+    });
+}
+}  // namespace
+
 extern "C" {
 
 int32_t ZSloadNLPCode(ZSmodel handle, int32_t ncons, int32_t nobjs, int32_t nvars,
@@ -335,50 +363,23 @@ int32_t ZSloadSemiContData(ZSmodel handle, int32_t count, const int32_t* indexes
     });
 }
 
+
 int32_t ZSloadVarStartPoint(ZSmodel handle, const double* values) {
-    return withModel(handle, [&](Model& model) {
-        if (!values) return ZS_ERR_INVALID_ARGUMENT;
-        auto& start = model.store.start;
-        std::copy(values, values + start.size(), start.begin());
-        return ZS_OK;
-    });
+    return loadStart(handle, &ModelStore::start, values);
 }
 
 int32_t ZSloadVarStartPointPartial(ZSmodel handle, int32_t count, const int32_t* indexes,
                                    const double* values) {
-    return withModel(handle, [&](Model& model) {
-        if (count < 0 || (count > 0 && (!indexes || !values))) return ZS_ERR_INVALID_ARGUMENT;
-        auto& start = model.store.start;
-        for (std::int32_t k = 0; k < count; ++k)
-            if (indexes[k] < 0 || indexes[k] >= model.store.numColumns())
-                return ZS_ERR_INVALID_INDEX;
-        for (std::int32_t k = 0; k < count; ++k)
-            start[static_cast<std::size_t>(indexes[k])] = values[k];
-        return ZS_OK;
-    });
+    return loadStartPartial(handle, &ModelStore::start, count, indexes, values);
 }
 
 int32_t ZSloadMIPVarStartPoint(ZSmodel handle, const double* values) {
-    return withModel(handle, [&](Model& model) {
-        if (!values) return ZS_ERR_INVALID_ARGUMENT;
-        auto& start = model.store.mipStart;
-        std::copy(values, values + start.size(), start.begin());
-        return ZS_OK;
-    });
+    return loadStart(handle, &ModelStore::mipStart, values);
 }
 
 int32_t ZSloadMIPVarStartPointPartial(ZSmodel handle, int32_t count, const int32_t* indexes,
                                       const double* values) {
-    return withModel(handle, [&](Model& model) {
-        if (count < 0 || (count > 0 && (!indexes || !values))) return ZS_ERR_INVALID_ARGUMENT;
-        auto& start = model.store.mipStart;
-        for (std::int32_t k = 0; k < count; ++k)
-            if (indexes[k] < 0 || indexes[k] >= model.store.numColumns())
-                return ZS_ERR_INVALID_INDEX;
-        for (std::int32_t k = 0; k < count; ++k)
-            start[static_cast<std::size_t>(indexes[k])] = values[k];
-        return ZS_OK;
-    });
+    return loadStartPartial(handle, &ModelStore::mipStart, count, indexes, values);
 }
 
 int32_t ZSloadPrimalStartPoint(ZSmodel handle, int32_t count, const int32_t* indexes,
