@@ -21,6 +21,7 @@
 #include "engine/generate/scalar_dumps.h"
 #include "engine/generate/scalar_store.h"
 #include "engine/messages/errmsh.h"
+#include "engine/solver/model_readback.h"
 #include "engine/solver/solver_call_layer.h"
 #include "engine/solver/solver_environment.h"
 #include "engine/solver/solver_parameters.h"
@@ -396,6 +397,16 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
     if (!fillRowMap(pool, state)) return false;
     WINDOZ();
     if (state->SEMICCOUNT > 0 && !loadSemicontinuous(pool, state)) return false;
+    {
+        // Without memory for the read-back the model still solves; only the listings lack it.
+        std::int32_t status = 0;
+        READBACKMODEL(pool, state, &status);
+        if (status == 1) show(pool, state, 0);
+        if (status == 2) {
+            show(pool, state, 191);
+            return false;
+        }
+    }
     SAVEMODELTEXT(pool, state, &state->GENTEXT, &state->GENTEXTLEN);
     if (interrupted(pool, state)) return false;
     if (state->NEGPRIORITY != 0 && state->OPTIONCOPIES.OUTLEVEL == 0) {

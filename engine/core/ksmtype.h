@@ -195,6 +195,13 @@ struct KSMTYPE {
         SCUPPER, SCROWMAP;
     std::int64_t CONPROPROWS, CONPROPCODES;
     std::int32_t CONPROPCOUNT, CONPROPCAP;
+    // READBACK, the loaded model read back row-wise (engine/solver/model_readback.h):
+    // eleven block handles, then the counts read with them.
+    std::int32_t RBROWTYPE, RBRHS, RBROWNL, RBLOWER, RBUPPER, RBCOST, RBVARNL, RBROWSTART,
+        RBQSTART, RBCOLS, RBCOEFS;
+    std::int32_t RBROWS, RBVARS, RBNONZEROS, RBNLROWNZ, RBNLOBJNZ, RBQTERMS, RBOBJSENSE,
+        RBWORKCAP;
+    double RBOBJCONST;
 
     // Region 11: symbol and set tables.
     SYMTAB SYMTABS[KSM_NUMSYMKINDS + 1];

@@ -43,6 +43,7 @@ void forgetPoolBlocks(KSMTYPE* state) {
     s->ROWINDEXLIST = s->NONUNIQUEPAIRS = s->NONUNIQUECOUNT = 0;
     s->KEEPVARMARK = s->KEEPVARCOUNT = s->POSDMARK = s->POSDCOUNT = 0;
     s->ALLDIFFMARK = s->ALLDIFFCOUNT = 0;
+    s->RBROWTYPE = s->RBRHS = s->RBROWNL = s->RBLOWER = s->RBUPPER = s->RBCOST = s->RBVARNL = s->RBROWSTART = s->RBQSTART = s->RBCOLS = s->RBCOEFS = 0;
     // Variable domains of calc sections: semicontinuous, priorities, special sets.
     s->SEMICVARS = s->SEMICLOWER = s->SEMICUPPER = s->SEMICCOUNT = s->SEMICCAP = 0;
     s->PRIORVARS = s->PRIORVALUES = s->PRIORCOUNT = s->PRIORCAP = s->NEGPRIORITY = 0;
