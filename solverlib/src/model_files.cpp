@@ -93,6 +93,23 @@ struct FileData {
     std::vector<SpecialSet> sets;
 };
 
+// The MPS and the LP reader answer the same questions under the same names.
+template <class Reader>
+FileData commonFileData(const Reader& reader) {
+    FileData d;
+    d.byCol = reader.getMatrixByCol();
+    d.colLower = reader.getColLower();
+    d.colUpper = reader.getColUpper();
+    d.obj = reader.getObjCoefficients();
+    d.rowLower = reader.getRowLower();
+    d.rowUpper = reader.getRowUpper();
+    d.rows = reader.getNumRows();
+    d.cols = reader.getNumCols();
+    d.objConstant = -reader.objectiveOffset();
+    d.integer.resize(static_cast<std::size_t>(d.cols));
+    return d;
+}
+
 // Builds the store from a file's data. Free rows are dropped.
 void storeFileData(Model& model, const FileData& d) {
     ModelStore store;
@@ -213,17 +230,7 @@ std::int32_t readMps(Model& model, const char* file, std::int32_t format) {
         return errors < 0 ? ZS_ERR_CANNOT_OPEN_FILE : ZS_ERR_FILE_SYNTAX;
     }
 
-    FileData d;
-    d.byCol = mps.getMatrixByCol();
-    d.colLower = mps.getColLower();
-    d.colUpper = mps.getColUpper();
-    d.obj = mps.getObjCoefficients();
-    d.rowLower = mps.getRowLower();
-    d.rowUpper = mps.getRowUpper();
-    d.rows = mps.getNumRows();
-    d.cols = mps.getNumCols();
-    d.objConstant = -mps.objectiveOffset();
-    d.integer.resize(static_cast<std::size_t>(d.cols));
+    FileData d = commonFileData(mps);
     for (int j = 0; j < d.cols; ++j)
         d.integer[static_cast<std::size_t>(j)] =
             static_cast<char>(mps.isIntegerOrSemiContinuous(j));
@@ -280,17 +287,7 @@ std::int32_t readLp(Model& model, const char* file) {
         model.fileErrorText = e.message();
         return ZS_ERR_FILE_SYNTAX;
     }
-    FileData d;
-    d.byCol = lp.getMatrixByCol();
-    d.colLower = lp.getColLower();
-    d.colUpper = lp.getColUpper();
-    d.obj = lp.getObjCoefficients();
-    d.rowLower = lp.getRowLower();
-    d.rowUpper = lp.getRowUpper();
-    d.rows = lp.getNumRows();
-    d.cols = lp.getNumCols();
-    d.objConstant = -lp.objectiveOffset();
-    d.integer.resize(static_cast<std::size_t>(d.cols));
+    FileData d = commonFileData(lp);
     for (int j = 0; j < d.cols; ++j)
         d.integer[static_cast<std::size_t>(j)] = lp.isInteger(j) ? 1 : 0;
     if (char const* const* names = lp.getRowNames())
