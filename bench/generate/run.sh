@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds an n x n transportation model (n^2 variables, 2n constraints, its data written
 # out in full) as a KESMO command script and, beside it, the same model in GNU MathProg,
-# runs each through the whole road (reading, generating, solving) with kesmo and with
-# glpsol, and prints the times, peak memories, objective values and ratios, for kesmo on
-# 1 thread and on all threads.
+# generates each without solving it (kesmo: the model statistics of the generated model;
+# glpsol --check), and prints the times, peak memories and ratios, for kesmo on 1 thread
+# and on all threads. Both programs must report the same numbers of variables and
+# constraints, or the script fails.
 #
 #   bench/generate/run.sh N        (100 <= N <= 2000)
+#
+# speedup is glpsol's time over kesmo's, mem_ratio kesmo's peak memory over glpsol's; the
+# goal at N = 1000 is a speedup of at least 10 on all threads and a mem_ratio below 0.40.
 #
 # Environment: BUILD_DIR (default build-bench). Needs glpsol and /usr/bin/time:
 # scripts/install-bench-deps.sh.
@@ -27,20 +31,35 @@ kesmo=$(realpath "$BUILD_DIR/kesmo")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-objective() { sed -n 's/.*OBJ=\([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
-
+vars=$((N * N))
+rows=$((2 * N))
 mathprog_transport "$N" >"$work/transport.mod"
-read -r gs gm < <(timed "$work/glpsol.txt" glpsol --math "$work/transport.mod")
-gobj=$(objective "$work/glpsol.txt")
+read -r gs gm < <(timed "$work/glpsol.txt" glpsol --check --math "$work/transport.mod")
+gcols=$(sed -n 's/^Number of columns *= *\([0-9]*\).*/\1/p' "$work/glpsol.txt")
+grows=$(sed -n 's/^Number of rows *= *\([0-9]*\).*/\1/p' "$work/glpsol.txt")
+status=0
+if [ "${gcols:-}" != "$vars" ] || [ "${grows:-}" != "$((rows + 1))" ]; then
+  echo "glpsol generated ${gcols:-?} columns and ${grows:-?} rows, expected $vars and $((rows + 1))" >&2
+  status=1
+fi
+(cd "$work" && kesmo_pool_for "$kesmo" "$N")
 
-echo "transport ${N}x${N}: $((N * N)) variables, $((2 * N)) constraints"
-printf "%12s %10s %10s %10s %14s %14s %10s %16s %16s\n" threads kesmo_s glpsol_s time_ratio \
-  kesmo_kb glpsol_kb mem_ratio kesmo_obj glpsol_obj
+echo "transport ${N}x${N}: $vars variables, $rows constraints (generation only)"
+printf "%12s %10s %10s %10s %14s %14s %10s\n" threads kesmo_s glpsol_s speedup \
+  kesmo_kb glpsol_kb mem_ratio
 for threads in 1 0; do
-  kesmo_transport "$N" "$threads" >"$work/transport.ktf"
+  kesmo_transport "$N" "$threads" stats >"$work/transport.ktf"
   read -r ks km < <(cd "$work" && timed kesmo.txt "$kesmo" transport.ktf)
+  kvars=$(sed -n 's/.*Vars= *\([0-9]*\).*/\1/p' "$work/kesmo.txt" | head -1)
+  krows=$(sed -n 's/.*Rows= *\([0-9]*\).*/\1/p' "$work/kesmo.txt" | head -1)
+  # The statistics count the objective among the rows.
+  if [ "${kvars:-}" != "$vars" ] || [ "${krows:-}" != "$((rows + 1))" ]; then
+    echo "kesmo generated ${kvars:-?} variables and ${krows:-?} rows, expected $vars and $((rows + 1))" >&2
+    tail -20 "$work/kesmo.txt" >&2
+    status=1
+  fi
   tlabel=$([ "$threads" = 1 ] && echo 1 || echo "all($(nproc))")
-  printf "%12s %10s %10s %10s %14s %14s %10s %16s %16s\n" "$tlabel" "$ks" "$gs" \
-    "$(ratio "$ks" "$gs")" "$km" "$gm" "$(ratio "$km" "$gm")" \
-    "$(objective "$work/kesmo.txt")" "${gobj:-none}"
+  printf "%12s %10s %10s %10s %14s %14s %10s\n" "$tlabel" "$ks" "$gs" \
+    "$(ratio "$gs" "$ks")" "$km" "$gm" "$(ratio "$km" "$gm")"
 done
+exit "$status"

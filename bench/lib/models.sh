@@ -27,10 +27,11 @@ transport_data() {  # n kind(kesmo|mathprog)
   }'
 }
 
-# The KESMO script: threads is the NTHRDS setting (1, or 0 for all threads). It solves
-# the model and writes the objective with all its digits.
-kesmo_transport() {  # n threads
-  local n=$1 threads=$2
+# The KESMO script: threads is the NTHRDS setting (1, or 0 for all threads). With mode
+# solve (the default) it solves the model and writes the objective with all its digits;
+# with mode stats it only generates the model and prints the model statistics.
+kesmo_transport() {  # n threads [mode]
+  local n=$1 threads=$2 mode=${3:-solve}
   echo "SET TERSEO 2"
   echo "SET NTHRDS $threads"
   echo "MODEL:"
@@ -48,12 +49,25 @@ kesmo_transport() {  # n threads
   echo "@FOR(S(I): @SUM(D(J): X(I, J)) <= SUP(I));"
   echo "ENDSUBMODEL"
   echo "CALC:"
-  echo " @SOLVE(TP);"
-  echo " @WRITE('STATUS=', @STATUS(), ' OBJ=', @FORMAT(@SUM(R: C * X), '.6f'), @NEWLINE(1));"
+  if [ "$mode" = stats ]; then
+    echo " @STATS(TP);"
+  else
+    echo " @SOLVE(TP);"
+    echo " @WRITE('STATUS=', @STATUS(), ' OBJ=', @FORMAT(@SUM(R: C * X), '.6f'), @NEWLINE(1));"
+  fi
   echo "ENDCALC"
   echo "END"
   echo "GO"
   echo "QUIT"
+}
+
+# A configuration file in the current folder whose pool is large enough for an n x n
+# transportation model (the default pool holds a few hundred thousand variables). Pool
+# pages that generation never touches cost no memory.
+kesmo_pool_for() {  # kesmo n
+  local mb=$(( $2 * $2 / 250 ))
+  [ "$mb" -ge 64 ] || mb=64
+  printf 'SET TERSEO 2\nSET MXMEMB %d\nFREEZE\nQUIT\n' "$mb" | "$1" >/dev/null
 }
 
 mathprog_transport() {  # n
@@ -96,8 +110,14 @@ need_tools() {
   [ -x /usr/bin/time ] || { echo "/usr/bin/time not found: run scripts/install-bench-deps.sh" >&2; exit 1; }
 }
 
+# A build folder that exists keeps its own options (a developer's, with the tests); a new
+# one is configured for the benchmarks alone.
 build_kesmo() {  # build-dir
-  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESMO_TESTS=OFF >/dev/null
+  if [ -f "$1/CMakeCache.txt" ]; then
+    cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  else
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESMO_TESTS=OFF >/dev/null
+  fi
   cmake --build "$1" --target kesmo >/dev/null
 }
 

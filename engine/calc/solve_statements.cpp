@@ -136,6 +136,7 @@ void solveStatement(ExecContext& ctx) {
     if (!stop) {
         s->INTERRUPTSTATUS = 0;
         s->SOLVESTOP = 0;
+        s->ONCECOUNT = 0;
     }
 }
 
@@ -260,11 +261,14 @@ void solutionReport(ExecContext& ctx) {
     ++ctx.ip;
 }
 
+// The next best solution excludes the current one in the model still in the solver, so
+// it needs a binary variable and a solution to go on from (optimal, feasible or locally
+// optimal).
 void nextKBest(ExecContext& ctx) {
     const KSMTYPE* s = ctx.state;
     const std::int32_t st = s->SOLSTATUS;
     const bool solutionOk = st == 1 || st == 5 || st == 8;
-    if (s->KBESTSTORED < 1 || !(solutionOk || s->OBJROW != 0)) return ctx.fail(XERR_KBEST);
+    if (s->BINVARCOUNT < 1 || !solutionOk || s->ZSMODELHANDLE == 0) return ctx.fail(XERR_KBEST);
     callSolver(ctx, ACT_NEXTKBEST, 0, nullptr);
 }
 

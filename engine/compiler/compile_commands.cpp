@@ -9,11 +9,12 @@ namespace {
 // Their slots in the command table.
 constexpr std::int32_t SLOT_GO = 7;
 constexpr std::int32_t SLOT_GEN = 20;
+constexpr std::int32_t SLOT_SHOWNL = 64;
 }  // namespace
 
 std::optional<CommandStatus> runCompileCommand(std::int32_t* pool, KSMTYPE* state,
                                                std::int32_t slot) {
-    if (slot != SLOT_GO && slot != SLOT_GEN) return std::nullopt;
+    if (slot != SLOT_GO && slot != SLOT_GEN && slot != SLOT_SHOWNL) return std::nullopt;
     if (slot == SLOT_GO) {
         std::int32_t clear = -1;
         CLRSTS(&clear);
@@ -24,8 +25,10 @@ std::optional<CommandStatus> runCompileCommand(std::int32_t* pool, KSMTYPE* stat
                    ? CommandStatus::Done
                    : CommandStatus::Failed;
     }
-    // GEN: compile and generate through the solve session, which displays the model.
-    std::int32_t action = 1, nsub = 0, outline = 0, option = 0, len = 0, flags = 1;
+    // GEN and SHOWNL: compile and generate through the solve session, which displays the
+    // model or its nonlinear rows.
+    std::int32_t action = slot == SLOT_SHOWNL ? 22 : 1;
+    std::int32_t nsub = 0, outline = 0, option = 0, len = 0, flags = 1;
     std::int32_t subs[1] = {0};
     return SOLVER(pool, state, &action, &nsub, subs, &outline, &option, "", &len, &flags) != 0
                ? CommandStatus::Done

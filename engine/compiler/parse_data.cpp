@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/compiler/compiler_support.h"
 #include "engine/compiler/member_lists.h"
 #include "engine/compiler/statement_parser.h"
 #include "engine/compiler/token_table.h"
@@ -100,6 +101,351 @@ std::int32_t pointerStatus(std::int32_t status) {
     }
 }
 
+// ---- output statements:  source = item { , item } ;  ----
+
+// Request kinds by target, and the two record forms that are not object lists.
+constexpr std::int32_t REQ_TEXT = 1, REQ_SHEET = 2, REQ_DATABASE = 3, REQ_POINTER = 5;
+constexpr std::int32_t FORM_WRITE = -2, FORM_TABLE = -3;
+// Type codes of listed objects: four per kind of object, the offset picks the value.
+constexpr std::int32_t OT_SCALAR = 0, OT_ATTR = 4, OT_ROW = 8, OT_SET = 12, OT_TEXT = 13;
+constexpr std::int32_t ST_TEXTARGS = 21;     // an unusable @TEXT( argument list
+constexpr std::int32_t ST_OUTNAME = 25;      // a name that is no model object
+constexpr std::int32_t ST_WRITEPTR = 74;     // @WRITE to @ODBC( or @POINTER(
+constexpr std::int32_t ST_TEXTLITERAL = 93;  // a quoted text outside text output
+constexpr std::int32_t ST_MODIFIER = 205;    // @DUAL( and the like of a set
+constexpr std::int32_t ST_TABLEUSE = 230;    // a bad @TABLE( argument list
+constexpr std::int32_t T_DUAL = 82, T_STATUS = 83, T_RANGEU = 84, T_RANGED = 85, T_ITERS = 90,
+                       T_WRITE = 92, T_TIME = 210, T_VERSION = 211, T_OBJBND = 212,
+                       T_TABLE = 280;
+
+struct OutItem {
+    enum class Form { Object, Single, Write, Table };
+    Form form = Form::Object;
+    std::int32_t object = 0;  // an object's number, a text's position, or -1..-5
+    std::int32_t type = 0;
+    std::vector<std::int32_t> words;  // the code of a written item, or a table's words
+};
+
+// The texts inside "( ... )" of @TEXT(, @OLE( or @ODBC(, the "(" already read.
+std::vector<std::string> sourceTexts(Parser& p) {
+    std::vector<std::string> args;
+    const std::int32_t first[] = {T_RPAREN, TOK_TEXT};
+    const std::int32_t seps[] = {T_COMMA, T_RPAREN};
+    std::int32_t t = p.read(first);
+    if (t == T_RPAREN) return args;
+    for (;;) {
+        if (t != TOK_TEXT) p.fail(ST_TEXTARGS);
+        args.emplace_back(p.text());
+        const std::int32_t sep = p.read(seps);
+        if (sep == T_RPAREN) return args;
+        if (sep != T_COMMA) p.fail(ST_TEXTARGS);
+        t = p.read1(TOK_TEXT);
+    }
+}
+
+OutItem objectItem(Parser& p, std::string_view n, std::int32_t offset) {
+    const Parser::Found f = p.find(n);
+    OutItem item;
+    switch (f.kind) {
+    case SYMKIND_SCALAR: item.type = OT_SCALAR; break;
+    case SYMKIND_ATTR: item.type = OT_ATTR; break;
+    case SYMKIND_ROW: item.type = OT_ROW; break;
+    case SYMKIND_SET:
+        if (offset != 0) p.fail(ST_MODIFIER);
+        item.type = OT_SET;
+        break;
+    default: p.fail(ST_OUTNAME);
+    }
+    item.object = f.index;
+    item.type += offset;
+    return item;
+}
+
+// "@DUAL( name )" and its kin, the function token already read.
+OutItem modifiedItem(Parser& p, std::int32_t offset) {
+    if (p.read1(TOK_NAME) != TOK_NAME) p.fail(ST_SYNTAX);
+    const std::string n(p.name());
+    OutItem item = objectItem(p, n, offset);
+    p.expect(T_RPAREN);
+    return item;
+}
+
+// The code of @WRITE( or @WRITEFOR( compiled into CODEBLOCK and taken out again: the
+// section itself leaves no code behind.
+std::vector<std::int32_t> writtenCode(Parser& p, std::int32_t t) {
+    KSMTYPE* s = p.state_;
+    const std::int32_t saved = s->NUMINS;
+    ++p.rowArgs_;
+    try {
+        p.lineMark();
+        p.operand(t);
+    } catch (...) {
+        --p.rowArgs_;
+        s->NUMINS = saved;
+        throw;
+    }
+    --p.rowArgs_;
+    const std::int32_t* code = blockPtr<std::int32_t>(p.pool_, s, s->CODEBLOCK);
+    std::vector<std::int32_t> words(code + saved, code + s->NUMINS);
+    s->NUMINS = saved;
+    return words;
+}
+
+// "@TABLE( object [, positions] [, columns] )": set, attribute position, layout code 1..4,
+// the order of the positions (codes 3, 4) and the column count (codes 2, 4).
+std::vector<std::int32_t> tableWords(Parser& p) {
+    if (p.read1(TOK_NAME) != TOK_NAME) p.fail(ST_TABLEUSE);
+    const Parser::Found f = p.find(p.name());
+    std::int32_t q = 0, r = 0;
+    if (f.kind == SYMKIND_ATTR) {
+        const Parser::Found owner = p.attributeSet(f.index);
+        q = owner.kind;
+        r = owner.index;
+    } else if (f.kind == SYMKIND_SET) {
+        q = f.index;
+    } else {
+        p.fail(ST_TABLEUSE);
+    }
+    const std::int32_t d = p.setDim(q);
+    struct Arg {
+        bool set;
+        double value;
+    };
+    std::vector<Arg> args;
+    const std::int32_t seps[] = {T_RPAREN, T_COMMA};
+    const std::int32_t kinds[] = {TOK_REAL, TOK_NAME};
+    std::int32_t sep = p.read(seps);
+    while (sep == T_COMMA) {
+        const std::int32_t a = p.read(kinds);
+        if (a == TOK_REAL) {
+            args.push_back({false, p.real()});
+        } else if (a == TOK_NAME) {
+            const Parser::Found g = p.find(p.name());
+            if (g.kind != SYMKIND_SET) p.fail(ST_TABLEUSE);
+            args.push_back({true, static_cast<double>(g.index)});
+        } else {
+            p.fail(ST_TABLEUSE);
+        }
+        sep = p.read(seps);
+    }
+    if (sep != T_RPAREN) p.fail(ST_TABLEUSE);
+    const auto n = static_cast<std::int32_t>(args.size()) + 1;
+    auto columns = [&](const Arg& a) {
+        if (a.set || a.value < 1 || a.value > d || a.value != static_cast<std::int32_t>(a.value))
+            p.fail(ST_TABLEUSE);
+        return static_cast<std::int32_t>(a.value);
+    };
+    std::vector<std::int32_t> words{q, r};
+    if (n == 1) {
+        words.push_back(1);
+        return words;
+    }
+    if (n == 2 && d != 1) {
+        words.push_back(2);
+        words.push_back(columns(args[0]));
+        return words;
+    }
+    if (n != d + 1 && n != d + 2) p.fail(ST_TABLEUSE);
+    words.push_back(n == d + 1 ? 3 : 4);
+    std::vector<bool> seen(static_cast<std::size_t>(d) + 1, false);
+    for (std::int32_t k = 0; k < d; ++k) {
+        const Arg& a = args[static_cast<std::size_t>(k)];
+        std::int32_t pos = 0;
+        if (a.set) {
+            for (std::int32_t j = 1; j <= d && pos == 0; ++j)
+                if (settab::positionSet(p.pool_, p.state_, q, j) == static_cast<std::int32_t>(a.value) &&
+                    !seen[static_cast<std::size_t>(j)])
+                    pos = j;
+        } else if (a.value == static_cast<std::int32_t>(a.value)) {
+            pos = static_cast<std::int32_t>(a.value);
+        }
+        if (pos < 1 || pos > d || seen[static_cast<std::size_t>(pos)]) p.fail(ST_TABLEUSE);
+        seen[static_cast<std::size_t>(pos)] = true;
+        words.push_back(pos);
+    }
+    if (n == d + 2) words.push_back(columns(args[static_cast<std::size_t>(d)]));
+    return words;
+}
+
+// A quoted text of an output list, kept in OUTTEXTS; its position there.
+std::int32_t keepText(Parser& p, std::string_view t) {
+    KSMTYPE* s = p.state_;
+    const std::int64_t used = s->OUTTEXTUSED;
+    const std::int64_t need = used + static_cast<std::int64_t>(t.size()) + 1;
+    p.growInts(s->OUTTEXTS, (need + 3) / 4);
+    char* chars = blockPtr<char>(p.pool_, s, s->OUTTEXTS);
+    std::memcpy(chars + used, t.data(), t.size());
+    chars[used + static_cast<std::int64_t>(t.size())] = '\0';
+    s->OUTTEXTUSED = static_cast<std::int32_t>(need);
+    return static_cast<std::int32_t>(used + 1);
+}
+
+// Adds a written expression to WRITECODE; its number.
+std::int32_t keepWrittenCode(Parser& p, const std::vector<std::int32_t>& code) {
+    KSMTYPE* s = p.state_;
+    if (s->WRITELISTCOUNT == 0) {
+        p.growInts(s->WRITELISTS, 2);
+        blockPtr<std::int32_t>(p.pool_, s, s->WRITELISTS)[0] = 1;
+        s->WRITECODEUSED = 0;
+    }
+    const auto n = static_cast<std::int64_t>(code.size());
+    p.growInts(s->WRITECODE, std::max<std::int64_t>(1, s->WRITECODEUSED + n));
+    std::copy(code.begin(), code.end(),
+              blockPtr<std::int32_t>(p.pool_, s, s->WRITECODE) + s->WRITECODEUSED);
+    s->WRITECODEUSED += static_cast<std::int32_t>(n);
+    s->WRITELISTCOUNT += 1;
+    p.growInts(s->WRITELISTS, std::int64_t{s->WRITELISTCOUNT} + 1);
+    blockPtr<std::int32_t>(p.pool_, s, s->WRITELISTS)[s->WRITELISTCOUNT] = s->WRITECODEUSED + 1;
+    return s->WRITELISTCOUNT;
+}
+
+void appendText(std::vector<std::int32_t>& words, std::string_view t) {
+    for (char c : t) words.push_back(static_cast<unsigned char>(c));
+    words.push_back(0);
+}
+
+// Records one request: the words prepared, then the target's texts as its kind wants
+// them.
+void addRequest(Parser& p, std::vector<std::int32_t> words, std::int32_t kind,
+                const std::vector<std::string>& args) {
+    KSMTYPE* s = p.state_;
+    if (kind == REQ_POINTER) {
+        appendText(words, args.front());
+    } else if (kind == REQ_SHEET || kind == REQ_DATABASE) {
+        std::size_t next = 0;
+        appendText(words, args.empty() ? std::string_view() : std::string_view(args[next++]));
+        if (kind == REQ_DATABASE)
+            appendText(words, next < args.size() ? std::string_view(args[next++]) : std::string_view());
+        for (; next < args.size(); ++next) appendText(words, args[next]);
+        words.push_back(0);
+    }
+    std::int32_t h = 0;
+    auto n = static_cast<std::int32_t>(words.size());
+    try {
+        p.growInts(h, n);
+    } catch (...) {
+        RLSBLK(s, &h);
+        throw;
+    }
+    std::copy(words.begin(), words.end(), blockPtr<std::int32_t>(p.pool_, s, h));
+    std::int32_t status = 0;
+    ADDOUTREQ(p.pool_, s, &h, &n, &status);
+    RLSBLK(s, &h);
+    if (status != 0) p.fail(ST_NOMEMORY);
+    if (kind != REQ_TEXT) return;
+    s->OUTREQCOUNT -= 1;
+    LiteralBlocks texts(p.pool_, s);
+    if (!texts.fill(args)) p.fail(ST_NOMEMORY);
+    auto nargs = static_cast<std::int32_t>(args.size());
+    ADDOUTFILE(p.pool_, s, &texts.chars, &nargs, &status);
+    if (status == 2) p.fail(ST_TEXTARGS);
+    if (status != 0) p.fail(ST_NOMEMORY);
+}
+
+// An output statement; its source token has just been read.
+void outputStatement(Parser& p, std::int32_t source) {
+    const std::int32_t kind = source == T_TEXTSRC ? REQ_TEXT
+                              : source == T_OLE   ? REQ_SHEET
+                              : source == T_ODBC  ? REQ_DATABASE
+                                                  : REQ_POINTER;
+    std::vector<std::string> args;
+    if (kind == REQ_POINTER) {
+        args = p.pointerArguments();
+        if (args.size() != 1) p.fail(ST_PTRARGS);
+    } else {
+        args = sourceTexts(p);
+    }
+    p.expect(T_EQ);
+    std::vector<OutItem> items;
+    const std::int32_t itemList[] = {TOK_NAME, TOK_QUOTED, T_WRITE,  T_WRITEFOR, T_TABLE,
+                                     T_DUAL,   T_RANGEU,   T_RANGED, T_STATUS,   T_ITERS,
+                                     T_TIME,   T_VERSION,  T_OBJBND};
+    const std::int32_t seps[] = {T_COMMA, T_SEMI};
+    for (;;) {
+        const std::int32_t t = p.read(itemList);
+        OutItem item;
+        switch (t) {
+        case TOK_NAME: {
+            const std::string n(p.name());
+            item = objectItem(p, n, 0);
+            break;
+        }
+        case TOK_QUOTED:
+            if (kind != REQ_TEXT) p.fail(ST_TEXTLITERAL);
+            item.type = OT_TEXT;
+            item.object = keepText(p, p.text());
+            break;
+        case T_WRITE:
+        case T_WRITEFOR:
+            if (kind == REQ_POINTER || kind == REQ_DATABASE) p.fail(ST_WRITEPTR);
+            item.form = OutItem::Form::Write;
+            item.words = writtenCode(p, t);
+            break;
+        case T_TABLE:
+            if (kind != REQ_TEXT) p.fail(ST_TABLEUSE);
+            item.form = OutItem::Form::Table;
+            item.words = tableWords(p);
+            break;
+        case T_DUAL: item = modifiedItem(p, 1); break;
+        case T_RANGEU: item = modifiedItem(p, 2); break;
+        case T_RANGED: item = modifiedItem(p, 3); break;
+        case T_STATUS:
+        case T_ITERS:
+        case T_TIME:
+        case T_OBJBND:
+        case T_VERSION:
+            p.expect(T_RPAREN);
+            item.form = OutItem::Form::Single;
+            item.object = t == T_STATUS ? -1 : t == T_ITERS ? -2 : t == T_TIME ? -3 : t == T_OBJBND ? -4 : -5;
+            break;
+        default:
+            p.fail(ST_SYNTAX);
+        }
+        items.push_back(std::move(item));
+        const std::int32_t sep = p.read(seps);
+        if (sep == T_SEMI) break;
+        if (sep != T_COMMA) p.fail(ST_SYNTAX);
+    }
+
+    // One request per run of items of one form, in the statement's order.
+    for (std::size_t i = 0; i < items.size();) {
+        const OutItem& first = items[i];
+        switch (first.form) {
+        case OutItem::Form::Write: {
+            std::vector<std::int32_t> code;
+            std::int32_t count = 0;
+            for (; i < items.size() && items[i].form == OutItem::Form::Write; ++i, ++count)
+                code.insert(code.end(), items[i].words.begin(), items[i].words.end());
+            addRequest(p, {kind, count, FORM_WRITE, keepWrittenCode(p, code)}, kind, args);
+            break;
+        }
+        case OutItem::Form::Table: {
+            std::vector<std::int32_t> words{kind, 1, FORM_TABLE};
+            words.insert(words.end(), first.words.begin(), first.words.end());
+            addRequest(p, std::move(words), kind, args);
+            ++i;
+            break;
+        }
+        case OutItem::Form::Single:
+            addRequest(p, {kind, first.object}, kind, args);
+            ++i;
+            break;
+        case OutItem::Form::Object: {
+            std::vector<std::int32_t> objects, types;
+            for (; i < items.size() && items[i].form == OutItem::Form::Object; ++i) {
+                objects.push_back(items[i].object);
+                types.push_back(items[i].type);
+            }
+            std::vector<std::int32_t> words{kind, static_cast<std::int32_t>(objects.size())};
+            words.insert(words.end(), objects.begin(), objects.end());
+            words.insert(words.end(), types.begin(), types.end());
+            addRequest(p, std::move(words), kind, args);
+            break;
+        }
+        }
+    }
+}
+
 }  // namespace
 
 // The arguments of "@POINTER(" through its ")": pointer numbers, as texts.
@@ -158,12 +504,13 @@ void Parser::dataSection(bool init) {
             fail(ST_NOOLE);
         case T_ODBC:
             fail(ST_NOODBC);
-        case T_WKX:
-            fail(ST_WKX);
         case T_POINTER:
         case T_TEXTSRC:
+            outputStatement(*this, t);
+            continue;
+        case T_WKX:
+            fail(ST_WKX);
         case T_IMPORT:
-            // Output statements run after a solve, which this build does not do yet.
             fail(ST_NOTBUILT);
         default:
             fail(ST_SYNTAX);

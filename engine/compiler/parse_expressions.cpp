@@ -317,7 +317,7 @@ void Parser::genericCall(std::int32_t t, std::int32_t code) {
 }
 
 void Parser::functionCall(std::int32_t t) {
-    if (isSolverCommand(t)) fail(inCalc() ? ST_CALCCMD : ST_CALCONLY);
+    if (isSolverCommand(t) || t == T_NEXTKBEST) fail(inCalc() ? ST_CALCCMD : ST_CALCONLY);
     if (isCalcCommand(t)) {
         if (!inCalc()) fail(ST_CALCONLY);
         if (isChart(t) && ISAPIBUILD() != 0) fail(ST_CHARTAPI);

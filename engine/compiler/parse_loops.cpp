@@ -183,6 +183,17 @@ std::int32_t Parser::calcStatement(std::int32_t first, bool inBlock) {
         solverCommand(first);
         return finish();
     }
+    // A statement of its own: it takes no arguments and leaves nothing on the stack.
+    if (first == T_NEXTKBEST) {
+        const std::int32_t line = state_->SRCLINE;
+        if (line > state_->LASTLINEMARK) {
+            op(OP_LINEMARK, line);
+            state_->LASTLINEMARK = line;
+        }
+        expect(T_RPAREN, ST_ARGCOUNT);
+        op(OP_NEXTKBEST);
+        return finish();
+    }
     header();
     if (first == TOK_NAME) {
         const Found f = find(name());

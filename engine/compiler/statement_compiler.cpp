@@ -121,6 +121,7 @@ bool endsOwnStatement(std::int32_t code) {
     case OP_SOLVE: case OP_DEBUG: case OP_GEN: case OP_PICTURE: case OP_GENXDE: case OP_GENDUAL:
     case OP_STATS: case OP_SMPS: case OP_SMPI: case OP_GENSCEN: case OP_WRITE: case OP_WRITEFOR:
     case OP_STOP: case OP_PAUSE: case OP_OKBOX: case OP_ENDFOR: case OP_GOTO: case OP_EXECPROC:
+    case OP_NEXTKBEST:
         return true;
     default:
         return false;

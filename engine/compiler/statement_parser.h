@@ -330,5 +330,6 @@ inline constexpr std::int32_t T_SYSTEM = 89, T_RIM = 93, T_IN = 73, T_USER = 72,
                               T_INTEGRAL = 360, T_POSD = 361, T_RCMD = 362,
                               T_SPCHANCE = 333, T_DETERMINANT = 290,
                               T_SOLU = 213;
+inline constexpr std::int32_t T_NEXTKBEST = 318;
 
 }  // namespace stmtc

@@ -24,15 +24,19 @@
 #include "engine/core/small_reports.h"
 #include "engine/core/timers.h"
 #include "engine/core/unbuilt_commands.h"
+#include "engine/datalinks/model_import.h"
 #include "engine/datalinks/solver_log.h"
 #include "engine/help/help_texts.h"
 #include "engine/messages/errmsh.h"
 #include "engine/core/solver_param_settings.h"
 #include "engine/reports/banner.h"
 #include "engine/reports/solution_report.h"
+#include "engine/solver/matrix_picture.h"
+#include "engine/solver/model_export.h"
 #include "engine/solver/result_summary.h"
 #include "engine/solver/parameter_commands.h"
 #include "engine/solver/session_commands.h"
+#include "engine/solver/vector_model.h"
 
 namespace {
 constexpr CommandTable makeCommandTable() {
@@ -91,10 +95,24 @@ enum Slot : std::int32_t {
     S_PAGE = 22, S_IPTOL = 23, S_TERS = 25, S_VERB = 26, S_BAT = 27, S_MEM = 28,
     S_CLRMEM = 29, S_PAUS = 32, S_TIME = 33, S_BIP = 36, S_WIDTH = 37, S_HIDE = 39,
     S_SET = 40, S_FREEZE = 43, S_DBUID = 49, S_DBPWD = 50, S_INT = 53, S_SUB = 57,
-    S_RANGE = 24, S_STATS = 45,
+    S_RANGE = 24, S_STATS = 45, S_PICTURE = 46,
     S_DUAL = 59, S_VECTOR = 60, S_XDETEQ = 61, S_SCENE = 62, S_SOLVERLOG = 68,
-    S_SOLVERPAR = 69, S_VERSION = 71, S_APISET = 58
+    S_SOLVERPAR = 69, S_VERSION = 71, S_APISET = 58,
+    S_SMPS = 30, S_RMPS = 47, S_FRMPS = 48, S_SMPI = 52, S_RMPI = 63, S_SLPF = 66, S_RLPF = 67
 };
+
+// Model files read into the model text (RMPS, FRMPS, RMPI, RLPF).
+CommandStatus loadModelFile(std::int32_t* pool, KSMTYPE* state, std::int32_t kind,
+                            std::int32_t format) {
+    return CMDLOADMP(pool, state, &kind, &format) == 0 ? CommandStatus::Done
+                                                       : CommandStatus::Failed;
+}
+
+// The generated model written to a model file (SMPS, SMPI, SLPF).
+CommandStatus writeModelFile(std::int32_t* pool, KSMTYPE* state, std::int32_t action) {
+    CMDWRITEMODEL(pool, state, &action);
+    return CommandStatus::Done;
+}
 
 constexpr std::int32_t INTLIMIT = 2147483640;
 
@@ -737,9 +755,19 @@ CommandStatus runCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) 
         break;
     }
     case S_SOLVERPAR: CMDSOLVERPAR(pool, state); break;
+    case S_RMPS: return loadModelFile(pool, state, MPFILE_MPS, 1);
+    case S_FRMPS: return loadModelFile(pool, state, MPFILE_MPS, 0);
+    case S_RMPI: return loadModelFile(pool, state, MPFILE_MPI, 1);
+    case S_RLPF: return loadModelFile(pool, state, MPFILE_LP, 1);
+    case S_SMPS: return writeModelFile(pool, state, 3);
+    case S_SMPI:
+    case S_SLPF: return writeModelFile(pool, state, 7);
     case S_APISET: APISETCMD(pool, state); break;
-    case S_DUAL:
+    case S_PICTURE: PICTURECMD(pool, state); break;
     case S_VECTOR:
+        if (!requireModel(pool, state)) return CommandStatus::Failed;
+        return (VECTORCMD(pool, state) & 1) != 0 ? CommandStatus::Done : CommandStatus::Failed;
+    case S_DUAL:
     case S_XDETEQ:
     case S_SCENE:
         if (!requireModel(pool, state)) return CommandStatus::Failed;

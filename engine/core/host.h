@@ -27,6 +27,10 @@ std::int32_t CLRSTS(std::int32_t* flag);
 std::int32_t KSBPOST(void* state, std::int32_t* total, const char* text);
 std::int32_t KSBUPDT(std::int32_t* step);
 std::int32_t KSBREMV();
+// Sets and locks the text of the status bar's first pane (text with its NUL, length given),
+// and releases it.
+std::int32_t SETPANE0LOCK2(void* state, const char* text, std::int32_t* length);
+std::int32_t SETPANE0UNLOCK(const char* text);
 // One reported variable or row: NUL-terminated name, value and second value.
 std::int32_t RECVAR(const char* name, double* value, double* second);
 std::int32_t STSMEM(std::int64_t* freeWords, std::int64_t* totalWords);

@@ -241,6 +241,12 @@ struct KSMTYPE {
     // OUTCHARS (texts kept with their NUL, the count rounded up to a multiple of 4).
     std::int32_t OUTITEMKIND, OUTITEMREF, OUTITEMCOUNT, OUTITEMCAP, OUTITEMLAST;
     std::int32_t OUTNUMBERS, OUTNUMCOUNT, OUTNUMCAP, OUTCHARS, OUTCHARCOUNT, OUTCHARCAP;
+    // Code of the written expressions of output statements: expression e is words
+    // WRITELISTS(e)..WRITELISTS(e+1)-1 of WRITECODE. OUTTEXTS holds the quoted texts of
+    // output lists, each ended by a NUL; a request names one by its first character.
+    std::int32_t WRITECODE, WRITECODEUSED, WRITELISTS, WRITELISTCOUNT;
+    std::int32_t OUTTEXTS, OUTTEXTUSED;
+    std::int32_t OUTPUTBUSY;  // 1 while a run of output operations is in progress
 
     // Region 13: numeric constants.
     std::int32_t WORDSPERDBL;

@@ -164,6 +164,10 @@ extern "C" void RLSCOMPANDGEN(std::int32_t* pool, KSMTYPE* state) {
     release(state, state->PROCSEG);
     release(state, state->PROCCODE);
     state->PROCCODEUSED = state->PROCCODECAP = 0;
+    release(state, state->WRITECODE);
+    release(state, state->WRITELISTS);
+    release(state, state->OUTTEXTS);
+    state->WRITECODEUSED = state->WRITELISTCOUNT = state->OUTTEXTUSED = 0;
     DELETEOUTLINE(pool, state);
 
     state->NUMINS = 0;

@@ -54,6 +54,9 @@ void forgetPoolBlocks(KSMTYPE* state) {
     s->OUTITEMKIND = s->OUTITEMREF = s->OUTITEMCOUNT = s->OUTITEMCAP = s->OUTITEMLAST = 0;
     s->OUTNUMBERS = s->OUTNUMCOUNT = s->OUTNUMCAP = 0;
     s->OUTCHARS = s->OUTCHARCOUNT = s->OUTCHARCAP = 0;
+    s->WRITECODE = s->WRITECODEUSED = s->WRITELISTS = s->WRITELISTCOUNT = 0;
+    s->OUTTEXTS = s->OUTTEXTUSED = 0;
+    s->OUTPUTBUSY = 0;
     // Symbol and set tables.
     for (SYMTAB& t : s->SYMTABS) t = SYMTAB{};
     s->NUMLOOPVARS = 0;

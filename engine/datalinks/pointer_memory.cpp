@@ -14,7 +14,11 @@
 #include "engine/core/pool.h"
 #include "engine/core/set_dependencies.h"
 #include "engine/core/set_member_text.h"
+#include "engine/core/value_transfer.h"
 #include "engine/datalinks/value_stores.h"
+#include "engine/eval/value_services.h"
+#include "engine/messages/errmsh.h"
+#include "engine/reports/tabular_report.h"
 
 namespace {
 
@@ -22,6 +26,7 @@ constexpr std::int32_t kNameWidth = 64;
 constexpr std::int32_t kFirstNames = 100;
 constexpr double kLargestPointer = 2147483640.0;
 constexpr std::int32_t kSetKind = 12;
+constexpr std::int32_t kEngineVersion = 19;
 
 const PointerHost kHostCallbacks{GETPTRVALS, PUTPTRVALS, GETPTRNAMES, PUTPTRSET};
 
@@ -451,6 +456,67 @@ void WRITEPTRDATA(std::int32_t* pool, KSMTYPE* state, const double* pointers,
     } catch (...) {
         *status = 3;
     }
+}
+
+void GETOBJVALUES(std::int32_t* pool, KSMTYPE* state, std::int32_t* block, std::int32_t* type,
+                  const char* name, std::int32_t* len, std::int32_t* i, std::int32_t* n,
+                  std::int32_t* count, std::int32_t* status) {
+    *count = 0;
+    try {
+        const tabrep::Object objects[] = {
+            {std::string(name, static_cast<std::size_t>(std::max(*len, 0))), *type}};
+        tabrep::Table table;
+        *status = tabrep::reportData(pool, state, objects, table);
+        if (*status != 0) {
+            static constexpr std::int32_t kErrors[] = {142, 48, 102, 0, 140, 141, 142, 143, 184};
+            std::int32_t error = *status <= 8 ? kErrors[*status] : 142;
+            ERRMSH(pool, state, &error);
+            return;
+        }
+        std::vector<double> values;
+        for (const auto& cols : table.objects)
+            for (const tabrep::Column& c : cols)
+                if (!c.text) values.insert(values.end(), c.numbers.begin(), c.numbers.end());
+        const std::int64_t need = std::int64_t{*i} + static_cast<std::int64_t>(values.size());
+        if (need > *n || *block < 1) {
+            std::int32_t t = BT_DOUBLE, size = static_cast<std::int32_t>(std::max<std::int64_t>(need, 1));
+            std::int32_t st = 0;
+            SETBLK(&t, &size, pool, state, block, &st);
+            if (st != 0) {
+                std::int32_t error = 0;
+                ERRMSH(pool, state, &error);
+                *status = 3;
+                return;
+            }
+            *n = size;
+        }
+        std::copy(values.begin(), values.end(), blockPtr<double>(pool, state, *block) + *i);
+        *i = static_cast<std::int32_t>(need);
+        *count = static_cast<std::int32_t>(values.size());
+    } catch (...) {
+        *status = 3;
+    }
+}
+
+void PUTPTROUT(std::int32_t* pool, KSMTYPE* state, std::int32_t* pointer, const char* /*name*/,
+               std::int32_t* /*len*/, std::int32_t* code, std::int32_t* status) {
+    (void)pool;
+    double value = 0;
+    switch (*code) {
+    case -1: {
+        std::int32_t external = 0;
+        STATUSCODE(state, &external);
+        value = external;
+        break;
+    }
+    case -2: value = state->LASTITERS; break;
+    case -3: value = runTimeSeconds(state); break;
+    case -4: value = state->LASTOBJECTIVE; break;
+    case -5: value = kEngineVersion; break;
+    default: *status = 2; return;
+    }
+    std::int32_t k = *pointer, one = 1;
+    *status = PUTPTRVALS(&state->ENVSLOT, &k, &one, &value) > 0 ? 1 : 0;
 }
 
 }  // extern "C"

@@ -36,6 +36,18 @@ void READPTRVALS(std::int32_t* pool, KSMTYPE* state, const double* values,
 void WRITEPTRDATA(std::int32_t* pool, KSMTYPE* state, const double* pointers,
                   const std::int32_t* objects, const std::int32_t* kinds, std::int32_t* nPtr,
                   std::int32_t* nObj, std::int32_t* option, std::int32_t* status);
+// Appends the values of the object named by the first *len characters of `name`, chosen
+// by its type code *type, to double block *block at entries *i+1.. (grown as needed; *n
+// its capacity, *i the entries in use); *count = values appended. Status 0, or a positive
+// status after the failure's own message.
+void GETOBJVALUES(std::int32_t* pool, KSMTYPE* state, std::int32_t* block, std::int32_t* type,
+                  const char* name, std::int32_t* len, std::int32_t* i, std::int32_t* n,
+                  std::int32_t* count, std::int32_t* status);
+// Sends one value to pointer *pointer: *code -1 the solution status, -2 the iterations,
+// -3 the run time, -4 the objective, -5 the engine's version. Status 0, 1 the pointer
+// callback refused it, 2 an unknown code.
+void PUTPTROUT(std::int32_t* pool, KSMTYPE* state, std::int32_t* pointer, const char* name,
+               std::int32_t* len, std::int32_t* code, std::int32_t* status);
 }
 
 // The host side of pointer memory. The exported routines use the host's callbacks; the

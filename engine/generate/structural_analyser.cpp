@@ -704,6 +704,9 @@ std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
     // Sets not computed up front would be computed by the workers, which may not
     // allocate: one thread then.
     if (nsub < 0) threads_ = 1;
+    // Expressions are the unit of work: threads beyond their count would only hold mark
+    // arrays as long as the variable list.
+    threads_ = std::max(1, std::min(threads_, nexp_));
     results_.resize(static_cast<std::size_t>(nexp_) + 1);
     deferredMark_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
     for (std::int32_t t = 0; t < threads_; ++t) {

@@ -162,7 +162,7 @@ extern "C" void READBACKMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* 
         at<double>(pool, state, state->RBCOST)[j - 1] = cost[sz(j - 1)];
     }
 
-    // Quadratic terms, bucketed by row below; objective terms (row -1) stay with the objective.
+    // Quadratic terms, bucketed by row below; the objective's (row -1) go with it.
     std::vector<std::int32_t> qrow(sz(quad) + 1), qv1(sz(quad) + 1), qv2(sz(quad) + 1);
     std::vector<double> qcoef(sz(quad) + 1);
     if (quad > 0 && failed(state, ZSGETQCDATA(model, qrow.data(), qv1.data(), qv2.data(),
@@ -170,50 +170,9 @@ extern "C" void READBACKMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* 
                            "ZSgetQCData", status))
         return finish(2);
 
-    // Column-wise to row-wise: count, then place, one row at a time.
-    std::vector<std::vector<std::int32_t>> byRow(sz(ncons));
-    for (std::int32_t j = 0; j < nvars; ++j) {
-        const std::int32_t b = std::max(colStart[sz(j)], 0);
-        for (std::int32_t k = b; k < b + colLength[sz(j)] && k < nz; ++k) {
-            const std::int32_t r = rowIndex[sz(k)];
-            if (r >= 0 && r < ncons) byRow[sz(r)].push_back(k);
-        }
-    }
-    std::vector<std::int32_t> colOf(sz(nz) + 1, 0);
-    for (std::int32_t j = 0; j < nvars; ++j)
-        for (std::int32_t k = std::max(colStart[sz(j)], 0);
-             k < colStart[sz(j)] + colLength[sz(j)] && k < nz; ++k)
-            colOf[sz(k)] = j + 1;
-    std::vector<std::vector<std::int32_t>> quadByRow(sz(ncons));
-    for (std::int32_t t = 0; t < quad; ++t)
-        if (qrow[sz(t)] >= 0 && qrow[sz(t)] < ncons) quadByRow[sz(qrow[sz(t)])].push_back(t);
-
-    std::int32_t next = 1;
-    for (std::int32_t i = 1; i <= ncons; ++i) {
-        const auto& lin = byRow[sz(i - 1)];
-        const auto& qt = quadByRow[sz(i - 1)];
-        const std::int32_t need = next - 1 + static_cast<std::int32_t>(lin.size() + qt.size());
-        if (need > state->RBWORKCAP) {
-            std::int32_t size = std::max(need, 2 * state->RBWORKCAP), st = 0;
-            GROWREADBACK(pool, state, &size, &work1, &work2, &st);
-            if (st != 0) return finish(1);
-        }
-        at<std::int32_t>(pool, state, state->RBROWSTART)[i - 1] = next;
-        auto put = [&](std::int32_t c1, std::int32_t c2, double v) {
-            std::int32_t* cols = at<std::int32_t>(pool, state, state->RBCOLS);
-            cols[2 * (next - 1)] = c1;
-            cols[2 * (next - 1) + 1] = c2;
-            at<double>(pool, state, state->RBCOEFS)[next - 1] = v;
-            ++next;
-        };
-        for (std::int32_t k : lin) put(colOf[sz(k)], 0, values[sz(k)]);
-        at<std::int32_t>(pool, state, state->RBQSTART)[i - 1] = next;
-        for (std::int32_t t : qt) put(qv1[sz(t)] + 1, qv2[sz(t)] + 1, qcoef[sz(t)]);
-    }
-    at<std::int32_t>(pool, state, state->RBROWSTART)[ncons] = next;
-    at<std::int32_t>(pool, state, state->RBROWSTART)[ncons + 1] = next;
-    at<std::int32_t>(pool, state, state->RBQSTART)[ncons] = next;
-
+    // The nonlinear column lists: which columns occur nonlinearly in which row.
+    const std::size_t objIndex = sz(ncons);  // the objective in the per-row lists
+    std::vector<std::vector<std::int32_t>> nlByRow(sz(ncons) + 1);
     if (nlc > 0 || nlo > 0) {
         std::vector<std::int32_t> nlStart(sz(nvars) + 1), nlLength(sz(nvars) + 1),
             nlRows(sz(std::max(nlc, 0)) + 1), objCols(sz(std::max(nlo, 0)) + 1);
@@ -228,6 +187,76 @@ extern "C" void READBACKMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* 
             at<std::int32_t>(pool, state, state->RBROWNL)[i - 1] = rowFlags[sz(i - 1)] != 0 ? 1 : 0;
         for (std::int32_t j = 1; j <= nvars; ++j)
             at<std::int32_t>(pool, state, state->RBVARNL)[j - 1] = colFlags[sz(j - 1)] != 0 ? 1 : 0;
+        for (std::int32_t j = 0; j < nvars; ++j) {
+            const std::int32_t b = std::max(nlStart[sz(j)], 0);
+            for (std::int32_t k = b; k < b + nlLength[sz(j)] && k < nlc; ++k) {
+                const std::int32_t r = nlRows[sz(k)];
+                if (r >= 0 && r < ncons) nlByRow[sz(r)].push_back(j + 1);
+            }
+        }
+        for (std::int32_t k = 0; k < std::min(nobjCols, std::max(nlo, 0)); ++k)
+            if (objCols[sz(k)] >= 0 && objCols[sz(k)] < nvars)
+                nlByRow[objIndex].push_back(objCols[sz(k)] + 1);
+        for (auto& cols : nlByRow) std::sort(cols.begin(), cols.end());
     }
+
+    // Column-wise to row-wise: (column, coefficient) per row, the objective last.
+    struct Linear {
+        std::int32_t col;
+        double coef;
+    };
+    std::vector<std::vector<Linear>> byRow(sz(ncons) + 1);
+    for (std::int32_t j = 0; j < nvars; ++j) {
+        const std::int32_t b = std::max(colStart[sz(j)], 0);
+        for (std::int32_t k = b; k < b + colLength[sz(j)] && k < nz; ++k) {
+            const std::int32_t r = rowIndex[sz(k)];
+            if (r >= 0 && r < ncons) byRow[sz(r)].push_back({j + 1, values[sz(k)]});
+        }
+    }
+    {
+        const auto& nlObj = nlByRow[objIndex];
+        for (std::int32_t j = 1; j <= nvars; ++j)
+            if (cost[sz(j - 1)] != 0 || std::binary_search(nlObj.begin(), nlObj.end(), j))
+                byRow[objIndex].push_back({j, cost[sz(j - 1)]});
+    }
+    std::vector<std::vector<std::int32_t>> quadByRow(sz(ncons) + 1);
+    for (std::int32_t t = 0; t < quad; ++t) {
+        const std::int32_t r = qrow[sz(t)];
+        if (r >= 0 && r < ncons) quadByRow[sz(r)].push_back(t);
+        else if (r < 0) quadByRow[objIndex].push_back(t);
+    }
+    // A column listed as nonlinear but absent from the row's linear part still gets an
+    // entry (coefficient 0) to carry its mark.
+    for (std::size_t r = 0; r < byRow.size(); ++r)
+        for (std::int32_t c : nlByRow[r])
+            if (std::none_of(byRow[r].begin(), byRow[r].end(),
+                             [c](const Linear& e) { return e.col == c; }))
+                byRow[r].push_back({c, 0.0});
+
+    std::int32_t next = 1;
+    for (std::int32_t i = 1; i <= ncons + 1; ++i) {
+        const auto& lin = byRow[sz(i - 1)];
+        const auto& qt = quadByRow[sz(i - 1)];
+        const auto& nl = nlByRow[sz(i - 1)];
+        const std::int32_t need = next - 1 + static_cast<std::int32_t>(lin.size() + qt.size());
+        if (need > state->RBWORKCAP) {
+            std::int32_t size = std::max(need, 2 * state->RBWORKCAP), st = 0;
+            GROWREADBACK(pool, state, &size, &work1, &work2, &st);
+            if (st != 0) return finish(1);
+        }
+        at<std::int32_t>(pool, state, state->RBROWSTART)[i - 1] = next;
+        auto put = [&](std::int32_t c1, std::int32_t c2, double v) {
+            std::int32_t* cols = at<std::int32_t>(pool, state, state->RBCOLS);
+            cols[2 * (next - 1)] = c1;
+            cols[2 * (next - 1) + 1] = c2;
+            at<double>(pool, state, state->RBCOEFS)[next - 1] = v;
+            ++next;
+        };
+        for (const Linear& e : lin)
+            put(e.col, std::binary_search(nl.begin(), nl.end(), e.col) ? -1 : 0, e.coef);
+        at<std::int32_t>(pool, state, state->RBQSTART)[i - 1] = next;
+        for (std::int32_t t : qt) put(qv1[sz(t)] + 1, qv2[sz(t)] + 1, qcoef[sz(t)]);
+    }
+    at<std::int32_t>(pool, state, state->RBROWSTART)[ncons + 1] = next;
     finish(0);
 }

@@ -1,11 +1,16 @@
 // The model loaded in the solver library, read back row by row into engine blocks.
 //
 // Blocks (1-based, handles in KSMTYPE): per row RBROWTYPE (type letter as a code),
-// RBRHS, RBROWNL (1 = nonlinear); per variable RBLOWER, RBUPPER, RBCOST, RBVARNL;
-// RBROWSTART (rows + 2): row r's entries are RBROWSTART[r] .. RBROWSTART[r + 1] - 1;
+// RBRHS, RBROWNL (1 = nonlinear); per variable RBLOWER, RBUPPER, RBCOST, RBVARNL
+// (1 = nonlinear in some row or in the objective).
+// RBROWSTART (rows + 2): row r's entries are RBROWSTART[r] .. RBROWSTART[r + 1] - 1; the
+// objective follows as row rows + 1 (its linear entries are the columns with a cost or
+// that occur nonlinearly in it; empty when the model has no objective).
 // RBQSTART (rows + 1): the first quadratic entry of row r (linear entries come first).
-// Entry k: RBCOEFS[k] and the columns RBCOLS[2k - 1], RBCOLS[2k] (1-based; the second is
-// 0 for a linear entry). Magnitudes at or above the engine's infinity are that infinity.
+// Entry k: RBCOEFS[k] and the columns RBCOLS[2k - 1], RBCOLS[2k] (1-based). The second is
+// 0 for a linear entry, -1 for a linear entry whose column also occurs nonlinearly in the
+// row (the row's nonlinear column list), and the second column of a quadratic term.
+// Magnitudes at or above the engine's infinity are that infinity.
 #pragma once
 
 #include <cstdint>

@@ -18,13 +18,18 @@
 #include "engine/core/timers.h"
 #include "engine/generate/scalar_store.h"
 #include "engine/messages/errmsh.h"
+#include "engine/reports/output_operations.h"
+#include "engine/reports/formulation_report.h"
 #include "engine/reports/solution_report.h"
+#include "engine/solver/matrix_picture.h"
+#include "engine/solver/model_export.h"
 #include "engine/solver/multiple_solutions.h"
 #include "engine/solver/parameter_commands.h"
 #include "engine/solver/result_summary.h"
 #include "engine/solver/solve_model.h"
 #include "engine/solver/solver_call_layer.h"
 #include "engine/solver/solver_environment.h"
+#include "engine/solver/vector_model.h"
 
 namespace {
 
@@ -69,6 +74,8 @@ void fullReport(std::int32_t* pool, KSMTYPE* state) {
 // Summary and report after one solve, as actions 0, 8 and 27 give them.
 void reportSolve(std::int32_t* pool, KSMTYPE* state, bool excludeLoaded) {
     RESULTSUMMARY(pool, state);
+    std::int32_t outputStatus = 0;
+    OUTPUTOPS(pool, state, &outputStatus);
     bool print = reportable(state) && state->OPTIONCOPIES.OUTLEVEL == 0;
     if (excludeLoaded && (status(state, SolveStatus::Loaded) || status(state, SolveStatus::Unloaded)))
         print = false;
@@ -219,6 +226,8 @@ void nextBest(std::int32_t* pool, KSMTYPE* state) {
 // Outermost entry work; false ends the call (result false).
 bool openRun(std::int32_t* pool, KSMTYPE* state, bool& outOfMemory) {
     state->INTERRUPTSTATUS = 0;
+    // A new run may report its own limit or interrupt again.
+    state->ONCECOUNT = 0;
     state->RESOLVEGUARD = 0;
     state->PARAMERRSHOWN = 0;
     state->APIPARNOTICE = 0;
@@ -363,6 +372,8 @@ extern "C" void ENDRUN(std::int32_t* pool, KSMTYPE* state) {
     o.OUTLEVEL = 0;
     RESULTSUMMARY(pool, state);
     if (reportable(state)) fullReport(pool, state);
+    std::int32_t outputStatus = 0;
+    OUTPUTOPS(pool, state, &outputStatus);
     PRINTB();
     o.OUTLEVEL = level;
 }
@@ -371,7 +382,6 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
                                std::int32_t* nsub, std::int32_t* subs, std::int32_t* outline,
                                std::int32_t* option, const char* name, std::int32_t* namelen,
                                std::int32_t* flags) {
-    (void)option;
     (void)name;
     (void)namelen;
     (void)outline;
@@ -427,6 +437,11 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
             state->MPIEXPORT = 0;
             if (state->OPTIONCOPIES.LOWMEM > 0 && act != 1 && act != 22) RLSSCALARINS(pool, state);
             if (result == 0) {
+                // After a failed compilation the requests name objects of a released model.
+                if ((act == 0 || act == 8) && state->NUMEXP > 0) {
+                    std::int32_t outputStatus = 0;
+                    OUTPUTOPS(pool, state, &outputStatus);
+                }
                 RLSCOMPANDGEN(pool, state);
                 std::int32_t rst = 0;
                 RLSMODEL(pool, state, &rst);
@@ -434,7 +449,13 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
                 break;
             }
             state->OPTIONCOPIES.LNRISE = savedLinearization;
-            if (state->CALCSOLVES > 0) break;
+            if (state->CALCSOLVES > 0) {
+                if (state->OUTREQCOUNT != state->CALCSNAP[3]) {
+                    std::int32_t outputStatus = 0;
+                    OUTPUTOPS(pool, state, &outputStatus);
+                }
+                break;
+            }
             if (act == 5 || act == 2 || act == 13 || act == 25) break;
         } else if (noLinearization) {
             state->OPTIONCOPIES.LNRISE = savedLinearization;
@@ -457,9 +478,38 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
                 reportSolve(pool, state, true);
             }
             break;
+        case 1:
+        case 22:
+            // The formulation report: the whole model, or (22) its nonlinear rows.
+            if (state->NUMROWS > 0 || state->NUMVARS > 0) {
+                const std::int32_t mode = act == 22 ? 1 : 0;
+                FORMREPORT(pool, state, &mode);
+            }
+            break;
+        case 9: {
+            result = MODELGEN(pool, state, nsub, subs);
+            const std::int32_t mode = 0;
+            if (result != 0 && (state->NUMROWS > 0 || state->NUMVARS > 0))
+                FORMREPORT(pool, state, &mode);
+            break;
+        }
         case 4:
             if (state->NUMROWS > 0 || state->NUMVARS > 0) SHOWSTATS(pool, state);
             break;
+        case 3:
+        case 7: {
+            const std::int32_t kind = act == 3 ? EXPORT_MPS : EXPORT_MPI, one = 1;
+            WRITESMPS(pool, state, name, &one, &kind);
+            break;
+        }
+        case 11:
+        case 18: {
+            result = MODELGEN(pool, state, nsub, subs);
+            const std::int32_t kind = act == 18 ? EXPORT_MPS : EXPORT_MPI, one = 1;
+            if (result != 0 && (state->NUMROWS > 0 || state->NUMVARS > 0))
+                WRITESMPS(pool, state, name, &one, &kind);
+            break;
+        }
         case 8: {
             ++state->CALCSOLVES;
             result = MODELGEN(pool, state, nsub, subs);
@@ -477,6 +527,23 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
         case 26:
             result = MODELGEN(pool, state, nsub, subs);
             if (result != 0) FIXVARREPORT(pool, state);
+            break;
+        case 6:
+        case 23:
+        case 24: {
+            std::int32_t mode = act == 6 ? 0 : act == 23 ? 1 : 2;
+            DOPICTURE(pool, state, &mode, option);
+            break;
+        }
+        case 10: {
+            result = MODELGEN(pool, state, nsub, subs);
+            std::int32_t mode = 0, none = 0;
+            if (result != 0 && (state->NUMROWS > 0 || state->NUMVARS > 0))
+                DOPICTURE(pool, state, &mode, &none);
+            break;
+        }
+        case 14:
+            result = GENVECTORMODEL(pool, state);
             break;
         case 27:
             nextBest(pool, state);

@@ -1058,9 +1058,29 @@ std::int32_t ZSWRITEZUMRAFILE(const std::int64_t* model, const char* file) {
 
 std::int32_t NOMODELFILE(const std::int64_t*, const char*) { return ZS_ERR_FORMAT_NOT_AVAILABLE; }
 
+std::int32_t ZSWRITESMPSFILE(const std::int64_t*, const char*, const char*, const char*,
+                             const std::int32_t*) {
+    return ZS_ERR_FORMAT_NOT_AVAILABLE;
+}
+
+std::int32_t ZSWRITESMPIFILE(const std::int64_t*, const char*, const char*, const char*) {
+    return ZS_ERR_FORMAT_NOT_AVAILABLE;
+}
+
 // ---------------------------------------------------------------------------------------
 // Analysis
 // ---------------------------------------------------------------------------------------
+std::int32_t ZSFINDLTF(const std::int64_t* model, std::int32_t* colOrder, std::int32_t* rowOrder,
+                       std::int32_t* colPos, std::int32_t* rowPos) {
+    return ZSfindLTF(handle(model), colOrder, rowOrder, colPos, rowPos);
+}
+
+std::int32_t ZSDISPLAYBLOCKSTRUCTURE(const std::int64_t* model, std::int32_t* nblock,
+                                     std::int32_t* colOrder, std::int32_t* rowOrder,
+                                     std::int32_t* colPos, std::int32_t* rowPos) {
+    return ZSdisplayBlockStructure(handle(model), nblock, colOrder, rowOrder, colPos, rowPos);
+}
+
 std::int32_t GETIISDATA(const std::int64_t*, std::int32_t* nSufRows, std::int32_t* nNecRows,
                         std::int32_t*, std::int32_t* nSufBounds, std::int32_t* nNecBounds,
                         std::int32_t*, std::int32_t*, const std::int32_t*) {

@@ -310,6 +310,12 @@ std::int32_t ZSWRITEMPIFILE(const std::int64_t* model, const char* file);
 std::int32_t ZSWRITEZUMRAFILE(const std::int64_t* model, const char* file);
 // A model-file format the library does not offer: 2029, without calling it.
 std::int32_t NOMODELFILE(const std::int64_t* model, const char* file);
+// Stochastic model files (core, time and stochastic file): the library writes neither
+// form, so both answer 2029 without calling it.
+std::int32_t ZSWRITESMPSFILE(const std::int64_t* model, const char* core, const char* time,
+                             const char* stoc, const std::int32_t* format);
+std::int32_t ZSWRITESMPIFILE(const std::int64_t* model, const char* core, const char* time,
+                             const char* stoc);
 
 // Analysis of infeasible and unbounded models: the IIS (sufficient and necessary rows, their
 // 0-based indexes, sufficient and necessary bounds, their columns and bound types) and the
@@ -320,6 +326,14 @@ std::int32_t GETIISDATA(const std::int64_t* model, std::int32_t* nSufRows,
                         const std::int32_t* level);
 std::int32_t GETIUSDATA(const std::int64_t* model, std::int32_t* nSuf, std::int32_t* nNec,
                         std::int32_t* cols, const std::int32_t* level);
+// Orderings of the loaded matrix (0-based orders and their inverse positions): a staircase
+// close to lower triangular, and blocks with the linking rows last (*nblock in: blocks
+// wanted; out: found plus the linking block).
+std::int32_t ZSFINDLTF(const std::int64_t* model, std::int32_t* colOrder, std::int32_t* rowOrder,
+                       std::int32_t* colPos, std::int32_t* rowPos);
+std::int32_t ZSDISPLAYBLOCKSTRUCTURE(const std::int64_t* model, std::int32_t* nblock,
+                                     std::int32_t* colOrder, std::int32_t* rowOrder,
+                                     std::int32_t* colPos, std::int32_t* rowPos);
 
 // Dates and times (scalar times against the base date; weekdays 0 Monday .. 6 Sunday).
 std::int32_t ZSDATESETBASEDATE(const std::int32_t* year, const std::int32_t* month,

@@ -29,9 +29,8 @@ extern "C" void PASSSTART(std::int32_t* pool, KSMTYPE* state, std::int32_t* stat
     const bool integers = state->INTVARCOUNT > 0;
     if (form == 9) form = integers ? 8 : 7;
     if (form <= 0 || form > 8) return;
-    // Continuous models carry no start values of their own here: only integer models
-    // get their current values passed.
-    if (!integers) return;
+    // Every kind of model takes the current values (initial values or the last solution)
+    // as its start: a nonlinear solver's local optimum depends on where it begins.
     const std::int32_t n = columnCount(state);
     if (n < 1) return;
     const std::int32_t extra = std::max(n - state->COLCOUNT, 0);

@@ -671,6 +671,22 @@ ZS_API int32_t ZSwriteMPIFile(ZSmodel model, const char* file);
 ZS_API int32_t ZSwriteZUMRAFile(ZSmodel model, const char* file);
 
 /* ---------------------------------------------------------------------------------------
+ * Structure of the constraint matrix. Both fill, for the loaded rows and columns, the
+ * order (order[k] = the 0-based row or column at position k) and the position (its
+ * inverse); a null array is not written. The pattern is every column a row uses,
+ * linear or not.
+ * ------------------------------------------------------------------------------------- */
+/* A staircase ordering close to lower triangular. */
+ZS_API int32_t ZSfindLTF(ZSmodel model, int32_t* colOrder, int32_t* rowOrder, int32_t* colPos,
+                         int32_t* rowPos);
+/* Independent blocks joined by linking rows (model parameter 8016 = 2: linking columns).
+ * *nblock in: the number of blocks wanted, 0 or less as many as the matrix falls into;
+ * out: the blocks found plus 1 for the linking block. Blocks come first in block order,
+ * the linking rows or columns last. ZS_ERR_NO_PROPERTY when no partition was found. */
+ZS_API int32_t ZSdisplayBlockStructure(ZSmodel model, int32_t* nblock, int32_t* colOrder,
+                                       int32_t* rowOrder, int32_t* colPos, int32_t* rowPos);
+
+/* ---------------------------------------------------------------------------------------
  * Dates. Scalar times count seconds (or hours) from the base date's midnight; weekdays run
  * 0 = Monday .. 6 = Sunday. Invalid dates answer ZS_ERR_INVALID_ARGUMENT.
  * ------------------------------------------------------------------------------------- */

@@ -2,6 +2,7 @@
 // whose rows must be affine; names, special sets, semicontinuous data, starts, priorities.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <new>
 #include <span>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "environment.h"
 #include "model_store.h"
 #include "solution.h"
+#include "tape.h"
 #include "solverlib/include/zumra.h"
 
 using namespace zumra;
@@ -50,9 +52,178 @@ std::int32_t setColumns(ModelStore& store, std::int32_t nvars, const char* varty
     return ZS_OK;
 }
 
+// The common row of a large model is a sum of constant multiples of distinct columns.
+// Such a row is analysed here in one pass over its words, with the same arithmetic in the
+// same order as the general analysis, so that both give the same terms bit for bit; any
+// other row (another operation, a column twice, a value that is not finite at the point)
+// is left to the general analysis, which also reports its faults.
+class AffineRow {
+public:
+    bool analyse(std::span<const std::int32_t> code, std::span<const double> numbers,
+                 std::span<const double> point, RowAnalysis& out) {
+        terms_.clear();
+        stack_.clear();
+        std::size_t i = 0;
+        while (i < code.size()) {
+            const std::int32_t c = code[i++];
+            const int nOperands = operandWords(c);
+            if (i + static_cast<std::size_t>(nOperands) > code.size()) return false;
+            const std::int32_t operand = nOperands > 0 ? code[i] : 0;
+            i += static_cast<std::size_t>(nOperands);
+            switch (c) {
+            case code::MARKER:
+            case code::NOOP:
+                break;
+            case code::POSATE:
+                if (stack_.empty()) return false;
+                break;
+            case code::PUSHNUM:
+            case code::PUSHNUM2: {
+                if (operand < 0 || static_cast<std::size_t>(operand) >= numbers.size()) return false;
+                const double x = numbers[static_cast<std::size_t>(operand)];
+                stack_.push_back({x, x, terms_.size()});
+                break;
+            }
+            case code::PUSHVAR:
+            case code::PUSHVAR2: {
+                if (operand < 0 || static_cast<std::size_t>(operand) >= point.size()) return false;
+                const double x = point[static_cast<std::size_t>(operand)];
+                if (!std::isfinite(x)) return false;
+                stack_.push_back({0.0, x, terms_.size()});
+                terms_.push_back({operand, 1.0});
+                break;
+            }
+            case code::NEGATE: {
+                if (stack_.empty()) return false;
+                Entry& a = stack_.back();
+                if (!valueOf(c, {&a.value, 1}, a.value)) return false;
+                if (constant(stack_.size() - 1)) a.c = a.value;
+                else scale(stack_.size() - 1, -1.0);
+                break;
+            }
+            case code::PLUS:
+            case code::MINUS:
+            case code::MULTIPLY:
+            case code::DIVIDE:
+                if (!binary(c)) return false;
+                break;
+            default:
+                return false;
+            }
+        }
+        if (stack_.size() != 1) return false;
+        const auto byColumn = [](const LinearTerm& a, const LinearTerm& b) { return a.column < b.column; };
+        if (!std::is_sorted(terms_.begin(), terms_.end(), byColumn))
+            std::sort(terms_.begin(), terms_.end(), byColumn);
+        for (std::size_t k = 1; k < terms_.size(); ++k)
+            if (terms_[k].column == terms_[k - 1].column) return false;
+        out = RowAnalysis{};
+        out.constant = stack_.back().c;
+        out.columns.reserve(terms_.size());
+        for (const LinearTerm& t : terms_) out.columns.push_back(t.column);
+        std::size_t nonzero = 0;
+        for (const LinearTerm& t : terms_) nonzero += t.coef != 0.0 ? 1 : 0;
+        out.linear.reserve(nonzero);
+        for (const LinearTerm& t : terms_)
+            if (t.coef != 0.0) out.linear.push_back(t);
+        out.kind = out.linear.empty() ? RowKind::Constant : RowKind::Affine;
+        return true;
+    }
+
+private:
+    // A value on the stack: its constant part, its value at the point, and its terms,
+    // which run from `begin` to the next entry's begin (the newest to the end).
+    struct Entry {
+        double c;
+        double value;
+        std::size_t begin;
+    };
+
+    std::size_t end(std::size_t k) const {
+        return k + 1 < stack_.size() ? stack_[k + 1].begin : terms_.size();
+    }
+    bool constant(std::size_t k) const { return stack_[k].begin == end(k); }
+    void scale(std::size_t k, double f) {
+        stack_[k].c *= f;
+        for (std::size_t t = stack_[k].begin; t < end(k); ++t) terms_[t].coef *= f;
+    }
+    static bool valueOf(std::int32_t op, std::span<const double> args, double& result) {
+        return applyOp(op, args, result) == TapeStatus::Ok;
+    }
+
+    bool binary(std::int32_t op) {
+        if (stack_.size() < 2) return false;
+        const std::size_t ia = stack_.size() - 2, ib = stack_.size() - 1;
+        const bool ca = constant(ia), cb = constant(ib);
+        const double args[2] = {stack_[ia].value, stack_[ib].value};
+        double value = 0.0;
+        if (!valueOf(op, args, value)) return false;
+        if (ca && cb) {
+            // Both constants: the value folded as the general analysis folds it.
+            stack_.pop_back();
+            stack_.back().c = value;
+            stack_.back().value = value;
+            return true;
+        }
+        switch (op) {
+        case code::PLUS:
+        case code::MINUS: {
+            const double sign = op == code::PLUS ? 1.0 : -1.0;
+            if (op == code::MINUS) negateTerms(ib);
+            const double cb2 = stack_[ib].c;
+            stack_.pop_back();
+            stack_.back().c += sign * cb2;
+            break;
+        }
+        case code::MULTIPLY:
+            if (ca) {
+                const double f = stack_[ia].c;
+                stack_[ib].begin = stack_[ia].begin;
+                stack_[ia] = stack_[ib];
+                stack_.pop_back();
+                scale(ia, f);
+            } else if (cb) {
+                const double f = stack_[ib].c;
+                stack_.pop_back();
+                scale(ia, f);
+            } else {
+                return false;
+            }
+            break;
+        case code::DIVIDE:
+            if (!cb || stack_[ib].c == 0.0) return false;
+            {
+                const double f = 1.0 / stack_[ib].c;
+                stack_.pop_back();
+                scale(ia, f);
+            }
+            break;
+        default:
+            return false;
+        }
+        stack_.back().value = value;
+        return true;
+    }
+    // The terms of a subtracted value enter the sum as -1 times themselves.
+    void negateTerms(std::size_t k) {
+        for (std::size_t t = stack_[k].begin; t < end(k); ++t) terms_[t].coef = -1.0 * terms_[t].coef;
+    }
+
+    std::vector<LinearTerm> terms_;
+    std::vector<Entry> stack_;
+};
+
+std::int32_t analyseAny(AffineRow& fast, std::span<const std::int32_t> code,
+                        std::span<const double> numbers, std::span<const double> point,
+                        RowAnalysis& out) {
+    if (fast.analyse(code, numbers, point, out)) return ZS_OK;
+    return analyseRow(code, numbers, point, out);
+}
+
 // Analyses a row at the point; on a numeric failure records the row for ZSgetErrorRowIndex.
 std::int32_t analyse(Model& model, Row& row, std::span<const double> point, std::int32_t index) {
-    std::int32_t rc = analyseRow(row.code, model.store.numbers, point, row.analysis);
+    AffineRow fast;
+    std::int32_t rc = analyseAny(fast, row.code, model.store.numbers, point, row.analysis);
     if (rc == ZS_ERR_NUMERIC || rc == ZS_ERR_ROW_NOT_FINITE) {
         model.errorRow = index;
         model.hasErrorRow = true;
@@ -114,22 +285,37 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     }
 
     const std::vector<double> point = store.startPoint();
-    if (store.hasObjective) {
-        if (std::int32_t rc = analyse(model, store.objective, point, -1)) return rc;
-    }
-    // Rows are independent: large models are analysed on all threads, and the first
-    // failing row in row order is the one reported.
-    std::vector<std::int32_t> results(static_cast<std::size_t>(ncons), ZS_OK);
-#pragma omp parallel for schedule(dynamic, 256) if (ncons > 2000)
-    for (std::int32_t i = 0; i < ncons; ++i) {
-        const auto u = static_cast<std::size_t>(i);
+    // Rows and the objective are independent: large models are analysed on all threads
+    // (the objective, often the longest row, beside the others), and the objective's
+    // failure, then the first failing row in row order, is the one reported.
+    const auto guarded = [&](AffineRow& fast, Row& row) {
         try {
-            results[u] = analyseRow(store.rows[u].code, store.numbers, point, store.rows[u].analysis);
+            return analyseAny(fast, row.code, store.numbers, point, row.analysis);
         } catch (const std::bad_alloc&) {
-            results[u] = ZS_ERR_NO_MEMORY;
+            return ZS_ERR_NO_MEMORY;
         } catch (...) {
-            results[u] = ZS_ERR_SOLVER_FAILURE;
+            return ZS_ERR_SOLVER_FAILURE;
         }
+    };
+    std::int32_t objectiveResult = ZS_OK;
+    std::vector<std::int32_t> results(static_cast<std::size_t>(ncons), ZS_OK);
+#pragma omp parallel if (ncons > 2000)
+    {
+        AffineRow fast;
+#pragma omp single nowait
+        if (store.hasObjective) objectiveResult = guarded(fast, store.objective);
+#pragma omp for schedule(dynamic, 256)
+        for (std::int32_t i = 0; i < ncons; ++i) {
+            const auto u = static_cast<std::size_t>(i);
+            results[u] = guarded(fast, store.rows[u]);
+        }
+    }
+    if (objectiveResult != ZS_OK) {
+        if (objectiveResult == ZS_ERR_NUMERIC || objectiveResult == ZS_ERR_ROW_NOT_FINITE) {
+            model.errorRow = -1;
+            model.hasErrorRow = true;
+        }
+        return objectiveResult;
     }
     for (std::int32_t i = 0; i < ncons; ++i) {
         const std::int32_t rc = results[static_cast<std::size_t>(i)];

@@ -5,25 +5,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <CbcEventHandler.hpp>
-#include <CbcHeuristic.hpp>
-#include <CbcHeuristicFPump.hpp>
-#include <CbcHeuristicLocal.hpp>
 #include <CbcModel.hpp>
 #include <CbcSOS.hpp>
 #include <CbcSimpleInteger.hpp>
+#include <CbcSolver.hpp>
 #include <CbcTree.hpp>
-#include <CglClique.hpp>
-#include <CglFlowCover.hpp>
-#include <CglGomory.hpp>
-#include <CglKnapsackCover.hpp>
-#include <CglMixedIntegerRounding2.hpp>
-#include <CglProbing.hpp>
-#include <CglTwomir.hpp>
 #include <OsiClpSolverInterface.hpp>
 
 #include "callbacks.h"
@@ -37,6 +31,7 @@ namespace zumra {
 namespace {
 
 constexpr double kIntegrality = 1e-6;
+constexpr double kPointTolerance = 1e-5;
 
 bool isIntegerColumn(char type) {
     return type == 'I' || type == 'B';
@@ -273,6 +268,51 @@ std::optional<double> startObjective(const OsiSolverInterface& solver, const Mod
     return objective;
 }
 
+// Options for the solver's driver, as its command words.
+class DriverOptions {
+public:
+    void add(const char* name, const char* value) {
+        words_.emplace_back(name);
+        words_.emplace_back(value);
+    }
+    void add(const char* name, double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        add(name, text);
+    }
+    void add(const char* name, int value) { add(name, std::to_string(value).c_str()); }
+    std::vector<std::string> words() const { return words_; }
+
+private:
+    std::vector<std::string> words_;
+};
+
+int noDriverCallback(CbcModel*, int) { return 0; }
+
+// True when the model (or its environment) gives the parameter a value of its own.
+bool isSet(const Model& model, std::int32_t code) {
+    const ParamInfo* info = findParam(code);
+    return info == nullptr || model.doubleParam(code) != info->defaultValue;
+}
+
+// The driver's option reading keeps process-wide state: one search starts at a time.
+std::mutex& driverMutex() {
+    static std::mutex m;
+    return m;
+}
+
+void runSearch(CbcModel& cbc, const DriverOptions& options, CbcSolverUsefulData& driver) {
+    std::vector<std::string> words{"zumra64"};
+    for (const std::string& w : options.words()) words.push_back(w);
+    words.emplace_back("-solve");
+    words.emplace_back("-quit");
+    std::vector<const char*> argv;
+    argv.reserve(words.size());
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    const std::lock_guard<std::mutex> lock(driverMutex());
+    CbcMain1(static_cast<int>(argv.size()), argv.data(), cbc, noDriverCallback, driver);
+}
+
 std::vector<double> mipStartPoint(const ModelStore& s, bool& complete) {
     const auto n = static_cast<std::size_t>(s.numColumns());
     std::vector<double> x(n, 0.0);
@@ -398,66 +438,48 @@ std::int32_t solveMilp(Model& model, std::int32_t& status) {
     cbc.setLogLevel(model.hasLog() ? 1 : 0);
     cbc.solver()->messageHandler()->setLogLevel(0);
     cbc.findIntegers(false);
+    CbcSolverUsefulData driver;
+    driver.noPrinting_ = !model.hasLog();
+    driver.useSignalHandler_ = false;  // a library leaves the process's signals alone
+    CbcMain0(cbc, driver);
     if (const std::int32_t rc = addObjects(s, cbc); rc != ZS_OK) return rc;
     applyPriorities(s, cbc);
 
-    // Cuts and heuristics of a standard branch and cut.
-    CglProbing probing;
-    probing.setUsingObjective(true);
-    probing.setMaxPass(1);
-    probing.setMaxPassRoot(5);
-    probing.setMaxProbe(10);
-    probing.setMaxProbeRoot(1000);
-    probing.setMaxLook(50);
-    probing.setMaxLookRoot(500);
-    probing.setMaxElements(200);
-    probing.setRowCuts(3);
-    CglGomory gomory;
-    gomory.setLimit(300);
-    CglKnapsackCover knapsack;
-    CglClique clique;
-    clique.setStarCliqueReport(false);
-    clique.setRowCliqueReport(false);
-    CglMixedIntegerRounding2 rounding2;
-    CglFlowCover flow;
-    CglTwomir twomir;
-    const bool cuts = model.intParam(ZS_IPARAM_MIP_CUTLEVEL_TOP) != 0;
-    if (cuts) {
-        cbc.addCutGenerator(&probing, -1, "Probing");
-        cbc.addCutGenerator(&gomory, -1, "Gomory");
-        cbc.addCutGenerator(&knapsack, -1, "Knapsack");
-        cbc.addCutGenerator(&clique, -1, "Clique");
-        cbc.addCutGenerator(&rounding2, -1, "MixedIntegerRounding2");
-        cbc.addCutGenerator(&flow, -1, "FlowCover");
-        cbc.addCutGenerator(&twomir, -1, "TwoMirCuts");
-    }
-    CbcRounding rounding(cbc);
-    CbcHeuristicFPump pump(cbc);
-    CbcHeuristicLocal local(cbc);
-    if (model.intParam(ZS_IPARAM_MIP_HEULEVEL) != 0) {
-        cbc.addHeuristic(&rounding);
-        cbc.addHeuristic(&pump);
-        cbc.addHeuristic(&local);
-    }
-
-    // Limits, tolerances, gaps, cutoff.
+    // The search is the solver's own standard one (presolve, cuts, heuristics, strong
+    // branching), given our limits and levels as its options.
+    bool complete = false;
+    std::vector<double> start = mipStartPoint(s, complete);
+    DriverOptions options;
+    options.add("-log", model.hasLog() ? 1 : 0);
+    // The preprocessed search reports points of its own reduced problem, which mean nothing
+    // to a callback; sets, priorities and starts, too, are given on the model's own columns.
+    const bool prioritised = std::any_of(s.priority.begin(), s.priority.end(),
+                                         [](std::int32_t p) { return p != 0; });
+    if (model.intParam(ZS_IPARAM_MIP_PRELEVEL) == 0 || hasProgressCallback(model) ||
+        hasSetObjects(s) || prioritised || complete)
+        options.add("-preprocess", "off");
+    if (model.intParam(ZS_IPARAM_MIP_CUTLEVEL_TOP) == 0) options.add("-cuts", "off");
+    if (model.intParam(ZS_IPARAM_MIP_HEULEVEL) == 0) options.add("-heuristics", "off");
     const double timeLimit = positiveMin(model.doubleParam(ZS_IPARAM_MIP_TIMLIM),
                                          model.doubleParam(ZS_IPARAM_SOLVER_TIMLMT));
-    if (timeLimit > 0) cbc.setMaximumSeconds(timeLimit);
+    if (timeLimit > 0) options.add("-seconds", timeLimit);
     const double iterationLimit = positiveMin(model.doubleParam(ZS_DPARAM_MIP_ITRLIM),
                                               model.doubleParam(ZS_DPARAM_SOLVER_ITRLMT));
     const double relGap = model.doubleParam(ZS_DPARAM_MIP_RELOPTTOL);
-    if (relGap >= 0) cbc.setAllowableFractionGap(relGap);
+    if (relGap >= 0) options.add("-ratioGap", relGap);
     const double absGap = model.doubleParam(ZS_DPARAM_MIP_ABSOPTTOL);
     // A zero gap would ask for equality in floating point: keep the search's own floor.
-    if (absGap >= 0) cbc.setAllowableGap(std::max(absGap, 1e-10));
+    if (absGap >= 0) options.add("-allowableGap", std::max(absGap, 1e-10));
+    // Left at their defaults, tolerance and strong branching stay the search's own.
     const double intTol = model.doubleParam(ZS_DPARAM_MIP_INTTOL);
-    if (intTol > 0 && intTol < 0.5) cbc.setIntegerTolerance(intTol);
+    if (isSet(model, ZS_DPARAM_MIP_INTTOL) && intTol > 0 && intTol < 0.5)
+        options.add("-integerTolerance", intTol);
     const int strong = model.intParam(ZS_IPARAM_MIP_STRONGBRANCHLEVEL);
-    if (strong > 0) cbc.setNumberStrong(std::min(strong, 100));
+    if (isSet(model, ZS_IPARAM_MIP_STRONGBRANCHLEVEL) && strong > 0)
+        options.add("-strongBranching", std::min(strong, 100));
     if (model.intParam(ZS_IPARAM_MIP_USECUTOFFVAL) != 0) {
         const double cutoff = model.doubleParam(ZS_DPARAM_MIP_CUTOFFVAL);
-        cbc.setCutoff(lp.sense * (cutoff - lp.objConstant));
+        options.add("-cutoff", lp.sense * (cutoff - lp.objConstant));
     }
     auto stop = std::make_shared<bool>(false);
     auto limitHit = std::make_shared<bool>(false);
@@ -468,8 +490,6 @@ std::int32_t solveMilp(Model& model, std::int32_t& status) {
     if (auto* osi = dynamic_cast<OsiClpSolverInterface*>(cbc.solver()))
         osi->getModelPtr()->passInEventHandler(&lpProgress);
 
-    bool complete = false;
-    std::vector<double> start = mipStartPoint(s, complete);
     if (complete) {
         extendStart(s, start);
         if (!hasSetObjects(s)) {
@@ -483,8 +503,7 @@ std::int32_t solveMilp(Model& model, std::int32_t& status) {
         }
     }
 
-    cbc.initialSolve();
-    cbc.branchAndBound();
+    runSearch(cbc, options, driver);
 
     Solution& sol = solutionOf(model);
     IntegerResult& r = sol.mip;
@@ -494,6 +513,13 @@ std::int32_t solveMilp(Model& model, std::int32_t& status) {
     r.hasSolution = best != nullptr;
     const bool stopped = *stop;
     if (r.hasSolution) fillIntegerResult(model, lp, best, r);
+    // A search stopped inside its presolve can leave a point of its reduced problem: only
+    // a point that meets the model's rows and integrality is a solution.
+    if (r.hasSolution && (r.rowInfeasibility > kPointTolerance ||
+                          r.integralityInfeasibility > kPointTolerance)) {
+        r = IntegerResult{};
+        r.solved = true;
+    }
     if (cbc.isProvenInfeasible()) {
         r.status = ZS_STATUS_INFEASIBLE;
         r.hasSolution = false;

@@ -77,6 +77,8 @@ std::int32_t CLRSTS(std::int32_t*) { return 1; }
 std::int32_t KSBPOST(void*, std::int32_t*, const char*) { return 1; }
 std::int32_t KSBUPDT(std::int32_t*) { return 1; }
 std::int32_t KSBREMV() { return 1; }
+std::int32_t SETPANE0LOCK2(void*, const char*, std::int32_t*) { return 1; }
+std::int32_t SETPANE0UNLOCK(const char*) { return 1; }
 std::int32_t RECVAR(const char*, double*, double*) { return 1; }
 std::int32_t STSMEM(std::int64_t*, std::int64_t*) { return 1; }
 std::int32_t SETKESMOSTABILITYFLAG(std::int32_t*) { return 1; }

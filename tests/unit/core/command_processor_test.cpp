@@ -308,7 +308,7 @@ TEST_F(CommandSession, HiddenModelRefusesTheCommandsThatWouldShowIt) {
 }
 
 TEST_F(CommandSession, CommandsOfUnbuiltSubsystemsSayTheyAreNotAvailable) {
-    run({"PICTURE", "MODEL:", "MAX = 3*X;", "TIME", "end", "TRACE 1"});
+    run({"DEBUG", "MODEL:", "MAX = 3*X;", "TIME", "end", "TRACE 1"});
     const std::string& out = testhost::output();
     EXPECT_EQ(countOf(out, " [Error Code:  152]\n\n  Command not supported on this platform.\n"), 1u)
         << out;

@@ -53,14 +53,28 @@ struct TinyModel {
 };
 
 enum class Row2 { Linear, Quadratic, Nonlinear };
+enum class Objective { Linear, Quadratic, Nonlinear };
 
-// max 3x + 2y  s.t.  x + y <= 4;  and x + 3y >= 1, x * y >= 1 or exp(x) + y >= 1.
-TinyModel tinyModel(Row2 kind) {
+// max 3x + 2y (+ x * x, or 3x + exp(y))  s.t.  x + y <= 4;  and x + 3y >= 1, x * y >= 1
+// or exp(x) + y >= 1.
+TinyModel tinyModel(Row2 kind, Objective objective = Objective::Linear) {
     constexpr std::int32_t EXP = 1030;
     TinyModel m;
-    m.add({PUSHNUM, m.num(3), PUSHVAR, 0, MULTIPLY, PUSHNUM, m.num(2), PUSHVAR, 1, MULTIPLY,
-           PLUS},
-          'O');
+    switch (objective) {
+    case Objective::Linear:
+        m.add({PUSHNUM, m.num(3), PUSHVAR, 0, MULTIPLY, PUSHNUM, m.num(2), PUSHVAR, 1,
+               MULTIPLY, PLUS},
+              'O');
+        break;
+    case Objective::Quadratic:
+        m.add({PUSHNUM, m.num(3), PUSHVAR, 0, MULTIPLY, PUSHNUM, m.num(2), PUSHVAR, 1,
+               MULTIPLY, PLUS, PUSHVAR, 0, PUSHVAR, 0, MULTIPLY, PLUS},
+              'O');
+        break;
+    case Objective::Nonlinear:
+        m.add({PUSHNUM, m.num(3), PUSHVAR, 0, MULTIPLY, PUSHVAR, 1, EXP, PLUS}, 'O');
+        break;
+    }
     m.add({PUSHVAR, 0, PUSHVAR, 1, PLUS, PUSHNUM, m.num(4), MINUS}, 'L');
     switch (kind) {
     case Row2::Linear:
@@ -140,12 +154,13 @@ TEST_F(ModelReadback, LinearModelComesBackRowByRow) {
     EXPECT_EQ(block<double>(state->RBUPPER, 2), (std::vector<double>{3, 1.0e30}));
     EXPECT_EQ(block<std::int32_t>(state->RBROWNL, 2), (std::vector<std::int32_t>{0, 0}));
 
+    // Two rows, then the objective as row 3.
     const auto start = block<std::int32_t>(state->RBROWSTART, 4);
-    EXPECT_EQ(start, (std::vector<std::int32_t>{1, 3, 5, 5}));
-    EXPECT_EQ(block<std::int32_t>(state->RBQSTART, 3), (std::vector<std::int32_t>{3, 5, 5}));
-    EXPECT_EQ(block<std::int32_t>(state->RBCOLS, 8),
-              (std::vector<std::int32_t>{1, 0, 2, 0, 1, 0, 2, 0}));
-    EXPECT_EQ(block<double>(state->RBCOEFS, 4), (std::vector<double>{1, 1, 1, 3}));
+    EXPECT_EQ(start, (std::vector<std::int32_t>{1, 3, 5, 7}));
+    EXPECT_EQ(block<std::int32_t>(state->RBQSTART, 3), (std::vector<std::int32_t>{3, 5, 7}));
+    EXPECT_EQ(block<std::int32_t>(state->RBCOLS, 12),
+              (std::vector<std::int32_t>{1, 0, 2, 0, 1, 0, 2, 0, 1, 0, 2, 0}));
+    EXPECT_EQ(block<double>(state->RBCOEFS, 6), (std::vector<double>{1, 1, 1, 3, 3, 2}));
     EXPECT_GE(state->RBWORKCAP, 1024);
 }
 
@@ -156,6 +171,54 @@ TEST_F(ModelReadback, NonlinearRowAndVariablesAreMarked) {
     EXPECT_GT(state->RBNLROWNZ, 0);
     EXPECT_EQ(block<std::int32_t>(state->RBROWNL, 2), (std::vector<std::int32_t>{0, 1}));
     EXPECT_EQ(block<std::int32_t>(state->RBVARNL, 2), (std::vector<std::int32_t>{1, 0}));
+    // Row 2's entries: x only nonlinearly (coefficient 0, marked), y linearly.
+    const auto start = block<std::int32_t>(state->RBROWSTART, 4);
+    ASSERT_EQ(start[2] - start[1], 2);
+    const auto cols = block<std::int32_t>(state->RBCOLS, 2 * (start[2] - 1));
+    const auto coefs = block<double>(state->RBCOEFS, start[2] - 1);
+    const std::size_t e = static_cast<std::size_t>(start[1] - 1);
+    EXPECT_EQ(std::vector<std::int32_t>(cols.begin() + 2 * e, cols.end()),
+              (std::vector<std::int32_t>{1, -1, 2, 0}));
+    EXPECT_EQ(coefs[e], 0.0);
+    EXPECT_EQ(coefs[e + 1], 1.0);
+    // Row 1 is linear: no marks.
+    for (std::size_t k = 0; k < e; ++k) EXPECT_EQ(cols[2 * k + 1], 0) << k;
+}
+
+TEST_F(ModelReadback, NonlinearObjectiveColumnsAreMarked) {
+    TinyModel m = tinyModel(Row2::Linear, Objective::Nonlinear);
+    ASSERT_EQ(m.load(&state->ZSMODELHANDLE), 0);
+    ASSERT_EQ(readBack(), 0);
+    EXPECT_EQ(block<std::int32_t>(state->RBROWNL, 2), (std::vector<std::int32_t>{0, 0}));
+    EXPECT_EQ(block<std::int32_t>(state->RBVARNL, 2), (std::vector<std::int32_t>{0, 1}));
+    const auto start = block<std::int32_t>(state->RBROWSTART, 4);
+    ASSERT_EQ(start[3] - start[2], 2);  // the objective: x linearly, y nonlinearly
+    const auto cols = block<std::int32_t>(state->RBCOLS, 2 * (start[3] - 1));
+    const auto coefs = block<double>(state->RBCOEFS, start[3] - 1);
+    const std::size_t e = static_cast<std::size_t>(start[2] - 1);
+    EXPECT_EQ(std::vector<std::int32_t>(cols.begin() + 2 * e, cols.end()),
+              (std::vector<std::int32_t>{1, 0, 2, -1}));
+    EXPECT_EQ(coefs[e], 3.0);
+    EXPECT_EQ(coefs[e + 1], 0.0);
+}
+
+TEST_F(ModelReadback, QuadraticObjectiveTermsAreKeptWithTheObjective) {
+    TinyModel m = tinyModel(Row2::Quadratic, Objective::Quadratic);
+    ASSERT_EQ(m.load(&state->ZSMODELHANDLE), 0);
+    ASSERT_EQ(readBack(), 0);
+    ASSERT_EQ(state->RBQTERMS, 2);
+    const auto start = block<std::int32_t>(state->RBROWSTART, 4);
+    const auto qstart = block<std::int32_t>(state->RBQSTART, 3);
+    // The objective: x and y linearly, then x * x (held as 0.5 * 2 * x * x).
+    EXPECT_EQ(qstart[2] - start[2], 2);
+    ASSERT_EQ(start[3] - qstart[2], 1);
+    const std::int32_t k = qstart[2];
+    const auto cols = block<std::int32_t>(state->RBCOLS, 2 * k);
+    EXPECT_EQ(cols[2 * k - 2], 1);
+    EXPECT_EQ(cols[2 * k - 1], 1);
+    EXPECT_EQ(block<double>(state->RBCOEFS, k)[k - 1], 2.0);
+    // Row 2 keeps its own term.
+    EXPECT_EQ(start[2] - qstart[1], 1);
 }
 
 TEST_F(ModelReadback, QuadraticTermsFollowTheirRowsLinearEntries) {
@@ -190,7 +253,7 @@ TEST_F(ModelReadback, ReleaseClearsHandlesAndRepeatsHarmlessly) {
     ASSERT_EQ(readBack(), 0);
     // A second read-back replaces the first rather than leaking its blocks.
     ASSERT_EQ(readBack(), 0);
-    EXPECT_EQ(block<std::int32_t>(state->RBROWSTART, 3), (std::vector<std::int32_t>{1, 3, 5}));
+    EXPECT_EQ(block<std::int32_t>(state->RBROWSTART, 4), (std::vector<std::int32_t>{1, 3, 5, 7}));
     RLSREADBACK(pool(), state.get());
     for (std::int32_t* h : handles()) EXPECT_EQ(*h, 0);
     EXPECT_EQ(state->RBROWS, 0);

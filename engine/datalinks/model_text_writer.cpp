@@ -1,0 +1,743 @@
+#include "engine/datalinks/model_text_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/accessors.h"
+#include "engine/core/host.h"
+#include "engine/core/model_arrays.h"
+#include "engine/core/output_channels.h"
+#include "engine/core/pool.h"
+#include "engine/datalinks/instruction_text.h"
+#include "engine/datalinks/model_declarations_text.h"
+#include "engine/eval/kernels/scalar_codes.h"
+#include "engine/messages/errmsh.h"
+#include "engine/solver/solver_call_layer.h"
+
+namespace {
+
+constexpr std::int32_t kMaxName = 64;
+constexpr std::int32_t kNoProperty = 2010;
+
+std::int32_t setBlock(std::int32_t* pool, KSMTYPE* state, std::int32_t type, std::int64_t n,
+                      std::int32_t& h) {
+    if (n > GROWLIMIT) return 2;
+    std::int32_t t = type, count = static_cast<std::int32_t>(n), status = 0;
+    SETBLK(&t, &count, pool, state, &h, &status);
+    return status;
+}
+
+std::string g16(double v) {
+    char buf[FMT_BUFLEN + 1];
+    const std::int32_t n = FMTG16(&v, buf);
+    return std::string(buf, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+void message(std::int32_t* pool, KSMTYPE* state, std::int32_t number) {
+    ERRMSH(pool, state, &number);
+}
+
+void traceLine(KSMTYPE* state, const std::string& line) {
+    PUTLINE(state, &state->CUROUTPUT, line.c_str(), static_cast<std::int32_t>(line.size()));
+}
+
+// Names into a list's two blocks (created or resized); 0, or 1 when they cannot be made.
+std::int32_t storeNames(std::int32_t* pool, KSMTYPE* state, const std::vector<std::string>& in,
+                        NAMELIST& out) {
+    std::int64_t chars = 0;
+    for (const auto& n : in) chars += static_cast<std::int64_t>(n.size());
+    const auto count = static_cast<std::int64_t>(in.size());
+    if (setBlock(pool, state, BT_INT, std::max<std::int64_t>(count, 1), out.ENDS) != 0 ||
+        setBlock(pool, state, BT_CHAR, std::max<std::int64_t>(chars, 1), out.CHARS) != 0)
+        return 1;
+    std::int32_t* ends = blockPtr<std::int32_t>(pool, state, out.ENDS);
+    char* text = blockPtr<char>(pool, state, out.CHARS);
+    std::int32_t at = 0;
+    for (std::size_t k = 0; k < in.size(); ++k) {
+        std::memcpy(text + at, in[k].data(), in[k].size());
+        at += static_cast<std::int32_t>(in[k].size());
+        ends[k] = at;
+    }
+    out.COUNT = static_cast<std::int32_t>(count);
+    return 0;
+}
+
+std::vector<std::string> namesOf(std::int32_t* pool, const KSMTYPE* state, const NAMELIST& list) {
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(std::max(list.COUNT, 0)));
+    for (std::int32_t k = 1; k <= list.COUNT; ++k) out.emplace_back(nameOf(pool, state, list, k));
+    return out;
+}
+
+void releaseNames(KSMTYPE* state, NAMELIST& list) {
+    RLSBLK(state, &list.ENDS);
+    RLSBLK(state, &list.CHARS);
+    list.COUNT = 0;
+}
+
+// A name made legal; true when it changed.
+bool legalName(std::string& name) {
+    std::string buf = name;
+    buf.resize(std::max<std::size_t>(buf.size(), kMaxName + 1));
+    const auto len = static_cast<std::int32_t>(name.size());
+    std::int32_t newLen = 0, prefix = -1, unchanged = 0;
+    MAKEVALIDNAME(buf.data(), &len, &newLen, &prefix, &unchanged);
+    name.assign(buf.data(), static_cast<std::size_t>(newLen));
+    return unchanged == 0;
+}
+
+// Renumbers one name's suffix; false when it does not have the form.
+bool renumber(std::string& name, std::int32_t width, bool& stop) {
+    stop = false;
+    std::size_t p = name.rfind('_');
+    if (p == std::string::npos) {
+        if (name.compare(0, 3, "NAC") != 0) {
+            stop = true;
+            return false;
+        }
+        p = 0;  // read as if its N were the '_'
+    }
+    const std::size_t keep = std::min(name.size(), p + 3);
+    const std::string rest = name.substr(keep);
+    const auto w = static_cast<std::size_t>(width);
+    if (w < 1 || rest.size() < w) return false;
+    const std::size_t zeros = rest.size() - w;
+    for (std::size_t i = 0; i < zeros; ++i)
+        if (rest[i] != '0') return false;
+    long long value = 0;
+    for (std::size_t i = zeros; i < rest.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(rest[i]))) return false;
+        value = value * 10 + (rest[i] - '0');
+    }
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%0*lld", static_cast<int>(w), value + 1);
+    name = name.substr(0, keep) + rest.substr(0, zeros) + digits;
+    return true;
+}
+
+// Everything the writer reads from the library, 0-based as the library counts.
+struct ModelData {
+    std::int32_t nvars = 0, ncons = 0, nonzeros = 0, coneNz = 0, nlpCons = 0, nlpObj = 0,
+                 quadTerms = 0, codeWords = 0, constants = 0, objNz = 0;
+    std::int32_t sense = 1;
+    double objConst = 0.0;
+    std::vector<double> cost, rhs, values, lower, upper, numbers, starts;
+    std::vector<char> rowType, rowNonlinear, varType;
+    std::vector<std::int32_t> colStart, colLength, rowIndex, code, rowBegin, rowLength;
+    std::int32_t objBegin = 0, objLength = 0;
+    bool objNonlinear = false;
+    std::vector<std::int32_t> qVar1, qVar2;
+    std::vector<double> qCoef;
+};
+
+template <class T>
+void sized(std::vector<T>& v, std::int32_t n) {
+    v.assign(static_cast<std::size_t>(std::max(n, 0) + 1), T{});
+}
+
+// Outcome of one phase: the status GENEQUIVMODEL ends with and the message it prints.
+struct Failure {
+    std::int32_t status = 0;
+    std::int32_t message = 0;
+};
+
+constexpr Failure kNoRoom{5, 0};
+
+// Error 191 with the library's code and routine, status 6.
+Failure libraryFailure(KSMTYPE* state, std::int32_t code, std::string_view routine) {
+    recordLibraryFailure(state, code, routine);
+    return {6, 191};
+}
+
+class Writer {
+public:
+    Writer(std::int32_t* pool, KSMTYPE* state) : pool_(pool), state_(state) {}
+    ~Writer() {
+        releaseNames(state_, vars_);
+        releaseNames(state_, rows_);
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    Failure run(GENTEXT& text, bool reportPatched, std::int32_t scenario);
+
+private:
+    Failure readDimensions();
+    Failure readNames(std::int32_t scenario);
+    Failure readData();
+    void traceLists();
+    Failure writeTitle(GENTEXT& text);
+    Failure writeRow(GENTEXT& text, std::int32_t row, const std::vector<std::pair<std::int32_t, double>>& terms);
+    Failure writeNonlinear(GENTEXT& text, std::int32_t row, std::int32_t relation);
+    Failure piece(GENTEXT& text, const std::string& p) {
+        if (askRoom(pool_, state_, text, static_cast<std::int32_t>(p.size()), true) != 0)
+            return kNoRoom;
+        appendToLine(state_, text, p);
+        return {};
+    }
+    Failure endLine(GENTEXT& text) {
+        if (askRoom(pool_, state_, text, state_->OPTIONCOPIES.LINLEN + 1, true) != 0)
+            return kNoRoom;
+        return {};
+    }
+
+    std::int32_t* pool_;
+    KSMTYPE* state_;
+    ModelData d_;
+    NAMELIST vars_{}, rows_{};
+    std::string title_, objName_;
+    std::int32_t varsPatched_ = 0, rowsPatched_ = 0;
+};
+
+Failure Writer::readDimensions() {
+    const std::int32_t rc = ZSGETDIMENSIONS(&state_->ZSMODELHANDLE, &d_.nvars, &d_.ncons,
+                                            &d_.nonzeros, &d_.coneNz, &d_.nlpCons, &d_.nlpObj,
+                                            &d_.quadTerms, &d_.codeWords, &d_.constants,
+                                            &d_.objNz);
+    if (rc != 0) {
+        state_->ERRINT1 = rc;
+        return {2, 181};
+    }
+    return {};
+}
+
+Failure Writer::readNames(std::int32_t scenario) {
+    std::vector<char> title(ZSTEXTCAP, '\0'), obj(ZSTEXTCAP, '\0');
+    std::vector<std::string> varNames, rowNames;
+    const bool generated = state_->OPTIONCOPIES.RCMPSN != 0;
+    std::vector<std::int32_t> rowEnds(static_cast<std::size_t>(d_.ncons + 1)),
+        varEnds(static_cast<std::size_t>(d_.nvars + 1));
+    const std::int32_t zero = 0;
+    std::int32_t rc = GETNAMEDATA(&state_->ZSMODELHANDLE, title.data(), obj.data(), nullptr, &zero,
+                                  rowEnds.data(), nullptr, &zero, varEnds.data());
+    if (rc != 0) {
+        state_->ERRINT1 = rc;
+        return {2, 181};
+    }
+    title_.assign(title.data());
+    if (generated) {
+        std::int32_t st = 0;
+        GENNAMES(pool_, state_, &d_.nvars, &vars_, "C", &st);
+        if (st == 0) GENNAMES(pool_, state_, &d_.ncons, &rows_, "R", &st);
+        if (st != 0) return kNoRoom;
+        objName_ = "ROBJ";
+    } else {
+        const std::int32_t rowChars = d_.ncons > 0 ? rowEnds[static_cast<std::size_t>(d_.ncons - 1)] : 0;
+        const std::int32_t varChars = d_.nvars > 0 ? varEnds[static_cast<std::size_t>(d_.nvars - 1)] : 0;
+        std::vector<char> rowText(static_cast<std::size_t>(rowChars + 1)),
+            varText(static_cast<std::size_t>(varChars + 1));
+        const std::int32_t rowCap = rowChars + 1, varCap = varChars + 1;
+        rc = GETNAMEDATA(&state_->ZSMODELHANDLE, nullptr, obj.data(), rowText.data(), &rowCap,
+                         rowEnds.data(), varText.data(), &varCap, varEnds.data());
+        if (rc != 0) {
+            state_->ERRINT1 = rc;
+            return {2, 181};
+        }
+        auto unpack = [](const std::vector<char>& chars, const std::vector<std::int32_t>& ends,
+                         std::int32_t n) {
+            std::vector<std::string> out;
+            std::int32_t from = 0;
+            for (std::int32_t k = 0; k < n; ++k) {
+                const std::int32_t to = ends[static_cast<std::size_t>(k)];
+                out.emplace_back(chars.data() + from, static_cast<std::size_t>(to - from));
+                from = to;
+            }
+            return out;
+        };
+        rowNames = unpack(rowText, rowEnds, d_.ncons);
+        varNames = unpack(varText, varEnds, d_.nvars);
+        objName_.assign(obj.data(), std::min<std::size_t>(std::strlen(obj.data()), 256));
+    }
+
+    const bool stochastic = state_->GENSTATE >= 0;
+    if (stochastic && scenario > 0) {
+        title_ += " - Scenario " + std::to_string(scenario);
+        if (title_.size() > 255) title_.resize(255);
+    }
+    if (generated) {
+        if (stochastic) {
+            varNames = namesOf(pool_, state_, vars_);
+            rowNames = namesOf(pool_, state_, rows_);
+        }
+    }
+    if (stochastic) {
+        const auto nonEmpty = [](const std::vector<std::string>& v) {
+            return !v.empty() && std::none_of(v.begin(), v.end(),
+                                              [](const std::string& s) { return s.empty(); });
+        };
+        if (nonEmpty(varNames) && nonEmpty(rowNames)) {
+            if (storeNames(pool_, state_, varNames, vars_) != 0 ||
+                storeNames(pool_, state_, rowNames, rows_) != 0)
+                return kNoRoom;
+            const std::int32_t wv = static_cast<std::int32_t>(std::log10(d_.nvars)) + 1;
+            const std::int32_t wr = static_cast<std::int32_t>(std::log10(d_.ncons)) + 1;
+            FIXSOLVERNAMES(pool_, state_, &vars_, &wv);
+            FIXSOLVERNAMES(pool_, state_, &rows_, &wr);
+            varNames = namesOf(pool_, state_, vars_);
+            rowNames = namesOf(pool_, state_, rows_);
+        }
+    }
+    if (!generated) {
+        for (auto& n : varNames)
+            if (legalName(n)) ++varsPatched_;
+        for (auto& n : rowNames)
+            if (legalName(n)) ++rowsPatched_;
+        if (legalName(objName_)) ++rowsPatched_;
+    }
+    if (!generated || stochastic) {
+        if (storeNames(pool_, state_, varNames, vars_) != 0 ||
+            storeNames(pool_, state_, rowNames, rows_) != 0)
+            return kNoRoom;
+    }
+    return {};
+}
+
+Failure Writer::readData() {
+    try {
+        sized(d_.cost, d_.nvars);
+        sized(d_.rhs, d_.ncons);
+        sized(d_.rowType, d_.ncons);
+        sized(d_.colStart, d_.nvars + 1);
+        sized(d_.colLength, d_.nvars);
+        sized(d_.values, d_.nonzeros);
+        sized(d_.rowIndex, d_.nonzeros);
+        sized(d_.lower, d_.nvars);
+        sized(d_.upper, d_.nvars);
+        sized(d_.rowNonlinear, d_.ncons);
+        sized(d_.varType, d_.nvars);
+        sized(d_.qVar1, d_.quadTerms);
+        sized(d_.qVar2, d_.quadTerms);
+        sized(d_.qCoef, d_.quadTerms);
+    } catch (const std::bad_alloc&) {
+        return kNoRoom;
+    }
+    std::int32_t rc = ZSGETLPDATA7(&state_->ZSMODELHANDLE, &d_.sense, &d_.objConst,
+                                   d_.cost.data(), d_.rhs.data(), d_.rowType.data(),
+                                   d_.colStart.data(), d_.colLength.data(), d_.values.data(),
+                                   d_.rowIndex.data(), d_.lower.data(), d_.upper.data());
+    if (rc != 0) {
+        state_->ERRINT1 = rc;
+        return {2, 181};
+    }
+    std::int32_t nobj = 0;
+    rc = ZSGETNLPDATA(&state_->ZSMODELHANDLE, nullptr, nullptr, nullptr, &nobj, nullptr,
+                      d_.rowNonlinear.data(), nullptr);
+    if (rc != 0) {
+        state_->ERRINT1 = rc;
+        return {2, 181};
+    }
+    d_.objNonlinear = nobj > 0 || d_.nlpObj > 0;
+    const bool anyNonlinear =
+        d_.objNonlinear || std::any_of(d_.rowNonlinear.begin(), d_.rowNonlinear.end(),
+                                       [](char c) { return c != 0; });
+    if (anyNonlinear) {
+        try {
+            sized(d_.code, d_.codeWords);
+            sized(d_.numbers, d_.constants);
+            sized(d_.starts, d_.nvars);
+            sized(d_.rowBegin, d_.ncons);
+            sized(d_.rowLength, d_.ncons);
+        } catch (const std::bad_alloc&) {
+            return kNoRoom;
+        }
+        std::int32_t lsize = 0;
+        rc = ZSGETINSTRUCT(&state_->ZSMODELHANDLE, d_.code.data(), &lsize, d_.numbers.data(),
+                           d_.starts.data(), &d_.objBegin, &d_.objLength, d_.rowBegin.data(),
+                           d_.rowLength.data());
+        if (rc != 0) return libraryFailure(state_, rc, "ZSgetInstruct");
+    }
+    rc = ZSGETVARTYPE2(&state_->ZSMODELHANDLE, d_.varType.data());
+    if (rc != 0) return libraryFailure(state_, rc, "ZSgetVarType");
+    return {};
+}
+
+void Writer::traceLists() {
+    using scalar_codes::FIRSTCODE;
+    using scalar_codes::LASTCODE;
+    traceLine(state_, " CONSTANT LIST: ");
+    for (std::int32_t k = 1; k <= d_.constants; ++k)
+        traceLine(state_, "   " + std::to_string(k) + ". " +
+                              g16(d_.numbers[static_cast<std::size_t>(k - 1)]));
+    auto list = [&](std::int32_t row, std::int32_t begin, std::int32_t length) {
+        traceLine(state_, " BEGIN I-LIST: " + std::to_string(row));
+        for (std::int32_t k = 1; k <= length; ++k) {
+            const std::int32_t at = begin + k - 1;
+            if (at < 0 || at >= d_.codeWords) break;
+            const std::int32_t w = d_.code[static_cast<std::size_t>(at)];
+            const std::string word =
+                w >= FIRSTCODE && w <= LASTCODE
+                    ? std::string(scalar_codes::MNEMONICS[static_cast<std::size_t>(w - FIRSTCODE)])
+                    : std::to_string(w);
+            traceLine(state_, "   " + std::to_string(k) + ". " + word);
+        }
+    };
+    if (d_.objNonlinear) list(0, d_.objBegin, d_.objLength);
+    for (std::int32_t i = 0; i < d_.ncons; ++i)
+        if (d_.rowNonlinear[static_cast<std::size_t>(i)] != 0)
+            list(i + 1, d_.rowBegin[static_cast<std::size_t>(i)],
+                 d_.rowLength[static_cast<std::size_t>(i)]);
+}
+
+Failure Writer::writeTitle(GENTEXT& text) {
+    std::string t = title_;
+    for (char& c : t)
+        if (c == '(' || c == ')' || c == ',' || c == ';') c = ' ';
+    const auto chunk = static_cast<std::size_t>(std::max(state_->OPTIONCOPIES.LINLEN - 12, 1));
+    appendToLine(state_, text, "TITLE ");
+    for (std::size_t at = 0; at < t.size(); at += chunk)
+        if (Failure f = piece(text, t.substr(at, chunk)); f.status != 0) return f;
+    if (Failure f = piece(text, ";"); f.status != 0) return f;
+    return endLine(text);
+}
+
+// Linear and quadratic rows; row 0 is the objective.
+Failure Writer::writeRow(GENTEXT& text, std::int32_t row,
+                         const std::vector<std::pair<std::int32_t, double>>& terms) {
+    const bool objective = row == 0;
+    const std::string name(objective ? std::string_view(objName_) : nameOf(pool_, state_, rows_, row));
+    if (!name.empty())
+        if (Failure f = piece(text, "[" + name + "]"); f.status != 0) return f;
+    if (objective)
+        if (Failure f = piece(text, d_.sense == 1 ? " MIN=" : " MAX="); f.status != 0) return f;
+
+    bool first = true;
+    for (const auto& [col, c] : terms) {
+        if (c == 0.0) continue;
+        std::string p = c < 0.0 ? " -" : first ? "" : " +";
+        if (std::fabs(c) != 1.0) p += " " + g16(std::fabs(c)) + " *";
+        p += " ";
+        p += nameOf(pool_, state_, vars_, col + 1);
+        if (Failure f = piece(text, p); f.status != 0) return f;
+        first = false;
+    }
+    if (d_.quadTerms > 0) {
+        std::int32_t nterms = 0;
+        const std::int32_t libRow = row - 1;
+        const std::int32_t rc = ZSGETQCDATAI(&state_->ZSMODELHANDLE, &libRow, &nterms,
+                                             d_.qVar1.data(), d_.qVar2.data(), d_.qCoef.data());
+        if (rc != 0) return libraryFailure(state_, rc, "ZSgetQCDatai");
+        for (std::int32_t k = std::min(nterms, d_.quadTerms) - 1; k >= 0; --k) {
+            const auto u = static_cast<std::size_t>(k);
+            double c = d_.qCoef[u];
+            if (c == 0.0) continue;
+            if (d_.qVar1[u] == d_.qVar2[u]) c /= 2.0;
+            std::string p = c < 0.0 ? " -" : first ? "" : " +";
+            if (std::fabs(c) != 1.0) p += " " + g16(std::fabs(c)) + " *";
+            p += " ";
+            p += nameOf(pool_, state_, vars_, d_.qVar1[u] + 1);
+            p += " * ";
+            p += nameOf(pool_, state_, vars_, d_.qVar2[u] + 1);
+            if (Failure f = piece(text, p); f.status != 0) return f;
+            first = false;
+        }
+    }
+    if (first)
+        if (Failure f = piece(text, " 0"); f.status != 0) return f;
+
+    double value = d_.objConst;
+    if (!objective) {
+        const auto u = static_cast<std::size_t>(row - 1);
+        const char type = d_.rowType[u];
+        std::int32_t property = 0;
+        const std::int32_t libRow = row - 1;
+        const std::int32_t rc = ZSGETCONSTRAINTPROPERTY(&state_->ZSMODELHANDLE, &libRow, &property);
+        if (rc != 0 && rc != kNoProperty)
+            return libraryFailure(state_, rc, "ZSgetConstraintProperty");
+        if (rc == kNoProperty) property = 0;
+        std::string relation = type == 'L' ? " <=" : type == 'G' ? " >=" : " =";
+        if ((property == 3 || property == 5) && type == 'L') relation = " <C=";
+        if ((property == 4 || property == 6) && type == 'G') relation = " >C=";
+        if (property >= 3 && property <= 6 && type == 'E') relation = " =C=";
+        if (Failure f = piece(text, relation); f.status != 0) return f;
+        value = d_.rhs[u];
+        const std::string number = std::string(value < 0.0 ? " - " : " ") + g16(std::fabs(value));
+        if (Failure f = piece(text, number); f.status != 0) return f;
+    } else if (value != 0.0) {
+        const std::string number = std::string(value < 0.0 ? " - " : " + ") + g16(std::fabs(value));
+        if (Failure f = piece(text, number); f.status != 0) return f;
+    }
+    if (Failure f = piece(text, ";"); f.status != 0) return f;
+    return endLine(text);
+}
+
+// A row written from its instruction list; relation as ILISTTOTEXT takes it.
+Failure Writer::writeNonlinear(GENTEXT& text, std::int32_t row, std::int32_t relation) {
+    const bool objective = row == 0;
+    const std::string name(objective ? std::string_view(objName_) : nameOf(pool_, state_, rows_, row));
+    if (!name.empty())
+        if (Failure f = piece(text, "[" + name + "]"); f.status != 0) return f;
+    if (objective)
+        if (Failure f = piece(text, d_.sense == 1 ? " MIN=" : " MAX="); f.status != 0) return f;
+
+    // The names as the routine reads them, outside the pool, which it may grow.
+    std::vector<std::int32_t> ends(static_cast<std::size_t>(d_.nvars + 1), 0);
+    std::string chars;
+    for (std::int32_t k = 1; k <= d_.nvars; ++k) {
+        chars += nameOf(pool_, state_, vars_, k);
+        ends[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(chars.size());
+    }
+    const std::int32_t begin = objective ? d_.objBegin : d_.rowBegin[static_cast<std::size_t>(row - 1)];
+    const std::int32_t count = objective ? d_.objLength : d_.rowLength[static_cast<std::size_t>(row - 1)];
+    const std::int32_t first = begin + 1;
+    std::int64_t handle = 0;
+    std::int32_t length = 0, st = 0;
+    ILISTTOTEXT(pool_, state_, &row, d_.code.data(), d_.numbers.data(), &d_.constants, &first,
+                &count, &handle, &length, &relation, &d_.nvars, ends.data() + 1, chars.data(),
+                &st);
+    std::string expr;
+    if (st == 0 && handle != 0 && length > 0)
+        expr.assign(reinterpret_cast<const char*>(static_cast<std::intptr_t>(handle)),
+                    static_cast<std::size_t>(length));
+    FREEALLOC(&handle);
+    switch (st) {
+    case 0: break;
+    case 3: return {3, 327};
+    case 4: return {6, 191};
+    case 5: return {7, 85};
+    default: return {1, 175};
+    }
+    // Pieces break before blanks only, so no token is split across lines.
+    const auto width = static_cast<std::size_t>(std::max(state_->OPTIONCOPIES.LINLEN - 2, 1));
+    std::size_t at = 0;
+    while (at < expr.size()) {
+        std::size_t next = expr.find(' ', at + 1);
+        if (next == std::string::npos) next = expr.size();
+        next = std::min(next, at + width);
+        if (Failure f = piece(text, expr.substr(at, next - at)); f.status != 0) return f;
+        at = next;
+    }
+    if (Failure f = piece(text, ";"); f.status != 0) return f;
+    return endLine(text);
+}
+
+Failure Writer::run(GENTEXT& text, bool reportPatched, std::int32_t scenario) {
+    std::int32_t step = 1;
+    if (Failure f = readDimensions(); f.status != 0) return f;
+    KSBUPDT(&step);
+    if (Failure f = readNames(scenario); f.status != 0) return f;
+    KSBUPDT(&step);
+    if (Failure f = readData(); f.status != 0) return f;
+    if (state_->TRACELEVEL >= 3 && !d_.code.empty()) traceLists();
+    KSBUPDT(&step);
+
+    appendToLine(state_, text, "MODEL:");
+    if (Failure f = endLine(text); f.status != 0) return f;
+    if (!title_.empty())
+        if (Failure f = writeTitle(text); f.status != 0) return f;
+
+    std::vector<std::vector<std::pair<std::int32_t, double>>> rows;
+    std::vector<std::pair<std::int32_t, double>> objective;
+    try {
+        rows.resize(static_cast<std::size_t>(d_.ncons));
+        for (std::int32_t j = 0; j < d_.nvars; ++j) {
+            const auto u = static_cast<std::size_t>(j);
+            if (d_.cost[u] != 0.0) objective.emplace_back(j, d_.cost[u]);
+            for (std::int32_t k = d_.colStart[u]; k < d_.colStart[u] + d_.colLength[u]; ++k) {
+                if (k < 0 || k >= d_.nonzeros) continue;
+                const std::int32_t r = d_.rowIndex[static_cast<std::size_t>(k)];
+                if (r >= 0 && r < d_.ncons)
+                    rows[static_cast<std::size_t>(r)].emplace_back(j, d_.values[static_cast<std::size_t>(k)]);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return kNoRoom;
+    }
+
+    Failure f = d_.objNonlinear ? writeNonlinear(text, 0, d_.sense == 1 ? 4 : 5)
+                                : writeRow(text, 0, objective);
+    if (f.status != 0) return f;
+    WINDOZ();
+    for (std::int32_t i = 1; i <= d_.ncons; ++i) {
+        const auto u = static_cast<std::size_t>(i - 1);
+        if (d_.rowNonlinear[u] != 0) {
+            const char type = d_.rowType[u];
+            f = writeNonlinear(text, i, type == 'L' ? 1 : type == 'G' ? 3 : 2);
+        } else {
+            f = writeRow(text, i, rows[u]);
+        }
+        if (f.status != 0) return f;
+        WINDOZ();
+    }
+    KSBUPDT(&step);
+
+    std::int32_t st = 0;
+    GENVARTYPES(pool_, state_, &text, &vars_, &d_.nvars, d_.varType.data(), &st);
+    if (st != 0) return kNoRoom;
+    KSBUPDT(&step);
+    GENBOUNDS(pool_, state_, &text, &vars_, &d_.nvars, d_.lower.data(), d_.upper.data(), &st);
+    if (st != 0) return kNoRoom;
+    KSBUPDT(&step);
+    GENSEMICONT(pool_, state_, &text, &vars_, &st);
+    if (st == 2) return {6, 191};
+    if (st != 0) return kNoRoom;
+    KSBUPDT(&step);
+    GENSOSSETS(pool_, state_, &text, &vars_, &st);
+    if (st == 2) return {6, 191};
+    if (st != 0) return kNoRoom;
+    KSBUPDT(&step);
+
+    text.LINELEN = 0;
+    appendToLine(state_, text, "END");
+    if (Failure e = endLine(text); e.status != 0) return e;
+
+    if (reportPatched && (varsPatched_ > 0 || rowsPatched_ > 0)) {
+        state_->ERRINT1 = varsPatched_;
+        state_->ERRINT2 = rowsPatched_;
+        message(pool_, state_, 179);
+    }
+    return {};
+}
+
+}  // namespace
+
+void appendToLine(KSMTYPE* state, GENTEXT& text, std::string_view piece) {
+    const auto at = static_cast<std::size_t>(std::clamp(text.LINELEN, 0, KSM_TEXTLEN));
+    const std::size_t n = std::min(piece.size(), static_cast<std::size_t>(KSM_TEXTLEN) - at);
+    std::memcpy(state->CMDLINE + at, piece.data(), n);
+    text.LINELEN = static_cast<std::int32_t>(at + n);
+}
+
+std::int32_t askRoom(std::int32_t* pool, KSMTYPE* state, GENTEXT& text, std::int32_t room,
+                     bool leadingBlank) {
+    const std::int32_t blank = leadingBlank ? -1 : 0;
+    std::int32_t status = 0;
+    ADDTEXTLINE(pool, state, &room, &text.LINELEN, &text.CHARBLK, &text.USED, &text.CHARCAP,
+                &text.ENDBLK, &text.ENDCAP, &text.LINES, &blank, &status);
+    // A piece never overruns the line buffer: a line that holds one as long is stored first.
+    if (status == 0 && text.LINELEN > 0 && text.LINELEN + std::max(room, 0) > KSM_TEXTLEN) {
+        std::int32_t flush = KSM_TEXTLEN + 1;
+        ADDTEXTLINE(pool, state, &flush, &text.LINELEN, &text.CHARBLK, &text.USED, &text.CHARCAP,
+                    &text.ENDBLK, &text.ENDCAP, &text.LINES, &blank, &status);
+    }
+    return status;
+}
+
+std::string_view nameOf(std::int32_t* pool, const KSMTYPE* state, const NAMELIST& names,
+                        std::int32_t k) {
+    if (k < 1 || k > names.COUNT || names.ENDS < 1 || names.CHARS < 1) return {};
+    const std::int32_t* ends = blockPtr<std::int32_t>(pool, state, names.ENDS);
+    const std::int32_t from = k > 1 ? ends[k - 2] : 0;
+    const std::int32_t to = ends[k - 1];
+    if (to < from) return {};
+    return {blockPtr<char>(pool, state, names.CHARS) + from, static_cast<std::size_t>(to - from)};
+}
+
+extern "C" {
+
+void ADDTEXTLINE(std::int32_t* pool, KSMTYPE* state, const std::int32_t* room,
+                 std::int32_t* lineLen, std::int32_t* charBlk, std::int32_t* used,
+                 std::int32_t* charCap, std::int32_t* endBlk, std::int32_t* endCap,
+                 std::int32_t* lines, const std::int32_t* leadingBlank, std::int32_t* status) {
+    *status = 0;
+    const std::int64_t len = std::clamp(*lineLen, 0, KSM_TEXTLEN);
+    if (len <= 0 || std::int64_t{*room} + len < state->OPTIONCOPIES.LINLEN - 1) return;
+    const std::int64_t add = len + (*leadingBlank != 0 ? 1 : 0);
+    if (*lines >= *endCap || *endBlk < 1) {
+        const std::int64_t cap = std::max<std::int64_t>(2 * std::int64_t{*endCap}, 256);
+        if (setBlock(pool, state, BT_INT, cap, *endBlk) != 0) {
+            *status = 1;
+            return;
+        }
+        *endCap = static_cast<std::int32_t>(cap);
+    }
+    if (std::int64_t{*used} + add > *charCap || *charBlk < 1) {
+        const std::int64_t needed = std::int64_t{*used} + std::max(*room, 0) + len + 1;
+        const std::int64_t cap = std::max<std::int64_t>(2 * needed, 2048);
+        if (std::int64_t{*used} + add > GROWLIMIT ||
+            setBlock(pool, state, BT_CHAR, std::min<std::int64_t>(cap, GROWLIMIT), *charBlk) != 0) {
+            *status = 1;
+            return;
+        }
+        *charCap = static_cast<std::int32_t>(std::min<std::int64_t>(cap, GROWLIMIT));
+    }
+    char* chars = blockPtr<char>(pool, state, *charBlk) + *used;
+    if (*leadingBlank != 0) *chars++ = ' ';
+    std::memcpy(chars, state->CMDLINE, static_cast<std::size_t>(len));
+    *used += static_cast<std::int32_t>(add);
+    blockPtr<std::int32_t>(pool, state, *endBlk)[*lines] = *used;
+    ++*lines;
+    *lineLen = 0;
+}
+
+void ADDNAMETOTEXT(std::int32_t* pool, KSMTYPE* state, GENTEXT* text, const NAMELIST* names,
+                   const std::int32_t* k, std::int32_t* status) {
+    const std::string name(nameOf(pool, state, *names, *k));
+    *status = askRoom(pool, state, *text, static_cast<std::int32_t>(name.size()) + 1, true);
+    if (*status != 0) return;
+    appendToLine(state, *text, " " + name);
+}
+
+void GENEQUIVMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* lines,
+                   std::int32_t* endBlk, std::int32_t* charBlk,
+                   const std::int32_t* reportPatched, const std::int32_t* scenario,
+                   std::int32_t* status) {
+    std::int32_t total = 8;
+    KSBPOST(state, &total, " Generating KESMO equivalent ...");
+    GENTEXT text{};
+    text.ENDBLK = *endBlk;
+    text.CHARBLK = *charBlk;
+    Failure f;
+    try {
+        Writer writer(pool, state);
+        f = writer.run(text, *reportPatched != 0, *scenario);
+    } catch (const std::bad_alloc&) {
+        f = kNoRoom;
+    }
+    *endBlk = text.ENDBLK;
+    *charBlk = text.CHARBLK;
+    *lines = f.status == 0 ? text.LINES : 0;
+    if (f.status != 0) message(pool, state, f.message);
+    *status = f.status;
+    KSBREMV();
+}
+
+std::int32_t FIXSOLVERNAMES(std::int32_t* pool, KSMTYPE* state, NAMELIST* names,
+                            const std::int32_t* width) {
+    std::vector<std::string> list;
+    try {
+        list = namesOf(pool, state, *names);
+        bool renamed = false;
+        for (auto& name : list) {
+            bool stop = false;
+            std::string next = name;
+            if (!renumber(next, *width, stop)) {
+                if (!stop) return 0;
+                break;
+            }
+            name = next;
+            renamed = true;
+        }
+        if (!renamed) return 0;
+        if (storeNames(pool, state, list, *names) != 0) return 0;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return -1;
+}
+
+void MAKEVALIDNAME(char* text, const std::int32_t* length, std::int32_t* newLength,
+                   const std::int32_t* prefix, std::int32_t* unchanged) {
+    const std::string_view in(text, static_cast<std::size_t>(std::max(*length, 0)));
+    std::string out(in);
+    out.erase(0, std::min(out.find_first_not_of(' '), out.size()));
+    const bool digitFirst =
+        *prefix != 0 && !out.empty() && std::isdigit(static_cast<unsigned char>(out[0]));
+    // The '_' in front still leaves a name of at most 64 characters.
+    out.resize(std::min<std::size_t>(out.size(), digitFirst ? kMaxName - 1 : kMaxName));
+    if (digitFirst) out.insert(out.begin(), '_');
+    for (char& c : out) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) c = '_';
+    }
+    *unchanged = out == in ? -1 : 0;
+    std::memcpy(text, out.data(), out.size());
+    *newLength = static_cast<std::int32_t>(out.size());
+}
+
+}  // extern "C"

@@ -1,0 +1,148 @@
+// The load takes the sums of constant multiples of columns that large generated models
+// consist of by a short road; whatever road a row takes, its terms, right-hand side and
+// load result must be those of the general row analysis, bit for bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "load_helpers.h"
+#include "solverlib/include/zumra.h"
+#include "solverlib/src/model_store.h"
+
+namespace {
+
+using zstest::List;
+using zstest::ModelText;
+using zstest::Session;
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Loads the rows as constraints of one model and checks each against the general
+// analysis at the same start point.
+void expectAsAnalysed(ModelText& m) {
+    Session s;
+    ASSERT_EQ(m.load(s.model), ZS_OK);
+    std::vector<double> point(m.lower.size(), 0.0);
+    for (std::size_t j = 0; j < point.size() && j < m.start.size(); ++j) point[j] = m.start[j];
+    for (std::size_t i = 0; i < m.contype.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const std::span<const std::int32_t> code(m.code.data() + m.conBegin[i],
+                                                 static_cast<std::size_t>(m.conLength[i]));
+        zumra::RowAnalysis expected;
+        ASSERT_EQ(zumra::analyseRow(code, m.numbers, point, expected), ZS_OK);
+        char type = 0, nonlinear = 0;
+        double rhs = 0.0;
+        std::int32_t nnz = 0;
+        std::vector<std::int32_t> cols(m.lower.size());
+        std::vector<double> values(m.lower.size());
+        ASSERT_EQ(ZSgetLPConstraintDatai(s.model, static_cast<std::int32_t>(i), &type, &rhs, &nnz,
+                                         cols.data(), values.data()),
+                  ZS_OK);
+        ASSERT_EQ(ZSgetConstraintDatai(s.model, static_cast<std::int32_t>(i), &type, &nonlinear,
+                                       nullptr),
+                  ZS_OK);
+        const bool affine = expected.kind == zumra::RowKind::Constant ||
+                            expected.kind == zumra::RowKind::Affine;
+        EXPECT_EQ(nonlinear != 0, !affine);
+        if (!affine) continue;
+        EXPECT_TRUE(sameBits(rhs, -expected.constant)) << rhs << " " << -expected.constant;
+        ASSERT_EQ(nnz, static_cast<std::int32_t>(expected.linear.size()));
+        for (std::int32_t k = 0; k < nnz; ++k) {
+            EXPECT_EQ(cols[static_cast<std::size_t>(k)], expected.linear[static_cast<std::size_t>(k)].column);
+            EXPECT_TRUE(sameBits(values[static_cast<std::size_t>(k)],
+                                 expected.linear[static_cast<std::size_t>(k)].coef))
+                << "term " << k;
+        }
+    }
+}
+
+TEST(AffineLoad, HandWrittenRowsMatchTheGeneralAnalysis) {
+    ModelText m(4);
+    m.start = {1.0, 2.0, 3.0, 4.0};
+    // A plain sum of multiples, columns in any order.
+    m.row(m.list().term(0.1, 3, true).term(0.7, 0).term(1.3, 2).num(0.3).op(ZS_OP_MINUS), 'L');
+    // A column times a constant, a negated column, a column over a constant.
+    m.row(m.list().var(0).num(3.0).op(ZS_OP_MULTIPLY).var(1).op(ZS_OP_NEGATE).op(ZS_OP_PLUS)
+              .var(2).num(7.0).op(ZS_OP_DIVIDE).op(ZS_OP_MINUS),
+          'G');
+    // A scaled group: 0.1 * (x0 - (x1 + 2.5)) + 4.
+    m.row(m.list().num(0.1).var(0).var(1).num(2.5).op(ZS_OP_PLUS).op(ZS_OP_MINUS)
+              .op(ZS_OP_MULTIPLY).num(4.0).op(ZS_OP_PLUS),
+          'E');
+    // Constants folded before they meet a column: (2 + 3) * x3 - 7 / 3.
+    m.row(m.list().num(2.0).num(3.0).op(ZS_OP_PLUS).var(3).op(ZS_OP_MULTIPLY).num(7.0).num(3.0)
+              .op(ZS_OP_DIVIDE).op(ZS_OP_MINUS),
+          'L');
+    // A column twice, a zero coefficient, and a product of two columns.
+    m.row(m.list().term(0.1, 1, true).term(0.2, 2).term(0.3, 1).term(0.0, 3), 'L');
+    m.row(m.list().var(0).var(1).op(ZS_OP_MULTIPLY).var(2).op(ZS_OP_PLUS), 'L');
+    // Only constants.
+    m.row(m.list().num(0.1).num(0.2).op(ZS_OP_PLUS).num(0.3).op(ZS_OP_PLUS), 'L');
+    expectAsAnalysed(m);
+}
+
+// Random sums over a few columns, so that columns repeat in some rows and not in others.
+TEST(AffineLoad, RandomSumsMatchTheGeneralAnalysis) {
+    std::mt19937 gen(12345);
+    std::uniform_real_distribution<double> coef(-10.0, 10.0);
+    std::uniform_int_distribution<int> pick(0, 99);
+    constexpr std::int32_t nvars = 40;
+    ModelText m(nvars, -ZS_INFINITE_VALUE);
+    m.start.resize(nvars);
+    for (std::int32_t j = 0; j < nvars; ++j) m.start[static_cast<std::size_t>(j)] = coef(gen);
+    for (int r = 0; r < 200; ++r) {
+        List l = m.list();
+        const int terms = 1 + pick(gen) % 30;
+        const int spread = r % 2 == 0 ? nvars : 8;
+        std::vector<int> order(nvars);
+        for (int j = 0; j < nvars; ++j) order[static_cast<std::size_t>(j)] = j;
+        std::shuffle(order.begin(), order.end(), gen);
+        for (int t = 0; t < terms; ++t) {
+            const int col = r % 2 == 0 ? order[static_cast<std::size_t>(t % nvars)] : pick(gen) % spread;
+            switch (pick(gen) % 5) {
+            case 0: l.num(coef(gen)).var(col).op(ZS_OP_MULTIPLY); break;
+            case 1: l.var(col).num(coef(gen)).op(ZS_OP_MULTIPLY); break;
+            case 2: l.var(col).num(coef(gen)).op(ZS_OP_DIVIDE); break;
+            case 3: l.var(col).op(ZS_OP_NEGATE); break;
+            default: l.num(coef(gen)).num(coef(gen)).op(ZS_OP_PLUS).var(col).op(ZS_OP_MULTIPLY); break;
+            }
+            if (t > 0) l.op(pick(gen) % 3 == 0 ? ZS_OP_MINUS : ZS_OP_PLUS);
+            if (pick(gen) % 7 == 0) l.num(coef(gen)).op(ZS_OP_PLUS);
+            if (pick(gen) % 9 == 0) l.num(coef(gen)).op(ZS_OP_MULTIPLY);
+        }
+        m.row(l, "LGE"[r % 3]);
+    }
+    expectAsAnalysed(m);
+}
+
+// A row without a value at the start point fails the load as the general analysis says.
+TEST(AffineLoad, RowWithoutValueAtTheStartFailsAlike) {
+    struct Case {
+        const char* what;
+        double start;
+        double factor;
+    } cases[] = {
+        {"overflow", 1e300, 1e300},
+        {"infinite start", 1e308 * 10.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelText m(2, -ZS_INFINITE_VALUE, ZS_INFINITE_VALUE);
+        m.start = {c.start, 1.0};
+        m.row(m.list().term(c.factor, 0, true).term(1.0, 1), 'L');
+        std::vector<double> point = {c.start, 1.0};
+        const std::span<const std::int32_t> code(m.code.data(), m.code.size());
+        zumra::RowAnalysis expected;
+        const std::int32_t want = zumra::analyseRow(code, m.numbers, point, expected);
+        ASSERT_NE(want, ZS_OK);
+        Session s;
+        EXPECT_EQ(m.load(s.model), want);
+    }
+}
+
+}  // namespace
