@@ -50,7 +50,10 @@ kesmo_transport() {  # n threads [mode]
   echo "ENDSUBMODEL"
   echo "CALC:"
   if [ "$mode" = stats ]; then
+    # The stop keeps GO from generating and solving the rest of the model (no rows, but
+    # every variable) after the statistics.
     echo " @STATS(TP);"
+    echo " @STOP('generated');"
   else
     echo " @SOLVE(TP);"
     echo " @WRITE('STATUS=', @STATUS(), ' OBJ=', @FORMAT(@SUM(R: C * X), '.6f'), @NEWLINE(1));"

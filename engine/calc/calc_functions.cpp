@@ -8,7 +8,8 @@ namespace calc {
 bool execFunctionOp(ExecContext& ctx, std::int32_t opcode) {
     return runNumericOp(ctx, opcode) || runProbabilityOp(ctx, opcode) ||
            runOutputOp(ctx, opcode) || runControlOp(ctx, opcode) || runDateOp(ctx, opcode) ||
-           runSolveOp(ctx, opcode) || runSolutionQueryOp(ctx, opcode);
+           runSolveOp(ctx, opcode) || runSolutionQueryOp(ctx, opcode) ||
+           runDataOp(ctx, opcode);
 }
 
 namespace fnrules {

@@ -55,5 +55,6 @@ bool runControlOp(ExecContext& ctx, std::int32_t opcode);      // control_statem
 bool runDateOp(ExecContext& ctx, std::int32_t opcode);         // date_functions.cpp
 bool runSolveOp(ExecContext& ctx, std::int32_t opcode);        // solve_statements.cpp
 bool runSolutionQueryOp(ExecContext& ctx, std::int32_t opcode);  // solution_queries.cpp
+bool runDataOp(ExecContext& ctx, std::int32_t opcode);          // data_statements.cpp
 
 }  // namespace calc

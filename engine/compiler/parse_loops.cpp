@@ -201,7 +201,12 @@ std::int32_t Parser::calcStatement(std::int32_t first, bool inBlock) {
             procedureCall(f.index);
             return finish();
         }
+        if (calcInputAhead(*this)) {
+            calcDataInput(*this);
+            return finish();
+        }
     }
+    if (isDataSource(first) || first == T_RCMD) return calcDataOutput(*this, first, ends);
     const std::vector<std::int32_t> terms = statementTerms(inBlock);
     ExprInfo lhs;
     std::int32_t t = expression(terms, first, &lhs);

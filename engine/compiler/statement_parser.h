@@ -303,6 +303,11 @@ bool isChart(std::int32_t t);
 bool isDeclaration(std::int32_t t);
 bool isDataSource(std::int32_t t);
 bool isRelation(std::int32_t t);
+
+// Data statements of calc sections (parse_calc_data.cpp).
+bool calcInputAhead(const Parser& p);
+void calcDataInput(Parser& p);
+std::int32_t calcDataOutput(Parser& p, std::int32_t source, std::span<const std::int32_t> ends);
 // Operations after which a statement ends without ENDROW.
 bool endsOwnStatement(std::int32_t code);
 bool isCalcCommandCode(std::int32_t code);

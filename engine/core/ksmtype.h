@@ -144,6 +144,7 @@ struct KSMTYPE {
     std::int32_t ROWDUALS, ROWAUXDBL;                  // double columns
     std::int32_t ROWSTAGE, ROWSTAGESET, ROWRNDFLAGS;   // int32, while GENSTATE >= 0
     std::int32_t ROWBLOCK, BLOCKROWCOUNT;              // ROWBLOCK while BLOCKROWCOUNT > 0
+    std::int32_t BLOCKCOUNT;  // blocks of the structure last passed to the solver library
     // Index values of the generated rows: row r's words ROWINDEXSTART(r)..(r+1)-1 of
     // ROWINDEXLIST, the sets of its indices and then the members' positions in them.
     std::int32_t ROWINDEXLIST;

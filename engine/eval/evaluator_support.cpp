@@ -9,6 +9,19 @@
 
 namespace {
 
+// An int32 pool block looked up once, for loops that read it many times.
+struct IntBlock {
+    const std::int32_t* data = nullptr;
+    std::int64_t size = 0;
+    IntBlock(std::int32_t* pool, const KSMTYPE* state, std::int32_t h) {
+        if (h < 1 || h > KSM_MAXHANDLES) return;
+        data = blockPtr<std::int32_t>(pool, state, h);
+        size = state->BLKSIZE[h];
+    }
+    // Element i (1-based); 0 past either end or without a block.
+    std::int32_t at(std::int64_t i) const { return i >= 1 && i <= size ? data[i - 1] : 0; }
+};
+
 // Element i (1-based) of an int32 pool block; 0 when the block does not exist.
 std::int32_t word(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std::int64_t i) {
     if (h < 1 || h > KSM_MAXHANDLES || i < 1) return 0;
@@ -16,8 +29,16 @@ std::int32_t word(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std:
     return blockPtr<std::int32_t>(pool, state, h)[i - 1];
 }
 
-// Half away from zero, as index values are taken everywhere.
+// Half away from zero, as index values are taken everywhere. Indexes are whole numbers
+// of int32 range: there the rounding is done without a library call.
 std::int64_t roundIndex(double v) {
+    if (std::fabs(v) < 2147483647.0) {
+        auto i = static_cast<std::int64_t>(v);
+        const double rest = v - static_cast<double>(i);
+        if (rest >= 0.5) ++i;
+        else if (rest <= -0.5) --i;
+        return i;
+    }
     const double r = std::round(v);
     if (!(std::fabs(r) < 2147483647.0)) return r < 0 ? -2147483647LL : 2147483647LL;
     return static_cast<std::int64_t>(r);
@@ -114,9 +135,11 @@ void MEMBERPOS(std::int32_t* pool, KSMTYPE* state, std::int32_t* e, std::int32_t
         if (word(pool, state, state->SETKIND, set) < 0) {
             // Every combination of the parents' members: a mixed-radix number.
             p = 0;
+            const IntBlock parents(pool, state, state->SETPARENTS);
+            const IntBlock counts(pool, state, state->SETCOUNT);
             for (std::int32_t i = 0; i < k; ++i) {
-                const std::int32_t parent = word(pool, state, state->SETPARENTS, pstart + i);
-                const std::int32_t size = memberCount(pool, state, parent);
+                const std::int32_t parent = parents.at(std::int64_t{pstart} + i);
+                const std::int32_t size = counts.at(parent);
                 if (*mode == 1 && kinds[top - k + i] >= 0) {
                     *pos = MEMBER_BADKIND;
                     return;

@@ -7,9 +7,8 @@
 #include "engine/core/pool.h"
 #include "engine/core/sensitivity_report.h"
 #include "engine/core/timers.h"
-#include "engine/eval/kernels/distributions.h"
-#include "engine/eval/kernels/inverse_and_rounding.h"
 #include "engine/messages/message_format.h"
+#include "engine/solver/solver_call_layer.h"
 
 namespace {
 
@@ -51,23 +50,6 @@ std::int32_t positionIn(std::int32_t* pool, const KSMTYPE* state, std::int32_t q
         if (upper(member) == name) return k;
     }
     return 0;
-}
-
-double normalDistribution(double mean, double sd, std::int32_t fn, double x,
-                          std::int32_t& status) {
-    if (!(sd > 0)) {
-        status = 2;
-        return 0;
-    }
-    if (fn == 3) {
-        std::int32_t err = 0;
-        const double v = NORMINVF(&x, &mean, &sd, &err);
-        status = err == 0 ? 0 : 2;
-        return v;
-    }
-    double cdf = 0, pdf = 0;
-    NORMDIST((x - mean) / sd, &cdf, &pdf, nullptr);
-    return fn == 1 ? pdf / sd : cdf;
 }
 
 }  // namespace
@@ -121,37 +103,34 @@ std::int32_t findPrimitiveMember(std::int32_t* pool, const KSMTYPE* state, std::
     return 0;
 }
 
-double distributionValue(KSMTYPE*, std::int32_t code, const double* params, std::int32_t fn,
-                         double x, std::int32_t& status) {
+double distributionValue(KSMTYPE* state, std::int32_t code, const double* params,
+                         std::int32_t fn, double x, std::int32_t& status) {
     status = 0;
-    double v = 0, w = 0;
-    double p1 = params[0], p2 = params[1];
-    switch (code) {
-    case 811:
-        v = normalDistribution(p1, p2, fn, x, status);
-        break;
-    case 803:
-        if (fn != 2) return status = 1, 0;
-        if (!(p1 > 0)) return status = 2, 0;
-        CHISQCDF(&p1, &x, &v, &w);
-        break;
-    case 805:
-        if (fn != 2) return status = 1, 0;
-        if (!(p1 > 0) || !(p2 > 0)) return status = 2, 0;
-        FDISTCDF(&p1, &p2, &x, &v, &w);
-        break;
-    case 814:
-        if (fn != 2) return status = 1, 0;
-        if (!(p1 > 0)) return status = 2, 0;
-        TDISTCDF(&x, &p1, &v, &w);
-        break;
-    default:
-        // The other families are evaluated by the solver library's sampler.
-        status = 1;
+    std::int32_t type = code, function = fn;
+    return EVALDISTR(state, &type, params, &function, &x, &status);
+}
+
+extern "C" double EVALDISTR(KSMTYPE*, const std::int32_t* type, const double* params,
+                            const std::int32_t* fn, const double* x, std::int32_t* status) {
+    // Each call has a sampler of its own, so that parallel callers never share one.
+    std::int32_t err = 0;
+    const std::int64_t noEnv = 0;
+    std::int64_t sampler = ZSSAMPCREATE(&noEnv, type, &err);
+    if (sampler == 0 || err != 0) {
+        if (sampler != 0) ZSSAMPDELETE(&sampler);
+        *status = 1;
         return 0;
     }
-    if (status == 0 && !std::isfinite(v)) status = 2;
-    return status == 0 ? v : 0;
+    double value = 0;
+    bool accepted = true;
+    for (std::int32_t place = 0; place < 3 && accepted; ++place)
+        accepted = ZSSAMPSETDISTRPARAM(&sampler, &place, &params[place]) == 0;
+    if (accepted) {
+        accepted = ZSSAMPEVALDISTR(&sampler, fn, x, &value) == 0;
+    }
+    ZSSAMPDELETE(&sampler);
+    *status = accepted ? 0 : 2;
+    return accepted ? value : 0;
 }
 
 double solutionStatusCode(const KSMTYPE* state) {

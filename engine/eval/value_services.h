@@ -26,6 +26,13 @@ std::int32_t findPrimitiveMember(std::int32_t* pool, const KSMTYPE* state, std::
 // status 0 done, 1 a failure that stops the evaluation, 2 undefined at these values.
 double distributionValue(KSMTYPE* state, std::int32_t code, const double* params,
                          std::int32_t fn, double x, std::int32_t& status);
+extern "C" {
+// The same through the solver library's sampler, by address: params holds three places
+// (those the distribution does not use are ignored); status 0 done, 1 no sampler, 2 a
+// parameter or x refused.
+double EVALDISTR(KSMTYPE* state, const std::int32_t* type, const double* params,
+                 const std::int32_t* fn, const double* x, std::int32_t* status);
+}
 // The external solution status 0..9 of @STATUS().
 double solutionStatusCode(const KSMTYPE* state);
 // Seconds of the run clock, for @TIME().

@@ -76,6 +76,46 @@ bool refused(std::int32_t op, Variant variant) {
     return table[static_cast<std::size_t>(op + 63)];
 }
 
+// Instruction lengths by code, looked up once: the walk asks for one at every step. 1 to 3
+// a fixed length, 0 an invalid code, -2 an inline number, -1 a length the operands give.
+const std::array<std::int8_t, NUMOPCODES>& lengthTable() {
+    static const std::array<std::int8_t, NUMOPCODES> table = [] {
+        std::array<std::int8_t, NUMOPCODES> t{};
+        for (std::int32_t c = OPCODE_MIN; c <= OPCODE_MAX; ++c) {
+            std::int8_t n = -1;
+            switch (codeLayout(c)) {
+            case CodeLayout::Invalid: n = 0; break;
+            case CodeLayout::Plain: n = 1; break;
+            case CodeLayout::OneInt: n = 2; break;
+            case CodeLayout::Attribute: n = 3; break;
+            case CodeLayout::Number: n = -2; break;
+            default: break;
+            }
+            t[static_cast<std::size_t>(c - OPCODE_MIN)] = n;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// instructionLength, with the fixed layouts answered here.
+std::int32_t lengthAt(const std::int32_t* code, std::int32_t end, std::int32_t p,
+                      std::int32_t wordsPerDbl) {
+    if (p < 1 || p > end) return 0;
+    const std::int32_t op = code[p - 1];
+    if (op < OPCODE_MIN || op > OPCODE_MAX) return 0;
+    const auto fits = [&](std::int64_t len) -> std::int32_t {
+        return (len >= 1 && p + len - 1 <= end) ? static_cast<std::int32_t>(len) : 0;
+    };
+    const std::int32_t n = lengthTable()[static_cast<std::size_t>(op - OPCODE_MIN)];
+    if (n == 1) return 1;
+    if (n > 1) return fits(n);
+    if (n == 0) return 0;
+    if (n == -2) return wordsPerDbl < 0 ? 0 : fits(1 + std::int64_t{wordsPerDbl});
+    return instructionLength(std::span<const std::int32_t>(code, static_cast<std::size_t>(end)), p,
+                             wordsPerDbl);
+}
+
 // Simple operations: opcode, the code written, arguments (-1: the operand word counts them).
 struct Simple {
     std::int32_t op, code, args;
@@ -871,8 +911,7 @@ std::int32_t Walker::step(bool& done) {
     if (refused(op, variant_)) return BAD_CODE;
     std::int32_t next = 0;
     if (op != OP_GOTO && op != OP_IFGOTO && op != OP_GETNEXT && op != OP_ENDROW) {
-        next = ip_ + instructionLength(std::span<const std::int32_t>(code_, static_cast<std::size_t>(codeLen_)),
-                                       ip_, state_->WORDSPERDBL);
+        next = ip_ + lengthAt(code_, codeLen_, ip_, state_->WORDSPERDBL);
         if (next == ip_) return BAD_CODE;
     }
     std::int32_t st = OK;

@@ -414,7 +414,8 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
         r += e.numdef;
         e.release();
     }
-    s_->LASTGENROW = r;
+    // Every generated row carries its model name from here on, solved or not.
+    s_->LASTGENROW = s_->LASTROW = r;
     return 0;
 }
 
@@ -696,7 +697,7 @@ std::int32_t Analyser::finalOrder() {
 
 std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
     if (s_->TRACELEVEL > 0) writeLine(s_, "ENTER STRUCTURAL ANALYZER...");
-    s_->ROWINDEXCOUNT = s_->LASTGENROW = s_->GENBASE = s_->ROWVARCOUNT = 0;
+    s_->ROWINDEXCOUNT = s_->LASTGENROW = s_->LASTROW = s_->GENBASE = s_->ROWVARCOUNT = 0;
     s_->BLOCKROWCOUNT = s_->OBJROW = s_->NONUNIQUECOUNT = 0;
     nexp_ = s_->NUMEXP;
     if (nexp_ > 0 && s_->EXPRTABLE <= 0) return ST_WORKARRAY;

@@ -35,15 +35,9 @@ std::int32_t orderEntry(std::int32_t* pool, const KSMTYPE* state, std::int32_t p
     return blockPtr<std::int32_t>(pool, state, state->ROWORDER)[position - 1];
 }
 
-std::string rowLabel(std::int32_t* pool, KSMTYPE* state, const LoadedModelRows& rows,
-                     std::int32_t r) {
-    // The row tables cover the generated rows before the solve has widened LASTROW to them.
-    const std::int32_t lastRow = state->LASTROW;
-    state->LASTROW = std::max(lastRow, rows.lastRow);
-    std::string name = msgfmt::rowName(pool, state, orderEntry(pool, state, rowPosition(state, r)),
-                                       kNameRoom);
-    state->LASTROW = lastRow;
-    return legalName(name);
+std::string rowLabel(std::int32_t* pool, KSMTYPE* state, std::int32_t r) {
+    return legalName(msgfmt::rowName(pool, state, orderEntry(pool, state, rowPosition(state, r)),
+                                     kNameRoom));
 }
 
 bool startsWithDigit(std::string_view s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
@@ -100,7 +94,7 @@ std::int32_t listLinearRow(std::int32_t* pool, KSMTYPE* state, const LoadedModel
                            std::int32_t r) {
     const std::int64_t* model = &state->ZSMODELHANDLE;
     PieceLine line(state);
-    const std::string name = rowLabel(pool, state, rows, r);
+    const std::string name = rowLabel(pool, state, r);
     if (!name.empty() && !startsWithDigit(name)) line.label(name);
     bool first = true;
     if (r == 1) {
@@ -224,7 +218,7 @@ std::int32_t listNonlinearRow(std::int32_t* pool, KSMTYPE* state, LoadedModelRow
         FREEALLOC(&handles[0]);
         return 2;
     }
-    std::string label = rowLabel(pool, state, rows, r);
+    std::string label = rowLabel(pool, state, r);
     if (startsWithDigit(label)) label.insert(0, "_");
     label.resize(std::min<std::size_t>(label.size(), kNameRoom));
     const std::int32_t labelLength = static_cast<std::int32_t>(label.size());
@@ -313,9 +307,6 @@ std::int32_t loadModelRows(std::int32_t* pool, KSMTYPE* state, LoadedModelRows& 
                     rows.nonlinear[sz(i)] = 1;
             }
         }
-        rows.lastRow = 0;
-        for (std::int32_t u = 1; u <= state->LASTGENROW; ++u)
-            rows.lastRow = std::max(rows.lastRow, orderEntry(pool, state, u));
         rows.nameEnds.assign(sz(nvars) + 1, 0);
         rows.nameChars.clear();
         for (std::int32_t j = 0; j < rows.columns; ++j) {

@@ -52,7 +52,6 @@ std::string legalName(std::string_view text);
 struct LoadedModelRows {
     bool ready = false;
     std::int32_t columns = 0, constraints = 0;
-    std::int32_t lastRow = 0;               // the highest engine row of the generated model
     std::int32_t objSense = 1;
     std::vector<char> rowTypes;             // per library constraint
     std::vector<char> nonlinear;            // per library constraint

@@ -126,17 +126,6 @@ struct NameSource {
     // The objective first when the model has one, then the constraints as loaded.
     std::vector<std::string> rows(std::int32_t nc) const {
         std::vector<std::string> names;
-        // Row names cover rows up to LASTROW, which only a solve raises to the generated
-        // rows: raise it for the lookups here and put it back.
-        struct LastRow {
-            KSMTYPE* s;
-            std::int32_t saved;
-            ~LastRow() { s->LASTROW = saved; }
-        } keep{state, state->LASTROW};
-        if (state->ROWORDER > 0)
-            for (std::int32_t u = 1; u <= state->LASTGENROW; ++u)
-                state->LASTROW =
-                    std::max(state->LASTROW, blockPtr<std::int32_t>(pool, state, state->ROWORDER)[u - 1]);
         if (state->OBJROW != 0) names.push_back(row(state->OBJROW));
         const std::size_t first = names.size();
         const std::int32_t dummy = state->SCDUMMYROW;

@@ -64,7 +64,9 @@ void infeasLine(KSMTYPE* s) {
 
 void boundLine(KSMTYPE* s) {
     const std::int32_t c = s->SOLVECLASS;
-    if (hasObjective(s) && (c == 1 || c == 3 || c == 7) && !missing(s, s->LASTBOUND))
+    // A search that proved no bound reports an infinite one: nothing to show either.
+    if (hasObjective(s) && (c == 1 || c == 3 || c == 7) && !missing(s, s->LASTBOUND) &&
+        std::fabs(s->LASTBOUND) < s->BOUNDLIMIT)
         valueLine(s, " Objective bound:              ", s->LASTBOUND);
 }
 
@@ -285,9 +287,18 @@ extern "C" void RESULTSUMMARY(std::int32_t* pool, KSMTYPE* state) {
             put(s, s->POSDCOUNT > 0 ? "  Model is convex SDP." : "  Model is convex quadratic");
         else if (mc == 10 || mc == 11 || mc == 12)
             put(s, "  Model is a second-order cone");
-        // The solver library answers no block-structure query: as a failed query.
-        if (s->SOLVECLASS == 7)
+        // The library counts the linking block among the blocks.
+        std::int32_t blocks = 0;
+        if (ZSGETBLOCKSTRUCTURE(&s->ZSMODELHANDLE, &blocks) == 0) {
+            char count[16];
+            std::snprintf(count, sizeof count, "%12d", blocks - 1);
+            if (s->SOLVECLASS == 7)
+                put(s, std::string("  Number of branch-and-price blocks:        ") + count);
+            else if (blocks - 1 > 1)
+                put(s, std::string("  Number of decomposition blocks:           ") + count);
+        } else if (s->SOLVECLASS == 7) {
             put(s, "  Number of branch-and-price blocks:                 ???");
+        }
 
         if (highest > 0 && s->OPTIONCOPIES.SPEXPV > 0) {
             blank(s);

@@ -553,6 +553,14 @@ std::int32_t ZSLOADVARPRIORITIES(const std::int64_t* model, const std::int32_t* 
     return ZSloadVarPriorities(handle(model), priorities);
 }
 
+std::int32_t ZSLOADBLOCKSTRUCTURE(const std::int64_t* model, const std::int32_t* nblock,
+                                  const std::int32_t* rowBlocks, const std::int32_t* colBlocks,
+                                  const std::int32_t* type) {
+    auto given = [](const std::int32_t* a) { return a != nullptr && a[0] != -1 ? a : nullptr; };
+    return ZSloadBlockStructure(handle(model), val(nblock), given(rowBlocks), given(colBlocks),
+                                val(type));
+}
+
 std::int32_t ZSMODIFYUPPERBOUNDS(const std::int64_t* model, const std::int32_t* index,
                                  const double* value) {
     return ZSmodifyUpperBounds(handle(model), 1, index, value);
@@ -931,6 +939,18 @@ std::int32_t ZSGETCONSTRAINTPROPERTY(const std::int64_t* model, const std::int32
     return ZSgetConstraintProperty(handle(model), val(row), property);
 }
 
+std::int32_t ZSGETBLOCKSTRUCTURE(const std::int64_t* model, std::int32_t* nblock) {
+    return ZSgetBlockStructure(handle(model), nblock, nullptr, nullptr, nullptr);
+}
+
+std::int32_t ZSGETBLOCKSTRUCTURE2(const std::int64_t* model, std::int32_t* nblock,
+                                  std::int32_t* rowBlocks, std::int32_t* colBlocks,
+                                  std::int32_t* type) {
+    return ZSgetBlockStructure(handle(model), nblock, rowBlocks,
+                               colBlocks != nullptr && colBlocks[0] == -1 ? nullptr : colBlocks,
+                               type);
+}
+
 std::int32_t ZSgetNLPConstraintCount(const std::int64_t* model, std::int32_t* count) {
     return countOnModel(model, count, [](ZSmodel m, const Dimensions& d, std::int32_t& n) {
         if (d.nlpCons + d.nlpObj <= 0) return ZS_OK;
@@ -1081,19 +1101,33 @@ std::int32_t ZSDISPLAYBLOCKSTRUCTURE(const std::int64_t* model, std::int32_t* nb
     return ZSdisplayBlockStructure(handle(model), nblock, colOrder, rowOrder, colPos, rowPos);
 }
 
-std::int32_t GETIISDATA(const std::int64_t*, std::int32_t* nSufRows, std::int32_t* nNecRows,
-                        std::int32_t*, std::int32_t* nSufBounds, std::int32_t* nNecBounds,
-                        std::int32_t*, std::int32_t*, const std::int32_t*) {
+std::int32_t GETIISDATA(const std::int64_t* model, std::int32_t* nSufRows,
+                        std::int32_t* nNecRows, std::int32_t* rows, std::int32_t* nSufBounds,
+                        std::int32_t* nNecBounds, std::int32_t* cols, std::int32_t* boundTypes,
+                        const std::int32_t* level) {
     for (std::int32_t* n : {nSufRows, nNecRows, nSufBounds, nNecBounds})
         if (n != nullptr) *n = 0;
-    return ZS_ERR_NOT_AVAILABLE;
+    const std::int32_t found = ZSfindIIS(handle(model), val(level));
+    // These three still leave a set behind.
+    const bool partial = found == ZS_ERR_ITERATION_LIMIT || found == ZS_ERR_TIME_LIMIT ||
+                         found == ZS_ERR_INTERRUPTED;
+    if (found > 0 && !partial) return found;
+    const std::int32_t got =
+        ZSgetIIS(handle(model), nSufRows, nNecRows, rows, nSufBounds, nNecBounds, cols, boundTypes);
+    return got != 0 ? got : found;
 }
 
-std::int32_t GETIUSDATA(const std::int64_t*, std::int32_t* nSuf, std::int32_t* nNec,
-                        std::int32_t*, const std::int32_t*) {
+std::int32_t GETIUSDATA(const std::int64_t* model, std::int32_t* nSuf, std::int32_t* nNec,
+                        std::int32_t* cols, const std::int32_t* level) {
     for (std::int32_t* n : {nSuf, nNec})
         if (n != nullptr) *n = 0;
-    return ZS_ERR_NOT_AVAILABLE;
+    const std::int32_t found = ZSfindIUS(handle(model), val(level));
+    // A stopped search keeps what it found, as the infeasible one does.
+    const bool partial = found == ZS_ERR_ITERATION_LIMIT || found == ZS_ERR_TIME_LIMIT ||
+                         found == ZS_ERR_INTERRUPTED;
+    if (found != 0 && !partial) return found;
+    const std::int32_t got = ZSgetIUS(handle(model), nSuf, nNec, cols);
+    return got != 0 ? got : found;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1214,6 +1248,70 @@ std::int32_t ZSDATETODAY(std::int32_t* year, std::int32_t* month, std::int32_t* 
                          std::int32_t* hour, std::int32_t* minute, double* second,
                          std::int32_t* weekday) {
     return ZSdateToday(year, month, day, hour, minute, second, weekday);
+}
+
+std::int64_t ZSSAMPCREATE(const std::int64_t* env, const std::int32_t* type,
+                          std::int32_t* errorcode) {
+    return static_cast<std::int64_t>(ZSsampCreate(handle(env), val(type), errorcode));
+}
+
+std::int32_t ZSSAMPDELETE(std::int64_t* sampler) {
+    if (sampler == nullptr) return ZS_ERR_INVALID_ARGUMENT;
+    ZSsampler h = static_cast<ZSsampler>(*sampler);
+    const std::int32_t code = ZSsampDelete(&h);
+    *sampler = static_cast<std::int64_t>(h);
+    return code;
+}
+
+std::int32_t ZSSAMPSETDISTRPARAM(const std::int64_t* sampler, const std::int32_t* place,
+                                 const double* value) {
+    return ZSsampSetDistrParam(handle(sampler), val(place), val(value));
+}
+
+std::int32_t ZSSAMPEVALDISTR(const std::int64_t* sampler, const std::int32_t* func,
+                             const double* x, double* result) {
+    return ZSsampEvalDistr(handle(sampler), val(func), val(x), result);
+}
+
+std::int32_t ZSSAMPEVALDISTR2(const std::int64_t* sampler, const std::int32_t* func,
+                              const double* x, double* result) {
+    return ZSsampEvalDistr(handle(sampler), val(func), val(x), result);
+}
+
+std::int32_t ZSGETEIGS(const std::int32_t* n, const char* triangle, const double* a,
+                       double* values, double* vectors, std::int32_t* info) {
+    return ZSgetEigs(val(n), charOf(triangle), a, values, vectors, info);
+}
+
+std::int32_t ZSGETEIGG(const std::int32_t* n, const char* side, const double* a, double* wr,
+                       double* wi, double* vr, double* vi, std::int32_t* info) {
+    return ZSgetEigg(val(n), charOf(side), a, wr, wi, vr, vi, info);
+}
+
+std::int32_t ZSGETMATRIXCHOLFACTOR(const std::int32_t* n, const char* triangle,
+                                   const double* a, double* factor, std::int32_t* info) {
+    return ZSgetMatrixCholFactor(val(n), charOf(triangle), a, factor, info);
+}
+
+std::int32_t ZSGETMATRIXINVERSE(const std::int32_t* n, const double* a, double* inverse,
+                                std::int32_t* info) {
+    return ZSgetMatrixInverse(val(n), a, inverse, info);
+}
+
+std::int32_t ZSGETMATRIXQRFACTOR(const std::int32_t* m, const std::int32_t* n, const double* a,
+                                 double* q, double* r, std::int32_t* info) {
+    return ZSgetMatrixQRFactor(val(m), val(n), a, q, r, info);
+}
+
+std::int32_t ZSGETMATRIXDETERMINANT(const std::int32_t* n, const double* a,
+                                    double* determinant, std::int32_t* info) {
+    return ZSgetMatrixDeterminant(val(n), a, determinant, info);
+}
+
+std::int32_t ZSREGRESS(const std::int32_t* nobs, const std::int32_t* ncoef, const double* y,
+                       const double* x, double* b, double* b0, double* residuals, double* rsq,
+                       double* f, double* p, double* variance, std::int32_t* info) {
+    return ZSregress(val(nobs), val(ncoef), y, x, b, b0, residuals, rsq, f, p, variance, info);
 }
 
 }  // extern "C"

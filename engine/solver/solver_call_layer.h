@@ -144,6 +144,10 @@ std::int32_t ZSLOADMIPVARSTARTPOINTPARTIAL(const std::int64_t* model,
 std::int32_t ZSLOADPRIMALSTARTPOINT(const std::int64_t* model, const std::int32_t* count,
                                     const std::int32_t* indexes, const double* values);
 std::int32_t ZSLOADVARPRIORITIES(const std::int64_t* model, const std::int32_t* priorities);
+// A block structure; an array whose first element is -1 is passed as none.
+std::int32_t ZSLOADBLOCKSTRUCTURE(const std::int64_t* model, const std::int32_t* nblock,
+                                  const std::int32_t* rowBlocks, const std::int32_t* colBlocks,
+                                  const std::int32_t* type);
 // One column's upper bound.
 std::int32_t ZSMODIFYUPPERBOUNDS(const std::int64_t* model, const std::int32_t* index,
                                  const double* value);
@@ -289,6 +293,12 @@ std::int32_t ZSGETSEMICONTDATA2(const std::int64_t* model, std::int32_t* count,
                                 std::int32_t* indexes, double* lower, double* upper);
 std::int32_t ZSGETCONSTRAINTPROPERTY(const std::int64_t* model, const std::int32_t* row,
                                      std::int32_t* property);
+// The block count of the loaded block structure (the linking block counted).
+std::int32_t ZSGETBLOCKSTRUCTURE(const std::int64_t* model, std::int32_t* nblock);
+// All of it; colBlocks is not written when its first element holds -1.
+std::int32_t ZSGETBLOCKSTRUCTURE2(const std::int64_t* model, std::int32_t* nblock,
+                                  std::int32_t* rowBlocks, std::int32_t* colBlocks,
+                                  std::int32_t* type);
 // Counts on the loaded model; 2001 when memory runs out.
 std::int32_t ZSgetNLPConstraintCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t ZSgetNLPVarCount(const std::int64_t* model, std::int32_t* count);
@@ -319,7 +329,10 @@ std::int32_t ZSWRITESMPIFILE(const std::int64_t* model, const char* core, const 
 
 // Analysis of infeasible and unbounded models: the IIS (sufficient and necessary rows, their
 // 0-based indexes, sufficient and necessary bounds, their columns and bound types) and the
-// IUS (sufficient and necessary columns). 2022 while the library offers neither.
+// IUS (sufficient and necessary columns), sufficient members first. A search stopped by
+// the callback or a limit (2023, 2016, 2017) still fills the outputs and returns its code.
+// Bound types: -1 lower, 0 fixed, 1 upper, 2 integrality. Level: 1 the set, 2 sufficient
+// members told apart, 4 bounds and 8 integrality as candidates; 0 everything.
 std::int32_t GETIISDATA(const std::int64_t* model, std::int32_t* nSufRows,
                         std::int32_t* nNecRows, std::int32_t* rows, std::int32_t* nSufBounds,
                         std::int32_t* nNecBounds, std::int32_t* cols, std::int32_t* boundTypes,
@@ -388,5 +401,37 @@ std::int32_t ZSDATEYMDHMS(const double* seconds, const std::int32_t* baseYear,
 std::int32_t ZSDATETODAY(std::int32_t* year, std::int32_t* month, std::int32_t* day,
                          std::int32_t* hour, std::int32_t* minute, double* second,
                          std::int32_t* weekday);
+
+// Samplers. ZSSAMPCREATE returns the handle (0 on failure, code in errorcode); the other
+// forms take the address of the sampler's handle variable. ZSSAMPEVALDISTR2 is the same
+// call as ZSSAMPEVALDISTR.
+std::int64_t ZSSAMPCREATE(const std::int64_t* env, const std::int32_t* type,
+                          std::int32_t* errorcode);
+std::int32_t ZSSAMPDELETE(std::int64_t* sampler);
+std::int32_t ZSSAMPSETDISTRPARAM(const std::int64_t* sampler, const std::int32_t* place,
+                                 const double* value);
+std::int32_t ZSSAMPEVALDISTR(const std::int64_t* sampler, const std::int32_t* func,
+                             const double* x, double* result);
+std::int32_t ZSSAMPEVALDISTR2(const std::int64_t* sampler, const std::int32_t* func,
+                              const double* x, double* result);
+
+// Dense matrices, row-major (element (i, j) of an m x n matrix at i*n + j, 0-based). A
+// triangle or side is one character ("L", "U"; "R", "N").
+std::int32_t ZSGETEIGS(const std::int32_t* n, const char* triangle, const double* a,
+                       double* values, double* vectors, std::int32_t* info);
+std::int32_t ZSGETEIGG(const std::int32_t* n, const char* side, const double* a, double* wr,
+                       double* wi, double* vr, double* vi, std::int32_t* info);
+std::int32_t ZSGETMATRIXCHOLFACTOR(const std::int32_t* n, const char* triangle,
+                                   const double* a, double* factor, std::int32_t* info);
+std::int32_t ZSGETMATRIXINVERSE(const std::int32_t* n, const double* a, double* inverse,
+                                std::int32_t* info);
+std::int32_t ZSGETMATRIXQRFACTOR(const std::int32_t* m, const std::int32_t* n, const double* a,
+                                 double* q, double* r, std::int32_t* info);
+std::int32_t ZSGETMATRIXDETERMINANT(const std::int32_t* n, const double* a,
+                                    double* determinant, std::int32_t* info);
+// Least squares with an intercept; any output may be null.
+std::int32_t ZSREGRESS(const std::int32_t* nobs, const std::int32_t* ncoef, const double* y,
+                       const double* x, double* b, double* b0, double* residuals, double* rsq,
+                       double* f, double* p, double* variance, std::int32_t* info);
 
 }  // extern "C"

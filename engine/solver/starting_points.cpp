@@ -1,5 +1,6 @@
 #include "engine/solver/starting_points.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -8,17 +9,34 @@
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/messages/errmsh.h"
+#include "engine/messages/message_format.h"
 #include "engine/solver/solver_call_layer.h"
 
 namespace {
 
-std::int32_t columnCount(KSMTYPE* state) {
-    std::int32_t nvars = 0, ncons = 0;
+constexpr std::int32_t kNameRoom = 800;
+
+// The loaded model's column and row counts; the library's code.
+std::int32_t dimensions(KSMTYPE* state, std::int32_t& nvars, std::int32_t& ncons) {
     std::array<std::int32_t, 8> rest{};
-    if (ZSGETDIMENSIONS(&state->ZSMODELHANDLE, &nvars, &ncons, &rest[0], &rest[1], &rest[2],
-                        &rest[3], &rest[4], &rest[5], &rest[6], &rest[7]) != 0)
-        return -1;
-    return nvars;
+    nvars = ncons = 0;
+    return ZSGETDIMENSIONS(&state->ZSMODELHANDLE, &nvars, &ncons, &rest[0], &rest[1], &rest[2],
+                           &rest[3], &rest[4], &rest[5], &rest[6], &rest[7]);
+}
+
+// The name of variable or row k, trailing blanks cut.
+template <class Namer>
+std::string objectName(std::int32_t* pool, KSMTYPE* state, std::int32_t k, Namer namer) {
+    std::string text(kNameRoom, ' ');
+    std::int32_t len = kNameRoom;
+    namer(pool, state, &k, text.data(), &len);
+    text.resize(static_cast<std::size_t>(std::clamp(len, 0, kNameRoom)));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+void traceLine(KSMTYPE* state, const std::string& line) {
+    PUTLINE(state, &state->CUROUTPUT, line.c_str(), static_cast<std::int32_t>(line.size()));
 }
 
 }  // namespace
@@ -31,8 +49,8 @@ extern "C" void PASSSTART(std::int32_t* pool, KSMTYPE* state, std::int32_t* stat
     if (form <= 0 || form > 8) return;
     // Every kind of model takes the current values (initial values or the last solution)
     // as its start: a nonlinear solver's local optimum depends on where it begins.
-    const std::int32_t n = columnCount(state);
-    if (n < 1) return;
+    std::int32_t n = 0, rows = 0;
+    if (dimensions(state, n, rows) != 0 || n < 1) return;
     const std::int32_t extra = std::max(n - state->COLCOUNT, 0);
     const std::int32_t m = state->COLCOUNT;
     std::vector<double> all(static_cast<std::size_t>(n), 0.0), values;
@@ -52,8 +70,9 @@ extern "C" void PASSSTART(std::int32_t* pool, KSMTYPE* state, std::int32_t* stat
         values.push_back(whole ? std::trunc(value) : value);
         indexes.push_back(j - 1);
         if (state->TRACELEVEL > 0) {
-            const std::string line = " PASSING POINT: " + std::to_string(j) + "   " +
-                                     std::to_string(value);
+            std::string name = std::to_string(j);
+            if (v >= 1 && v <= state->VARCOUNT) name = objectName(pool, state, v, VARNAME);
+            const std::string line = " PASSING POINT: " + name + "   " + std::to_string(value);
             PUTLINE(state, &state->CUROUTPUT, line.c_str(), static_cast<std::int32_t>(line.size()));
         }
     }
@@ -82,8 +101,9 @@ extern "C" void PASSSTART(std::int32_t* pool, KSMTYPE* state, std::int32_t* stat
 
 extern "C" void LOADPRIORITIES(std::int32_t* pool, KSMTYPE* state, std::int32_t* status) {
     if (state->PRIORCOUNT < 1) return;
-    const std::int32_t n = columnCount(state);
-    if (n < 0) {
+    std::int32_t n = 0, rows = 0;
+    if (const std::int32_t rc = dimensions(state, n, rows)) {
+        recordLibraryFailure(state, rc, "ZSgetDimensions");
         *status = 2;
         return;
     }
@@ -104,4 +124,43 @@ extern "C" void LOADPRIORITIES(std::int32_t* pool, KSMTYPE* state, std::int32_t*
         return;
     }
     *status = 0;
+}
+
+extern "C" void LOADBLOCKS(std::int32_t* pool, KSMTYPE* state, std::int32_t* status) {
+    *status = 0;
+    std::int32_t n = 0, r = 0;
+    if (const std::int32_t rc = dimensions(state, n, r)) {
+        recordLibraryFailure(state, rc, "ZSgetDimensions");
+        *status = 2;
+        return;
+    }
+    std::vector<std::int32_t> rowBlocks(static_cast<std::size_t>(std::max(r, 0)) + 1, 0);
+    std::int32_t largest = 0;
+    if (state->BLOCKROWCOUNT > 0 && state->LASTGENROW > state->GENBASE) {
+        const std::int32_t* order = blockPtr<std::int32_t>(pool, state, state->ROWORDER);
+        const std::int32_t* block = blockPtr<std::int32_t>(pool, state, state->ROWBLOCK);
+        // The solver library's row 0 is the placeholder row when the model has one.
+        std::int32_t api = state->SCDUMMYROW - 1;
+        for (std::int32_t k = state->GENBASE + 1; k <= state->LASTGENROW; ++k) {
+            std::int32_t g = order[k - 1];
+            if (g == state->OBJROW) continue;
+            ++api;
+            if (api >= r) break;
+            const std::int32_t b = block[g - 1];
+            rowBlocks[static_cast<std::size_t>(api)] = b;
+            largest = std::max(largest, b);
+            if (state->TRACELEVEL > 1)
+                traceLine(state, " ASSIGN ROW: " + objectName(pool, state, g, ROWNAME) +
+                                     " TO BLOCK: " + std::to_string(b) +
+                                     " API ROW INDEX: " + std::to_string(api));
+        }
+    }
+    state->BLOCKCOUNT = largest + 1;
+    std::vector<std::int32_t> colBlocks(static_cast<std::size_t>(std::max(n, 1)), 0);
+    const std::int32_t byRows = 0;
+    if (const std::int32_t rc = ZSLOADBLOCKSTRUCTURE(&state->ZSMODELHANDLE, &state->BLOCKCOUNT,
+                                                     rowBlocks.data(), colBlocks.data(), &byRows)) {
+        recordLibraryFailure(state, rc, "ZSloadBlockStructure");
+        *status = 2;
+    }
 }

@@ -107,17 +107,7 @@ public:
                                  "    COL, OBJ, SLB, SUB, TYPEC ="})
             put(state_, line);
         std::int32_t mode = 0, st = 0;
-        {
-            // Row names cover rows up to LASTROW, which only a solve raises to the
-            // generated rows: raise it while the names are made and put it back.
-            const std::int32_t saved = state_->LASTROW;
-            if (state_->ROWORDER > 0)
-                for (std::int32_t u = 1; u <= state_->LASTGENROW; ++u)
-                    state_->LASTROW = std::max(
-                        state_->LASTROW, blockPtr<std::int32_t>(pool_, state_, state_->ROWORDER)[u - 1]);
-            LOADNAMES(pool_, state_, &mode, &st);
-            state_->LASTROW = saved;
-        }
+        LOADNAMES(pool_, state_, &mode, &st);
         if (st == 1) {
             message(ERR_NO_MEMORY);
             return false;

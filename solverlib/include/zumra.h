@@ -523,6 +523,15 @@ ZS_API int32_t ZSloadPrimalStartPoint(ZSmodel model, int32_t count, const int32_
                                       const double* values);
 /* Branching priorities, one per column; higher first. */
 ZS_API int32_t ZSloadVarPriorities(ZSmodel model, const int32_t* priorities);
+/* A block structure for decomposition methods: nblock blocks numbered 0 .. nblock - 1,
+ * block 0 the linking block; rowBlocks[ncons] and colBlocks[nvars] give each row's and
+ * column's block. One of the two may be null: it is then derived from the other (a column
+ * whose rows all lie in one block k > 0 belongs to k, else to 0; a row likewise from its
+ * columns). type: 0 linking rows, 1 linking columns, 2 both. The structure is kept with
+ * the model and read back as given; no solver here decomposes, so solves do not use it.
+ * Loading the model's rows anew drops it. */
+ZS_API int32_t ZSloadBlockStructure(ZSmodel model, int32_t nblock, const int32_t* rowBlocks,
+                                    const int32_t* colBlocks, int32_t type);
 ZS_API int32_t ZSmodifyUpperBounds(ZSmodel model, int32_t count, const int32_t* indexes,
                                    const double* values);
 /* Row properties (convexity marks); 2010 when a row has none. */
@@ -655,6 +664,10 @@ ZS_API int32_t ZSgetSemiContData(ZSmodel model, int32_t* count, int32_t* indexes
                                  double* lower, double* upper);
 ZS_API int32_t ZSgetVarStartPoint(ZSmodel model, double* values);
 ZS_API int32_t ZSgetVarPriorities(ZSmodel model, int32_t* priorities);
+/* The block structure loaded; any output may be null. ZS_ERR_NO_PROPERTY when none is
+ * loaded. */
+ZS_API int32_t ZSgetBlockStructure(ZSmodel model, int32_t* nblock, int32_t* rowBlocks,
+                                   int32_t* colBlocks, int32_t* type);
 
 /* ---------------------------------------------------------------------------------------
  * Model files
@@ -685,6 +698,158 @@ ZS_API int32_t ZSfindLTF(ZSmodel model, int32_t* colOrder, int32_t* rowOrder, in
  * the linking rows or columns last. ZS_ERR_NO_PROPERTY when no partition was found. */
 ZS_API int32_t ZSdisplayBlockStructure(ZSmodel model, int32_t* nblock, int32_t* colOrder,
                                        int32_t* rowOrder, int32_t* colPos, int32_t* rowPos);
+
+/* ---------------------------------------------------------------------------------------
+ * Why a model has no solution, for linear and integer-linear models (a nonlinear row or
+ * objective answers ZS_ERR_NOT_AVAILABLE; an unbounded search also needs a linear
+ * objective). The model itself is never changed.
+ *
+ * ZSfindIIS looks for an irreducible infeasible set: rows, variable bounds and integrality
+ * requirements that are infeasible together while dropping any one of them makes the rest
+ * feasible. A member is "sufficient" when dropping it from the whole model makes the model
+ * feasible, "necessary" otherwise. ZSfindIUS does the same for unboundedness over the
+ * columns: "dropping" a column bounds it, and the set stays unbounded with every other
+ * column bounded. A feasible (or bounded) model gives empty sets.
+ *
+ * The search checks the model's callback between its steps and honours the solver-wide
+ * iteration and time limits (ZS_DPARAM_SOLVER_ITRLMT, ZS_IPARAM_SOLVER_TIMLMT); when one of
+ * those stops it, the set found so far (still infeasible or unbounded, perhaps reducible,
+ * every member counted necessary) is kept and the code is ZS_ERR_INTERRUPTED,
+ * ZS_ERR_ITERATION_LIMIT or ZS_ERR_TIME_LIMIT.
+ * ------------------------------------------------------------------------------------- */
+/* Levels, added together; 0 or less means every part. */
+#define ZS_IIS_SET 1         /* an irreducible set (always searched) */
+#define ZS_IIS_SUFFICIENT 2  /* tell the sufficient members from the necessary ones */
+#define ZS_IIS_BOUNDS 4      /* variable bounds are candidates; else they stay as given */
+#define ZS_IIS_INTEGRALITY 8 /* integrality requirements are candidates; else they stay */
+/* Simplex or barrier method (ZS_METHOD_*, 0 the library's choice) of the first feasibility
+ * solve of a search, and of the solves after it, which start from the last basis. */
+#define ZS_IPARAM_IIS_COLD_SOLVER 1552
+#define ZS_IPARAM_IIS_WARM_SOLVER 1553
+/* Callback location between two steps of a search. */
+#define ZS_LOC_IIS 15
+/* Bound types of ZSgetIIS. */
+#define ZS_BOUND_LOWER (-1)
+#define ZS_BOUND_FIXED 0 /* lower and upper bound equal: one member */
+#define ZS_BOUND_UPPER 1
+#define ZS_BOUND_INTEGER 2 /* the integrality requirement of the column */
+
+ZS_API int32_t ZSfindIIS(ZSmodel model, int32_t level);
+/* The set of the last ZSfindIIS: rows (0-based) sufficient ones first, then necessary ones;
+ * the same for the bounds, cols[k] with boundTypes[k]. Null arrays are not written.
+ * ZS_ERR_NO_SOLUTION before any search. */
+ZS_API int32_t ZSgetIIS(ZSmodel model, int32_t* nSufRows, int32_t* nNecRows, int32_t* rows,
+                        int32_t* nSufBounds, int32_t* nNecBounds, int32_t* cols,
+                        int32_t* boundTypes);
+ZS_API int32_t ZSfindIUS(ZSmodel model, int32_t level);
+/* The columns of the last ZSfindIUS, sufficient ones first. */
+ZS_API int32_t ZSgetIUS(ZSmodel model, int32_t* nSuf, int32_t* nNec, int32_t* cols);
+
+/* ---------------------------------------------------------------------------------------
+ * Sampling. A sampler holds one distribution and up to three parameters (places 0..2, in
+ * the distribution's usual order; places it does not use are ignored). It evaluates the
+ * density (or mass), the distribution function and its inverse, and draws samples from a
+ * seeded stream: the same seed gives the same stream. The environment may be 0.
+ * ------------------------------------------------------------------------------------- */
+typedef uint64_t ZSsampler;
+/* Distribution types: continuous 801..820, discrete 701..708. Parameters in order. */
+#define ZS_DIST_BETA 801          /* A, B */
+#define ZS_DIST_CAUCHY 802        /* location, scale */
+#define ZS_DIST_CHI_SQUARE 803    /* degrees of freedom */
+#define ZS_DIST_EXPONENTIAL 804   /* rate */
+#define ZS_DIST_F 805             /* degrees of freedom 1 and 2 */
+#define ZS_DIST_GAMMA 806         /* scale, shape */
+#define ZS_DIST_GUMBEL 807        /* location, scale */
+#define ZS_DIST_LAPLACE 808       /* location, scale */
+#define ZS_DIST_LOGNORMAL 809     /* mu, sigma of the logarithm */
+#define ZS_DIST_LOGISTIC 810      /* location, scale */
+#define ZS_DIST_NORMAL 811        /* mean, standard deviation */
+#define ZS_DIST_PARETO 812        /* scale, shape */
+#define ZS_DIST_STUDENT_T 814     /* degrees of freedom */
+#define ZS_DIST_TRIANGULAR 815    /* low, high, mode */
+#define ZS_DIST_UNIFORM 816       /* low, high */
+#define ZS_DIST_WEIBULL 817       /* scale, shape */
+#define ZS_DIST_BETA_BINOMIAL 819 /* trials, alpha, beta */
+#define ZS_DIST_STABLE 820        /* alpha of the symmetric stable law, unit scale */
+#define ZS_DIST_BINOMIAL 701      /* trials, probability */
+#define ZS_DIST_NEGATIVE_BINOMIAL 704 /* successes, probability */
+#define ZS_DIST_GEOMETRIC 705     /* probability */
+#define ZS_DIST_POISSON 706       /* mean */
+#define ZS_DIST_LOGARITHMIC 707   /* probability */
+#define ZS_DIST_HYPERGEOMETRIC 708 /* population, marked members, draws */
+/* Functions of ZSsampEvalDistr. */
+#define ZS_DISTFUNC_PDF 1
+#define ZS_DISTFUNC_CDF 2
+#define ZS_DISTFUNC_INV 3 /* x is a probability */
+/* Methods of ZSsampGenerate. */
+#define ZS_SAMP_MONTECARLO 0
+#define ZS_SAMP_LATINSQUARE 1 /* one value in each of n equal slices of (0, 1), shuffled */
+
+/* 0 with ZS_ERR_INVALID_ARGUMENT for an unknown type, ZS_ERR_INVALID_HANDLE for an unknown
+ * environment. */
+ZS_API ZSsampler ZSsampCreate(ZSenv env, int32_t type, int32_t* errorcode);
+/* Deletes the sampler and clears the variable. */
+ZS_API int32_t ZSsampDelete(ZSsampler* sampler);
+ZS_API int32_t ZSsampSetDistrParam(ZSsampler sampler, int32_t place, double value);
+ZS_API int32_t ZSsampGetDistrParam(ZSsampler sampler, int32_t place, double* value);
+/* ZS_ERR_INVALID_ARGUMENT when a parameter or x lies outside the domain. */
+ZS_API int32_t ZSsampEvalDistr(ZSsampler sampler, int32_t func, double x, double* result);
+/* Restarts the sampler's stream. A new sampler starts from seed 1. */
+ZS_API int32_t ZSsampSetSeed(ZSsampler sampler, int32_t seed);
+/* n values of the distribution into values, by the inverse of the distribution function at
+ * the next uniform numbers of the stream. */
+ZS_API int32_t ZSsampGenerate(ZSsampler sampler, int32_t method, int32_t n, double* values);
+
+/* ---------------------------------------------------------------------------------------
+ * Dense matrices, row-major: element (i, j) of an m x n matrix at a[i*n + j]. info gives
+ * the step a failure happened at (1-based), else 0. Outputs are written only on success.
+ * ------------------------------------------------------------------------------------- */
+/* Eigenvalues (descending) and unit eigenvectors (column k for eigenvalue k) of a symmetric
+ * matrix, from its lower ('L') or upper ('U') triangle. */
+ZS_API int32_t ZSgetEigs(int32_t n, char triangle, const double* a, double* values,
+                         double* vectors, int32_t* info);
+/* Eigenvalues of a general matrix (real parts wr, imaginary parts wi, by descending real
+ * part, a conjugate pair with the positive imaginary part first) and, with side 'R', the
+ * unit right eigenvectors as columns, real parts vr, imaginary parts vi; side 'N' leaves
+ * vr and vi alone (they may be null). A symmetric matrix gives real results. */
+ZS_API int32_t ZSgetEigg(int32_t n, char side, const double* a, double* wr, double* wi,
+                         double* vr, double* vi, int32_t* info);
+/* The Cholesky factor of a symmetric positive definite matrix read from its lower ('L') or
+ * upper ('U') triangle: L lower triangular with A = L L', or for 'U' the upper factor U
+ * with A = U'U. ZS_ERR_NOT_CONVEX when the matrix is not positive definite. */
+ZS_API int32_t ZSgetMatrixCholFactor(int32_t n, char triangle, const double* a,
+                                     double* factor, int32_t* info);
+/* ZS_ERR_NUMERIC for a singular matrix. */
+ZS_API int32_t ZSgetMatrixInverse(int32_t n, const double* a, double* inverse, int32_t* info);
+/* A = Q R with Q m x m orthogonal and R m x n upper triangular, R's diagonal not negative. */
+ZS_API int32_t ZSgetMatrixQRFactor(int32_t m, int32_t n, const double* a, double* q,
+                                   double* r, int32_t* info);
+/* 0 for a singular matrix. */
+ZS_API int32_t ZSgetMatrixDeterminant(int32_t n, const double* a, double* determinant,
+                                      int32_t* info);
+/* Least squares y = b0 + x b over nobs observations of ncoef regressors (x nobs x ncoef),
+ * by QR: the coefficients b, the intercept b0, the residuals, R squared, the F statistic
+ * with its p-value and the estimated error variance. Any output may be null.
+ * ZS_ERR_NUMERIC when the regressors are linearly dependent, ZS_ERR_INVALID_ARGUMENT
+ * unless nobs > ncoef + 1. */
+ZS_API int32_t ZSregress(int32_t nobs, int32_t ncoef, const double* y, const double* x,
+                         double* b, double* b0, double* residuals, double* rsq, double* f,
+                         double* p, double* variance, int32_t* info);
+
+/* ---------------------------------------------------------------------------------------
+ * Derived models
+ * ------------------------------------------------------------------------------------- */
+/* Replaces the problem of dual (a model created beforehand) by the linear-programming dual
+ * of primal's. A row's dual is named after the row and kept at or above 0 (it enters with
+ * the row's coefficients when the row is a >= row of a minimisation or a <= row of a
+ * maximisation, negated otherwise); an equality row gives a free dual; the two sides of a
+ * ranged row give the duals NAME_LO and NAME_UP. A finite bound other than 0 gives a dual
+ * LB_name or UB_name; a bound at 0 turns the column's dual row, named after the column,
+ * into an inequality, and a column fixed at 0 gives no row. Names already taken get _2, _3,
+ * ... appended. The dual optimises the other way and its optimal value is the primal's.
+ * ZS_ERR_NOT_LOADED when primal holds no problem; ZS_ERR_NOT_AVAILABLE when its problem is
+ * not linear or has integer, semicontinuous or special-set parts. */
+ZS_API int32_t ZSgetDualModel(ZSmodel primal, ZSmodel dual);
 
 /* ---------------------------------------------------------------------------------------
  * Dates. Scalar times count seconds (or hours) from the base date's midnight; weekdays run

@@ -147,8 +147,19 @@ private:
         stack_[k].c *= f;
         for (std::size_t t = stack_[k].begin; t < end(k); ++t) terms_[t].coef *= f;
     }
+    // The value as the evaluator computes it (sums and products written out: they are
+    // most of the work), false when it has none.
     static bool valueOf(std::int32_t op, std::span<const double> args, double& result) {
-        return applyOp(op, args, result) == TapeStatus::Ok;
+        double r = 0.0;
+        switch (op) {
+        case code::PLUS: r = args[0] + args[1]; break;
+        case code::MINUS: r = args[0] - args[1]; break;
+        case code::MULTIPLY: r = args[0] * args[1]; break;
+        default: return applyOp(op, args, result) == TapeStatus::Ok;
+        }
+        if (!std::isfinite(r)) return false;
+        result = r;
+        return true;
     }
 
     bool binary(std::int32_t op) {

@@ -85,6 +85,14 @@ struct SemiContinuous {
     double upper;
 };
 
+// Rows and columns in blocks for a decomposition method; block 0 links the others.
+struct BlockStructure {
+    std::int32_t blocks = 0;  // 0: none loaded
+    std::int32_t type = 0;    // 0 linking rows, 1 linking columns, 2 both
+    std::vector<std::int32_t> rowBlock;
+    std::vector<std::int32_t> colBlock;
+};
+
 // What kinds of structure a model holds; the solve chooses its solver from this.
 struct ModelContent {
     std::int32_t integers = 0;   // 'I'
@@ -136,6 +144,7 @@ struct ModelStore {
 
     std::vector<SpecialSet> sets;
     std::vector<SemiContinuous> semicontinuous;
+    BlockStructure blockStructure;
 
     // The next-best search: the 0/1 patterns of the integer solutions it excludes (one
     // value per column, only binary columns matter) and the point it found last, which

@@ -101,6 +101,20 @@ TEST_F(ResultSummary, BranchAndBoundShowsBoundStepsAndToleranceNote) {
     EXPECT_EQ(out(), expected);
 }
 
+TEST_F(ResultSummary, AnInfiniteBoundIsNotShown) {
+    KSMTYPE* s = st();
+    s->SOLVECLASS = 3;
+    s->BOUNDLIMIT = 1e307;
+    s->PROGRESSWORDS[5] = 6;
+    for (const double bound : {1e308, -1e308}) {
+        testhost::clear();
+        s->LASTBOUND = bound;
+        RESULTSUMMARY(pool(), s);
+        EXPECT_EQ(out().find("Objective bound"), std::string::npos) << bound;
+        EXPECT_NE(out().find("Extended solver steps"), std::string::npos) << bound;
+    }
+}
+
 TEST_F(ResultSummary, OutputLevelsSilenceTheSummary) {
     st()->OPTIONCOPIES.OUTLEVEL = 2;
     RESULTSUMMARY(pool(), st());

@@ -444,10 +444,11 @@ TEST(SolverCallLayer, OwnCodesWhereTheLibraryOffersNothing) {
 
     EXPECT_EQ(NOMODELFILE(&lib.model, "model.xyz"), 2029);
 
+    // A feasible model has an empty infeasible set.
     std::int32_t nSuf = -1, nNec = -1, nSufB = -1, nNecB = -1, level = 1;
     EXPECT_EQ(GETIISDATA(&lib.model, &nSuf, &nNec, nullptr, &nSufB, &nNecB, nullptr, nullptr,
                          &level),
-              2022);
+              0);
     EXPECT_EQ(nSuf + nNec + nSufB + nNecB, 0);
 }
 
