@@ -9,6 +9,7 @@
 
 #include "engine/calc/calc_functions.h"
 #include "engine/calc/set_services.h"
+#include "engine/calc/stochastic_declarations.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/compiler/interrupt_polling.h"
 #include "engine/core/accessors.h"
@@ -90,10 +91,10 @@ void dispatch(ExecContext& ctx, std::int32_t op) {
     case Family::ModelRow: runModelRowOp(ctx, op); return;
     case Family::Domain: runDomainOp(ctx, op); return;
     case Family::Stochastic:
-        // Not part of this build's model sections; in calc sections a declaration of any
-        // kind is refused.
-        if (ctx.calcMode) ctx.fail(XERR_NOTCALC);
-        else unsupported(ctx, op);
+        if (!runStochasticOp(ctx, op)) {
+            if (ctx.calcMode) ctx.fail(XERR_NOTCALC);
+            else unsupported(ctx, op);
+        }
         return;
     case Family::Function:
         if (!execFunctionOp(ctx, op) && !ctx.ended) unsupported(ctx, op);

@@ -18,6 +18,7 @@
 #include "engine/core/timers.h"
 #include "engine/datalinks/solver_log.h"
 #include "engine/reports/solution_report.h"
+#include "engine/solver/model_debugger.h"
 #include "engine/solver/result_summary.h"
 #include "engine/solver/solve_session.h"
 
@@ -140,6 +141,50 @@ void solveStatement(ExecContext& ctx) {
     }
 }
 
+// @DEBUG: the debugger on the listed submodels, under the same deadline as a solve.
+void debugStatement(ExecContext& ctx) {
+    std::int32_t n = 0;
+    if (!copyInlineList(ctx, n)) return;
+    KSMTYPE* s = ctx.state;
+    OptionCopies& o = s->OPTIONCOPIES;
+    const std::int32_t savedLimit = o.TIMLIM;
+    std::int32_t deadline = 0;
+    if (o.TATSLV != 0) {
+        deadline = static_cast<std::int32_t>(std::lround(runSeconds(s) + o.TATSLV));
+        if (o.TIMLIM == 0 || deadline < o.TIMLIM) o.TIMLIM = deadline;
+    }
+    const std::int32_t keepTimers = -1;
+    DODEBUG(ctx.pool, s, &keepTimers, &n, &ctx.index[static_cast<std::size_t>(ctx.sp) + 1]);
+    o.TIMLIM = savedLimit;
+    ctx.rebase();
+    PRINTB();
+    ctx.ip += 1 + n;
+
+    bool stop = false;
+    switch (s->INTERRUPTSTATUS) {
+    case 1:
+    case 4: ctx.fail(XERR_INTERRUPT); stop = true; break;
+    case 2:
+        if (o.TATSLV == 0 || (savedLimit != 0 && deadline >= savedLimit) || o.KILLSC >= 1) {
+            ctx.fail(XERR_TIMELIMIT);
+            stop = true;
+        }
+        break;
+    case 3:
+        if (o.KILLSC >= 1) {
+            ctx.fail(XERR_ITERLIMIT);
+            stop = true;
+        }
+        break;
+    default: break;
+    }
+    if (!stop) {
+        s->INTERRUPTSTATUS = 0;
+        s->SOLVESTOP = 0;
+        s->ONCECOUNT = 0;
+    }
+}
+
 // @GEN and @STATS pass the list in place; the others copy it above the stack top first.
 void listStatement(ExecContext& ctx, std::int32_t action, bool copy) {
     std::int32_t n = ctx.word(ctx.ip + 1);
@@ -169,8 +214,9 @@ std::string takeText(ExecContext& ctx, std::int32_t i) {
     return text;
 }
 
+// The operand counts every argument the compiler took: the scenario and m submodels.
 void scenarioStatement(ExecContext& ctx) {
-    const std::int32_t m = ctx.word(ctx.ip + 1);
+    const std::int32_t m = ctx.word(ctx.ip + 1) - 1;
     if (m < 0 || ctx.sp < m + 1) return ctx.fail(XERR_CALCCMD);
     const std::int32_t lo = ctx.sp - m;
     if (ctx.kind[lo] != KIND_NUMBER) return ctx.fail(XERR_CALCCMD);
@@ -308,6 +354,7 @@ void solverLogStatement(ExecContext& ctx) {
 bool runSolveOp(ExecContext& ctx, std::int32_t opcode) {
     switch (opcode) {
     case OP_SOLVE: solveStatement(ctx); break;
+    case OP_DEBUG: debugStatement(ctx); break;
     case OP_GEN: listStatement(ctx, ACT_GEN, false); break;
     case OP_STATS: listStatement(ctx, ACT_STATS, false); break;
     case OP_PICTURE: listStatement(ctx, ACT_PICTURE, true); break;

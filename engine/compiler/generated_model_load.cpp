@@ -20,6 +20,7 @@
 #include "engine/generate/row_wise_load.h"
 #include "engine/generate/scalar_dumps.h"
 #include "engine/generate/scalar_store.h"
+#include "engine/generate/stochastic_load.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/model_readback.h"
 #include "engine/solver/solver_call_layer.h"
@@ -389,11 +390,7 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
         return libraryFailure(pool, state, "ZSloadAllDiffData", -1);
     }
     if (!readDimensions(pool, state, h)) return false;
-    if (state->GENSTATE >= 0) {
-        // The stochastic data have no load path here yet: refuse rather than solve the
-        // deterministic core as if it were the whole model.
-        return libraryFailure(pool, state, "ZSloadStocParData", -1);
-    }
+    if (state->GENSTATE >= 0 && !loadStochasticData(pool, state)) return false;
     if (!fillRowMap(pool, state)) return false;
     WINDOZ();
     if (state->SEMICCOUNT > 0 && !loadSemicontinuous(pool, state)) return false;

@@ -483,8 +483,9 @@ void Parser::functionCall(std::int32_t t) {
         const Found f = find(name());
         if (f.kind != SYMKIND_ATTR || setDim(attributeSet(f.index).kind) != 2) fail(ST_DETERMUSE);
         if (read1(T_RPAREN) != T_RPAREN) fail(ST_DETERMUSE);
-        // The matrix routines are not part of the calc executor yet.
-        fail(ST_NOTBUILT);
+        markSet(attributeSet(f.index).kind);
+        op(OP_DETERM_SCLR, f.index);
+        return;
     }
     case T_FREE:
         genericCall(t, OP_FREE);

@@ -205,6 +205,10 @@ std::int32_t Parser::calcStatement(std::int32_t first, bool inBlock) {
             calcDataInput(*this);
             return finish();
         }
+        if (matrixStatementAhead(*this)) {
+            matrixStatement(*this);
+            return finish();
+        }
     }
     if (isDataSource(first) || first == T_RCMD) return calcDataOutput(*this, first, ends);
     const std::vector<std::int32_t> terms = statementTerms(inBlock);

@@ -308,6 +308,10 @@ bool isRelation(std::int32_t t);
 bool calcInputAhead(const Parser& p);
 void calcDataInput(Parser& p);
 std::int32_t calcDataOutput(Parser& p, std::int32_t source, std::span<const std::int32_t> ends);
+// Statements with outputs before "=" (parse_matrix_statements.cpp): matrix statements
+// and @QRAND in calc sections.
+bool matrixStatementAhead(const Parser& p);
+void matrixStatement(Parser& p);
 // Operations after which a statement ends without ENDROW.
 bool endsOwnStatement(std::int32_t code);
 bool isCalcCommandCode(std::int32_t code);

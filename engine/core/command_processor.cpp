@@ -24,6 +24,7 @@
 #include "engine/core/small_reports.h"
 #include "engine/core/timers.h"
 #include "engine/core/unbuilt_commands.h"
+#include "engine/solver/model_debugger.h"
 #include "engine/datalinks/model_import.h"
 #include "engine/datalinks/solver_log.h"
 #include "engine/help/help_texts.h"
@@ -36,6 +37,7 @@
 #include "engine/solver/result_summary.h"
 #include "engine/solver/parameter_commands.h"
 #include "engine/solver/session_commands.h"
+#include "engine/solver/solve_session.h"
 #include "engine/solver/vector_model.h"
 
 namespace {
@@ -97,7 +99,7 @@ enum Slot : std::int32_t {
     S_SET = 40, S_FREEZE = 43, S_DBUID = 49, S_DBPWD = 50, S_INT = 53, S_SUB = 57,
     S_RANGE = 24, S_STATS = 45, S_PICTURE = 46,
     S_DUAL = 59, S_VECTOR = 60, S_XDETEQ = 61, S_SCENE = 62, S_SOLVERLOG = 68,
-    S_SOLVERPAR = 69, S_VERSION = 71, S_APISET = 58,
+    S_SOLVERPAR = 69, S_LISTFIX = 70, S_VERSION = 71, S_APISET = 58, S_DEBUG = 51,
     S_SMPS = 30, S_RMPS = 47, S_FRMPS = 48, S_SMPI = 52, S_RMPI = 63, S_SLPF = 66, S_RLPF = 67
 };
 
@@ -694,6 +696,45 @@ void categoryCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t namesOnly)
     }
 }
 
+// DUAL, XDETEQ and SCENE: the dual, the deterministic equivalent or one scenario of the
+// model, shown as model text by the solve session.
+CommandStatus derivedModelCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) {
+    std::int32_t action = slot == S_DUAL ? 12 : 16, option = 0;
+    if (slot == S_SCENE) {
+        if (!askArgument(state, "Scenario index? ")) return CommandStatus::Done;
+        double sign = 0;
+        CMDSIGN(state, &sign);
+        if (sign == 0) sign = 1;
+        std::int32_t status = 0;
+        double value = 0;
+        CMDNUMBER(state, &status, &value);
+        if (status != 0) return CommandStatus::Done;
+        const double index = sign * value;
+        const double whole = std::trunc(index);
+        if (std::fabs(index - whole) > 0.00001 || std::fabs(whole) >= INTLIMIT) {
+            printError(pool, state, 61);
+            dropLine(state);
+            return CommandStatus::Failed;
+        }
+        action = 19;
+        option = static_cast<std::int32_t>(whole);
+    }
+    std::int32_t nsub = 0, outline = 0, len = 0, flags = 1;
+    std::int32_t subs[1] = {0};
+    return SOLVER(pool, state, &action, &nsub, subs, &outline, &option, "", &len, &flags) != 0
+               ? CommandStatus::Done
+               : CommandStatus::Failed;
+}
+
+// A command that is one action of the solve session on the whole model.
+CommandStatus solverActionCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t action) {
+    std::int32_t nsub = 0, outline = 0, option = 0, len = 0, flags = 1;
+    std::int32_t subs[1] = {0};
+    return SOLVER(pool, state, &action, &nsub, subs, &outline, &option, "", &len, &flags) != 0
+               ? CommandStatus::Done
+               : CommandStatus::Failed;
+}
+
 CommandStatus runCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) {
     if (const auto status = runModelTextCommand(pool, state, slot)) return *status;
     if (const auto status = runCompileCommand(pool, state, slot)) return *status;
@@ -721,8 +762,13 @@ CommandStatus runCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) 
             printError(pool, state, 111);
             return CommandStatus::Failed;
         }
-        SHOWSTATS(pool, state);
-        break;
+        return solverActionCommand(pool, state, 4);
+    case S_LISTFIX:
+        if (state->MODELHIDDEN > 0) {
+            printError(pool, state, 111);
+            return CommandStatus::Failed;
+        }
+        return solverActionCommand(pool, state, 26);
     case S_SAVE: return saveCommand(pool, state);
     case S_GENZ:
         printError(pool, state, 61);
@@ -764,6 +810,12 @@ CommandStatus runCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) 
     case S_SLPF: return writeModelFile(pool, state, 7);
     case S_APISET: APISETCMD(pool, state); break;
     case S_PICTURE: PICTURECMD(pool, state); break;
+    case S_DEBUG: {
+        const std::int32_t fromCommand = 0, count = 0;
+        std::int32_t none = 0;
+        DODEBUG(pool, state, &fromCommand, &count, &none);
+        break;
+    }
     case S_VECTOR:
         if (!requireModel(pool, state)) return CommandStatus::Failed;
         return (VECTORCMD(pool, state) & 1) != 0 ? CommandStatus::Done : CommandStatus::Failed;
@@ -771,7 +823,7 @@ CommandStatus runCommand(std::int32_t* pool, KSMTYPE* state, std::int32_t slot) 
     case S_XDETEQ:
     case S_SCENE:
         if (!requireModel(pool, state)) return CommandStatus::Failed;
-        return runUnbuiltCommand(pool, state, slot);
+        return derivedModelCommand(pool, state, slot);
     default:
         if (slot >= S_INT && slot <= S_SUB) return oldSyntaxLineCommand(pool, state, slot);
         return runUnbuiltCommand(pool, state, slot);

@@ -167,7 +167,11 @@ void HELPCATEGORY(std::int32_t*, KSMTYPE* state, OUTCHANNEL* channel, std::int32
     writeLine(state, out, " 'HELP command-name'.");
     for (std::int32_t i = 1; i <= count; ++i) {
         writeLine(state, out, "");
-        writeLine(state, out, " " + rightJustified(i, 3) + ") " + std::string(categoryName(i)));
+        std::string line(1, ' ');
+        line += rightJustified(i, 3);
+        line += ") ";
+        line += categoryName(i);
+        writeLine(state, out, line);
         if (!(*namesOnly & 1)) HELPCATLIST(state, channel, &i);
     }
     writeLine(state, out, "");

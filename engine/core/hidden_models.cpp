@@ -431,8 +431,11 @@ void WRITEHIDDEN(std::int32_t* pool, KSMTYPE* state, const char* password,
     const std::int32_t width = state->OPTIONCOPIES.LINLEN;
     state->OPTIONCOPIES.LINLEN = std::max(width, kHexLineWidth + 1);
     writeLine(state, " HMODEL2:");
-    for (std::size_t at = 0; at < hex.size(); at += kHexLineWidth)
-        writeLine(state, " " + hex.substr(at, kHexLineWidth));
+    for (std::size_t at = 0; at < hex.size(); at += kHexLineWidth) {
+        std::string line(1, ' ');
+        line.append(hex, at, kHexLineWidth);
+        writeLine(state, line);
+    }
     writeLine(state, " END");
     state->OPTIONCOPIES.LINLEN = width;
     *status = 0;

@@ -279,6 +279,18 @@ struct KSMTYPE {
     // STOCSTAGES - 1), infeasible scenario, and EV, EVPI, WS, EM, EVMU.
     std::int32_t STOCSTAGES, INFEASSCENARIO;
     double STOCRESULTS[5 + 1];
+    // The stochastic declarations of the model sections (with GENSTATE, VARSTAGE: stage,
+    // VARSTAGEAUX: live distribution bound, VARSTAGEKNOWN: stage given): per stage s entry
+    // s + 1 of SPSAMPSIZES (-1 not given); the parameter array SPPARAMS (double) and the
+    // binding array SPBINDS (int32), used and allocated; per distribution (symbol kind 8)
+    // its start in SPPARAMS, per live distribution (kind 9) its start in SPBINDS; the
+    // correlation triples SPCORR (double) and SPCORRTYPE (type + 1, 0 none); per
+    // chance-constrained set (kind 10) its sense, probability and objective weight.
+    std::int32_t SPSAMPSIZES, SPSAMPFLAG;
+    std::int32_t SPPARAMS, SPPARAMUSED, SPPARAMCAP, SPBINDS, SPBINDUSED, SPBINDCAP;
+    std::int32_t SPDISTSTART, SPLIVESTART;
+    std::int32_t SPCORR, SPCORRUSED, SPCORRCAP, SPCORRTYPE;
+    std::int32_t SPCCPSENSE, SPCCPPROB, SPCCPWEIGHT;
     // The solve session: active SOLVER calls, calc-section solves since the generation
     // step began, the four compiler counts taken at the last of them, the instruction-code
     // block of the outermost call, the MPI-export flag, the race's stop flag, the

@@ -104,6 +104,13 @@ void RLSSPDATA(KSMTYPE* state) {
     release(state, state->ROWSTAGE);
     release(state, state->ROWSTAGESET);
     release(state, state->ROWRNDFLAGS);
+    for (std::int32_t* h : {&state->SPSAMPSIZES, &state->SPPARAMS, &state->SPBINDS,
+                            &state->SPDISTSTART, &state->SPLIVESTART, &state->SPCORR,
+                            &state->SPCCPSENSE, &state->SPCCPPROB, &state->SPCCPWEIGHT})
+        release(state, *h);
+    state->SPSAMPFLAG = state->SPPARAMUSED = state->SPPARAMCAP = 0;
+    state->SPBINDUSED = state->SPBINDCAP = state->SPCORRUSED = state->SPCORRCAP = 0;
+    state->SPCORRTYPE = 0;
     state->SOLVEPROGRESS = -state->BOUNDLIMIT;
 }
 

@@ -46,6 +46,11 @@ void forgetPoolBlocks(KSMTYPE* state) {
     s->RBROWTYPE = s->RBRHS = s->RBROWNL = s->RBLOWER = s->RBUPPER = s->RBCOST = s->RBVARNL = s->RBROWSTART = s->RBQSTART = s->RBCOLS = s->RBCOEFS = 0;
     // Variable domains of calc sections: semicontinuous, priorities, special sets.
     s->SEMICVARS = s->SEMICLOWER = s->SEMICUPPER = s->SEMICCOUNT = s->SEMICCAP = 0;
+    s->SPSAMPSIZES = s->SPSAMPFLAG = 0;
+    s->SPPARAMS = s->SPPARAMUSED = s->SPPARAMCAP = s->SPBINDS = s->SPBINDUSED = s->SPBINDCAP = 0;
+    s->SPDISTSTART = s->SPLIVESTART = 0;
+    s->SPCORR = s->SPCORRUSED = s->SPCORRCAP = s->SPCORRTYPE = 0;
+    s->SPCCPSENSE = s->SPCCPPROB = s->SPCCPWEIGHT = 0;
     s->PRIORVARS = s->PRIORVALUES = s->PRIORCOUNT = s->PRIORCAP = s->NEGPRIORITY = 0;
     s->SOSTYPE = s->SOSCARD = s->SOSMEMBERS = s->SOSMEMBERSET = 0;
     s->SOSMEMBERCOUNT = s->SOSMEMBERCAP = 0;

@@ -80,6 +80,42 @@ std::int32_t findTuple(std::int32_t* pool, const KSMTYPE* state, std::int32_t q,
     return 0;
 }
 
+// Member number of a listed set's tuple through the set's member hash, the same probe
+// as its look-up; 0 when the hash does not give it (no hash, or the tuple not found),
+// and the caller then searches the member list. Reads only, so workers may call it.
+std::int32_t hashedTuple(std::int32_t* pool, const KSMTYPE* state, std::int32_t q, std::int32_t k,
+                         const std::int64_t* tuple) {
+    const std::int32_t sh = word(pool, state, state->SETSLOTBLK, q);
+    const std::int32_t th = word(pool, state, state->SETTUPLEBLK, q);
+    const std::int32_t n = memberCount(pool, state, q);
+    const std::int32_t sc = word(pool, state, state->SETSLOTCNT, q);
+    if (sh < 1 || sh > KSM_MAXHANDLES || th < 1 || th > KSM_MAXHANDLES || n < 1 || sc < 1 ||
+        k < 1 || k > 64)
+        return 0;
+    const auto slotCount = static_cast<std::int32_t>(std::min<std::int64_t>(sc, state->BLKSIZE[sh]));
+    const std::int64_t members = std::min<std::int64_t>(n, state->BLKSIZE[th] / k);
+    if (slotCount < 1) return 0;
+    std::int32_t key[64];
+    for (std::int32_t i = 0; i < k; ++i) {
+        if (tuple[i] < 1 || tuple[i] > 2147483647) return 0;
+        key[i] = static_cast<std::int32_t>(tuple[i]);
+    }
+    const std::int32_t* slots = blockPtr<std::int32_t>(pool, state, sh);
+    const std::int32_t* tuples = blockPtr<std::int32_t>(pool, state, th);
+    std::int32_t d = k, size = slotCount, slot = 1;
+    HASHILIST(key, &d, &size, &slot);
+    if (slot < 1 || slot > slotCount) return 0;
+    std::int32_t h = slot - 1;
+    for (std::int32_t probe = 0; probe < slotCount; ++probe) {
+        const std::int32_t e = slots[h];
+        if (e == 0) return 0;
+        if (e >= 1 && e <= members && std::equal(key, key + k, tuples + std::int64_t{e - 1} * k))
+            return e;
+        h = h + 1 == slotCount ? 0 : h + 1;
+    }
+    return 0;
+}
+
 const char* blockChars(std::int32_t* pool, const KSMTYPE* state, std::int32_t h) {
     if (h < 1 || h > KSM_MAXHANDLES || state->BLKSIZE[h] < 1) return nullptr;
     return blockPtr<const char>(pool, state, h);
@@ -152,7 +188,10 @@ void MEMBERPOS(std::int32_t* pool, KSMTYPE* state, std::int32_t* e, std::int32_t
             }
             p += 1;
         } else {
-            p = findTuple(pool, state, set, k, tuple);
+            // The hash answers at once; a tuple it does not give is searched for as well,
+            // so that a member entered without the hash is still found.
+            p = hashedTuple(pool, state, set, k, tuple);
+            if (p < 1) p = findTuple(pool, state, set, k, tuple);
             if (p < 1) {
                 *pos = MEMBER_ABSENT;
                 return;

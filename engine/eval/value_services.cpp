@@ -7,6 +7,7 @@
 #include "engine/core/pool.h"
 #include "engine/core/sensitivity_report.h"
 #include "engine/core/timers.h"
+#include "engine/core/value_transfer.h"
 #include "engine/messages/message_format.h"
 #include "engine/solver/solver_call_layer.h"
 
@@ -133,8 +134,10 @@ extern "C" double EVALDISTR(KSMTYPE*, const std::int32_t* type, const double* pa
     return accepted ? value : 0;
 }
 
-double solutionStatusCode(const KSMTYPE* state) {
-    return state->SOLSTATUS >= 0 && state->SOLSTATUS <= 9 ? state->SOLSTATUS : 0;
+double solutionStatusCode(KSMTYPE* state) {
+    std::int32_t code = 3;
+    STATUSCODE(state, &code);
+    return code;
 }
 
 double runTimeSeconds(KSMTYPE* state) {

@@ -34,6 +34,6 @@ double EVALDISTR(KSMTYPE* state, const std::int32_t* type, const double* params,
                  const std::int32_t* fn, const double* x, std::int32_t* status);
 }
 // The external solution status 0..9 of @STATUS().
-double solutionStatusCode(const KSMTYPE* state);
+double solutionStatusCode(KSMTYPE* state);
 // Seconds of the run clock, for @TIME().
 double runTimeSeconds(KSMTYPE* state);

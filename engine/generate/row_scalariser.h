@@ -70,6 +70,19 @@ std::int32_t loadFrameQuiet(std::int32_t* pool, KSMTYPE* state, std::int32_t row
                             bool mayResolve, std::int64_t* codeaddr, std::int32_t* nwords,
                             std::int64_t* numaddr, std::int32_t* nnums, RowResult& out);
 
+// A row that opens with a loop over many members may be walked in member ranges side by
+// side: the ranges' words, joined in member order, are the words of the whole walk.
+inline constexpr std::int32_t NOT_SPLIT = -2;
+// The member count of the row's opening loop when the row may be walked so, else 0.
+std::int32_t splitMembers(std::int32_t* pool, const KSMTYPE* state, std::int32_t row);
+// loadFrameQuiet (mayResolve false) in `chunks` member ranges on up to `threads` threads;
+// NOT_SPLIT, with nothing kept, when a range walk fails or the loop turns out not to be
+// separable, and the caller then walks the row whole.
+std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row,
+                            std::int32_t chunks, std::int32_t threads, std::int64_t* codeaddr,
+                            std::int32_t* nwords, std::int64_t* numaddr, std::int32_t* nnums,
+                            RowResult& out);
+
 // Copies a finished walk's message arguments and source line into the state block.
 void publishResult(KSMTYPE* state, const RowResult& out);
 // Writes buffered trace lines to the current output channel.

@@ -99,7 +99,14 @@ std::int32_t loadNames(std::int32_t* pool, KSMTYPE* state, bool generated) {
                 v = blockPtr<std::int32_t>(pool, state, state->COLVARMAP)[v - 1];
             vars.addCompact(variableName(pool, state, v));
         }
-        if (dummy == 1) vars.add(generated ? "C" + std::to_string(nv) : "<Dummy_Variable>");
+        if (dummy == 1) {
+            std::string last = "<Dummy_Variable>";
+            if (generated) {
+                last = "C";
+                last += std::to_string(nv);
+            }
+            vars.add(last);
+        }
         if (std::int32_t rc = ZSLOADNAMEDATA4(model, vars.addresses()))
             return failed(state, rc, "ZSloadNameData");
     }

@@ -609,6 +609,7 @@ std::int32_t Analyser::reduce() {
         STATUPD(&s_->ENVSLOT, &c2, &rowsLeft);
     }
     s_->GENBASE = static_cast<std::int32_t>(solved.size());
+    s_->NUMFIXED = s_->GENBASE;  // the fixed-variable report lists them
     std::reverse(back.begin(), back.end());
     std::int32_t* map = elems<std::int32_t>(pool_, s_, s_->COLVARMAP);
     colPos = elems<std::int32_t>(pool_, s_, s_->VARCOLPOS);
@@ -698,6 +699,7 @@ std::int32_t Analyser::finalOrder() {
 std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
     if (s_->TRACELEVEL > 0) writeLine(s_, "ENTER STRUCTURAL ANALYZER...");
     s_->ROWINDEXCOUNT = s_->LASTGENROW = s_->LASTROW = s_->GENBASE = s_->ROWVARCOUNT = 0;
+    s_->NUMFIXED = 0;
     s_->BLOCKROWCOUNT = s_->OBJROW = s_->NONUNIQUECOUNT = 0;
     nexp_ = s_->NUMEXP;
     if (nexp_ > 0 && s_->EXPRTABLE <= 0) return ST_WORKARRAY;

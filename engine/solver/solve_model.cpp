@@ -22,6 +22,7 @@
 #include "engine/solver/solve_session.h"
 #include "engine/solver/solver_environment.h"
 #include "engine/solver/solver_parameters.h"
+#include "engine/solver/stochastic_report.h"
 #include "engine/solver/starting_points.h"
 
 namespace {
@@ -472,7 +473,10 @@ extern "C" void SOLVEIT(std::int32_t* pool, KSMTYPE* state) {
 
     std::int32_t rc = 0, status = statusCode(SolveStatus::Unknown);
     std::string_view routine = "ZSoptimize";
-    if (integerModel(state)) {
+    if (state->GENSTATE >= 0) {
+        rc = ZSSOLVESP(model, &status);
+        routine = "ZSsolveSP";
+    } else if (integerModel(state)) {
         if (state->KBESTSTORED >= 1) {
             rc = ZSGETNEXTBESTMIPSOL(model, &status);
             routine = "ZSgetNextBestMIPSol";
@@ -561,4 +565,8 @@ extern "C" void SOLVEIT(std::int32_t* pool, KSMTYPE* state) {
         PRINTB();
     }
     readSolution(pool, state);
+    if (state->GENSTATE >= 0) {
+        std::int32_t st = 0;
+        SPSTORERESULTS(pool, state, &st);
+    }
 }

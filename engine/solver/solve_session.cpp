@@ -21,6 +21,7 @@
 #include "engine/reports/output_operations.h"
 #include "engine/reports/formulation_report.h"
 #include "engine/reports/solution_report.h"
+#include "engine/solver/derived_models.h"
 #include "engine/solver/matrix_picture.h"
 #include "engine/solver/model_export.h"
 #include "engine/solver/multiple_solutions.h"
@@ -544,6 +545,28 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
         }
         case 14:
             result = GENVECTORMODEL(pool, state);
+            break;
+        case 12:
+            GENDUALMODEL(pool, state);
+            break;
+        case 16:
+            GENDETEQ(pool, state);
+            break;
+        case 19:
+            GENSCENARIO(pool, state, option);
+            break;
+        case 15:
+        case 17:
+        case 20:
+            // The derived models of the listed submodels.
+            result = MODELGEN(pool, state, nsub, subs);
+            if (result == 0 || (state->NUMROWS < 1 && state->NUMVARS < 1)) break;
+            if (act == 15)
+                GENDETEQ(pool, state);
+            else if (act == 17)
+                GENDUALMODEL(pool, state);
+            else
+                GENSCENARIO(pool, state, option);
             break;
         case 27:
             nextBest(pool, state);

@@ -1101,6 +1101,97 @@ std::int32_t ZSDISPLAYBLOCKSTRUCTURE(const std::int64_t* model, std::int32_t* nb
     return ZSdisplayBlockStructure(handle(model), nblock, colOrder, rowOrder, colPos, rowPos);
 }
 
+// ---------------------------------------------------------------------------------------
+// Derived models
+// ---------------------------------------------------------------------------------------
+std::int32_t ZSGETDUALMODEL(const std::int64_t* model, const std::int64_t* dual) {
+    return ZSgetDualModel(handle(model), handle(dual));
+}
+
+std::int32_t ZSGETSTOCINFO(const std::int64_t* model, const std::int32_t* item,
+                           const std::int32_t* index, double* result) {
+    if (result != nullptr) *result = 0.0;
+    return ZSgetStocInfo(handle(model), val(item), val(index), result);
+}
+
+std::int64_t ZSGETSCENARIOMODEL(const std::int64_t* model, const std::int32_t* scenario,
+                                std::int32_t* errorcode) {
+    return static_cast<std::int64_t>(ZSgetScenarioModel(handle(model), val(scenario), errorcode));
+}
+
+std::int64_t ZSGETDETEQMODEL(const std::int64_t* model, const std::int32_t* type,
+                             std::int32_t* errorcode) {
+    return static_cast<std::int64_t>(ZSgetDeteqModel(handle(model), val(type), errorcode));
+}
+
+// Stochastic programs.
+std::int32_t ZSSETNUMSTAGES(const std::int64_t* model, const std::int32_t* stages) {
+    return ZSsetNumStages(handle(model), val(stages));
+}
+std::int32_t ZSLOADVARIABLESTAGES(const std::int64_t* model, const std::int32_t* stages) {
+    return ZSloadVariableStages(handle(model), stages);
+}
+std::int32_t ZSLOADCONSTRAINTSTAGES(const std::int64_t* model, const std::int32_t* stages) {
+    return ZSloadConstraintStages(handle(model), stages);
+}
+std::int32_t ZSLOADSTOCPARDATA(const std::int64_t* model, const std::int32_t* nparams,
+                               const std::int32_t* stages) {
+    return ZSloadStocParData(handle(model), val(nparams), stages);
+}
+std::int32_t ZSLOADSAMPLESIZES(const std::int64_t* model, const std::int32_t* sizes) {
+    return ZSloadSampleSizes(handle(model), sizes);
+}
+std::int32_t ZSADDPARAMDISTINDEP(const std::int64_t* model, const std::int32_t* param,
+                                 const std::int32_t* type, const std::int32_t* nargs,
+                                 const double* args) {
+    return ZSaddParamDistIndep(handle(model), val(param), val(type), val(nargs), args);
+}
+std::int32_t ZSADDDISCRETEBLOCKS(const std::int64_t* model, const std::int32_t* nparams,
+                                 const std::int32_t* params, const std::int32_t* noutcomes,
+                                 const double* probs, const double* values) {
+    return ZSaddDiscreteBlocks(handle(model), val(nparams), params, val(noutcomes), probs, values,
+                               nullptr, nullptr);
+}
+std::int32_t ZSLOADCORRELATIONMATRIX(const std::int64_t* model, const std::int32_t* type,
+                                     const std::int32_t* nterms, const std::int32_t* first,
+                                     const std::int32_t* second, const double* coefficient) {
+    return ZSloadCorrelationMatrix(handle(model), val(type), val(nterms), first, second,
+                                   coefficient);
+}
+std::int32_t ZSADDCHANCECONSTRAINT(const std::int64_t* model, const char* sense,
+                                   const double* probability, const double* weight,
+                                   const std::int32_t* nrows, const std::int32_t* rows) {
+    return ZSaddChanceConstraint(handle(model), *sense, val(probability), val(weight), val(nrows),
+                                 rows);
+}
+std::int32_t ZSSOLVESP(const std::int64_t* model, std::int32_t* status) {
+    return ZSsolveSP(handle(model), status);
+}
+std::int32_t ZSGETSTOCPAROUTCOMES(const std::int64_t* model, const std::int32_t* scenario,
+                                  double* values, double* probability) {
+    return ZSgetStocParOutcomes(handle(model), val(scenario), values, probability);
+}
+std::int32_t ZSGETSTOCPAROUTCOMES2(const std::int64_t* model, const std::int32_t* scenario,
+                                   double* probability) {
+    return ZSgetStocParOutcomes(handle(model), val(scenario), nullptr, probability);
+}
+std::int32_t ZSGETSCENARIOPRIMALSOLUTION(const std::int64_t* model, const std::int32_t* scenario,
+                                         double* primal, double* objective) {
+    return ZSgetScenarioPrimalSolution(handle(model), val(scenario), primal, objective);
+}
+std::int32_t ZSGETSCENARIODUALSOLUTION(const std::int64_t* model, const std::int32_t* scenario,
+                                       double* dual) {
+    return ZSgetScenarioDualSolution(handle(model), val(scenario), dual);
+}
+std::int32_t ZSGETSCENARIOREDUCEDCOST(const std::int64_t* model, const std::int32_t* scenario,
+                                      double* redcost) {
+    return ZSgetScenarioReducedCost(handle(model), val(scenario), redcost);
+}
+std::int32_t ZSGETSCENARIOSLACKS(const std::int64_t* model, const std::int32_t* scenario,
+                                 double* slacks) {
+    return ZSgetScenarioSlacks(handle(model), val(scenario), slacks);
+}
+
 std::int32_t GETIISDATA(const std::int64_t* model, std::int32_t* nSufRows,
                         std::int32_t* nNecRows, std::int32_t* rows, std::int32_t* nSufBounds,
                         std::int32_t* nNecBounds, std::int32_t* cols, std::int32_t* boundTypes,
@@ -1276,6 +1367,13 @@ std::int32_t ZSSAMPEVALDISTR(const std::int64_t* sampler, const std::int32_t* fu
 std::int32_t ZSSAMPEVALDISTR2(const std::int64_t* sampler, const std::int32_t* func,
                               const double* x, double* result) {
     return ZSsampEvalDistr(handle(sampler), val(func), val(x), result);
+}
+
+std::int32_t ZSGETHISTOGRAM(const std::int64_t* env, const std::int32_t* n, const double* values,
+                            const double* low, const double* high, const std::int32_t* capacity,
+                            std::int32_t* bins, std::int32_t* counts, double* edges) {
+    return ZSgetHistogram(handle(env), val(n), values, val(low), val(high), val(capacity), bins,
+                          counts, edges);
 }
 
 std::int32_t ZSGETEIGS(const std::int32_t* n, const char* triangle, const double* a,

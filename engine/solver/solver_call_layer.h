@@ -19,6 +19,8 @@
 inline constexpr std::int32_t ZSTEXTCAP = 800;
 // Name outputs of ZSGETVARIABLENAMEJ and ZSGETCONSTRAINTNAMEI, NUL included.
 inline constexpr std::int32_t ZSNAMECAP = 256;
+// The library's code for a routine it does not offer.
+inline constexpr std::int32_t ZSERR_NOTAVAILABLE = 2022;
 
 // Progress callback: model, location code, user data; nonzero stops the solve.
 using ZsProgressCallback = std::int32_t (*)(std::uint64_t model, std::int32_t location,
@@ -348,6 +350,52 @@ std::int32_t ZSDISPLAYBLOCKSTRUCTURE(const std::int64_t* model, std::int32_t* nb
                                      std::int32_t* colOrder, std::int32_t* rowOrder,
                                      std::int32_t* colPos, std::int32_t* rowPos);
 
+// Derived models. ZSGETDUALMODEL fills the model *dual (created beforehand) with the linear
+// dual of *model. The stochastic ones: the stochastic information item *item at *index, the
+// model of 0-based scenario *scenario, the deterministic equivalent of type *type (the
+// last two new models, a 0 handle on failure).
+std::int32_t ZSGETDUALMODEL(const std::int64_t* model, const std::int64_t* dual);
+std::int32_t ZSGETSTOCINFO(const std::int64_t* model, const std::int32_t* item,
+                           const std::int32_t* index, double* result);
+std::int64_t ZSGETSCENARIOMODEL(const std::int64_t* model, const std::int32_t* scenario,
+                                std::int32_t* errorcode);
+std::int64_t ZSGETDETEQMODEL(const std::int64_t* model, const std::int32_t* type,
+                             std::int32_t* errorcode);
+// Stochastic programs: stages per stage count, column and constraint, the random
+// parameters' stages, sample sizes per stage, their distributions, the solve and the
+// scenario results (scenarios 0-based).
+std::int32_t ZSSETNUMSTAGES(const std::int64_t* model, const std::int32_t* stages);
+std::int32_t ZSLOADVARIABLESTAGES(const std::int64_t* model, const std::int32_t* stages);
+std::int32_t ZSLOADCONSTRAINTSTAGES(const std::int64_t* model, const std::int32_t* stages);
+std::int32_t ZSLOADSTOCPARDATA(const std::int64_t* model, const std::int32_t* nparams,
+                               const std::int32_t* stages);
+std::int32_t ZSLOADSAMPLESIZES(const std::int64_t* model, const std::int32_t* sizes);
+std::int32_t ZSADDPARAMDISTINDEP(const std::int64_t* model, const std::int32_t* param,
+                                 const std::int32_t* type, const std::int32_t* nargs,
+                                 const double* args);
+std::int32_t ZSADDDISCRETEBLOCKS(const std::int64_t* model, const std::int32_t* nparams,
+                                 const std::int32_t* params, const std::int32_t* noutcomes,
+                                 const double* probs, const double* values);
+std::int32_t ZSLOADCORRELATIONMATRIX(const std::int64_t* model, const std::int32_t* type,
+                                     const std::int32_t* nterms, const std::int32_t* first,
+                                     const std::int32_t* second, const double* coefficient);
+std::int32_t ZSADDCHANCECONSTRAINT(const std::int64_t* model, const char* sense,
+                                   const double* probability, const double* weight,
+                                   const std::int32_t* nrows, const std::int32_t* rows);
+std::int32_t ZSSOLVESP(const std::int64_t* model, std::int32_t* status);
+std::int32_t ZSGETSTOCPAROUTCOMES(const std::int64_t* model, const std::int32_t* scenario,
+                                  double* values, double* probability);
+std::int32_t ZSGETSTOCPAROUTCOMES2(const std::int64_t* model, const std::int32_t* scenario,
+                                   double* probability);
+std::int32_t ZSGETSCENARIOPRIMALSOLUTION(const std::int64_t* model, const std::int32_t* scenario,
+                                         double* primal, double* objective);
+std::int32_t ZSGETSCENARIODUALSOLUTION(const std::int64_t* model, const std::int32_t* scenario,
+                                       double* dual);
+std::int32_t ZSGETSCENARIOREDUCEDCOST(const std::int64_t* model, const std::int32_t* scenario,
+                                      double* redcost);
+std::int32_t ZSGETSCENARIOSLACKS(const std::int64_t* model, const std::int32_t* scenario,
+                                 double* slacks);
+
 // Dates and times (scalar times against the base date; weekdays 0 Monday .. 6 Sunday).
 std::int32_t ZSDATESETBASEDATE(const std::int32_t* year, const std::int32_t* month,
                                const std::int32_t* day);
@@ -414,6 +462,10 @@ std::int32_t ZSSAMPEVALDISTR(const std::int64_t* sampler, const std::int32_t* fu
                              const double* x, double* result);
 std::int32_t ZSSAMPEVALDISTR2(const std::int64_t* sampler, const std::int32_t* func,
                               const double* x, double* result);
+// Histogram of n values on the environment env (see ZSgetHistogram).
+std::int32_t ZSGETHISTOGRAM(const std::int64_t* env, const std::int32_t* n, const double* values,
+                            const double* low, const double* high, const std::int32_t* capacity,
+                            std::int32_t* bins, std::int32_t* counts, double* edges);
 
 // Dense matrices, row-major (element (i, j) of an m x n matrix at i*n + j, 0-based). A
 // triangle or side is one character ("L", "U"; "R", "N").

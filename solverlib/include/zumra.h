@@ -799,6 +799,13 @@ ZS_API int32_t ZSsampSetSeed(ZSsampler sampler, int32_t seed);
 /* n values of the distribution into values, by the inverse of the distribution function at
  * the next uniform numbers of the stream. */
 ZS_API int32_t ZSsampGenerate(ZSsampler sampler, int32_t method, int32_t n, double* values);
+/* Histogram of values[0..n-1] over [low, high] (the data's own range when low >= high):
+ * *bins equal-width bins (below 1: the library chooses), at most capacity; on return *bins
+ * is the count used, counts[0..*bins-1] the values in each bin (the top edge in the last)
+ * and edges[0..*bins] the bin edges. Values outside the range are not counted. */
+ZS_API int32_t ZSgetHistogram(ZSenv env, int32_t n, const double* values, double low,
+                              double high, int32_t capacity, int32_t* bins, int32_t* counts,
+                              double* edges);
 
 /* ---------------------------------------------------------------------------------------
  * Dense matrices, row-major: element (i, j) of an m x n matrix at a[i*n + j]. info gives
@@ -845,8 +852,9 @@ ZS_API int32_t ZSregress(int32_t nobs, int32_t ncoef, const double* y, const dou
  * maximisation, negated otherwise); an equality row gives a free dual; the two sides of a
  * ranged row give the duals NAME_LO and NAME_UP. A finite bound other than 0 gives a dual
  * LB_name or UB_name; a bound at 0 turns the column's dual row, named after the column,
- * into an inequality, and a column fixed at 0 gives no row. Names already taken get _2, _3,
- * ... appended. The dual optimises the other way and its optimal value is the primal's.
+ * into an inequality; a column fixed at 0, or one in no row whose dual row would hold
+ * anyway, gives no row. Names already taken get _2, _3, ... appended. The dual optimises
+ * the other way and its optimal value is the primal's.
  * ZS_ERR_NOT_LOADED when primal holds no problem; ZS_ERR_NOT_AVAILABLE when its problem is
  * not linear or has integer, semicontinuous or special-set parts. */
 ZS_API int32_t ZSgetDualModel(ZSmodel primal, ZSmodel dual);
@@ -893,6 +901,83 @@ ZS_API int32_t ZSdateMinute(double seconds, int32_t* minute);
 ZS_API int32_t ZSdateSecond(double seconds, double* second);
 /* Now, as a scalar time in seconds. */
 ZS_API int32_t ZSdateNow(double* seconds);
+
+/* ---------------------------------------------------------------------------------------
+ * Stochastic programs. Stages count from 0; the model's random parameters (ZS_OP_PUSHRNDV
+ * operands) each belong to a stage of at least 1. Per stage the outcomes of its
+ * distributions are enumerated (discrete blocks) or sampled (a sample size given, or a
+ * parametric distribution); the scenarios are the leaves of the tree of stage outcomes.
+ * ZSsolveSP solves the deterministic equivalent, then the model answers the ordinary
+ * solution calls with scenario 1's values and the expected objective. Scenarios 0-based.
+ * ------------------------------------------------------------------------------------- */
+#define ZS_SINFO_NUM_SCENARIOS 13221   /* double */
+#define ZS_SINFO_NUM_STAGES 13222      /* double */
+#define ZS_SINFO_NUM_PARAMS 13223      /* double */
+#define ZS_SINFO_EXPECTED_OBJ 13224    /* double */
+#define ZS_SINFO_NUM_CCP_SETS 13299    /* int32 through ZSgetInfo, double here */
+#define ZS_SINFO_CCP_VIOLATION 13311   /* ZSgetStocCCPInfo: > 0 when the set is violated */
+#define ZS_SINFO_CCP_MEASURE 11203     /* ZSgetStocCCPInfo: largest row violation */
+/* Stochastic settings read by ZSsolveSP: default sample size, seed. */
+#define ZS_SPARAM_SAMPLE_SIZE 6601
+#define ZS_SPARAM_SEED 6602
+/* Correlations among parametric distributions are not sampled: ZSsolveSP answers
+ * ZS_ERR_NOT_AVAILABLE for a model that has any. */
+ZS_API int32_t ZSsetNumStages(ZSmodel model, int32_t numStages);
+/* One stage per column (per constraint) of the loaded model. */
+ZS_API int32_t ZSloadVariableStages(ZSmodel model, const int32_t* stages);
+ZS_API int32_t ZSloadConstraintStages(ZSmodel model, const int32_t* stages);
+/* The random parameters and their stages. */
+ZS_API int32_t ZSloadStocParData(ZSmodel model, int32_t nparams, const int32_t* stages);
+/* One sample size per stage; 0 or less: not given. */
+ZS_API int32_t ZSloadSampleSizes(ZSmodel model, const int32_t* sizes);
+/* A parametric distribution (ZS_DIST_*) of one random parameter. */
+ZS_API int32_t ZSaddParamDistIndep(ZSmodel model, int32_t param, int32_t type, int32_t nargs,
+                                   const double* args);
+/* A joint discrete distribution of nparams parameters: noutcomes probabilities and
+ * noutcomes * nparams values, outcome by outcome. The last two arrays are reserved and
+ * must be null. */
+ZS_API int32_t ZSaddDiscreteBlocks(ZSmodel model, int32_t nparams, const int32_t* params,
+                                   int32_t noutcomes, const double* probs, const double* values,
+                                   const int32_t* reserved1, const double* reserved2);
+/* type 0 Pearson, 1 Kendall, 2 Spearman; nterms pairs of parameters and coefficients. */
+ZS_API int32_t ZSloadCorrelationMatrix(ZSmodel model, int32_t type, int32_t nterms,
+                                       const int32_t* first, const int32_t* second,
+                                       const double* coefficient);
+ZS_API int32_t ZSgetCorrelationMatrix(ZSmodel model, int32_t* type, int32_t* nterms,
+                                      int32_t* first, int32_t* second, double* coefficient);
+/* A chance-constrained set: sense 'L' or 'G', the probability with which its rows must
+ * all hold, an objective weight, and its 0-based rows. */
+ZS_API int32_t ZSaddChanceConstraint(ZSmodel model, char sense, double probability,
+                                     double weight, int32_t nrows, const int32_t* rows);
+/* Rows of set `set` (0-based); either output may be null. */
+ZS_API int32_t ZSgetChanceConstraint(ZSmodel model, int32_t set, int32_t* nrows, int32_t* rows);
+ZS_API int32_t ZSgetVariableStages(ZSmodel model, int32_t* stages);
+ZS_API int32_t ZSgetConstraintStages(ZSmodel model, int32_t* stages);
+/* Stages and distribution of the random parameters: stages[nparams]; nullable. */
+ZS_API int32_t ZSgetStocParData(ZSmodel model, int32_t* nparams, int32_t* stages);
+/* An information item (ZS_SINFO_*) at an index (unused by the items above: 0). */
+ZS_API int32_t ZSgetStocInfo(ZSmodel model, int32_t item, int32_t index, void* result);
+ZS_API int32_t ZSgetStocCCPInfo(ZSmodel model, int32_t item, int32_t scenario, int32_t set,
+                                double* result);
+/* Outcomes of the random parameters in a scenario (values may be null) and its
+ * probability. */
+ZS_API int32_t ZSgetStocParOutcomes(ZSmodel model, int32_t scenario, double* values,
+                                    double* probability);
+ZS_API int32_t ZSgetScenarioPrimalSolution(ZSmodel model, int32_t scenario, double* primal,
+                                           double* objective);
+/* Duals per constraint and reduced costs per column, conditional on the nodes the
+ * scenario passes through; ZS_ERR_NO_SOLUTION for an integer program. */
+ZS_API int32_t ZSgetScenarioDualSolution(ZSmodel model, int32_t scenario, double* dual);
+ZS_API int32_t ZSgetScenarioReducedCost(ZSmodel model, int32_t scenario, double* redcost);
+ZS_API int32_t ZSgetScenarioSlacks(ZSmodel model, int32_t scenario, double* slacks);
+/* The value of each column at every node of the tree: node count, then per node its stage,
+ * parent and probability; primal[node * ncols + j] (nan where the node lacks column j). */
+ZS_API int32_t ZSgetNodePrimalSolution(ZSmodel model, int32_t node, double* primal);
+ZS_API int32_t ZSsolveSP(ZSmodel model, int32_t* status);
+/* New models: the deterministic equivalent (type 1 multistage, 2 single stage: the same
+ * construction), and the program of one scenario with probability 1. */
+ZS_API ZSmodel ZSgetDeteqModel(ZSmodel model, int32_t type, int32_t* errorcode);
+ZS_API ZSmodel ZSgetScenarioModel(ZSmodel model, int32_t scenario, int32_t* errorcode);
 
 #ifdef __cplusplus
 }

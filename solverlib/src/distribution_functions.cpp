@@ -311,6 +311,16 @@ bool continuous(std::int32_t kind, double x, double& r, const std::function<doub
       }
       if (x == 0.0 || x == 1.0) return false;
       r = invert(cdf, x, lo, hi, guess);
+      // Bisection leaves the last bits; Newton steps on the density take them, kept only
+      // while they bring the distribution function closer to p.
+      for (int step = 0; step < 3 && std::isfinite(r); ++step) {
+        const double miss = cdf(r) - x;
+        const double slope = pdf(r);
+        if (miss == 0.0 || !(slope > 0.0) || !std::isfinite(slope)) break;
+        const double next = r - miss / slope;
+        if (!(next >= lo && next <= hi) || !(std::fabs(cdf(next) - x) < std::fabs(miss))) break;
+        r = next;
+      }
       return std::isfinite(r);
     default:
       return false;

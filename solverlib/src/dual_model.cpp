@@ -140,6 +140,13 @@ void buildDual(const ModelStore& p, ModelStore& d) {
     }
     for (std::int32_t j = 0; j < n; ++j) {
         if (relation[at(j)] == 'N') continue;
+        // A column in no row, whose cost does not break its dual row 0 REL cost, states
+        // nothing either; one whose cost does (an unbounded primal) keeps its row.
+        const double c = cost[at(j)];
+        if (terms[at(j)].empty() && ((relation[at(j)] == 'L' && c >= 0.0) ||
+                                     (relation[at(j)] == 'G' && c <= 0.0) ||
+                                     (relation[at(j)] == 'E' && c == 0.0)))
+            continue;
         Row row;
         row.type = relation[at(j)];
         d.setAffineRow(row, terms[at(j)], cost[at(j)]);

@@ -20,9 +20,11 @@
 #include <new>
 #include <vector>
 
+#include <CbcModel.hpp>
 #include <ClpSimplex.hpp>
 #include <ClpSolve.hpp>
 #include <CoinHelperFunctions.hpp>
+#include <OsiClpSolverInterface.hpp>
 
 #include "callbacks.h"
 #include "environment.h"
@@ -37,6 +39,7 @@ namespace {
 
 constexpr double kTol = 1e-7;
 constexpr double kRayTol = 1e-9;
+constexpr int kIntegerTestNodes = 1000;
 
 // What ZSgetIIS and ZSgetIUS hand out, per model.
 struct IisResult {
@@ -344,10 +347,40 @@ private:
         return integerTest(lo, up, rlo, rup, integer);
     }
 
-    // The branch and cut on a copy of the model cut down to the members that are on.
+    // The integer test. Integer columns alone go to a plain branch and bound with a node
+    // limit (free integers can keep a search going without end): a test it cannot decide
+    // stays undecided, and its member stays in the set. Special sets and semicontinuous
+    // columns need the library's full integer solver, on a copy cut down to the members.
     int integerTest(const std::vector<double>& lo, const std::vector<double>& up,
                     const std::vector<double>& rlo, const std::vector<double>& rup,
                     const std::vector<char>& integer) {
+        if (!hardDiscrete_) {
+            OsiClpSolverInterface solver;
+            solver.messageHandler()->setLogLevel(0);
+            const std::vector<double> zero(lo.size(), 0.0);
+            solver.loadProblem(lp_.matrix, lo.data(), up.data(), zero.data(), rlo.data(),
+                               rup.data());
+            for (std::size_t j = 0; j < integer.size(); ++j)
+                if (integer[j]) solver.setInteger(static_cast<int>(j));
+            // The rows that are off go, rather than stay as free rows.
+            std::vector<int> off;
+            for (std::size_t i = 0; i < rlo.size(); ++i)
+                if (rlo[i] <= -COIN_DBL_MAX && rup[i] >= COIN_DBL_MAX)
+                    off.push_back(static_cast<int>(i));
+            if (!off.empty()) solver.deleteRows(static_cast<int>(off.size()), off.data());
+            CbcModel cbc(solver);
+            // Plain branching: strong branching's hot starts trip over small problems.
+            cbc.setNumberStrong(0);
+            cbc.setNumberBeforeTrust(0);
+            cbc.setLogLevel(0);
+            cbc.messageHandler()->setLogLevel(0);
+            cbc.solver()->messageHandler()->setLogLevel(0);
+            cbc.setMaximumNodes(kIntegerTestNodes);
+            cbc.branchAndBound();
+            budget_.addIterations(cbc.getIterationCount());
+            if (cbc.bestSolution() != nullptr) return 1;
+            return cbc.isProvenInfeasible() ? 0 : -1;
+        }
         Model copy;
         copy.env = model_.env;
         copy.params.assign(model_.params.all());

@@ -8,11 +8,16 @@
 #include <CoinPackedMatrix.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "environment.h"
@@ -85,9 +90,12 @@ struct FileData {
     int rows = 0;
     int cols = 0;
     double objConstant = 0.0;
-    std::vector<char> integer;  // 0 continuous, 1 integer, 2 semicontinuous
+    // 0 continuous, 1 integer, 2 or 3 semicontinuous, 4 semicontinuous integer (the MPS
+    // reader's codes).
+    std::vector<char> integer;
     std::vector<std::string> rowNames, colNames;
     std::string title, objName;
+    std::int32_t objSense = ZS_MIN;
     // Quadratic objective, coef * xi * xj terms.
     std::vector<QuadraticTerm> quadratic;
     std::vector<SpecialSet> sets;
@@ -110,6 +118,20 @@ FileData commonFileData(const Reader& reader) {
     return d;
 }
 
+// Names compared as the modelling language compares them: without regard to case.
+std::string folded(const std::string& name) {
+    std::string s = name;
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// `base`, or base_2, base_3, ... when that is taken already.
+std::string uniqueName(std::set<std::string>& taken, const std::string& base) {
+    std::string name = base;
+    for (int k = 2; !taken.insert(folded(name)).second; ++k) name = base + "_" + std::to_string(k);
+    return name;
+}
+
 // Builds the store from a file's data. Free rows are dropped.
 void storeFileData(Model& model, const FileData& d) {
     ModelStore store;
@@ -121,13 +143,14 @@ void storeFileData(Model& model, const FileData& d) {
         double lo = fromFile(d.colLower[j]);
         double hi = fromFile(d.colUpper[j]);
         const char kind = d.integer.empty() ? 0 : d.integer[u];
-        if (kind == 2) {
+        if (kind >= 2) {
             store.semicontinuous.push_back({j, lo, hi});
             lo = std::min(lo, 0.0);
         }
         store.lower[u] = lo;
         store.upper[u] = hi;
         if (kind == 1) store.type[u] = lo == 0.0 && hi == 1.0 ? 'B' : 'I';
+        if (kind == 4) store.type[u] = 'I';
         store.colNames[u] = j < static_cast<int>(d.colNames.size()) ? d.colNames[u] : "";
     }
 
@@ -142,38 +165,42 @@ void storeFileData(Model& model, const FileData& d) {
         for (CoinBigIndex k = starts[j]; k < starts[j] + lengths[j]; ++k)
             terms[static_cast<std::size_t>(index[k])].push_back({j, value[k]});
 
+    // A row is f(x) REL 0 to everything that reads the model back, so a ranged row
+    // becomes its two sides, NAME_LO and NAME_UP, next to each other.
+    std::set<std::string> taken;
+    for (const std::string& n : d.rowNames) taken.insert(folded(n));
+    if (!d.objName.empty()) taken.insert(folded(d.objName));
+    auto addRow = [&](int i, char type, double rhs, const std::string& name) {
+        Row row;
+        row.type = type;
+        store.setAffineRow(row, terms[static_cast<std::size_t>(i)], rhs);
+        row.name = name;
+        store.rows.push_back(std::move(row));
+    };
     for (int i = 0; i < d.rows; ++i) {
         const double lo = fromFile(d.rowLower[i]);
         const double hi = fromFile(d.rowUpper[i]);
         const bool noLo = isInfinite(lo), noHi = isInfinite(hi);
         if (noLo && noHi) continue;  // a free row constrains nothing
-        Row row;
-        double rhs = 0.0;
+        const std::string name =
+            i < static_cast<int>(d.rowNames.size()) ? d.rowNames[static_cast<std::size_t>(i)] : "";
         if (noLo) {
-            row.type = 'L';
-            rhs = hi;
+            addRow(i, 'L', hi, name);
         } else if (noHi) {
-            row.type = 'G';
-            rhs = lo;
+            addRow(i, 'G', lo, name);
         } else if (lo == hi) {
-            row.type = 'E';
-            rhs = lo;
+            addRow(i, 'E', lo, name);
         } else {
-            row.type = 'G';
-            rhs = lo;
-            row.range = hi - lo;
+            addRow(i, 'G', lo, name.empty() ? name : uniqueName(taken, name + "_LO"));
+            addRow(i, 'L', hi, name.empty() ? name : uniqueName(taken, name + "_UP"));
         }
-        store.setAffineRow(row, terms[static_cast<std::size_t>(i)], rhs);
-        row.name = i < static_cast<int>(d.rowNames.size()) ? d.rowNames[static_cast<std::size_t>(i)]
-                                                            : "";
-        store.rows.push_back(std::move(row));
     }
 
     std::vector<LinearTerm> objTerms;
     for (int j = 0; j < d.cols; ++j)
         if (d.obj[j] != 0.0) objTerms.push_back({j, d.obj[j]});
     store.hasObjective = true;
-    store.objSense = ZS_MIN;
+    store.objSense = d.objSense;
     store.setQuadraticRow(store.objective, objTerms, d.quadratic, d.objConstant);
     store.sets = d.sets;
     store.loaded = true;
@@ -200,11 +227,103 @@ std::vector<SpecialSet> setsFrom(int count, CoinSet** sets) {
     return out;
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// What the lines before ROWS say that CoinMpsIO does not keep: a NAME card without a name,
+// and the objective sense, which it reads past.
+struct MpsHeader {
+    bool unnamed = false;
+    std::int32_t sense = 0;         // 0 none given
+    std::vector<long> senseLines;   // 0-based lines of the OBJSENSE section
+};
+
+MpsHeader scanHeader(const char* file) {
+    MpsHeader h;
+    std::ifstream in(file, std::ios::binary);
+    bool inSense = false;
+    auto senseWord = [&](const std::string& w) {
+        const std::string u = folded(w);
+        if (u == "MAX" || u == "MAXIMIZE" || u == "MAXIMISE") h.sense = ZS_MAX;
+        if (u == "MIN" || u == "MINIMIZE" || u == "MINIMISE") h.sense = ZS_MIN;
+    };
+    std::string line;
+    for (long n = 0; std::getline(in, line); ++n) {
+        if (line.empty() || line[0] == '*') continue;
+        const std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        if (isBlank(line[0])) {
+            if (inSense) {
+                h.senseLines.push_back(n);
+                senseWord(w[0]);
+            }
+            continue;
+        }
+        inSense = false;
+        const std::string key = folded(w[0]);
+        if (key == "NAME") {
+            h.unnamed = w.size() == 1;
+        } else if (key == "OBJSENSE") {
+            inSense = true;
+            h.senseLines.push_back(n);
+            if (w.size() > 1) senseWord(w[1]);
+        } else {
+            break;
+        }
+    }
+    return h;
+}
+
+// A temporary file that removes itself.
+struct TempFile {
+    std::string name;
+    ~TempFile() {
+        if (!name.empty()) std::remove(name.c_str());
+    }
+};
+
+// A copy of the file with the OBJSENSE lines turned into comments, so that line numbers
+// in messages stay those of the original.
+bool copyWithoutSense(const char* file, const MpsHeader& h, TempFile& copy) {
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/zumra_mpsXXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const int fd = ::mkstemp(buf.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    copy.name = buf.data();
+    std::ifstream in(file, std::ios::binary);
+    std::ofstream out(copy.name, std::ios::binary | std::ios::trunc);
+    std::string line;
+    std::size_t next = 0;
+    for (long n = 0; std::getline(in, line); ++n) {
+        if (next < h.senseLines.size() && h.senseLines[next] == n) {
+            ++next;
+            out << "*\n";
+        } else {
+            out << line << '\n';
+        }
+    }
+    return static_cast<bool>(out.flush());
+}
+
 std::int32_t readMps(Model& model, const char* file, std::int32_t format) {
     if (format != ZS_MPS_FREE && format != ZS_MPS_FIXED) return ZS_ERR_INVALID_FILE_FORMAT_OPTION;
     if (std::int32_t rc = checkReadable(file)) return rc;
     model.fileErrorLine = 0;
     model.fileErrorText.clear();
+
+    const MpsHeader header = scanHeader(file);
+    TempFile copy;
+    if (!header.senseLines.empty() && !copyWithoutSense(file, header, copy))
+        return ZS_ERR_CANNOT_OPEN_FILE;
 
     LogHandler handler(model);
     CoinMpsIO mps;
@@ -213,7 +332,7 @@ std::int32_t readMps(Model& model, const char* file, std::int32_t format) {
     int numberSets = 0;
     CoinSet** sets = nullptr;
     // The reader tells fixed from free fields itself, so both format codes read alike.
-    const int errors = mps.readMps(file, "", numberSets, sets);
+    const int errors = mps.readMps(copy.name.empty() ? file : copy.name.c_str(), "", numberSets, sets);
     struct SetsGuard {
         int n;
         CoinSet** s;
@@ -236,8 +355,9 @@ std::int32_t readMps(Model& model, const char* file, std::int32_t format) {
             static_cast<char>(mps.isIntegerOrSemiContinuous(j));
     for (int i = 0; i < d.rows; ++i) d.rowNames.emplace_back(mps.rowName(i));
     for (int j = 0; j < d.cols; ++j) d.colNames.emplace_back(mps.columnName(j));
-    if (const char* n = mps.getProblemName()) d.title = n;
+    if (const char* n = mps.getProblemName(); n && !header.unnamed) d.title = n;
     if (const char* n = mps.getObjectiveName()) d.objName = n;
+    if (header.sense != 0) d.objSense = header.sense;
     d.sets = setsFrom(numberSets, sets);
 
     // A quadratic objective section follows the columns when present.
@@ -311,17 +431,26 @@ struct LinearForm {
     std::vector<QuadraticTerm> quadratic;
 };
 
-std::int32_t linearForm(const ModelStore& s, LinearForm& f) {
+// What a file kind can hold: MPS states the objective's sense and semicontinuous
+// columns, LP files here hold a minimisation without them.
+struct FileKind {
+    bool keepsSense;
+    bool semicontinuous;
+};
+constexpr FileKind kMpsKind{true, true};
+constexpr FileKind kLpKind{false, false};
+
+std::int32_t linearForm(const ModelStore& s, LinearForm& f, FileKind kind) {
     if (!s.loaded) return ZS_ERR_NOT_LOADED;
     for (const Row& r : s.rows)
         if (!r.isAffine()) return ZS_ERR_FORMAT_NOT_AVAILABLE;
     if (s.hasObjective && s.objective.analysis.kind == RowKind::Nonlinear)
         return ZS_ERR_FORMAT_NOT_AVAILABLE;
-    if (!s.semicontinuous.empty()) return ZS_ERR_FORMAT_NOT_AVAILABLE;
+    if (!s.semicontinuous.empty() && !kind.semicontinuous) return ZS_ERR_FORMAT_NOT_AVAILABLE;
 
     const int n = s.numColumns();
     const int m = s.numRows();
-    const double sign = s.objSense == ZS_MAX ? -1.0 : 1.0;  // files hold minimisation
+    const double sign = !kind.keepsSense && s.objSense == ZS_MAX ? -1.0 : 1.0;
     f.obj.assign(static_cast<std::size_t>(n), 0.0);
     if (s.hasObjective) {
         for (const auto& t : s.objective.analysis.linear)
@@ -339,9 +468,16 @@ std::int32_t linearForm(const ModelStore& s, LinearForm& f) {
             lo = std::max(lo, 0.0);
             hi = std::min(hi, 1.0);
         }
+        f.integer[u] = s.type[u] == 'C' ? 0 : 1;
+        // The MPS writer's codes: 3 semicontinuous, 4 semicontinuous integer.
+        for (const SemiContinuous& sc : s.semicontinuous) {
+            if (sc.column != j) continue;
+            lo = sc.lower;
+            hi = sc.upper;
+            f.integer[u] = s.type[u] == 'C' ? 3 : 4;
+        }
         f.colLower.push_back(toFile(lo));
         f.colUpper.push_back(toFile(hi));
-        f.integer[u] = s.type[u] == 'C' ? 0 : 1;
         f.colNames.push_back(s.columnName(j));
     }
     std::vector<int> rowIdx, colIdx;
@@ -373,11 +509,46 @@ std::vector<const char*> cNames(const std::vector<std::string>& names) {
     return out;
 }
 
+// The model's name as the one word an MPS NAME card holds; blank for none.
+std::string nameWord(const std::string& title) {
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    if (std::all_of(title.begin(), title.end(), space)) return {};
+    std::string w = title;
+    std::replace_if(w.begin(), w.end(), space, '_');
+    return w;
+}
+
+// CoinMpsIO cuts the NAME card's name to eight characters, writes BLANK for none and
+// leaves out the objective's sense: put the model's own first lines in its place.
+bool rewriteHeader(const char* file, const std::string& title, bool maximise) {
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return false;
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    const std::size_t end = text.find('\n');
+    if (end == std::string::npos || text.compare(0, 4, "NAME") != 0) return false;
+    const std::string word = nameWord(title);
+    const std::vector<std::string> card = words(text.substr(0, end));
+    const bool free = card.size() > 2 && card.back() == "FREE";
+    std::string head = "NAME";
+    if (!word.empty()) head += "          " + word + (free ? "  FREE" : "");
+    head += '\n';
+    if (maximise) head += "OBJSENSE\n    MAX\n";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << head;
+    out.write(text.data() + end + 1, static_cast<std::streamsize>(text.size() - end - 1));
+    return static_cast<bool>(out.flush());
+}
+
 std::int32_t writeMps(Model& model, const char* file, std::int32_t format) {
     if (format != ZS_MPS_FREE && format != ZS_MPS_FIXED) return ZS_ERR_INVALID_FILE_FORMAT_OPTION;
     const ModelStore& s = model.store;
     LinearForm f;
-    if (std::int32_t rc = linearForm(s, f)) return rc;
+    if (std::int32_t rc = linearForm(s, f, kMpsKind)) return rc;
     if (std::int32_t rc = checkWritable(file)) return rc;
 
     LogHandler handler(model);
@@ -390,8 +561,7 @@ std::int32_t writeMps(Model& model, const char* file, std::int32_t format) {
                    rowNames.data());
     mps.setProblemName(s.title.empty() ? "" : s.title.c_str());
     mps.setObjectiveName(s.objName.empty() ? "OBJ" : s.objName.c_str());
-    const double sign = s.objSense == ZS_MAX ? -1.0 : 1.0;
-    if (s.hasObjective) mps.setObjectiveOffset(-sign * s.objective.analysis.constant);
+    if (s.hasObjective) mps.setObjectiveOffset(-s.objective.analysis.constant);
 
     std::unique_ptr<CoinPackedMatrix> quad;
     if (!f.quadratic.empty()) {
@@ -425,13 +595,15 @@ std::int32_t writeMps(Model& model, const char* file, std::int32_t format) {
     // Extra precision, so that a file read back gives the same numbers.
     const int rc = mps.writeMps(file, 0, 1, 2, quad.get(), static_cast<int>(sets.size()),
                                 sets.empty() ? nullptr : sets.data());
-    return rc == 0 ? ZS_OK : ZS_ERR_CANNOT_OPEN_FILE;
+    if (rc != 0) return ZS_ERR_CANNOT_OPEN_FILE;
+    const bool maximise = s.hasObjective && s.objSense == ZS_MAX;
+    return rewriteHeader(file, s.title, maximise) ? ZS_OK : ZS_ERR_CANNOT_OPEN_FILE;
 }
 
 std::int32_t writeLp(Model& model, const char* file) {
     const ModelStore& s = model.store;
     LinearForm f;
-    if (std::int32_t rc = linearForm(s, f)) return rc;
+    if (std::int32_t rc = linearForm(s, f, kLpKind)) return rc;
     if (!f.quadratic.empty()) return ZS_ERR_FORMAT_NOT_AVAILABLE;
     if (std::int32_t rc = checkWritable(file)) return rc;
     LogHandler handler(model);

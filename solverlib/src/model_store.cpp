@@ -197,12 +197,18 @@ void ModelStore::setQuadraticRow(Row& row, std::span<const LinearTerm> terms,
 
 std::string ModelStore::rowName(std::int32_t i) const {
     const auto& n = rows[static_cast<std::size_t>(i)].name;
-    return n.empty() ? "R" + std::to_string(i + 1) : n;
+    if (!n.empty()) return n;
+    std::string made(1, 'R');
+    made += std::to_string(i + 1);
+    return made;
 }
 
 std::string ModelStore::columnName(std::int32_t j) const {
     const auto& n = colNames[static_cast<std::size_t>(j)];
-    return n.empty() ? "C" + std::to_string(j + 1) : n;
+    if (!n.empty()) return n;
+    std::string made(1, 'C');
+    made += std::to_string(j + 1);
+    return made;
 }
 
 }  // namespace zumra

@@ -124,7 +124,7 @@ TEST(SolveStatements, ArgumentErrors) {
     const Case cases[] = {
         {"@SOLU with two texts", Code().num(0).str("A").str("B").op(OP_SOLU, 3), kSolu},
         {"@SOLU with two numbers", Code().num(0).num(1).op(OP_SOLU, 2), kSolu},
-        {"@GENSCENE submodel first", Code().op(OP_PUSHSUBM, 1).num(3).op(OP_GENSCEN, 1),
+        {"@GENSCENE submodel first", Code().op(OP_PUSHSUBM, 1).num(3).op(OP_GENSCEN, 2),
          kCalcCommand},
         {"@SMPS with a number", Code().str("F").op(OP_PUSHSUBM, 1).num(2).op(OP_SMPS, 3),
          kSubmodel},

@@ -420,7 +420,7 @@ const std::vector<StatusCase> kStatusCases = {
     {"CALC:\n X = @SOLVE();\nENDCALC", 245, '@'},
     {"CALC:\n @CHART('A', 'BAR');\nENDCALC", 0, '\0'},
     {"CALC:\n @NULLSET(X);\nENDCALC", 375, 'X'},
-    {"CALC:\n X = @TEXT('A.TXT');\nENDCALC", 142, '@'},
+    {"CALC:\n X = 1 + @TEXT('A.TXT');\nENDCALC", 142, '@'},
     {"CALC:\n X = @WKX('A');\nENDCALC", 182, '@'},
     {"CALC:\n Y = @DUAL(X);\nENDCALC", 0, '\0'},
     {"CALC:\n X = 1;\nEND", 1, 'E'},

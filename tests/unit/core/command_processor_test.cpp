@@ -307,11 +307,10 @@ TEST_F(CommandSession, HiddenModelRefusesTheCommandsThatWouldShowIt) {
     EXPECT_EQ(state->TRACELEVEL, 0);
 }
 
-TEST_F(CommandSession, CommandsOfUnbuiltSubsystemsSayTheyAreNotAvailable) {
+TEST_F(CommandSession, ModelCommandsBeforeAModelAndModelTextLines) {
     run({"DEBUG", "MODEL:", "MAX = 3*X;", "TIME", "end", "TRACE 1"});
     const std::string& out = testhost::output();
-    EXPECT_EQ(countOf(out, " [Error Code:  152]\n\n  Command not supported on this platform.\n"), 1u)
-        << out;
+    EXPECT_EQ(countOf(out, " [Error Code:    5]\n\n  There is no current model.\n"), 1u) << out;
     EXPECT_EQ(state->NUMLINES, 2);  // "TIME" is a line of the model text
     EXPECT_EQ(countOf(out, "Cumulative"), 0u);  // model text is not run as commands
     EXPECT_EQ(countOf(out, "[Error Code:  117]"), 0u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/eval/evaluator_support.h"
@@ -40,6 +41,35 @@ TEST(EvaluatorSupport, MemberPositions) {
     s.at<std::int32_t>(s.s().SETATTRSTART)[six] = 4;
     s.at<std::int32_t>(s.s().SETVARBASE)[six - 1] = 100;
     EXPECT_EQ(position(s, 2, six, {4}), 110);
+}
+
+// Index values are rounded half away from zero before they are looked up.
+TEST(EvaluatorSupport, MemberPositionsOfRoundedIndexes) {
+    Session s;
+    s.setTables();
+    const std::int32_t five = s.addSet(5);
+    s.at<std::int32_t>(s.s().SETMEMBERSTART)[five - 1] = 7;
+    struct Case {
+        double index;
+        std::int32_t pos;
+    } cases[] = {{0.5, 7},
+                 {1.4999999999999998, 7},
+                 {4.5, 11},
+                 {4.499999999999999, 10},
+                 {-0.5, MEMBER_ABSENT},
+                 {-0.49999999999999994, MEMBER_ABSENT},
+                 {5.5, MEMBER_ABSENT},
+                 {2147483646.5, MEMBER_ABSENT},
+                 {1e300, MEMBER_ABSENT},
+                 {-1e300, MEMBER_ABSENT},
+                 {std::nan(""), MEMBER_ABSENT}};
+    for (const Case& c : cases) EXPECT_EQ(position(s, 0, five, {c.index}), c.pos) << c.index;
+    // A two-dimensional set over all pairs takes both indexes rounded.
+    const std::int32_t three = s.addSet(3);
+    const std::int32_t four = s.addSet(4);
+    const std::int32_t dense = s.addSet(12, {three, four}, -3);
+    EXPECT_EQ(position(s, 0, dense, {1.5, 3.49}), (7 - 1) * 2 + 1);
+    EXPECT_EQ(position(s, 0, dense, {3.5, 1}), MEMBER_ABSENT);
 }
 
 std::int32_t text(Session& s, const char* t) {

@@ -54,7 +54,7 @@ TEST_F(GeneratedRowNames, RowsCarryTheirModelNamesBeforeASolve) {
     EXPECT_EQ(st.LASTROW, st.LASTGENROW);
     std::vector<std::string> names = engineNames();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"1", "4", "CAP( A1)", "CAP( A2)", "TOTAL"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"1", "5", "CAP( A1)", "CAP( A2)", "TOTAL"}));
 }
 
 TEST_F(GeneratedRowNames, TheSolverModelGetsTheModelsRowNames) {
@@ -69,7 +69,7 @@ TEST_F(GeneratedRowNames, TheSolverModelGetsTheModelsRowNames) {
         names.emplace_back(name);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"4", "CAP(A1)", "CAP(A2)", "TOTAL"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"5", "CAP(A1)", "CAP(A2)", "TOTAL"}));
 }
 
 }  // namespace

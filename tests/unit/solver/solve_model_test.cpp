@@ -129,6 +129,7 @@ protected:
         state->NUMROWS = 3;
         state->NUMVARS = 2;
         state->OBJROW = 1;
+        state->GENSTATE = -1;  // not a stochastic model
         saved = std::filesystem::current_path();
         std::filesystem::current_path(dir.file(""));
     }

@@ -62,8 +62,8 @@ ModelText mixedMaximum() {
 }
 
 // Transportation: two plants (supply 30, 40), three markets (demand 20, 25, 15), least cost.
-// Costs 4 6 9 / 5 3 8: the cheapest plan ships 20 + 0 + 10 from plant 1 and 0 + 25 + 5 from
-// plant 2, costing 80 + 90 + 75 + 40 = 285.
+// Costs 4 6 9 / 5 3 8: the cheapest plan ships 20 from plant 1 and 25 + 15 from plant 2,
+// costing 80 + 75 + 120 = 275.
 ModelText transport() {
     ModelText m(6);
     const double cost[] = {4, 6, 9, 5, 3, 8};
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     Models, DualValue,
     ::testing::Values(DualCase{"MixedMinimum", mixedMinimum, 10.0},
                       DualCase{"MixedMaximum", mixedMaximum, 15.0},
-                      DualCase{"Transport", transport, 285.0},
+                      DualCase{"Transport", transport, 275.0},
                       DualCase{"FixedColumns", fixedColumns, 10.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -221,6 +221,33 @@ TEST(DualModel, TakenNamesGetANumber) {
     EXPECT_EQ(names(conNames), (std::vector<std::string>{"X"}));
     EXPECT_EQ(names(varNames), (std::vector<std::string>{"x_2", "LB_X", "LB_X_2"}));
     EXPECT_NEAR(solvedObjective(d.model), 3.0, kTol);
+}
+
+// Columns in no row: y costs nothing and z's cost lowers a minimum, so their dual rows hold
+// anyway and are left out; in a maximum z's cost breaks its dual row, which stays and makes
+// the dual infeasible, as the primal is unbounded.
+TEST(DualModel, AColumnInNoRowGivesARowOnlyWhenItMatters) {
+    for (const std::int32_t sense : {ZS_MIN, ZS_MAX}) {
+        Session s;
+        ModelText m(3);
+        // min x + z with x >= 1, or max -x + z with x <= 5.
+        m.objective(m.list().term(sense == ZS_MIN ? 1 : -1, 0, true).term(1, 2), sense);
+        m.row(m.list().term(1, 0, true).num(sense == ZS_MIN ? 1 : 5).op(ZS_OP_MINUS),
+              sense == ZS_MIN ? 'G' : 'L');
+        ASSERT_EQ(m.load(s.model), ZS_OK);
+        Dual d(s);
+        ASSERT_EQ(ZSgetDualModel(s.model, d.model), ZS_OK);
+        std::int32_t ncons = 0;
+        ASSERT_EQ(ZSgetInfo(d.model, ZS_IINFO_NUM_CONS, &ncons), ZS_OK);
+        EXPECT_EQ(ncons, sense == ZS_MIN ? 1 : 2) << sense;
+        std::int32_t status = 0;
+        ASSERT_EQ(ZSoptimize(d.model, ZS_METHOD_FREE, &status), ZS_OK);
+        if (sense == ZS_MAX) {
+            EXPECT_TRUE(status == ZS_STATUS_INFEASIBLE ||
+                        status == ZS_STATUS_INFEASIBLE_OR_UNBOUNDED)
+                << status;
+        }
+    }
 }
 
 // Ranged rows come from model files: 2 <= x + y <= 6 as a >= row with range 4.

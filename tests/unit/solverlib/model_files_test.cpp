@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "load_helpers.h"
@@ -103,7 +104,7 @@ TEST(SolverFiles, SampleFilesReadWithTheirSizes) {
     } cases[] = {
         {"afiro.mps", 27, 32, 0},
         {"p0033.mps", 16, 33, 33},
-        {"exmip1.mps", 5, 8, 2},
+        {"exmip1.mps", 7, 8, 2},  // two ranged rows, each read as its two sides
     };
     for (const auto& c : cases) {
         const std::string file = kSamples + c.file;
@@ -125,18 +126,25 @@ TEST(SolverFiles, RangesAndNamesOfAFixedFormatFile) {
     Session s;
     ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FIXED), ZS_OK);
     const Linear l = linear(s.model);
-    // ROW01 >= 2.5, ROW02 <= 2.1, ROW03 = 4, ROW04 in [1.8, 5], ROW05 in [3, 15].
-    EXPECT_EQ(std::string(l.types.begin(), l.types.end()), "GLEGG");
+    // ROW01 >= 2.5, ROW02 <= 2.1, ROW03 = 4, ROW04 in [1.8, 5], ROW05 in [3, 15]: a
+    // ranged row comes in as a >= row and a <= row.
+    EXPECT_EQ(std::string(l.types.begin(), l.types.end()), "GLEGLGL");
     EXPECT_EQ(l.rhs[0], 2.5);
     EXPECT_EQ(l.rhs[3], 1.8);
-    EXPECT_EQ(l.rhs[4], 3.0);
+    EXPECT_EQ(l.rhs[4], 5.0);
+    EXPECT_EQ(l.rhs[5], 3.0);
+    EXPECT_EQ(l.rhs[6], 15.0);
     EXPECT_EQ(l.lower[0], 2.5);
     EXPECT_EQ(l.upper[1], 4.1);
     EXPECT_GE(l.upper[5], 1e30);  // no upper bound
     EXPECT_EQ(l.vartypes[2], 'B');
     char name[16];
-    ZSgetConstraintNameI(s.model, 3, name, sizeof name);
-    EXPECT_STREQ(name, "ROW04");
+    const std::pair<std::int32_t, const char*> rows[] = {
+        {2, "ROW03"}, {3, "ROW04_LO"}, {4, "ROW04_UP"}, {5, "ROW05_LO"}, {6, "ROW05_UP"}};
+    for (const auto& [i, expected] : rows) {
+        ZSgetConstraintNameI(s.model, i, name, sizeof name);
+        EXPECT_STREQ(name, expected);
+    }
     ZSgetVariableNameJ(s.model, 7, name, sizeof name);
     EXPECT_STREQ(name, "COL08");
 }
@@ -175,13 +183,10 @@ TEST(SolverFiles, LoadedModelWrittenAsMpsAndReadBack) {
         ASSERT_EQ(ZSwriteMPSFile(s.model, file.c_str(), format), ZS_OK);
         Session t;
         ASSERT_EQ(ZSreadMPSFile(t.model, file.c_str(), format), ZS_OK);
-        Linear a = linear(s.model), b = linear(t.model);
-        // Files hold minimisation: the objective comes back negated.
-        EXPECT_EQ(b.sense, ZS_MIN);
-        for (double& c : b.cost) c = -c;
-        b.constant = -b.constant;
-        b.sense = a.sense;
-        expectSame(a, b);
+        // The file states the sense: the objective comes back as it was.
+        expectSame(linear(s.model), linear(t.model));
+        EXPECT_EQ(linear(t.model).sense, ZS_MAX);
+        EXPECT_NEAR(solvedObjective(s.model, true), solvedObjective(t.model, true), 1e-9);
         char name[16];
         ZSgetConstraintNameI(t.model, 1, name, sizeof name);
         EXPECT_STREQ(name, "MIX");
@@ -318,6 +323,169 @@ TEST(SolverFiles, TextDumpListsEveryRow) {
     EXPECT_NE(text.str().find("EXP"), std::string::npos);
     EXPECT_NE(text.str().find("PUSHNUM 0 (1.5)"), std::string::npos);
     EXPECT_NE(text.str().find("END"), std::string::npos);
+    std::remove(file.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+std::string writeText(const char* name, const std::string& text) {
+    const std::string file = temp(name);
+    std::ofstream(file) << text;
+    return file;
+}
+
+std::string fileText(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string title(ZSmodel m) {
+    char t[64] = {}, o[64] = {};
+    EXPECT_EQ(ZSgetNameData(m, t, sizeof t, o, sizeof o, nullptr, nullptr), ZS_OK);
+    return t;
+}
+
+// max x + y + z with x + y in [1, 4] (a >= row), y in [3, 5] (a <= row), z in [2, 3.5]
+// (an equality row with a positive range); every optimum sits on a far side.
+const char* const kRanged =
+    "NAME          RANGED\n"
+    "ROWS\n"
+    " N  OBJ\n"
+    " G  R1\n"
+    " L  R2\n"
+    " E  R3\n"
+    "COLUMNS\n"
+    "    X         OBJ            1.0   R1             1.0\n"
+    "    Y         OBJ            1.0   R1             1.0\n"
+    "    Y         R2             1.0\n"
+    "    Z         OBJ            1.0   R3             1.0\n"
+    "RHS\n"
+    "    RHS       R1             1.0   R2             5.0\n"
+    "    RHS       R3             2.0\n"
+    "RANGES\n"
+    "    RNG       R1             3.0   R2             2.0\n"
+    "    RNG       R3             1.5\n"
+    "ENDATA\n";
+
+TEST(SolverFiles, ObjectiveSenseIsReadAndWritten) {
+    // max x with x <= 4, the sense as a section of its own line or on the section line.
+    for (const char* sense : {"OBJSENSE\n    MAX\n", "OBJSENSE    MAXIMIZE\n"}) {
+        const std::string file = writeText(
+            "zumra_sense.mps", std::string("NAME          SENSE\n") + sense +
+                                   "ROWS\n N  GAIN\n L  CAP\nCOLUMNS\n"
+                                   "    X         GAIN           1.0   CAP            1.0\n"
+                                   "RHS\n    RHS       CAP            4.0\nENDATA\n");
+        Session s;
+        ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FIXED), ZS_OK) << sense;
+        EXPECT_EQ(linear(s.model).sense, ZS_MAX) << sense;
+        EXPECT_NEAR(solvedObjective(s.model, false), 4.0, 1e-9) << sense;
+        std::remove(file.c_str());
+    }
+    // Lines after the section keep their numbers in the reader's messages: the reader
+    // stops at the last card, line 12.
+    const std::string bad = writeText(
+        "zumra_sense_bad.mps",
+        "NAME          BAD\nOBJSENSE\n    MAX\nROWS\n N  OBJ\n L  R1\nCOLUMNS\n"
+        "    X         R1        1.0\n    X         NOROW     1.0\nRHS\n"
+        "    RHS       R1        1.0\nENDATA\n");
+    Session s;
+    EXPECT_EQ(ZSreadMPSFile(s.model, bad.c_str(), ZS_MPS_FIXED), ZS_ERR_FILE_SYNTAX);
+    std::int32_t line = 0;
+    char text[200];
+    ASSERT_EQ(ZSgetFileError(s.model, &line, text, sizeof text), ZS_OK);
+    EXPECT_EQ(line, 12);
+    std::remove(bad.c_str());
+}
+
+TEST(SolverFiles, RangedRowsKeepBothSidesThroughTheFile) {
+    const std::string file = writeText("zumra_ranged.mps", kRanged);
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    EXPECT_EQ(linear(s.model).sense, ZS_MIN);
+    // min x + y + z: the near sides, x + y >= 1 with y >= 3, z >= 2.
+    EXPECT_NEAR(solvedObjective(s.model, false), 5.0, 1e-9);
+    const Linear l = linear(s.model);
+    EXPECT_EQ(std::string(l.types.begin(), l.types.end()), "GLGLGL");
+    EXPECT_EQ(l.rhs, (std::vector<double>{1.0, 4.0, 3.0, 5.0, 2.0, 3.5}));
+
+    // Maximised, the far sides: x + y <= 4 and z <= 3.5.
+    const std::string maxFile =
+        writeText("zumra_ranged_max.mps", std::string(kRanged).insert(21, "OBJSENSE\n    MAX\n"));
+    Session m;
+    ASSERT_EQ(ZSreadMPSFile(m.model, maxFile.c_str(), ZS_MPS_FREE), ZS_OK);
+    EXPECT_NEAR(solvedObjective(m.model, false), 7.5, 1e-9);
+    ASSERT_EQ(ZSwriteMPSFile(m.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    Session t;
+    ASSERT_EQ(ZSreadMPSFile(t.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    expectSame(linear(m.model), linear(t.model));
+    EXPECT_NEAR(solvedObjective(t.model, false), 7.5, 1e-9);
+    char name[16];
+    ZSgetConstraintNameI(t.model, 1, name, sizeof name);
+    EXPECT_STREQ(name, "R1_UP");
+    std::remove(file.c_str());
+    std::remove(maxFile.c_str());
+}
+
+TEST(SolverFiles, SemicontinuousBoundsAreReadAndWritten) {
+    // min x + 3 y, x + y >= 1: x is 0 or in [4, 10], so y = 1 is cheaper than x = 4.
+    const std::string file = writeText(
+        "zumra_semic.mps",
+        "NAME          SEMIC\nROWS\n N  COST\n G  NEED\nCOLUMNS\n"
+        "    X         COST           1.0   NEED           1.0\n"
+        "    Y         COST           3.0   NEED           1.0\n"
+        "RHS\n    RHS       NEED           1.0\n"
+        "BOUNDS\n SC BND       X             10.0\n LO BND       X              4.0\n"
+        " UP BND       Y             10.0\nENDATA\n");
+    auto semicontinuous = [](ZSmodel m) {
+        std::int32_t count = 0, index[4] = {};
+        double lower[4] = {}, upper[4] = {};
+        EXPECT_EQ(ZSgetSemiContData(m, &count, index, lower, upper), ZS_OK);
+        std::ostringstream out;
+        for (std::int32_t k = 0; k < count; ++k)
+            out << index[k] << ':' << lower[k] << ',' << upper[k] << ' ';
+        return out.str();
+    };
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FIXED), ZS_OK);
+    EXPECT_EQ(semicontinuous(s.model), "0:4,10 ");
+    EXPECT_NEAR(solvedObjective(s.model, true), 3.0, 1e-9);
+    ASSERT_EQ(ZSwriteMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    Session t;
+    ASSERT_EQ(ZSreadMPSFile(t.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    EXPECT_EQ(semicontinuous(t.model), "0:4,10 ");
+    EXPECT_NEAR(solvedObjective(t.model, true), 3.0, 1e-9);
+    std::remove(file.c_str());
+}
+
+TEST(SolverFiles, TheModelsNameReadsBackAsWritten) {
+    struct Case {
+        const char* title;
+        const char* card;  // the file's first line
+        const char* back;
+    } cases[] = {
+        {"", "NAME", ""},
+        {"Shipping plan", "NAME          Shipping_plan  FREE", "Shipping_plan"},
+        {"A_rather_long_title", "NAME          A_rather_long_title  FREE", "A_rather_long_title"},
+    };
+    const std::string source = writeText("zumra_named.mps", kRanged);
+    const std::string file = temp("zumra_named_out.mps");
+    for (const Case& c : cases) {
+        Session s;
+        ASSERT_EQ(ZSreadMPSFile(s.model, source.c_str(), ZS_MPS_FREE), ZS_OK);
+        ZSloadNameData(s.model, c.title, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr);
+        ASSERT_EQ(ZSwriteMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+        const std::string text = fileText(file);
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.card);
+        Session t;
+        ASSERT_EQ(ZSreadMPSFile(t.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+        EXPECT_EQ(title(t.model), c.back);
+    }
+    std::remove(source.c_str());
     std::remove(file.c_str());
 }
 

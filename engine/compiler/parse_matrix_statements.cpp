@@ -1,0 +1,141 @@
+// Calc statements whose outputs are listed before "=": the matrix statements
+// (outputs = @EIGEN( A) and the like) and the stratified sample "A = @QRAND( [seed])".
+// The outputs' references are pushed first (an empty place pushes an omitted argument),
+// then the inputs' references, then the operation with the number of outputs. The
+// executor checks the kinds and shapes.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "engine/compiler/instruction_code.h"
+#include "engine/compiler/statement_parser.h"
+#include "engine/compiler/token_table.h"
+#include "engine/core/symbol_tables.h"
+
+namespace stmtc {
+namespace {
+
+constexpr std::int32_t T_EIGEN = 285, T_CHOLESKY = 286, T_INVERSE = 287, T_TRANSPOSE = 288,
+                       T_REGRESS = 289, T_MTXMUL = 291, T_QRFACTOR = 292;
+
+bool nameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+bool nameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+bool blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::int32_t opcodeOf(std::int32_t t) {
+    switch (t) {
+    case T_EIGEN: return OP_EIGEN;
+    case T_CHOLESKY: return OP_CHOLESKY;
+    case T_INVERSE: return OP_INVERT;
+    case T_TRANSPOSE: return OP_TRANSPOSE;
+    case T_REGRESS: return OP_REGRESS;
+    case T_DETERMINANT: return OP_DETERM_MTX;
+    case T_MTXMUL: return OP_MTXMUL;
+    case T_QRFACTOR: return OP_QRFACTOR;
+    default: return OP_QRAND;
+    }
+}
+
+// One output or input name just read: its reference.
+void reference(Parser& p, bool output) {
+    const std::string n(p.name());
+    const Parser::Found f = p.find(n);
+    if (f.kind == SYMKIND_ATTR) {
+        p.markSet(p.attributeSet(f.index).kind);
+        p.op(OP_PSHATREF, f.index);
+    } else if (f.kind == SYMKIND_SCALAR || (output && f.kind == 0)) {
+        p.op(OP_PUSHV, f.kind == 0 ? p.newScalar(n) : f.index);
+    } else {
+        p.fail(ST_SYNTAX);
+    }
+}
+
+}  // namespace
+
+// After the first name of a calc statement: "{, [name]} = @FUNCTION(" for one of the
+// functions above; the determinant only with two outputs or more (one output is an
+// ordinary assignment). Only the scanner's buffer is read.
+bool matrixStatementAhead(const Parser& p) {
+    const KSMTYPE* s = p.state_;
+    const char* b = s->SYMBUFF;
+    std::int32_t i = std::max(s->BUFFPTR, 0);
+    const std::int32_t end = std::min(s->BUFFEND, KSM_SYMBUFFLEN);
+    auto skipBlanks = [&] {
+        while (i < end && blank(b[i])) ++i;
+    };
+    std::int32_t outputs = 1;
+    for (;;) {
+        skipBlanks();
+        if (i >= end) return false;
+        if (b[i] == '=') break;
+        if (b[i] != ',') return false;
+        ++i;
+        ++outputs;
+        skipBlanks();
+        if (i < end && nameStart(b[i]))
+            while (i < end && nameChar(b[i])) ++i;
+    }
+    ++i;
+    skipBlanks();
+    if (i >= end || b[i] != '@') return false;
+    std::string word;
+    for (++i; i < end && nameChar(b[i]); ++i)
+        word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(b[i]))));
+    skipBlanks();
+    if (i >= end || b[i] != '(') return false;
+    if (word == "DETERMINANT") return outputs >= 2;
+    return word == "EIGEN" || word == "CHOLESKY" || word == "INVERSE" || word == "TRANSPOSE" ||
+           word == "REGRESS" || word == "MTXMUL" || word == "QRFACTOR" || word == "QRAND";
+}
+
+// The statement; its first name has been read.
+void matrixStatement(Parser& p) {
+    const std::int32_t separators[] = {T_EQ, T_COMMA};
+    const std::int32_t afterComma[] = {T_EQ, T_COMMA, TOK_NAME};
+    std::int32_t outputs = 1;
+    reference(p, true);
+    for (std::int32_t sep = p.read(separators); sep != T_EQ;) {
+        if (sep != T_COMMA) p.fail(ST_SYNTAX);
+        ++outputs;
+        sep = p.read(afterComma);
+        if (sep == TOK_NAME) {
+            reference(p, true);
+            sep = p.read(separators);
+        } else {
+            p.op(OP_PUSHDEFARG);
+        }
+    }
+    const std::int32_t functions[] = {T_EIGEN, T_CHOLESKY, T_INVERSE, T_TRANSPOSE, T_REGRESS,
+                                      T_DETERMINANT, T_MTXMUL, T_QRFACTOR, T_QRAND};
+    const std::int32_t t = p.read(functions);
+    if (t <= 0) p.fail(ST_SYNTAX);
+    const std::int32_t code = opcodeOf(t);
+    if (code == OP_QRAND) {
+        // A seed is any expression; none leaves the choice to the clock.
+        const KSMTYPE* s = p.state_;
+        std::int32_t i = std::max(s->BUFFPTR, 0);
+        const std::int32_t end = std::min(s->BUFFEND, KSM_SYMBUFFLEN);
+        while (i < end && blank(s->SYMBUFF[i])) ++i;
+        const bool seed = i < end && s->SYMBUFF[i] != ')';
+        if (seed) {
+            p.pushMarker(2);
+            p.argumentList(1);
+            p.popMarker(2);
+        } else {
+            p.expect(T_RPAREN);
+        }
+        p.op(OP_QRAND, seed ? 1 : 0);
+        return;
+    }
+    const std::int32_t terms[] = {T_COMMA, T_RPAREN};
+    for (std::int32_t sep = T_COMMA; sep == T_COMMA;) {
+        if (p.read1(TOK_NAME) != TOK_NAME) p.fail(ST_SYNTAX);
+        reference(p, false);
+        sep = p.read(terms);
+        if (sep <= 0) p.fail(ST_SYNTAX);
+    }
+    if (code == OP_MTXMUL) p.op(OP_MTXMUL);
+    else p.op(code, outputs);
+}
+
+}  // namespace stmtc

@@ -1,0 +1,71 @@
+#include "engine/solver/stochastic_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/pool.h"
+#include "engine/solver/solver_call_layer.h"
+
+namespace {
+
+template <class T>
+T* at(std::int32_t* pool, const KSMTYPE* state, std::int32_t h) {
+    return h > 0 ? blockPtr<T>(pool, state, h) : nullptr;
+}
+
+}  // namespace
+
+extern "C" void SPGETSCENSOL(std::int32_t* pool, KSMTYPE* state, std::int32_t* scenario,
+                             std::int32_t* avail, std::int32_t* status) {
+    state->SOLUTIONOK = 0;
+    *avail = 3;
+    if (state->GENSTATE < 0 || state->NUMSCENARIOS < 1) return;
+    *status = 0;
+    const std::int64_t* model = &state->ZSMODELHANDLE;
+    const std::int32_t q = *scenario - 1;
+    const std::int32_t nrv = state->RNDVARCOUNT, ncore = state->COLCOUNT - nrv;
+    std::vector<double> outcomes(static_cast<std::size_t>(std::max(nrv, 1))),
+        primal(static_cast<std::size_t>(std::max(ncore, 1)));
+    double prob = 0, objective = 0;
+    *avail = 0;
+    if (ZSGETSTOCPAROUTCOMES(model, &q, outcomes.data(), &prob) != 0) *avail += 1;
+    const bool values = ZSGETSCENARIOPRIMALSOLUTION(model, &q, primal.data(), &objective) == 0;
+    if (!values) *avail += 2;
+    const std::int32_t* colvar = at<std::int32_t>(pool, state, state->COLVARMAP);
+    double* x = at<double>(pool, state, state->VARVALUES);
+    const std::int32_t* kinds = at<std::int32_t>(pool, state, state->VARSTATUS);
+    if (colvar == nullptr || x == nullptr) return;
+    for (std::int32_t t = 1; t <= state->COLCOUNT; ++t) {
+        const std::int32_t v = colvar[state->GENBASE + t - 1];
+        if (v < 1 || v > state->VARCOUNT || (kinds != nullptr && kinds[v - 1] >= 4)) continue;
+        if (t > ncore) {
+            if ((*avail & 1) == 0) x[v - 1] = outcomes[static_cast<std::size_t>(t - ncore - 1)];
+        } else if (values) {
+            x[v - 1] = primal[static_cast<std::size_t>(t - 1)];
+        }
+    }
+    state->LASTOBJECTIVE = objective;
+    state->SOLUTIONOK = *avail == 0 ? 1 : 0;
+}
+
+extern "C" void SPSTORERESULTS(std::int32_t* pool, KSMTYPE* state, std::int32_t* status) {
+    *status = 0;
+    const std::int64_t* model = &state->ZSMODELHANDLE;
+    std::int32_t item = 13221, index = 0;
+    double count = 0, expected = 0;
+    if (ZSGETSTOCINFO(model, &item, &index, &count) != 0) {
+        *status = 2;
+        return;
+    }
+    state->NUMSCENARIOS = static_cast<std::int32_t>(std::trunc(count));
+    item = 13224;
+    if (ZSGETSTOCINFO(model, &item, &index, &expected) == 0) state->STOCRESULTS[1] = expected;
+    const bool duals = state->DUALSOK > 0;
+    std::int32_t first = 1, avail = 0;
+    SPGETSCENSOL(pool, state, &first, &avail, status);
+    // The expected objective is the model's; duals stay those of scenario 1.
+    state->LASTOBJECTIVE = expected;
+    state->DUALSOK = duals ? 1 : 0;
+    if (avail == 0) state->SOLUTIONOK = 1;
+}

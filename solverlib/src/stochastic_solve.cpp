@@ -1,0 +1,554 @@
+// The scenario tree of a stochastic program, its deterministic equivalent, and the solve
+// that spreads the equivalent's solution back over the scenarios.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "solverlib/include/zumra.h"
+#include "solverlib/src/environment.h"
+#include "solverlib/src/solution.h"
+#include "solverlib/src/stochastic.h"
+#include "solverlib/src/tape.h"
+
+namespace zumra::stoc {
+
+namespace {
+
+// Larger trees are refused rather than built.
+constexpr std::size_t kMaxNodes = 2000000;
+
+struct Outcome {
+    double probability = 1.0;
+    std::vector<std::pair<std::int32_t, double>> values;
+};
+
+std::int32_t stageOfColumn(const StocModel& sp, std::int32_t j) { return columnStage(sp, j); }
+
+template <class F>
+void eachInstruction(std::span<const std::int32_t> code, F&& f) {
+    for (std::size_t w = 0; w < code.size();) {
+        const std::int32_t op = code[w];
+        const std::size_t n = static_cast<std::size_t>(std::max(operandWords(op), 0));
+        f(op, w);
+        w += 1 + n;
+    }
+}
+
+bool pushesColumn(std::int32_t op) { return op == code::PUSHVAR || op == code::PUSHVAR2; }
+
+// n uniform numbers of (0, 1) from a seeded stream.
+std::int32_t uniforms(std::int32_t seed, std::int32_t n, std::vector<double>& out) {
+    std::int32_t err = 0;
+    ZSsampler s = ZSsampCreate(0, ZS_DIST_UNIFORM, &err);
+    if (s == 0) return err != 0 ? err : ZS_ERR_NOT_AVAILABLE;
+    out.assign(static_cast<std::size_t>(n), 0.0);
+    std::int32_t rc = ZSsampSetDistrParam(s, 0, 0.0);
+    if (rc == 0) rc = ZSsampSetDistrParam(s, 1, 1.0);
+    if (rc == 0) rc = ZSsampSetSeed(s, seed);
+    if (rc == 0) rc = ZSsampGenerate(s, ZS_SAMP_MONTECARLO, n, out.data());
+    ZSsampDelete(&s);
+    return rc;
+}
+
+std::int32_t draws(const Distribution& d, std::int32_t seed, std::int32_t n,
+                   std::vector<double>& out) {
+    std::int32_t err = 0;
+    ZSsampler s = ZSsampCreate(0, d.type, &err);
+    if (s == 0) return err != 0 ? err : ZS_ERR_NOT_AVAILABLE;
+    out.assign(static_cast<std::size_t>(n), 0.0);
+    std::int32_t rc = 0;
+    for (std::size_t k = 0; k < d.args.size() && k < 3 && rc == 0; ++k)
+        rc = ZSsampSetDistrParam(s, static_cast<std::int32_t>(k), d.args[k]);
+    if (rc == 0) rc = ZSsampSetSeed(s, seed);
+    if (rc == 0) rc = ZSsampGenerate(s, ZS_SAMP_MONTECARLO, n, out.data());
+    ZSsampDelete(&s);
+    return rc;
+}
+
+// The outcomes of one stage.
+std::int32_t stageOutcomes(const StocModel& sp, std::int32_t stage, std::int32_t seed,
+                           std::int32_t defaultSize, std::vector<Outcome>& out) {
+    std::vector<const Distribution*> here;
+    for (const Distribution& d : sp.distributions)
+        if (!d.params.empty() && sp.parStage[static_cast<std::size_t>(d.params[0])] == stage)
+            here.push_back(&d);
+    out.assign(1, Outcome{});
+    if (here.empty()) return ZS_OK;
+    const bool allDiscrete =
+        std::all_of(here.begin(), here.end(), [](const Distribution* d) { return d->discrete; });
+    const std::int32_t given = sp.sampleSizes.size() > static_cast<std::size_t>(stage)
+                                   ? sp.sampleSizes[static_cast<std::size_t>(stage)]
+                                   : 0;
+    const std::int32_t size = given > 0 ? given : (allDiscrete ? 0 : std::max(defaultSize, 1));
+    if (size == 0) {
+        for (const Distribution* d : here) {
+            std::vector<Outcome> next;
+            const std::size_t np = d->params.size();
+            for (const Outcome& o : out) {
+                for (std::size_t k = 0; k < d->probs.size(); ++k) {
+                    if (d->probs[k] <= 0) continue;
+                    Outcome e = o;
+                    e.probability *= d->probs[k];
+                    for (std::size_t i = 0; i < np; ++i)
+                        e.values.emplace_back(d->params[i], d->values[k * np + i]);
+                    next.push_back(std::move(e));
+                }
+                if (next.size() > kMaxNodes) return ZS_ERR_NOT_AVAILABLE;
+            }
+            out = std::move(next);
+        }
+        return ZS_OK;
+    }
+    out.assign(static_cast<std::size_t>(size), Outcome{1.0 / size, {}});
+    std::int32_t block = 0;
+    for (const Distribution* d : here) {
+        // Each distribution of each stage has a stream of its own.
+        const std::int32_t s = seed + 7919 * stage + 104729 * ++block;
+        std::vector<double> v;
+        if (d->discrete) {
+            if (const std::int32_t rc = uniforms(s, size, v); rc != 0) return rc;
+            const std::size_t np = d->params.size();
+            for (std::int32_t k = 0; k < size; ++k) {
+                double cum = 0;
+                std::size_t pick = d->probs.size() - 1;
+                for (std::size_t q = 0; q < d->probs.size(); ++q) {
+                    cum += d->probs[q];
+                    if (v[static_cast<std::size_t>(k)] < cum) {
+                        pick = q;
+                        break;
+                    }
+                }
+                for (std::size_t i = 0; i < np; ++i)
+                    out[static_cast<std::size_t>(k)].values.emplace_back(d->params[i],
+                                                                        d->values[pick * np + i]);
+            }
+        } else {
+            if (const std::int32_t rc = draws(*d, s, size, v); rc != 0) return rc;
+            for (std::int32_t k = 0; k < size; ++k)
+                out[static_cast<std::size_t>(k)].values.emplace_back(d->params[0], v[static_cast<std::size_t>(k)]);
+        }
+    }
+    return ZS_OK;
+}
+
+// The value of every random parameter at every node, along its path.
+std::vector<std::vector<double>> pathValues(const Tree& tree, std::int32_t nparams) {
+    std::vector<std::vector<double>> v(tree.nodes.size());
+    for (std::size_t n = 0; n < tree.nodes.size(); ++n) {
+        const Node& node = tree.nodes[n];
+        v[n] = node.parent >= 0 ? v[static_cast<std::size_t>(node.parent)]
+                                : std::vector<double>(static_cast<std::size_t>(nparams), 0.0);
+        for (const auto& [p, x] : node.values)
+            if (p >= 0 && p < nparams) v[n][static_cast<std::size_t>(p)] = x;
+    }
+    return v;
+}
+
+}  // namespace
+
+std::int32_t columnStage(const StocModel& sp, std::int32_t j) {
+    return j >= 0 && j < static_cast<std::int32_t>(sp.varStage.size())
+               ? sp.varStage[static_cast<std::size_t>(j)]
+               : sp.numStages - 1;
+}
+
+std::vector<std::int32_t> rowStages(const Model& model, const StocModel& sp) {
+    const std::int32_t n = model.store.numRows();
+    std::vector<std::int32_t> st(static_cast<std::size_t>(n), 0);
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::int32_t s = i < static_cast<std::int32_t>(sp.conStage.size())
+                             ? sp.conStage[static_cast<std::size_t>(i)]
+                             : 0;
+        const auto& code = model.store.rows[static_cast<std::size_t>(i)].code;
+        eachInstruction(code, [&](std::int32_t op, std::size_t w) {
+            if (w + 1 >= code.size()) return;
+            const std::int32_t operand = code[w + 1];
+            if (pushesColumn(op)) s = std::max(s, stageOfColumn(sp, operand));
+            if (op == code::PUSHRNDV && operand >= 0 &&
+                operand < static_cast<std::int32_t>(sp.parStage.size()))
+                s = std::max(s, sp.parStage[static_cast<std::size_t>(operand)]);
+        });
+        st[static_cast<std::size_t>(i)] = std::min(s, std::max(sp.numStages - 1, 0));
+    }
+    return st;
+}
+
+std::int32_t buildTree(const StocModel& sp, std::int32_t seed, std::int32_t defaultSize,
+                       Tree& tree) {
+    tree = Tree{};
+    const std::int32_t nparams = static_cast<std::int32_t>(sp.parStage.size());
+    std::vector<bool> governed(static_cast<std::size_t>(nparams), false);
+    for (const Distribution& d : sp.distributions)
+        for (std::int32_t p : d.params) {
+            if (governed[static_cast<std::size_t>(p)]) return ZS_ERR_INVALID_ARGUMENT;
+            governed[static_cast<std::size_t>(p)] = true;
+        }
+    // A random parameter without a distribution has no outcomes to take.
+    if (std::find(governed.begin(), governed.end(), false) != governed.end())
+        return ZS_ERR_NOT_LOADED;
+    tree.nodes.push_back(Node{});
+    std::vector<std::int32_t> level = {0};
+    for (std::int32_t s = 1; s < sp.numStages; ++s) {
+        std::vector<Outcome> outcomes;
+        if (const std::int32_t rc = stageOutcomes(sp, s, seed, defaultSize, outcomes); rc != 0)
+            return rc;
+        if (level.size() * outcomes.size() + tree.nodes.size() > kMaxNodes) return ZS_ERR_NOT_AVAILABLE;
+        std::vector<std::int32_t> next;
+        next.reserve(level.size() * outcomes.size());
+        for (std::int32_t parent : level) {
+            for (const Outcome& o : outcomes) {
+                Node n;
+                n.stage = s;
+                n.parent = parent;
+                n.probability = tree.nodes[static_cast<std::size_t>(parent)].probability * o.probability;
+                n.values = o.values;
+                next.push_back(static_cast<std::int32_t>(tree.nodes.size()));
+                tree.nodes.push_back(std::move(n));
+            }
+        }
+        level = std::move(next);
+    }
+    tree.leaves = std::move(level);
+    return ZS_OK;
+}
+
+std::int32_t buildEquivalent(const Model& core, const StocModel& sp, const Tree& tree,
+                             std::span<const std::int32_t> leaves, ZSmodel target,
+                             Equivalent& eq) {
+    const ModelStore& st = core.store;
+    const std::int32_t ncols = st.numColumns(), nrows = st.numRows();
+    const std::int32_t nparams = static_cast<std::int32_t>(sp.parStage.size());
+    const std::size_t nnodes = tree.nodes.size();
+    std::vector<bool> used(nnodes, false);
+    for (std::int32_t leaf : leaves)
+        for (std::int32_t n = leaf; n >= 0 && !used[static_cast<std::size_t>(n)];
+             n = tree.nodes[static_cast<std::size_t>(n)].parent)
+            used[static_cast<std::size_t>(n)] = true;
+    const std::vector<std::int32_t> rstage = rowStages(core, sp);
+    const std::vector<std::vector<double>> values = pathValues(tree, nparams);
+
+    eq = Equivalent{};
+    eq.colOf.assign(nnodes, {});
+    eq.rowOf.assign(nnodes, {});
+    std::vector<double> lower, upper;
+    std::vector<char> vtype;
+    for (std::size_t n = 0; n < nnodes; ++n) {
+        if (!used[n]) continue;
+        eq.colOf[n].assign(static_cast<std::size_t>(ncols), -1);
+        for (std::int32_t j = 0; j < ncols; ++j) {
+            if (stageOfColumn(sp, j) != tree.nodes[n].stage) continue;
+            eq.colOf[n][static_cast<std::size_t>(j)] = eq.columns++;
+            lower.push_back(st.lower[static_cast<std::size_t>(j)]);
+            upper.push_back(st.upper[static_cast<std::size_t>(j)]);
+            vtype.push_back(st.type[static_cast<std::size_t>(j)]);
+        }
+    }
+    std::vector<double> numbers = st.numbers;
+    std::vector<std::int32_t> code, begin, length;
+    std::vector<char> ctype;
+    bool ok = true;
+    // Appends one core list as the node's: columns of the node's path, random parameters
+    // as constants.
+    auto emit = [&](std::span<const std::int32_t> src, std::int32_t node, bool markers) {
+        eachInstruction(src, [&](std::int32_t op, std::size_t w) {
+            const std::int32_t n = std::max(operandWords(op), 0);
+            if (op == code::MARKER && !markers) return;
+            if (n == 0 || w + 1 >= src.size()) {
+                code.push_back(op);
+                for (std::int32_t k = 1; k <= n && w + static_cast<std::size_t>(k) < src.size(); ++k)
+                    code.push_back(src[w + static_cast<std::size_t>(k)]);
+                return;
+            }
+            const std::int32_t operand = src[w + 1];
+            if (pushesColumn(op)) {
+                if (operand < 0 || operand >= ncols) {
+                    ok = false;
+                    return;
+                }
+                const std::int32_t a = tree.ancestor(node, stageOfColumn(sp, operand));
+                const std::int32_t col =
+                    a >= 0 && !eq.colOf[static_cast<std::size_t>(a)].empty()
+                        ? eq.colOf[static_cast<std::size_t>(a)][static_cast<std::size_t>(operand)]
+                        : -1;
+                if (col < 0) ok = false;
+                code.push_back(code::PUSHVAR);
+                code.push_back(col);
+            } else if (op == code::PUSHRNDV) {
+                if (operand < 0 || operand >= nparams) {
+                    ok = false;
+                    return;
+                }
+                code.push_back(code::PUSHNUM);
+                code.push_back(static_cast<std::int32_t>(numbers.size()));
+                numbers.push_back(values[static_cast<std::size_t>(node)][static_cast<std::size_t>(operand)]);
+            } else {
+                code.push_back(op);
+                for (std::int32_t k = 1; k <= n; ++k) code.push_back(src[w + static_cast<std::size_t>(k)]);
+            }
+        });
+    };
+    for (std::size_t n = 0; n < nnodes; ++n) {
+        if (!used[n]) continue;
+        eq.rowOf[n].assign(static_cast<std::size_t>(nrows), -1);
+        for (std::int32_t i = 0; i < nrows; ++i) {
+            if (rstage[static_cast<std::size_t>(i)] != tree.nodes[n].stage) continue;
+            const Row& row = st.rows[static_cast<std::size_t>(i)];
+            begin.push_back(static_cast<std::int32_t>(code.size()));
+            emit(row.code, static_cast<std::int32_t>(n), true);
+            length.push_back(static_cast<std::int32_t>(code.size()) - begin.back());
+            ctype.push_back(row.type);
+            eq.rowOf[n][static_cast<std::size_t>(i)] = eq.rows++;
+        }
+    }
+    const std::int32_t nobjs = st.hasObjective ? 1 : 0;
+    std::int32_t objBegin = static_cast<std::int32_t>(code.size()), objLength = 0;
+    if (nobjs == 1) {
+        double total = 0;
+        for (std::int32_t leaf : leaves) total += tree.nodes[static_cast<std::size_t>(leaf)].probability;
+        // The copies share one marker, at the front of the sum.
+        const auto& oc = st.objective.code;
+        if (oc.size() >= 2 && oc[0] == code::MARKER) {
+            code.push_back(oc[0]);
+            code.push_back(oc[1]);
+        }
+        bool first = true;
+        for (std::int32_t leaf : leaves) {
+            const double w = total > 0 ? tree.nodes[static_cast<std::size_t>(leaf)].probability / total
+                                       : 1.0 / static_cast<double>(leaves.size());
+            emit(oc, leaf, false);
+            code.push_back(code::PUSHNUM);
+            code.push_back(static_cast<std::int32_t>(numbers.size()));
+            numbers.push_back(w);
+            code.push_back(code::MULTIPLY);
+            if (!first) code.push_back(code::PLUS);
+            first = false;
+        }
+        objLength = static_cast<std::int32_t>(code.size()) - objBegin;
+    }
+    if (!ok) return ZS_ERR_MALFORMED_INSTRUCTIONS;
+    if (numbers.empty()) numbers.push_back(0.0);
+    if (code.empty()) code.push_back(code::NOOP);
+    const std::int32_t sense = st.objSense;
+    return ZSloadNLPCode(target, eq.rows, nobjs, eq.columns, static_cast<std::int32_t>(numbers.size()),
+                         &sense, ctype.data(), vtype.data(), code.data(),
+                         static_cast<std::int32_t>(code.size()), nullptr, numbers.data(), nullptr,
+                         &objBegin, &objLength, begin.data(), length.data(), lower.data(),
+                         upper.data());
+}
+
+}  // namespace zumra::stoc
+
+namespace {
+
+using zumra::Model;
+using zumra::stoc::StocModel;
+
+std::int32_t stocIntParam(const Model& m, std::int32_t code, std::int32_t fallback) {
+    double v = 0;
+    return m.stocParams.get(code, v) ? static_cast<std::int32_t>(v) : fallback;
+}
+
+// A new model on the core's environment holding the equivalent over `leaves`.
+ZSmodel equivalentModel(Model& core, StocModel& sp, std::span<const std::int32_t> leaves,
+                        zumra::stoc::Equivalent& eq, std::int32_t& rc) {
+    ZSmodel h = ZScreateModel(core.env ? core.env->handle : 0, &rc);
+    if (h == 0 || rc != 0) {
+        if (rc == 0) rc = ZS_ERR_NO_MEMORY;
+        return 0;
+    }
+    rc = zumra::stoc::buildEquivalent(core, sp, sp.tree, leaves, h, eq);
+    if (rc != 0) ZSdeleteModel(&h);
+    return rc == 0 ? h : 0;
+}
+
+std::int32_t freshTree(Model& m, StocModel& sp) {
+    if (sp.correlationType >= 0 && !sp.corrValue.empty()) return ZS_ERR_NOT_AVAILABLE;
+    return zumra::stoc::buildTree(sp, stocIntParam(m, ZS_SPARAM_SEED, 1031),
+                                  stocIntParam(m, ZS_SPARAM_SAMPLE_SIZE, 2), sp.tree);
+}
+
+bool discreteModel(const Model& m) {
+    return std::any_of(m.store.type.begin(), m.store.type.end(), [](char t) { return t != 'C'; });
+}
+
+bool goodStatus(std::int32_t s) {
+    return s == ZS_STATUS_OPTIMAL || s == ZS_STATUS_BASIC_OPTIMAL || s == ZS_STATUS_FEASIBLE ||
+           s == ZS_STATUS_LOCAL_OPTIMAL || s == ZS_STATUS_NEAR_OPTIMAL;
+}
+
+// Values of every core row and of the objective at a scenario's point.
+void scenarioRows(const Model& m, zumra::stoc::ScenarioResult& r) {
+    const auto& st = m.store;
+    zumra::EvalHooks hooks;
+    hooks.randomValues = r.outcomes;
+    r.slacks.assign(static_cast<std::size_t>(st.numRows()), 0.0);
+    for (std::int32_t i = 0; i < st.numRows(); ++i) {
+        const auto& row = st.rows[static_cast<std::size_t>(i)];
+        zumra::TapeStatus ts = zumra::TapeStatus::Ok;
+        std::int32_t bad = 0;
+        const zumra::Tape t = zumra::Tape::compile(row.code, st.numbers, ts, bad);
+        double v = 0;
+        if (ts == zumra::TapeStatus::Ok && t.evaluate(r.primal, v, &hooks) == zumra::TapeStatus::Ok)
+            r.slacks[static_cast<std::size_t>(i)] = zumra::slackOf(row.type, v);
+    }
+    r.objective = 0;
+    if (st.hasObjective) {
+        zumra::TapeStatus ts = zumra::TapeStatus::Ok;
+        std::int32_t bad = 0;
+        const zumra::Tape t = zumra::Tape::compile(st.objective.code, st.numbers, ts, bad);
+        double v = 0;
+        if (ts == zumra::TapeStatus::Ok && t.evaluate(r.primal, v, &hooks) == zumra::TapeStatus::Ok)
+            r.objective = v;
+    }
+}
+
+// The core model answers the ordinary solution calls with scenario 1 and the expected value.
+void publish(Model& m, const StocModel& sp, bool integer) {
+    zumra::Solution& sol = zumra::solutionOf(m);
+    const zumra::stoc::ScenarioResult* first = sp.scenarios.empty() ? nullptr : &sp.scenarios[0];
+    const bool have = first != nullptr && !first->primal.empty();
+    if (integer) {
+        sol.mip = zumra::IntegerResult{};
+        sol.mip.solved = true;
+        sol.mip.status = sp.status;
+        sol.mip.hasSolution = have;
+        sol.mip.objective = sol.mip.bound = sp.expected;
+        if (have) {
+            sol.mip.primal = first->primal;
+            sol.mip.slacks = first->slacks;
+        }
+        sol.last = zumra::Solution::Last::Integer;
+    } else {
+        sol.lp = zumra::ContinuousResult{};
+        sol.lp.solved = true;
+        sol.lp.status = sp.status;
+        sol.lp.objective = sol.lp.dualObjective = sp.expected;
+        if (have) {
+            sol.lp.primal = first->primal;
+            sol.lp.slacks = first->slacks;
+            sol.lp.dual = first->hasDuals ? first->dual
+                                          : std::vector<double>(first->slacks.size(), 0.0);
+            sol.lp.reducedCosts = first->hasDuals ? first->reducedCosts
+                                                  : std::vector<double>(first->primal.size(), 0.0);
+        }
+        sol.last = zumra::Solution::Last::Continuous;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t ZSsolveSP(ZSmodel model, int32_t* status) {
+    if (status != nullptr) *status = ZS_STATUS_UNKNOWN;
+    return zumra::withModel(model, [&](Model& m) -> std::int32_t {
+        auto spp = zumra::stoc::find(model);
+        if (!spp) return ZS_ERR_NOT_LOADED;
+        StocModel& sp = *spp;
+        sp.solved = false;
+        sp.scenarios.clear();
+        // Chance-constrained sets need a scenario-counting formulation this solve lacks.
+        if (!sp.chance.empty()) return ZS_ERR_NOT_AVAILABLE;
+        if (const std::int32_t rc = freshTree(m, sp); rc != 0) return rc;
+        std::vector<std::int32_t> leaves = sp.tree.leaves;
+        zumra::stoc::Equivalent eq;
+        std::int32_t rc = 0;
+        ZSmodel de = equivalentModel(m, sp, leaves, eq, rc);
+        if (de == 0) return rc;
+        const bool integer = discreteModel(m);
+        std::int32_t st = ZS_STATUS_UNKNOWN;
+        rc = integer ? ZSsolveMIP(de, &st) : ZSoptimize(de, 0, &st);
+        if (rc != 0 && rc != ZS_ERR_ITERATION_LIMIT && rc != ZS_ERR_TIME_LIMIT) {
+            ZSdeleteModel(&de);
+            return rc;
+        }
+        std::vector<double> x(static_cast<std::size_t>(std::max(eq.columns, 1))),
+            y(static_cast<std::size_t>(std::max(eq.rows, 1))),
+            d(static_cast<std::size_t>(std::max(eq.columns, 1)));
+        const bool havePrimal = goodStatus(st) &&
+                                (integer ? ZSgetMIPSolution(de, x.data()) : ZSgetPrimalSolution(de, x.data())) == 0;
+        const bool haveDuals = havePrimal && !integer && ZSgetDualSolution(de, y.data()) == 0 &&
+                               ZSgetReducedCosts(de, d.data()) == 0;
+        sp.deteqDims = {eq.rows, eq.columns};
+        ZSdeleteModel(&de);
+
+        const std::int32_t ncols = m.store.numColumns(), nrows = m.store.numRows();
+        const std::int32_t nparams = static_cast<std::int32_t>(sp.parStage.size());
+        const std::vector<std::int32_t> rstage = zumra::stoc::rowStages(m, sp);
+        sp.expected = 0;
+        for (std::size_t k = 0; k < leaves.size(); ++k) {
+            zumra::stoc::ScenarioResult r;
+            const std::int32_t leaf = leaves[k];
+            r.probability = sp.tree.nodes[static_cast<std::size_t>(leaf)].probability;
+            r.outcomes = sp.tree.outcomes(static_cast<std::int32_t>(k), nparams);
+            if (havePrimal) {
+                r.primal.assign(static_cast<std::size_t>(ncols), 0.0);
+                r.reducedCosts.assign(static_cast<std::size_t>(ncols), 0.0);
+                for (std::int32_t j = 0; j < ncols; ++j) {
+                    const std::int32_t a = sp.tree.ancestor(leaf, zumra::stoc::columnStage(sp, j));
+                    const std::int32_t c = eq.colOf[static_cast<std::size_t>(a)][static_cast<std::size_t>(j)];
+                    const double p = sp.tree.nodes[static_cast<std::size_t>(a)].probability;
+                    r.primal[static_cast<std::size_t>(j)] = x[static_cast<std::size_t>(c)];
+                    if (haveDuals && p > 0)
+                        r.reducedCosts[static_cast<std::size_t>(j)] = d[static_cast<std::size_t>(c)] / p;
+                }
+                r.dual.assign(static_cast<std::size_t>(nrows), 0.0);
+                for (std::int32_t i = 0; i < nrows && haveDuals; ++i) {
+                    const std::int32_t a = sp.tree.ancestor(leaf, rstage[static_cast<std::size_t>(i)]);
+                    const std::int32_t q = eq.rowOf[static_cast<std::size_t>(a)][static_cast<std::size_t>(i)];
+                    const double p = sp.tree.nodes[static_cast<std::size_t>(a)].probability;
+                    if (p > 0) r.dual[static_cast<std::size_t>(i)] = y[static_cast<std::size_t>(q)] / p;
+                }
+                r.hasDuals = haveDuals;
+                scenarioRows(m, r);
+            }
+            sp.expected += r.probability * r.objective;
+            sp.scenarios.push_back(std::move(r));
+        }
+        sp.status = st;
+        sp.solved = true;
+        publish(m, sp, integer);
+        if (status != nullptr) *status = st;
+        return rc;
+    });
+}
+
+ZSmodel ZSgetDeteqModel(ZSmodel model, int32_t type, int32_t* errorcode) {
+    ZSmodel out = 0;
+    const std::int32_t rc = zumra::withModel(model, [&](Model& m) -> std::int32_t {
+        if (type != 1 && type != 2) return ZS_ERR_INVALID_ARGUMENT;
+        auto sp = zumra::stoc::find(model);
+        if (!sp) return ZS_ERR_NOT_LOADED;
+        if (!sp->chance.empty()) return ZS_ERR_NOT_AVAILABLE;
+        if (const std::int32_t t = freshTree(m, *sp); t != 0) return t;
+        zumra::stoc::Equivalent eq;
+        std::int32_t e = 0;
+        const std::vector<std::int32_t> leaves = sp->tree.leaves;
+        out = equivalentModel(m, *sp, leaves, eq, e);
+        return e;
+    });
+    if (errorcode != nullptr) *errorcode = rc;
+    return rc == 0 ? out : 0;
+}
+
+ZSmodel ZSgetScenarioModel(ZSmodel model, int32_t scenario, int32_t* errorcode) {
+    ZSmodel out = 0;
+    const std::int32_t rc = zumra::withModel(model, [&](Model& m) -> std::int32_t {
+        auto sp = zumra::stoc::find(model);
+        if (!sp) return ZS_ERR_NOT_LOADED;
+        if (sp->tree.leaves.empty())
+            if (const std::int32_t t = freshTree(m, *sp); t != 0) return t;
+        if (scenario < 0 || scenario >= static_cast<std::int32_t>(sp->tree.leaves.size()))
+            return ZS_ERR_INVALID_INDEX;
+        zumra::stoc::Equivalent eq;
+        std::int32_t e = 0;
+        const std::int32_t leaf[1] = {sp->tree.leaves[static_cast<std::size_t>(scenario)]};
+        out = equivalentModel(m, *sp, leaf, eq, e);
+        return e;
+    });
+    if (errorcode != nullptr) *errorcode = rc;
+    return rc == 0 ? out : 0;
+}
+
+}  // extern "C"
