@@ -22,6 +22,8 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     build-essential cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev libboost-dev
     coinor-libclp-dev coinor-libcbc-dev coinor-libipopt-dev coinor-libbonmin-dev
+    unixodbc-dev libsqliteodbc sqlite3
+    libzip-dev libexpat1-dev
   )
   install_missing "${packages[@]}" "$@"
 fi

@@ -93,29 +93,22 @@ double runSeconds(KSMTYPE* state) {
     return now == BADTIME ? 0.0 : std::max(0.0, now - start);
 }
 
-void solveStatement(ExecContext& ctx) {
-    std::int32_t n = 0;
-    if (!copyInlineList(ctx, n)) return;
-    KSMTYPE* s = ctx.state;
+// The run-time budget (TATSLV) may bring the solver's time limit forward: the deadline it
+// sets, 0 for none. The caller puts the earlier limit back after the run.
+std::int32_t bringLimitForward(KSMTYPE* s) {
     OptionCopies& o = s->OPTIONCOPIES;
+    if (o.TATSLV == 0) return 0;
+    const auto deadline = static_cast<std::int32_t>(std::lround(runSeconds(s) + o.TATSLV));
+    if (o.TIMLIM == 0 || deadline < o.TIMLIM) o.TIMLIM = deadline;
+    return deadline;
+}
 
-    const std::int32_t savedCode = s->CODEBLOCK;
-    if (ctx.depth >= 1 && ctx.outerCode >= 1) s->CODEBLOCK = ctx.outerCode;
-    const std::int32_t savedLimit = o.TIMLIM;
-    std::int32_t deadline = 0;
-    if (o.TATSLV != 0) {
-        deadline = static_cast<std::int32_t>(std::lround(runSeconds(s) + o.TATSLV));
-        if (o.TIMLIM == 0 || deadline < o.TIMLIM) o.TIMLIM = deadline;
-    }
-
-    callSolver(ctx, ACT_SOLVE, n, &ctx.index[static_cast<std::size_t>(ctx.sp) + 1]);
-
-    s->CODEBLOCK = savedCode;
-    o.TIMLIM = savedLimit;
-    ctx.rebase();
-    PRINTB();
-    ctx.ip += 1 + n;
-
+// After a solve or debug run: a stop it met ends the section, or the interrupt state is
+// cleared for the next statement. A break (status 4) ends it only when breakEnds; else
+// the solve just goes on with the next statement.
+void afterRun(ExecContext& ctx, std::int32_t savedLimit, std::int32_t deadline, bool breakEnds) {
+    KSMTYPE* s = ctx.state;
+    const OptionCopies& o = s->OPTIONCOPIES;
     bool stop = false;
     switch (s->INTERRUPTSTATUS) {
     case 1: ctx.fail(XERR_INTERRUPT); stop = true; break;
@@ -131,7 +124,14 @@ void solveStatement(ExecContext& ctx) {
             stop = true;
         }
         break;
-    case 4: RESETINTERRUPT(s); break;
+    case 4:
+        if (breakEnds) {
+            ctx.fail(XERR_INTERRUPT);
+            stop = true;
+        } else {
+            RESETINTERRUPT(s);
+        }
+        break;
     default: break;
     }
     if (!stop) {
@@ -141,6 +141,27 @@ void solveStatement(ExecContext& ctx) {
     }
 }
 
+void solveStatement(ExecContext& ctx) {
+    std::int32_t n = 0;
+    if (!copyInlineList(ctx, n)) return;
+    KSMTYPE* s = ctx.state;
+    OptionCopies& o = s->OPTIONCOPIES;
+
+    const std::int32_t savedCode = s->CODEBLOCK;
+    if (ctx.depth >= 1 && ctx.outerCode >= 1) s->CODEBLOCK = ctx.outerCode;
+    const std::int32_t savedLimit = o.TIMLIM;
+    const std::int32_t deadline = bringLimitForward(s);
+
+    callSolver(ctx, ACT_SOLVE, n, &ctx.index[static_cast<std::size_t>(ctx.sp) + 1]);
+
+    s->CODEBLOCK = savedCode;
+    o.TIMLIM = savedLimit;
+    ctx.rebase();
+    PRINTB();
+    ctx.ip += 1 + n;
+    afterRun(ctx, savedLimit, deadline, false);
+}
+
 // @DEBUG: the debugger on the listed submodels, under the same deadline as a solve.
 void debugStatement(ExecContext& ctx) {
     std::int32_t n = 0;
@@ -148,41 +169,14 @@ void debugStatement(ExecContext& ctx) {
     KSMTYPE* s = ctx.state;
     OptionCopies& o = s->OPTIONCOPIES;
     const std::int32_t savedLimit = o.TIMLIM;
-    std::int32_t deadline = 0;
-    if (o.TATSLV != 0) {
-        deadline = static_cast<std::int32_t>(std::lround(runSeconds(s) + o.TATSLV));
-        if (o.TIMLIM == 0 || deadline < o.TIMLIM) o.TIMLIM = deadline;
-    }
+    const std::int32_t deadline = bringLimitForward(s);
     const std::int32_t keepTimers = -1;
     DODEBUG(ctx.pool, s, &keepTimers, &n, &ctx.index[static_cast<std::size_t>(ctx.sp) + 1]);
     o.TIMLIM = savedLimit;
     ctx.rebase();
     PRINTB();
     ctx.ip += 1 + n;
-
-    bool stop = false;
-    switch (s->INTERRUPTSTATUS) {
-    case 1:
-    case 4: ctx.fail(XERR_INTERRUPT); stop = true; break;
-    case 2:
-        if (o.TATSLV == 0 || (savedLimit != 0 && deadline >= savedLimit) || o.KILLSC >= 1) {
-            ctx.fail(XERR_TIMELIMIT);
-            stop = true;
-        }
-        break;
-    case 3:
-        if (o.KILLSC >= 1) {
-            ctx.fail(XERR_ITERLIMIT);
-            stop = true;
-        }
-        break;
-    default: break;
-    }
-    if (!stop) {
-        s->INTERRUPTSTATUS = 0;
-        s->SOLVESTOP = 0;
-        s->ONCECOUNT = 0;
-    }
+    afterRun(ctx, savedLimit, deadline, true);
 }
 
 // @GEN and @STATS pass the list in place; the others copy it above the stack top first.

@@ -29,6 +29,7 @@
 #include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/messages/errmsh.h"
+#include "engine/reports/lp_syntax_translator.h"
 #include "engine/solver/session_commands.h"
 
 namespace {
@@ -103,8 +104,7 @@ void releaseDriverTables(std::int32_t* pool, KSMTYPE* state) {
     state->SUBMSETCAP = 0;
 }
 
-// No front end of this build can be asked whether a model is in the older syntax.
-bool frontEndConfirmsOlderSyntax(KSMTYPE*) { return false; }
+bool frontEndConfirmsOlderSyntax(KSMTYPE* state) { return MARKASZUMRAMODEL(state) & 1; }
 
 void detectOlderSyntax(std::int32_t* pool, KSMTYPE* state, std::int32_t textEnd) {
     if (state->OLDSYNTAX > 0 || state->TEXTBLK < 1) return;
@@ -202,12 +202,6 @@ bool Compilation::run() {
     resetModelBrowser(s);
     s->SHOWPARSELINE = 1;
     s->ERRINMODEL = 0;
-    // The older-syntax translator is not part of this build.
-    if (s->OLDSYNTAX != 0) {
-        s->ERRINT1 = 0;
-        return fail(NOT_SUPPORTED);
-    }
-
     if (!statementLoop()) return false;
 
     if (s->TRACELEVEL >= 2) {
@@ -241,8 +235,13 @@ bool Compilation::statementLoop() {
         const std::int32_t saved = s->NUMINS;
         const std::int32_t readBefore = s->MODPTR, bufferBefore = s->BUFFPTR, parseBefore = parse;
         std::int32_t errarg = 0, iscalc = 0, isproc = 0, safe = 0, status = 0;
-        compiler_(pool_, s, &parse, &errarg, &iscalc, &isproc, &openSubmodel_, &mode_, &safe,
-                 &status);
+        if (s->OLDSYNTAX != 0) {
+            LPTRANSLATE(pool_, s, &parse, &errarg, &status);
+            safe = 1;
+        } else {
+            compiler_(pool_, s, &parse, &errarg, &iscalc, &isproc, &openSubmodel_, &mode_, &safe,
+                      &status);
+        }
         if (s->TRACELEVEL >= 2)
             trace(s, "BACK FROM COMPILER, NERR, NUMINS, VARS=",
                   {status, s->NUMINS, s->NUMSCALARS + s->NUMVECVARS});

@@ -1,13 +1,12 @@
 // Data statements of CALC sections: objects = @TEXT(...) / @POINTER(...) / @READLN(...) /
 // @READRM(...), and @TEXT(...) = objects or written items, @POINTER(...) = objects. Unlike
 // the DATA section's statements they are compiled to code that the calc executor runs.
-#include <algorithm>
-#include <cctype>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/compiler/buffer_lookahead.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/compiler/statement_parser.h"
 #include "engine/compiler/token_table.h"
@@ -23,10 +22,6 @@ constexpr std::int32_t ST_OUTNAME = 25;   // a name that is no model object
 constexpr std::int32_t ST_MODIFIER = 205;  // @DUAL( and the like of a set
 // Type codes of written objects: four per kind of object, the offset picks the value.
 constexpr std::int32_t OT_SCALAR = 0, OT_ATTR = 4, OT_ROW = 8, OT_SET = 12;
-
-bool nameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-bool nameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-bool blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 std::int32_t opcodeOf(std::int32_t source) {
     switch (source) {
@@ -74,42 +69,23 @@ void emitWords(Parser& p, const std::vector<std::int32_t>& words) {
 // Looks past the name just read for ", name ..." or "(...)" and then "= @SOURCE(": the
 // form of a calc input statement. Only the scanner's buffer is read.
 bool calcInputAhead(const Parser& p) {
-    const KSMTYPE* s = p.state_;
-    const char* b = s->SYMBUFF;
-    std::int32_t i = std::max(s->BUFFPTR, 0);
-    const std::int32_t end = std::min(s->BUFFEND, KSM_SYMBUFFLEN);
-    auto skipBlanks = [&] {
-        while (i < end && blank(b[i])) ++i;
-    };
+    BufferLookahead look(p.state_);
     for (;;) {
-        skipBlanks();
-        if (i < end && b[i] == '(') {
-            std::int32_t depth = 0;
-            for (; i < end; ++i) {
-                if (b[i] == '(') ++depth;
-                else if (b[i] == ')' && --depth == 0) break;
-                else if (b[i] == ';' || b[i] == '=') return false;
-            }
-            if (i >= end) return false;
-            ++i;
-            skipBlanks();
+        look.skipBlanks();
+        if (look.at('(')) {
+            if (!look.skipGroup()) return false;
+            look.skipBlanks();
         }
-        if (i >= end) return false;
-        if (b[i] == '=') break;
-        if (b[i] != ',') return false;
-        ++i;
-        skipBlanks();
-        if (i >= end || !nameStart(b[i])) return false;
-        while (i < end && nameChar(b[i])) ++i;
+        if (look.atEnd()) return false;
+        if (look.here() == '=') break;
+        if (look.here() != ',') return false;
+        look.step();
+        look.skipBlanks();
+        if (!look.skipName()) return false;
     }
-    ++i;
-    skipBlanks();
-    if (i >= end || b[i] != '@') return false;
-    std::string word;
-    for (++i; i < end && nameChar(b[i]); ++i)
-        word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(b[i]))));
-    skipBlanks();
-    if (i >= end || b[i] != '(') return false;
+    look.step();
+    look.skipBlanks();
+    const std::string word = look.functionName();
     return word == "TEXT" || word == "POINTER" || word == "READLN" || word == "READRM" ||
            word == "OLE" || word == "ODBC" || word == "R";
 }

@@ -15,10 +15,12 @@
 #include "engine/core/set_dependencies.h"
 #include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
+#include "engine/datalinks/database_link.h"
 #include "engine/datalinks/pointer_memory.h"
 #include "engine/datalinks/text_data_input.h"
 #include "engine/datalinks/value_stores.h"
 #include "engine/eval/kernels/stratified_sampling.h"
+#include "engine/messages/message_format.h"
 
 namespace stmtc {
 
@@ -32,6 +34,9 @@ constexpr std::int32_t kAskedKind = 5;
 constexpr std::int32_t kFixedKind = VARFIXEDBYDATA;
 // Status for a text data file that cannot be opened (its message names the file).
 constexpr std::int32_t ST_NOFILE = 38;
+// Statuses are message numbers less 10.
+constexpr std::int32_t ST_ODBCSERVER = 28;  // the database's message in ERRTEXT
+constexpr std::int32_t ST_ODBCARGS = 35;    // an unusable @ODBC( argument list
 
 enum class TargetKind { Scalar, Attribute, Set };
 
@@ -503,7 +508,6 @@ void Parser::dataSection(bool init) {
         case T_OLE:
             fail(ST_NOOLE);
         case T_ODBC:
-            fail(ST_NOODBC);
         case T_POINTER:
         case T_TEXTSRC:
             outputStatement(*this, t);
@@ -748,8 +752,67 @@ void Parser::dataStatement() {
         }
         case T_OLE:
             fail(ST_NOOLE);
-        case T_ODBC:
-            fail(ST_NOODBC);
+        case T_ODBC: {
+            if (!wasFirst) fail(ST_SYNTAX);
+            const std::vector<std::string> args = sourceTexts(*this);
+            if (read1(T_SEMI) != T_SEMI) fail(ST_SYNTAX);
+            // Defaults: the model's title, the statement's set, the targets' names (a
+            // derived set's positions named after their primitive sets).
+            std::vector<std::string> columns;
+            std::string table;
+            for (const Target& g : targets) {
+                if (g.kind == TargetKind::Set && g.width > 1) {
+                    for (std::int32_t j = 1; j <= g.width; ++j)
+                        columns.push_back(msgfmt::symbolName(
+                            pool_, state_, SYMKIND_SET, settab::positionSet(pool_, state_, g.index, j)));
+                } else {
+                    columns.push_back(g.name);
+                }
+                if (table.empty() && g.kind != TargetKind::Scalar)
+                    table = msgfmt::symbolName(pool_, state_, SYMKIND_SET, g.set);
+            }
+            if (args.size() > 2) {
+                if (args.size() != columns.size() + 2) fail(ST_ODBCARGS);
+                for (std::size_t j = 0; j < columns.size(); ++j)
+                    if (!args[j + 2].empty()) columns[j] = args[j + 2];
+            }
+            if (args.size() > 1 && !args[1].empty()) table = args[1];
+            const std::string source = !args.empty() && !args[0].empty()
+                                           ? args[0]
+                                           : dblink::defaultSource(pool_, state_);
+            std::vector<std::string> cells;
+            if (const std::int32_t m = dblink::readCells(pool_, state_, source, table, columns, cells);
+                m != 0)
+                fail(m - 10);
+            const auto width = static_cast<std::int32_t>(columns.size());
+            const std::int32_t records = static_cast<std::int32_t>(cells.size()) / width;
+            std::size_t next = 0;
+            for (std::int32_t r = 0; r < records; ++r) {
+                for (Target& g : targets) {
+                    if (g.kind == TargetKind::Set) {
+                        for (std::int32_t j = 0; j < g.width; ++j) g.names.push_back(cells[next++]);
+                        continue;
+                    }
+                    const std::string& cell = cells[next++];
+                    char* end = nullptr;
+                    const double x = std::strtod(cell.c_str(), &end);
+                    if (cell.empty() || end == nullptr || *end != '\0') {
+                        const std::string why = "Not a number in column " +
+                                                columns[static_cast<std::size_t>(next - 1) % columns.size()] +
+                                                " of table " + table + ": " + cell;
+                        const std::size_t n = std::min<std::size_t>(why.size(), KSM_TEXTLEN);
+                        std::memcpy(state_->ERRTEXT, why.data(), n);
+                        state_->ERRTEXT[n] = '\0';
+                        fail(ST_ODBCSERVER);
+                    }
+                    g.values.push_back(x);
+                    g.asked.push_back(false);
+                }
+            }
+            turns = records * ntargets;
+            fromSource = true;
+            break;
+        }
         case T_WKX:
             fail(ST_WKX);
         case T_QRAND: {

@@ -3,10 +3,9 @@
 // The outputs' references are pushed first (an empty place pushes an omitted argument),
 // then the inputs' references, then the operation with the number of outputs. The
 // executor checks the kinds and shapes.
-#include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "engine/compiler/buffer_lookahead.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/compiler/statement_parser.h"
 #include "engine/compiler/token_table.h"
@@ -17,10 +16,6 @@ namespace {
 
 constexpr std::int32_t T_EIGEN = 285, T_CHOLESKY = 286, T_INVERSE = 287, T_TRANSPOSE = 288,
                        T_REGRESS = 289, T_MTXMUL = 291, T_QRFACTOR = 292;
-
-bool nameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-bool nameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-bool blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 std::int32_t opcodeOf(std::int32_t t) {
     switch (t) {
@@ -56,33 +51,21 @@ void reference(Parser& p, bool output) {
 // functions above; the determinant only with two outputs or more (one output is an
 // ordinary assignment). Only the scanner's buffer is read.
 bool matrixStatementAhead(const Parser& p) {
-    const KSMTYPE* s = p.state_;
-    const char* b = s->SYMBUFF;
-    std::int32_t i = std::max(s->BUFFPTR, 0);
-    const std::int32_t end = std::min(s->BUFFEND, KSM_SYMBUFFLEN);
-    auto skipBlanks = [&] {
-        while (i < end && blank(b[i])) ++i;
-    };
+    BufferLookahead look(p.state_);
     std::int32_t outputs = 1;
     for (;;) {
-        skipBlanks();
-        if (i >= end) return false;
-        if (b[i] == '=') break;
-        if (b[i] != ',') return false;
-        ++i;
+        look.skipBlanks();
+        if (look.atEnd()) return false;
+        if (look.here() == '=') break;
+        if (look.here() != ',') return false;
+        look.step();
         ++outputs;
-        skipBlanks();
-        if (i < end && nameStart(b[i]))
-            while (i < end && nameChar(b[i])) ++i;
+        look.skipBlanks();
+        look.skipName();
     }
-    ++i;
-    skipBlanks();
-    if (i >= end || b[i] != '@') return false;
-    std::string word;
-    for (++i; i < end && nameChar(b[i]); ++i)
-        word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(b[i]))));
-    skipBlanks();
-    if (i >= end || b[i] != '(') return false;
+    look.step();
+    look.skipBlanks();
+    const std::string word = look.functionName();
     if (word == "DETERMINANT") return outputs >= 2;
     return word == "EIGEN" || word == "CHOLESKY" || word == "INVERSE" || word == "TRANSPOSE" ||
            word == "REGRESS" || word == "MTXMUL" || word == "QRFACTOR" || word == "QRAND";
@@ -112,11 +95,9 @@ void matrixStatement(Parser& p) {
     const std::int32_t code = opcodeOf(t);
     if (code == OP_QRAND) {
         // A seed is any expression; none leaves the choice to the clock.
-        const KSMTYPE* s = p.state_;
-        std::int32_t i = std::max(s->BUFFPTR, 0);
-        const std::int32_t end = std::min(s->BUFFEND, KSM_SYMBUFFLEN);
-        while (i < end && blank(s->SYMBUFF[i])) ++i;
-        const bool seed = i < end && s->SYMBUFF[i] != ')';
+        BufferLookahead look(p.state_);
+        look.skipBlanks();
+        const bool seed = !look.atEnd() && look.here() != ')';
         if (seed) {
             p.pushMarker(2);
             p.argumentList(1);

@@ -448,16 +448,24 @@ void DBUSER(KSMTYPE* state, std::int32_t* direction, char* userId, char* passwor
 // The commands.
 
 namespace {
-void traceCommand(KSMTYPE* state) {
-    if (!askArgument(state, "Trace level?")) return;
+// A number argument with its optional sign; false when no number follows.
+bool signedNumber(KSMTYPE* state, double& value) {
     double sign = 0;
     CMDSIGN(state, &sign);
     if (sign == 0) sign = 1;
     std::int32_t status = 0;
+    double number = 0;
+    CMDNUMBER(state, &status, &number);
+    if (status != 0) return false;
+    value = sign * number;
+    return true;
+}
+
+void traceCommand(KSMTYPE* state) {
+    if (!askArgument(state, "Trace level?")) return;
     double value = 0;
-    CMDNUMBER(state, &status, &value);
-    if (status != 0) return;
-    const double level = std::trunc(std::min(sign * value, 5.0));
+    if (!signedNumber(state, value)) return;
+    const double level = std::trunc(std::min(value, 5.0));
     const std::int32_t newLevel =
         static_cast<std::int32_t>(std::max(level, -static_cast<double>(INTLIMIT)));
     writeOldNew(state, intField(state->TRACELEVEL, 8), intField(newLevel, 8));
@@ -702,14 +710,8 @@ CommandStatus derivedModelCommand(std::int32_t* pool, KSMTYPE* state, std::int32
     std::int32_t action = slot == S_DUAL ? 12 : 16, option = 0;
     if (slot == S_SCENE) {
         if (!askArgument(state, "Scenario index? ")) return CommandStatus::Done;
-        double sign = 0;
-        CMDSIGN(state, &sign);
-        if (sign == 0) sign = 1;
-        std::int32_t status = 0;
-        double value = 0;
-        CMDNUMBER(state, &status, &value);
-        if (status != 0) return CommandStatus::Done;
-        const double index = sign * value;
+        double index = 0;
+        if (!signedNumber(state, index)) return CommandStatus::Done;
         const double whole = std::trunc(index);
         if (std::fabs(index - whole) > 0.00001 || std::fabs(whole) >= INTLIMIT) {
             printError(pool, state, 61);

@@ -45,6 +45,8 @@ std::int32_t DISPLAYSTATUSBAR(std::int32_t* show);
 std::int32_t PAWS(void* state, const char* text, std::int32_t* textLen, std::int32_t* count);
 std::int32_t WARN(const char* text, std::int32_t* cancel);
 std::int32_t SIGBOXF(const char* text);
+// -1 when the user takes a model that looks like the older LP syntax for one.
+std::int32_t MARKASZUMRAMODEL(void* state);
 // Caller memory (@POINTER).
 std::int32_t PUTPTRVALS(std::int64_t* envSlot, std::int32_t* k, std::int32_t* n,
                         const double* values);

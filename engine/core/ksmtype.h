@@ -326,6 +326,7 @@ struct KSMTYPE {
     std::int64_t USERFUNCPTR, USERDLL;
     std::int32_t DIALOGPROMPT;
     std::int64_t SSHANDLE;
+    std::int64_t DBHANDLE;  // link handle of the database link library
     std::int64_t ENVSLOT;
     std::int32_t* POOLADDR;   // the pool of a scripted session while it runs, else null
     struct {

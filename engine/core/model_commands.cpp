@@ -1,5 +1,6 @@
 #include "engine/core/model_commands.h"
 
+#include "engine/compiler/compile_driver.h"
 #include "engine/core/help_category.h"
 #include "engine/core/hidden_models.h"
 #include "engine/core/model_text.h"
@@ -74,7 +75,12 @@ std::optional<CommandStatus> runModelTextCommand(std::int32_t* pool, KSMTYPE* st
     switch (slot) {
     case S_MODEL:
     case S_MIN:
-    case S_MAX: return readText(pool, state, 0, TEXTFORM_PLAIN, 0);
+    case S_MAX: {
+        // MIN and MAX begin a model in the older LP syntax; MODEL one in the current syntax.
+        std::int32_t older = slot == S_MODEL ? 0 : 1;
+        SETLPSYNTAX(state, &older);
+        return readText(pool, state, 0, TEXTFORM_PLAIN, 0);
+    }
     case S_HMODEL: return readText(pool, state, 0, hiddenFormOfCommand(state), 0);
     case S_EXT: return readText(pool, state, 1, TEXTFORM_PLAIN, 0);
     case S_HEXT: return readText(pool, state, 1, TEXTFORM_HIDDEN, 0);

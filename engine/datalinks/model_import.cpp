@@ -15,6 +15,7 @@
 #include "engine/datalinks/solver_log.h"
 #include "engine/generate/scalar_store.h"
 #include "engine/messages/errmsh.h"
+#include "engine/solver/library_failure.h"
 #include "engine/solver/solver_call_layer.h"
 #include "engine/solver/solver_environment.h"
 #include "engine/solver/solver_parameters.h"
@@ -77,8 +78,7 @@ std::int32_t importFile(std::int32_t* pool, KSMTYPE* state, const std::string& n
     case 0: break;
     case 2: message(pool, state, 7); return 6;
     case 3:
-        recordLibraryFailure(state, state->ERRINT1, "ZSdeleteModel");
-        message(pool, state, 191);
+        reportLibraryFailure(pool, state, state->ERRINT1, "ZSdeleteModel");
         return 6;
     default: message(pool, state, 180); return 1;
     }
@@ -97,8 +97,7 @@ std::int32_t importFile(std::int32_t* pool, KSMTYPE* state, const std::string& n
     }
     if (rc == kFormatNotAvailable) {
         // The library has no reader for this kind: not an error in the file.
-        recordLibraryFailure(state, rc, routine);
-        message(pool, state, 191);
+        reportLibraryFailure(pool, state, rc, routine);
         return 6;
     }
     if (rc != 0) {
@@ -137,12 +136,7 @@ extern "C" {
 
 std::int32_t CMDLOADMP(std::int32_t* pool, KSMTYPE* state, const std::int32_t* kind,
                        const std::int32_t* format) {
-    char buffer[KSM_TEXTLEN + 1] = {};
-    std::int32_t length = 0;
-    GETFILEARG(state, buffer, &length);
-    std::string name(buffer, static_cast<std::size_t>(std::clamp(length, 0, KSM_TEXTLEN)));
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r'))
-        name.pop_back();
+    const std::string name = fileNameArgument(state);
     if (name.empty()) return 0;
     if (!fileExists(name)) {
         setText(state->ERRFILE, name);

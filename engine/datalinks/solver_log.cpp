@@ -239,3 +239,13 @@ void CMDSOLVERPAR(std::int32_t* pool, KSMTYPE* state) {
 }
 
 }  // extern "C"
+
+std::string fileNameArgument(KSMTYPE* state) {
+    char buffer[KSM_TEXTLEN + 1] = {};
+    std::int32_t length = 0;
+    GETFILEARG(state, buffer, &length);
+    std::string name(buffer, static_cast<std::size_t>(std::clamp(length, 0, KSM_TEXTLEN)));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r'))
+        name.pop_back();
+    return name;
+}

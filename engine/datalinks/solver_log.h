@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/ksmtype.h"
 
@@ -29,3 +30,6 @@ void SOLVERLOGCALLBACK(std::uint64_t model, const char* line, void* userData);
 // Sets the library's log-level parameters for the current solver kind.
 void SETSOLVERLOGLEVEL(std::int32_t* pool, KSMTYPE* state);
 }
+
+// The GETFILEARG text as a file name: trailing blanks, tabs and returns dropped.
+std::string fileNameArgument(KSMTYPE* state);

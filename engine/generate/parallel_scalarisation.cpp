@@ -54,6 +54,12 @@ void timeTrace(KSMTYPE* state, const char* label, std::int32_t from) {
     PRINTB();
 }
 
+// A row whose opening loop has at least this many members is walked in member ranges on
+// all threads, before the rows are spread over them: one such row would otherwise keep a
+// single thread busy long after the others are done.
+constexpr std::int32_t SPLIT_MEMBERS = 16384;
+constexpr std::int32_t RANGE_MEMBERS = 4096;  // fewest members of one range
+
 // Every row into its own lists, rows spread over the threads. Returns the status of the
 // first failing row in row order, NEEDS_SET when a row needs a set not yet computed, or
 // the interrupt state (as a negative value below -1).
@@ -64,11 +70,36 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
     const bool traceRows = state->TRACELEVEL > 3;
     std::atomic<std::int32_t> failed{0}, interrupt{0}, done{0};
     std::vector<std::string> rowTrace(traceRows ? static_cast<std::size_t>(n) : 0);
+    std::vector<std::int8_t> walked(static_cast<std::size_t>(n), 0);
+    if (threads > 1 && state->TRACELEVEL <= 0) {
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
+            const std::int32_t members = rowscal::splitMembers(pool, state, row);
+            if (members < SPLIT_MEMBERS) continue;
+            RowLists& r = rows[static_cast<std::size_t>(i - 1)];
+            const std::int32_t chunks = std::min(4 * threads, members / RANGE_MEMBERS);
+            try {
+                r.status = rowscal::loadFrameSplit(pool, state, row, chunks, threads, &r.code,
+                                                   &r.nwords, &r.nums, &r.nnums, r.result);
+            } catch (...) {
+                r.status = rowscal::NOT_SPLIT;
+            }
+            if (r.status == rowscal::NOT_SPLIT) {
+                r.status = 0;
+                continue;
+            }
+            walked[static_cast<std::size_t>(i - 1)] = 1;
+            r.property = r.result.property;
+            r.rndflag = r.result.rndflag;
+            done.fetch_add(1);
+        }
+    }
 
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (n >= 1)
     for (std::int32_t i = 1; i <= n; ++i) {
         if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
             continue;
+        if (walked[static_cast<std::size_t>(i - 1)] != 0) continue;
         RowLists& r = rows[static_cast<std::size_t>(i - 1)];
         if (traceRows) {
             char line[64];

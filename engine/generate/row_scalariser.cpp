@@ -241,6 +241,19 @@ struct LoopRec {
     std::int32_t set = 0, end = 0, step = 0, pos = 0, count = 0;
 };
 
+// One range walk of a split row: the members of the opening loop it covers, and where
+// that loop began and ended in the words and constants written. The walk state at every
+// member of the loop must be the state at its first member, or the ranges would not join.
+struct SplitWindow {
+    std::int32_t setupIp = 0, from = 1, to = 0;
+    const std::int32_t* words = nullptr;
+    const std::int32_t* nums = nullptr;
+    std::int32_t entryWords = -1, entryNums = 0, exitWords = -1, exitNums = 0;
+    std::int32_t sp = 0, depth = 0, nframe = 0;
+    std::size_t sections = 0, slots = 0;
+    bool broken = false;
+};
+
 class Walker {
 public:
     Walker(std::int32_t* pool, KSMTYPE* state, RowSink& sink, Variant variant, bool mayResolve,
@@ -249,6 +262,7 @@ public:
           out_(out) {}
 
     std::int32_t run(std::int32_t codestart, std::span<const std::int32_t> frame);
+    void window(SplitWindow* w) { split_ = w; }
 
 private:
     std::int32_t* pool_;
@@ -281,6 +295,13 @@ private:
         bool notGenerated;
     };
     std::vector<Section> sections_;
+    SplitWindow* split_ = nullptr;
+
+    // Inside the opening loop of a split row, at its own level.
+    bool inSplitLoop() const {
+        return split_ != nullptr && split_->entryWords >= 0 && split_->exitWords < 0 && nloops_ == 1;
+    }
+    void enterSplitLoop(LoopRec& rec);
 
     void loadCode() {
         code_ = blockPtr<std::int32_t>(pool_, state_, state_->CODEBLOCK);
@@ -415,16 +436,42 @@ std::int32_t Walker::setup(std::int32_t q) {
     if (n < 1) rec.end -= 1;
     const std::int32_t entries = std::max(dim, 1);
     if (nframe_ + entries > MAXFRAME) return FRAME_LONG;
+    if (split_ != nullptr && split_->entryWords < 0 && ip_ == split_->setupIp && nloops_ == 0 &&
+        !folding() && n >= split_->to)
+        enterSplitLoop(rec);
     loops_[++nloops_] = rec;
     for (std::int32_t i = 0; i < entries; ++i) frame_[++nframe_] = NO_INDEX;
     return OK;
 }
 
+void Walker::enterSplitLoop(LoopRec& rec) {
+    const std::int32_t stride = std::abs(rec.step), first = rec.pos;
+    rec.pos = first + (split_->from - 1) * stride;
+    rec.end = first + split_->to * stride;
+    split_->entryWords = *split_->words;
+    split_->entryNums = *split_->nums;
+    split_->sp = sp_;
+    split_->depth = depth_;
+    split_->sections = sections_.size();
+    split_->slots = slots_.size();
+    split_->nframe = nframe_ + std::max(stride, 1);
+}
+
 std::int32_t Walker::getNext(std::int32_t operandPos) {
     if (nloops_ < 1) return BAD_CODE;
     LoopRec& rec = loops_[nloops_];
+    if (inSplitLoop()) {
+        SplitWindow& w = *split_;
+        if (sp_ != w.sp || depth_ != w.depth || sections_.size() != w.sections ||
+            slots_.size() != w.slots || nframe_ != w.nframe)
+            w.broken = true;
+    }
     rec.pos += std::abs(rec.step);
     if (rec.pos > rec.end) {
+        if (inSplitLoop()) {
+            split_->exitWords = *split_->words;
+            split_->exitNums = *split_->nums;
+        }
         ip_ = operandPos + at(operandPos);
         return OK;
     }
@@ -1039,6 +1086,8 @@ std::int32_t Walker::step(bool& done) {
         break;
     case OP_MAX: case OP_MIN: {
         if (nloops_ < 1) return BAD_CODE;
+        // The pending count would carry from one member range into the next.
+        if (inSplitLoop()) split_->broken = true;
         std::int32_t& c = loops_[nloops_].count;
         c += op == OP_MAX ? 1 : -1;
         if (std::abs(c) >= MAXGROUP) {
@@ -1134,7 +1183,7 @@ bool trim(std::int64_t* addr, std::int32_t type, std::int32_t count) {
 std::int32_t scalariseOwn(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
                           std::span<const std::int32_t> frame, bool mayResolve,
                           std::int64_t* codeaddr, std::int32_t* nwords, std::int64_t* numaddr,
-                          std::int32_t* nnums, RowResult& out) {
+                          std::int32_t* nnums, RowResult& out, SplitWindow* window = nullptr) {
     *codeaddr = 0;
     *numaddr = 0;
     *nwords = 0;
@@ -1143,6 +1192,11 @@ std::int32_t scalariseOwn(std::int32_t* pool, KSMTYPE* state, std::int32_t codes
     std::int32_t st = sink.reserve(out.trace);
     if (st == OK) {
         Walker walker(pool, state, sink, Variant::OwnArrays, mayResolve, out);
+        if (window != nullptr) {
+            window->words = nwords;
+            window->nums = nnums;
+            walker.window(window);
+        }
         st = walker.run(codestart, frame);
     }
     const bool trimmed = trim(codeaddr, BT_INT, *nwords) & trim(numaddr, BT_DOUBLE, *nnums);
@@ -1150,7 +1204,168 @@ std::int32_t scalariseOwn(std::int32_t* pool, KSMTYPE* state, std::int32_t codes
     return st;
 }
 
+// The row's opening loop: only constants and line marks may come before it, so that the
+// walk reaches it the same way whatever range follows. Its member count, 0 for none.
+std::int32_t openingLoop(std::int32_t* pool, const KSMTYPE* state, std::int32_t row,
+                         std::int32_t& setupIp) {
+    const std::int32_t h = state->CODEBLOCK;
+    if (h < 1 || h > KSM_MAXHANDLES) return 0;
+    const std::int32_t* code = blockPtr<std::int32_t>(pool, state, h);
+    const auto len = static_cast<std::int32_t>(std::min<std::int64_t>(state->NUMINS, state->BLKSIZE[h]));
+    std::int32_t p = intAt(pool, state, state->ROWCODESTART, row);
+    for (std::int32_t k = 0; k < 8; ++k) {
+        if (p < 1 || p > len) return 0;
+        const std::int32_t op = code[p - 1];
+        if (op == OP_SETUP) {
+            if (p + 1 > len) return 0;
+            const std::int32_t q = code[p];
+            if (q < 1 || q > state->NUMSETS || intAt(pool, state, state->SETREADY, q) < 1) return 0;
+            setupIp = p;
+            return std::max(0, intAt(pool, state, state->SETCOUNT, q));
+        }
+        if (op != OP_BEGROW && op != OP_LINEMARK && op != OP_PUSHZ && op != OP_PUSHN) return 0;
+        const std::int32_t l = lengthAt(code, len, p, state->WORDSPERDBL);
+        if (l < 1) return 0;
+        p += l;
+    }
+    return 0;
+}
+
+struct RangeWalk {
+    std::int64_t code = 0, nums = 0;
+    std::int32_t nwords = 0, nnums = 0, status = OK;
+    SplitWindow window;
+    RowResult result;
+    RangeWalk() = default;
+    RangeWalk(const RangeWalk&) = delete;
+    RangeWalk& operator=(const RangeWalk&) = delete;
+    ~RangeWalk() {
+        if (code != 0) FREEALLOC(&code);
+        if (nums != 0) FREEALLOC(&nums);
+    }
+};
+
+// Words from..to-1 of a range walk, each PUSHNUM operand moved by shift.
+std::int32_t* copyRange(const RangeWalk& r, std::int32_t from, std::int32_t to, std::int32_t shift,
+                        std::int32_t* out) {
+    const std::int32_t* in = heapElems<std::int32_t>(r.code);
+    std::int32_t k = from;
+    while (k < to) {
+        const std::int32_t w = in[k++];
+        *out++ = w;
+        const std::int32_t extra = scode::operandWords(w);
+        for (std::int32_t j = 0; j < extra && k < to; ++j, ++k)
+            *out++ = w == scode::PUSHNUM ? in[k] + shift : in[k];
+    }
+    return out;
+}
+
 }  // namespace
+
+std::int32_t splitMembers(std::int32_t* pool, const KSMTYPE* state, std::int32_t row) {
+    std::int32_t setupIp = 0;
+    return openingLoop(pool, state, row, setupIp);
+}
+
+std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row,
+                            std::int32_t chunks, std::int32_t threads, std::int64_t* codeaddr,
+                            std::int32_t* nwords, std::int64_t* numaddr, std::int32_t* nnums,
+                            RowResult& out) {
+    *codeaddr = 0;
+    *numaddr = 0;
+    *nwords = 0;
+    *nnums = 0;
+    std::int32_t setupIp = 0;
+    const std::int32_t n = openingLoop(pool, state, row, setupIp);
+    chunks = std::min(chunks, n);
+    if (chunks < 2 || state->TRACELEVEL > 0) return NOT_SPLIT;
+    const std::span<const std::int32_t> frame = rowFrame(pool, state, row);
+    if (static_cast<std::int32_t>(frame.size()) > MAXFRAME) return NOT_SPLIT;
+    const std::vector<std::int32_t> copy(frame.begin(), frame.end());
+    const std::int32_t codestart = intAt(pool, state, state->ROWCODESTART, row);
+    std::vector<RangeWalk> parts(static_cast<std::size_t>(chunks));
+    for (std::int32_t k = 0; k < chunks; ++k) {
+        SplitWindow& w = parts[static_cast<std::size_t>(k)].window;
+        w.setupIp = setupIp;
+        w.from = static_cast<std::int32_t>(std::int64_t{n} * k / chunks) + 1;
+        w.to = static_cast<std::int32_t>(std::int64_t{n} * (k + 1) / chunks);
+    }
+    bool failed = false;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, threads))
+    for (std::int32_t k = 0; k < chunks; ++k) {
+        bool stop = false;
+#pragma omp atomic read
+        stop = failed;
+        if (stop) continue;
+        RangeWalk& r = parts[static_cast<std::size_t>(k)];
+        try {
+            r.status = scalariseOwn(pool, state, codestart, copy, false, &r.code, &r.nwords, &r.nums,
+                                    &r.nnums, r.result, &r.window);
+        } catch (...) {
+            r.status = NO_MEMORY;
+        }
+        const SplitWindow& w = r.window;
+        if (r.status != OK || w.broken || w.entryWords < 0 || w.exitWords < 0) {
+#pragma omp atomic write
+            failed = true;
+        }
+    }
+    if (failed) return NOT_SPLIT;
+
+    // The first walk keeps what comes before the loop, the last what comes after it.
+    std::int64_t words = 0, consts = 0;
+    const auto wordsFrom = [&](std::int32_t k) { return k == 0 ? 0 : parts[static_cast<std::size_t>(k)].window.entryWords; };
+    const auto wordsTo = [&](std::int32_t k) {
+        const RangeWalk& r = parts[static_cast<std::size_t>(k)];
+        return k == chunks - 1 ? r.nwords : r.window.exitWords;
+    };
+    const auto numsFrom = [&](std::int32_t k) { return k == 0 ? 0 : parts[static_cast<std::size_t>(k)].window.entryNums; };
+    const auto numsTo = [&](std::int32_t k) {
+        const RangeWalk& r = parts[static_cast<std::size_t>(k)];
+        return k == chunks - 1 ? r.nnums : r.window.exitNums;
+    };
+    for (std::int32_t k = 0; k < chunks; ++k) {
+        words += wordsTo(k) - wordsFrom(k);
+        consts += numsTo(k) - numsFrom(k);
+    }
+    if (words < 1 || words > 2147483000 || consts > 2147483000) return NOT_SPLIT;
+    std::int32_t type = BT_INT, count = static_cast<std::int32_t>(words), st = 0;
+    ALLOCARRAY(&type, &count, codeaddr, &st);
+    if (st != 0) {
+        if (*codeaddr != 0) FREEALLOC(codeaddr);
+        return NOT_SPLIT;
+    }
+    if (consts > 0) {
+        type = BT_DOUBLE;
+        count = static_cast<std::int32_t>(consts);
+        ALLOCARRAY(&type, &count, numaddr, &st);
+        if (st != 0) {
+            FREEALLOC(codeaddr);
+            if (*numaddr != 0) FREEALLOC(numaddr);
+            return NOT_SPLIT;
+        }
+    }
+    std::int32_t* w = heapElems<std::int32_t>(*codeaddr);
+    double* c = consts > 0 ? heapElems<double>(*numaddr) : nullptr;
+    std::int32_t placed = 0;
+    for (std::int32_t k = 0; k < chunks; ++k) {
+        const RangeWalk& r = parts[static_cast<std::size_t>(k)];
+        const std::int32_t lo = numsFrom(k), hi = numsTo(k);
+        w = copyRange(r, wordsFrom(k), wordsTo(k), placed - lo, w);
+        if (hi > lo) std::copy(heapElems<double>(r.nums) + lo, heapElems<double>(r.nums) + hi, c + placed);
+        placed += hi - lo;
+    }
+    *nwords = static_cast<std::int32_t>(words);
+    *nnums = static_cast<std::int32_t>(consts);
+    // The last walk met the row's last line mark, as the whole walk would have.
+    out = std::move(parts.back().result);
+    for (const RangeWalk& r : parts) {
+        out.stage = std::max(out.stage, r.result.stage);
+        out.property = std::max(out.property, r.result.property);
+        out.rndflag = std::max(out.rndflag, r.result.rndflag);
+    }
+    return OK;
+}
 
 std::int32_t walkRow(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
                      std::span<const std::int32_t> frame, RowSink& sink, Variant variant,

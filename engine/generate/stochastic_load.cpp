@@ -66,7 +66,7 @@ bool loadStochasticData(std::int32_t* pool, KSMTYPE* state) {
     // Columns without a stage belong to the last one.
     std::vector<std::int32_t> cstage(static_cast<std::size_t>(std::max(nvars, 1)), highest);
     for (std::int32_t t = 0; t < ncore && t < nvars; ++t) {
-        const std::int32_t g = vstage[variableAt(t + 1) - 1];
+        const std::int32_t g = vstage[variableAt(t) - 1];
         cstage[static_cast<std::size_t>(t)] = g >= 0 && g <= highest ? g : highest;
     }
     if (std::int32_t rc = ZSLOADVARIABLESTAGES(model, cstage.data()); rc != 0)
@@ -80,7 +80,7 @@ bool loadStochasticData(std::int32_t* pool, KSMTYPE* state) {
     std::vector<std::int32_t> rvOfVar;  // variable -> random parameter, -1 none
     rvOfVar.assign(static_cast<std::size_t>(state->VARCOUNT + 1), -1);
     for (std::int32_t t = 0; t < nrv; ++t) {
-        const std::int32_t v = variableAt(ncore + t + 1);
+        const std::int32_t v = variableAt(ncore + t);
         pstage[static_cast<std::size_t>(t)] = -vstage[v - 1] - 1;
         rvOfVar[static_cast<std::size_t>(v)] = t;
     }
@@ -100,7 +100,7 @@ bool loadStochasticData(std::int32_t* pool, KSMTYPE* state) {
     const double* params = at<double>(pool, state, state->SPPARAMS);
     std::set<std::int32_t> tablesDone;
     for (std::int32_t t = 0; t < nrv; ++t) {
-        const std::int32_t v = variableAt(ncore + t + 1);
+        const std::int32_t v = variableAt(ncore + t);
         const std::int32_t l = binding[v - 1];
         if (l < 1 || liveStart == nullptr || binds == nullptr || distStart == nullptr ||
             params == nullptr) {

@@ -17,6 +17,7 @@
 #include "engine/core/set_member_text.h"
 #include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
+#include "engine/datalinks/database_link.h"
 #include "engine/datalinks/pointer_memory.h"
 #include "engine/eval/expression_evaluator.h"
 #include "engine/messages/errmsh.h"
@@ -77,6 +78,7 @@ private:
     void pointerOutput(std::int32_t n, std::int64_t p, const std::vector<std::int32_t>& objects,
                        const std::vector<std::int32_t>& types);
     std::int32_t pointerNumber(const std::string& t);
+    std::vector<std::string> databaseTexts(std::int64_t p) const;
 
     std::int32_t* pool_;
     KSMTYPE* s_;
@@ -159,6 +161,15 @@ void Run::writtenExpression(std::int32_t kind, std::int64_t p) {
     } else if (kind == KIND_DATABASE) {
         fail(20, 150);
     }
+}
+
+// The data source, table and column texts that end a database request.
+std::vector<std::string> Run::databaseTexts(std::int64_t p) const {
+    std::vector<std::string> args;
+    args.push_back(text(p));
+    args.push_back(text(p));
+    while (p <= last_ && word(p) != 0) args.push_back(text(p));
+    return args;
 }
 
 // Writes text through PUTTEXT with the line width raised to the line capacity.
@@ -309,6 +320,10 @@ void Run::objectList(std::int32_t kind, std::int64_t p) {
     const std::int32_t n = word(p - 1);
     std::vector<std::int32_t> objects, types;
     if (kind == KIND_POINTER && n >= -4 && n <= -1) return pointerOutput(n, p, objects, types);
+    if (kind == KIND_DATABASE && n >= -5 && n <= -1) {
+        if (dblink::exportValues(pool_, s_, n, objects, types, databaseTexts(p)) != 0) throw Stop{20};
+        return;
+    }
     const std::int32_t count = std::max(n, 0);
     for (std::int32_t k = 0; k < count; ++k) objects.push_back(word(p++));
     for (std::int32_t k = 0; k < count; ++k) types.push_back(word(p++));
@@ -354,7 +369,9 @@ void Run::objectList(std::int32_t kind, std::int64_t p) {
     }
     case KIND_SHEET:
     case KIND_SHEET2: fail(33, 148);
-    case KIND_DATABASE: fail(20, 150);
+    case KIND_DATABASE:
+        if (dblink::exportValues(pool_, s_, 0, objects, types, databaseTexts(p)) != 0) throw Stop{20};
+        return;
     case KIND_POINTER: return pointerOutput(n, p, objects, types);
     default: return;
     }

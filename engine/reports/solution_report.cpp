@@ -16,6 +16,7 @@
 #include "engine/messages/message_format.h"
 #include "engine/reports/alter_and_values.h"
 #include "engine/reports/solution_values.h"
+#include "engine/reports/stochastic_reports.h"
 #include "engine/solver/result_summary.h"
 #include "engine/solver/session_commands.h"
 
@@ -289,6 +290,10 @@ void report(Report& r, std::string_view heading, bool stochastic, bool firstPass
     if (!r.interrupted) rowSection(r, stochastic);
     PRINTB();
     KSBREMV();
+    if (stochastic && !r.interrupted) {
+        std::int32_t all = r.all ? 1 : 0, len = static_cast<std::int32_t>(r.selection.size()), st = 0;
+        SPSCENREPORTS(r.pool, s, &all, r.selection.data(), &len, &st);
+    }
 }
 
 }  // namespace

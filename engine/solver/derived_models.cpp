@@ -11,6 +11,7 @@
 #include "engine/datalinks/model_text_writer.h"
 #include "engine/generate/solver_names.h"
 #include "engine/messages/errmsh.h"
+#include "engine/solver/library_failure.h"
 #include "engine/solver/solver_call_layer.h"
 #include "engine/solver/solver_parameters.h"
 
@@ -33,12 +34,6 @@ constexpr std::int32_t kStocSettings[] = {1043, 6642};
 
 void message(std::int32_t* pool, KSMTYPE* state, std::int32_t number) {
     ERRMSH(pool, state, &number);
-}
-
-void libraryFailure(std::int32_t* pool, KSMTYPE* state, std::int32_t code,
-                    std::string_view routine) {
-    recordLibraryFailure(state, code, routine);
-    message(pool, state, ERR_LIBRARY);
 }
 
 bool stochastic(const KSMTYPE* state) { return state->STOCSTAGES - 1 >= 0; }
@@ -174,7 +169,7 @@ bool scenarioCount(std::int32_t* pool, KSMTYPE* state, const std::int64_t* model
     const std::int32_t item = kScenarioCountItem, index = 0;
     count = 0.0;
     if (const std::int32_t rc = ZSGETSTOCINFO(model, &item, &index, &count); rc != 0) {
-        libraryFailure(pool, state, rc, "ZSgetStocInfo");
+        reportLibraryFailure(pool, state, rc, "ZSgetStocInfo");
         return false;
     }
     if (count > 0.0) state->NUMSCENARIOS = static_cast<std::int32_t>(std::trunc(count));
@@ -185,7 +180,7 @@ bool scenarioCount(std::int32_t* pool, KSMTYPE* state, const std::int64_t* model
 // anything else is the transform's own message with the code.
 void derivationFailure(std::int32_t* pool, KSMTYPE* state, std::int32_t code,
                        std::string_view routine, std::int32_t error) {
-    if (code == ZSERR_NOTAVAILABLE) return libraryFailure(pool, state, code, routine);
+    if (code == ZSERR_NOTAVAILABLE) return reportLibraryFailure(pool, state, code, routine);
     state->ERRINT1 = code;
     message(pool, state, error);
 }
@@ -241,7 +236,7 @@ void GENDETEQ(std::int32_t* pool, KSMTYPE* state) {
     standIn.put(derived);
     Dimensions d;
     if (rc = dimensions(&state->ZSMODELHANDLE, d); rc != 0)
-        return libraryFailure(pool, state, rc, "ZSgetDimensions");
+        return reportLibraryFailure(pool, state, rc, "ZSgetDimensions");
     state->NUMROWS = d.cons + 1;
     state->NUMVARS = d.vars;
     std::int32_t code = -1, vars = d.vars;
@@ -259,13 +254,13 @@ void GENDUALMODEL(std::int32_t* pool, KSMTYPE* state) {
     if (state->MODELHIDDEN > 0) return message(pool, state, ERR_HIDDEN);
     Dimensions d;
     if (const std::int32_t rc = dimensions(&state->ZSMODELHANDLE, d); rc != 0)
-        return libraryFailure(pool, state, rc, "ZSgetDimensions");
+        return reportLibraryFailure(pool, state, rc, "ZSgetDimensions");
     std::int32_t binaries = 0, integers = 0;
     std::int32_t item = kBinaryItem;
     std::int32_t rc = ZSGETINFO(&state->ZSMODELHANDLE, &item, &binaries);
     item = kIntegerItem;
     if (rc == 0) rc = ZSGETINFO(&state->ZSMODELHANDLE, &item, &integers);
-    if (rc != 0) return libraryFailure(pool, state, rc, "ZSgetInfoI");
+    if (rc != 0) return reportLibraryFailure(pool, state, rc, "ZSgetInfoI");
     // Quadratic terms are nonlinear too, though the library counts them apart.
     if (d.nlCons > 0 || d.nlObj > 0 || d.quadratic > 0 || binaries + integers > 0 ||
         stochastic(state))
@@ -279,11 +274,11 @@ void GENDUALMODEL(std::int32_t* pool, KSMTYPE* state) {
     std::int64_t dual = ZSCREATEMODEL(&state->ZSENVHANDLE, &rc);
     if (rc != 0 || dual == 0) {
         if (dual != 0) ZSDELETEMODEL(&dual);
-        return libraryFailure(pool, state, rc != 0 ? rc : -1, "ZScreateModel");
+        return reportLibraryFailure(pool, state, rc != 0 ? rc : -1, "ZScreateModel");
     }
     if (rc = ZSGETDUALMODEL(&state->ZSMODELHANDLE, &dual); rc != 0) {
         ZSDELETEMODEL(&dual);
-        return libraryFailure(pool, state, rc, "ZSgetDualModel");
+        return reportLibraryFailure(pool, state, rc, "ZSgetDualModel");
     }
     StandIn standIn(state);
     standIn.put(dual);

@@ -15,6 +15,7 @@
 #include "engine/generate/scalar_store.h"
 #include "engine/generate/solver_names.h"
 #include "engine/messages/errmsh.h"
+#include "engine/solver/library_failure.h"
 #include "engine/solver/session_commands.h"
 #include "engine/solver/solve_session.h"
 #include "engine/solver/solver_call_layer.h"
@@ -61,8 +62,7 @@ bool readBounds(std::int32_t* pool, KSMTYPE* state) {
         rc = ZSGETLPDATA3(&state->ZSMODELHANDLE, lower.data(), upper.data());
     }
     if (rc != 0) {
-        recordLibraryFailure(state, rc, "ZSgetLPData");
-        message(pool, state, 191);
+        reportLibraryFailure(pool, state, rc, "ZSgetLPData");
         return false;
     }
     return true;
@@ -83,8 +83,7 @@ void writeDeterministic(std::int32_t* pool, KSMTYPE* state, const std::string& n
     default: rc = NOMODELFILE(&state->ZSMODELHANDLE, name.c_str()); break;
     }
     if (rc != 0) {
-        recordLibraryFailure(state, rc, kind == EXPORT_MPI ? "ZSwriteMPIFile" : "ZSwriteMPSFile");
-        message(pool, state, 191);
+        reportLibraryFailure(pool, state, rc, kind == EXPORT_MPI ? "ZSwriteMPIFile" : "ZSwriteMPSFile");
     }
 }
 
@@ -108,8 +107,7 @@ void writeStochastic(std::int32_t* pool, KSMTYPE* state, const std::string& name
             : ZSWRITESMPSFILE(&state->ZSMODELHANDLE, core.c_str(), time.c_str(), stoc.c_str(),
                               &format);
     if (rc != 0) {
-        recordLibraryFailure(state, rc, kind == EXPORT_MPI ? "ZSwriteSMPIFile" : "ZSwriteSMPSFile");
-        message(pool, state, 191);
+        reportLibraryFailure(pool, state, rc, kind == EXPORT_MPI ? "ZSwriteSMPIFile" : "ZSwriteSMPSFile");
         return;
     }
     auto length = static_cast<std::int32_t>(header.size());
@@ -159,12 +157,7 @@ void WRITESMPS(std::int32_t* pool, KSMTYPE* state, const char* name, const std::
 }
 
 std::int32_t CMDWRITEMODEL(std::int32_t* pool, KSMTYPE* state, const std::int32_t* action) {
-    char buffer[KSM_TEXTLEN + 1] = {};
-    std::int32_t length = 0;
-    GETFILEARG(state, buffer, &length);
-    std::string name(buffer, static_cast<std::size_t>(std::clamp(length, 0, KSM_TEXTLEN)));
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r'))
-        name.pop_back();
+    const std::string name = fileNameArgument(state);
     if (name.empty()) return 0;
     std::int32_t act = *action, nsub = 0, outline = 0, option = 0, flags = 1;
     std::int32_t len = static_cast<std::int32_t>(name.size());

@@ -200,6 +200,69 @@ extern "C" void READBACKMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* 
         for (auto& cols : nlByRow) std::sort(cols.begin(), cols.end());
     }
 
+    if (nlc <= 0 && nlo <= 0) {
+        // No nonlinear lists: the entries go straight into the read-back blocks, counted
+        // per row first, in the order the general path below gives them.
+        std::vector<std::int32_t> cursor(sz(ncons) + 2, 0);
+        for (std::int32_t j = 0; j < nvars; ++j) {
+            const std::int32_t b = std::max(colStart[sz(j)], 0);
+            for (std::int32_t k = b; k < b + colLength[sz(j)] && k < nz; ++k) {
+                const std::int32_t r = rowIndex[sz(k)];
+                if (r >= 0 && r < ncons) ++cursor[sz(r)];
+            }
+        }
+        for (std::int32_t j = 0; j < nvars; ++j)
+            if (cost[sz(j)] != 0) ++cursor[objIndex];
+        std::vector<std::int32_t> linearCount(cursor.begin(), cursor.end());
+        for (std::int32_t t = 0; t < quad; ++t) {
+            const std::int32_t r = qrow[sz(t)];
+            if (r >= 0 && r < ncons) ++cursor[sz(r)];
+            else if (r < 0) ++cursor[objIndex];
+        }
+        std::int64_t total = 0;
+        for (std::size_t r = 0; r <= objIndex; ++r) {
+            const std::int32_t n = cursor[r];
+            cursor[r] = static_cast<std::int32_t>(total) + 1;
+            total += n;
+        }
+        if (total > 2147483000) return finish(1);
+        if (total > state->RBWORKCAP) {
+            std::int32_t size = static_cast<std::int32_t>(total), st = 0;
+            GROWREADBACK(pool, state, &size, &work1, &work2, &st);
+            if (st != 0) return finish(1);
+        }
+        std::int32_t* rowStart = at<std::int32_t>(pool, state, state->RBROWSTART);
+        std::int32_t* qStart = at<std::int32_t>(pool, state, state->RBQSTART);
+        for (std::size_t r = 0; r <= objIndex; ++r) {
+            rowStart[r] = cursor[r];
+            qStart[r] = cursor[r] + linearCount[r];
+        }
+        rowStart[ncons + 1] = static_cast<std::int32_t>(total) + 1;
+        std::int32_t* cols = at<std::int32_t>(pool, state, state->RBCOLS);
+        double* coefs = at<double>(pool, state, state->RBCOEFS);
+        auto put = [&](std::size_t r, std::int32_t c1, std::int32_t c2, double v) {
+            const std::int32_t p = cursor[r]++;
+            cols[2 * (p - 1)] = c1;
+            cols[2 * (p - 1) + 1] = c2;
+            coefs[p - 1] = v;
+        };
+        for (std::int32_t j = 0; j < nvars; ++j) {
+            const std::int32_t b = std::max(colStart[sz(j)], 0);
+            for (std::int32_t k = b; k < b + colLength[sz(j)] && k < nz; ++k) {
+                const std::int32_t r = rowIndex[sz(k)];
+                if (r >= 0 && r < ncons) put(sz(r), j + 1, 0, values[sz(k)]);
+            }
+        }
+        for (std::int32_t j = 0; j < nvars; ++j)
+            if (cost[sz(j)] != 0) put(objIndex, j + 1, 0, cost[sz(j)]);
+        for (std::int32_t t = 0; t < quad; ++t) {
+            const std::int32_t r = qrow[sz(t)];
+            if (r >= 0 && r < ncons) put(sz(r), qv1[sz(t)] + 1, qv2[sz(t)] + 1, qcoef[sz(t)]);
+            else if (r < 0) put(objIndex, qv1[sz(t)] + 1, qv2[sz(t)] + 1, qcoef[sz(t)]);
+        }
+        return finish(0);
+    }
+
     // Column-wise to row-wise: (column, coefficient) per row, the objective last.
     struct Linear {
         std::int32_t col;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/pool.h"
@@ -61,6 +63,16 @@ extern "C" void SPSTORERESULTS(std::int32_t* pool, KSMTYPE* state, std::int32_t*
     state->NUMSCENARIOS = static_cast<std::int32_t>(std::trunc(count));
     item = 13224;
     if (ZSGETSTOCINFO(model, &item, &index, &expected) == 0) state->STOCRESULTS[1] = expected;
+    // The library offers no wait-and-see or mean-outcome solve: show them as not available.
+    for (std::size_t k = 2; k <= 5; ++k) state->STOCRESULTS[k] = -std::numeric_limits<double>::infinity();
+    // Sizes of the deterministic equivalent: constraints, variables, integers, nonzeros.
+    const std::pair<std::int32_t, std::size_t> sizes[] = {{13225, 1}, {13226, 3}, {13227, 5}, {13228, 6}};
+    for (const auto& [it, slot] : sizes) {
+        double v = 0;
+        std::int32_t i = it;
+        state->DETEQSTATS[slot] = ZSGETSTOCINFO(model, &i, &index, &v) == 0 ? static_cast<std::int32_t>(v) : 0;
+    }
+    state->DETEQSTATS[2] = state->DETEQSTATS[4] = state->DETEQSTATS[7] = 0;
     const bool duals = state->DUALSOK > 0;
     std::int32_t first = 1, avail = 0;
     SPGETSCENSOL(pool, state, &first, &avail, status);

@@ -914,6 +914,10 @@ ZS_API int32_t ZSdateNow(double* seconds);
 #define ZS_SINFO_NUM_STAGES 13222      /* double */
 #define ZS_SINFO_NUM_PARAMS 13223      /* double */
 #define ZS_SINFO_EXPECTED_OBJ 13224    /* double */
+#define ZS_SINFO_DETEQ_ROWS 13225     /* double: the deterministic equivalent's sizes */
+#define ZS_SINFO_DETEQ_COLUMNS 13226  /* double */
+#define ZS_SINFO_DETEQ_INTEGERS 13227 /* double */
+#define ZS_SINFO_DETEQ_NONZEROS 13228 /* double */
 #define ZS_SINFO_NUM_CCP_SETS 13299    /* int32 through ZSgetInfo, double here */
 #define ZS_SINFO_CCP_VIOLATION 13311   /* ZSgetStocCCPInfo: > 0 when the set is violated */
 #define ZS_SINFO_CCP_MEASURE 11203     /* ZSgetStocCCPInfo: largest row violation */

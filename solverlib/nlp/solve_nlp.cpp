@@ -126,6 +126,37 @@ class NlpProblem {
   bool jacobian(const Number* x, Number* values);
   bool hessian(const Number* x, Number objFactor, const Number* lambda, Number* values);
 
+  // What both solver adapters answer alike: sizes, bounds, and the sparse derivatives
+  // (their structure when values is null, as the solvers ask for it).
+  void sizes(Index& n, Index& m, Index& nnzJac, Index& nnzHess) const {
+    n = n_;
+    m = m_;
+    nnzJac = jacobianSize();
+    nnzHess = hessianSize();
+  }
+  void copyBounds(Index n, Number* xlOut, Number* xuOut, Index m, Number* glOut,
+                  Number* guOut) const {
+    std::copy(xl.begin(), xl.begin() + n, xlOut);
+    std::copy(xu.begin(), xu.begin() + n, xuOut);
+    std::copy(gl.begin(), gl.begin() + m, glOut);
+    std::copy(gu.begin(), gu.begin() + m, guOut);
+  }
+  bool jacobianEntries(const Number* x, Index* iRow, Index* jCol, Number* values) {
+    if (values == nullptr) {
+      jacobianStructure(iRow, jCol);
+      return true;
+    }
+    return jacobian(x, values);
+  }
+  bool hessianEntries(const Number* x, Number objFactor, const Number* lambda, Index* iRow,
+                      Index* jCol, Number* values) {
+    if (values == nullptr) {
+      hessianStructure(iRow, jCol);
+      return true;
+    }
+    return hessian(x, objFactor, lambda, values);
+  }
+
   // c_j - sum_k dual_k d f_k / d x_j at x, in the user's sense (duals per model row).
   // False when a row has no gradient there.
   bool reducedCosts(std::span<const double> x, std::span<const double> dual,
@@ -533,18 +564,12 @@ class IpoptAdapter : public Ipopt::TNLP {
 
   bool get_nlp_info(Index& n, Index& m, Index& nnzJac, Index& nnzHess,
                     IndexStyleEnum& style) override {
-    n = p_.n();
-    m = p_.m();
-    nnzJac = p_.jacobianSize();
-    nnzHess = p_.hessianSize();
+    p_.sizes(n, m, nnzJac, nnzHess);
     style = C_STYLE;
     return true;
   }
   bool get_bounds_info(Index n, Number* xl, Number* xu, Index m, Number* gl, Number* gu) override {
-    std::copy(p_.xl.begin(), p_.xl.begin() + n, xl);
-    std::copy(p_.xu.begin(), p_.xu.begin() + n, xu);
-    std::copy(p_.gl.begin(), p_.gl.begin() + m, gl);
-    std::copy(p_.gu.begin(), p_.gu.begin() + m, gu);
+    p_.copyBounds(n, xl, xu, m, gl, gu);
     return true;
   }
   bool get_starting_point(Index n, bool initX, Number* x, bool initZ, Number*, Number*, Index,
@@ -562,19 +587,11 @@ class IpoptAdapter : public Ipopt::TNLP {
   }
   bool eval_jac_g(Index, const Number* x, bool, Index, Index, Index* iRow, Index* jCol,
                   Number* values) override {
-    if (values == nullptr) {
-      p_.jacobianStructure(iRow, jCol);
-      return true;
-    }
-    return p_.jacobian(x, values);
+    return p_.jacobianEntries(x, iRow, jCol, values);
   }
   bool eval_h(Index, const Number* x, bool, Number objFactor, Index, const Number* lambda, bool,
               Index, Index* iRow, Index* jCol, Number* values) override {
-    if (values == nullptr) {
-      p_.hessianStructure(iRow, jCol);
-      return true;
-    }
-    return p_.hessian(x, objFactor, lambda, values);
+    return p_.hessianEntries(x, objFactor, lambda, iRow, jCol, values);
   }
   void finalize_solution(Ipopt::SolverReturn status, Index n, const Number* x, const Number* zl,
                          const Number* zu, Index m, const Number*, const Number* lambda,
@@ -937,18 +954,12 @@ class MinlpAdapter : public Bonmin::TMINLP {
   bool get_constraints_linearity(Index, Ipopt::TNLP::LinearityType*) override { return false; }
   bool get_nlp_info(Index& n, Index& m, Index& nnzJac, Index& nnzHess,
                     Ipopt::TNLP::IndexStyleEnum& style) override {
-    n = p_.n();
-    m = p_.m();
-    nnzJac = p_.jacobianSize();
-    nnzHess = p_.hessianSize();
+    p_.sizes(n, m, nnzJac, nnzHess);
     style = Ipopt::TNLP::C_STYLE;
     return true;
   }
   bool get_bounds_info(Index n, Number* xl, Number* xu, Index m, Number* gl, Number* gu) override {
-    std::copy(p_.xl.begin(), p_.xl.begin() + n, xl);
-    std::copy(p_.xu.begin(), p_.xu.begin() + n, xu);
-    std::copy(p_.gl.begin(), p_.gl.begin() + m, gl);
-    std::copy(p_.gu.begin(), p_.gu.begin() + m, gu);
+    p_.copyBounds(n, xl, xu, m, gl, gu);
     return true;
   }
   bool get_starting_point(Index n, bool initX, Number* x, bool initZ, Number*, Number*, Index,
@@ -969,19 +980,11 @@ class MinlpAdapter : public Bonmin::TMINLP {
   }
   bool eval_jac_g(Index, const Number* x, bool, Index, Index, Index* iRow, Index* jCol,
                   Number* values) override {
-    if (values == nullptr) {
-      p_.jacobianStructure(iRow, jCol);
-      return true;
-    }
-    return p_.jacobian(x, values);
+    return p_.jacobianEntries(x, iRow, jCol, values);
   }
   bool eval_h(Index, const Number* x, bool, Number objFactor, Index, const Number* lambda, bool,
               Index, Index* iRow, Index* jCol, Number* values) override {
-    if (values == nullptr) {
-      p_.hessianStructure(iRow, jCol);
-      return true;
-    }
-    return p_.hessian(x, objFactor, lambda, values);
+    return p_.hessianEntries(x, objFactor, lambda, iRow, jCol, values);
   }
   void finalize_solution(TMINLP::SolverReturn status, Index n, const Number* x, Number) override {
     status_ = status;
@@ -1012,7 +1015,9 @@ class MinlpAdapter : public Bonmin::TMINLP {
     if (!hasProgressCallback(p_.model())) return;
     Progress pr;
     pr.method = ZS_METHOD_NLP;
-    pr.iterations = evaluations_;
+    // The search's own count, as the final report gives it: objective evaluations would
+    // make the reported iterations depend on how often this happens to run.
+    pr.iterations = bab_.model().getIterationCount();
     pr.bestObjective = control_.bestObjective;
     pr.status = ZS_STATUS_UNKNOWN;
     pr.seconds = elapsed;
@@ -1181,6 +1186,8 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
 
     // a relaxation that fails drops its node instead of ending the search
     o.SetStringValue("bonmin.nlp_failure_behavior", "fathom");
+    // a fixed seed: the same model takes the same search on every run
+    o.SetIntegerValue("bonmin.random_generator_seed", 1);
 
     Bonmin::Bab bb;
     auto tminlp = makeShared<MinlpAdapter>(p, control, bb);

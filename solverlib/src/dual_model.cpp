@@ -8,7 +8,6 @@
 // only turns the column's dual row into an inequality. Solving the dual gives the
 // primal's objective value, its objective constant included.
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -18,6 +17,7 @@
 #include "model_store.h"
 #include "solution.h"
 #include "solverlib/include/zumra.h"
+#include "unique_names.h"
 
 using namespace zumra;
 
@@ -32,20 +32,6 @@ struct DualColumn {
     bool free = false;
     std::string name;
 };
-
-// Names compared as the modelling language compares them: without regard to case.
-std::string folded(const std::string& name) {
-    std::string s = name;
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// `base`, or base_2, base_3, ... when that is taken already.
-std::string uniqueName(std::set<std::string>& taken, const std::string& base) {
-    std::string name = base;
-    for (int k = 2; !taken.insert(folded(name)).second; ++k) name = base + "_" + std::to_string(k);
-    return name;
-}
 
 bool dualizable(const ModelStore& s) {
     const ModelContent c = s.content();

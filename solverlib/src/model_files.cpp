@@ -24,6 +24,7 @@
 #include "model_store.h"
 #include "solution.h"
 #include "solverlib/include/zumra.h"
+#include "unique_names.h"
 #include "tape.h"
 
 using namespace zumra;
@@ -116,20 +117,6 @@ FileData commonFileData(const Reader& reader) {
     d.objConstant = -reader.objectiveOffset();
     d.integer.resize(static_cast<std::size_t>(d.cols));
     return d;
-}
-
-// Names compared as the modelling language compares them: without regard to case.
-std::string folded(const std::string& name) {
-    std::string s = name;
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// `base`, or base_2, base_3, ... when that is taken already.
-std::string uniqueName(std::set<std::string>& taken, const std::string& base) {
-    std::string name = base;
-    for (int k = 2; !taken.insert(folded(name)).second; ++k) name = base + "_" + std::to_string(k);
-    return name;
 }
 
 // Builds the store from a file's data. Free rows are dropped.
@@ -703,23 +690,12 @@ int32_t ZSreadLPFile(ZSmodel handle, const char* file) {
     return withModel(handle, [&](Model& m) { return readLp(m, file); });
 }
 
-int32_t ZSreadMPIFile(ZSmodel handle, const char* file) {
-    return withModel(handle, [&](Model&) {
-        if (std::int32_t rc = checkReadable(file)) return rc;
-        return ZS_ERR_FORMAT_NOT_AVAILABLE;
-    });
-}
-
 int32_t ZSwriteMPSFile(ZSmodel handle, const char* file, int32_t format) {
     return withModel(handle, [&](Model& m) { return writeMps(m, file, format); });
 }
 
 int32_t ZSwriteLPFile(ZSmodel handle, const char* file) {
     return withModel(handle, [&](Model& m) { return writeLp(m, file); });
-}
-
-int32_t ZSwriteMPIFile(ZSmodel handle, const char*) {
-    return withModel(handle, [&](Model&) { return ZS_ERR_FORMAT_NOT_AVAILABLE; });
 }
 
 int32_t ZSwriteZUMRAFile(ZSmodel handle, const char* file) {

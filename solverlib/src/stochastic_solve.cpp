@@ -470,7 +470,15 @@ int32_t ZSsolveSP(ZSmodel model, int32_t* status) {
                                 (integer ? ZSgetMIPSolution(de, x.data()) : ZSgetPrimalSolution(de, x.data())) == 0;
         const bool haveDuals = havePrimal && !integer && ZSgetDualSolution(de, y.data()) == 0 &&
                                ZSgetReducedCosts(de, d.data()) == 0;
-        sp.deteqDims = {eq.rows, eq.columns};
+        {
+            std::int32_t nv = eq.columns, nc = eq.rows, ni = 0, nb = 0, nz = 0;
+            ZSgetInfo(de, ZS_IINFO_NUM_VARS, &nv);
+            ZSgetInfo(de, ZS_IINFO_NUM_CONS, &nc);
+            ZSgetInfo(de, ZS_IINFO_NUM_INT, &ni);
+            ZSgetInfo(de, ZS_IINFO_NUM_BIN, &nb);
+            ZSgetInfo(de, ZS_IINFO_NUM_NONZ, &nz);
+            sp.deteqDims = {nc, nv, ni + nb, nz};
+        }
         ZSdeleteModel(&de);
 
         const std::int32_t ncols = m.store.numColumns(), nrows = m.store.numRows();

@@ -296,6 +296,15 @@ int32_t ZSgetStocInfo(ZSmodel model, int32_t item, int32_t, void* result) {
             if (!sp.solved) return ZS_ERR_NO_SOLUTION;
             v = sp.expected;
             break;
+        case ZS_SINFO_DETEQ_ROWS:
+        case ZS_SINFO_DETEQ_COLUMNS:
+        case ZS_SINFO_DETEQ_INTEGERS:
+        case ZS_SINFO_DETEQ_NONZEROS: {
+            const auto k = static_cast<std::size_t>(item - ZS_SINFO_DETEQ_ROWS);
+            if (!sp.solved || sp.deteqDims.size() <= k) return ZS_ERR_NO_SOLUTION;
+            v = sp.deteqDims[k];
+            break;
+        }
         default: return ZS_ERR_INVALID_INFO_ITEM;
         }
         *static_cast<double*>(result) = v;

@@ -94,6 +94,7 @@ std::int32_t DISPLAYSTATUSBAR(std::int32_t* show) {
     return 1;
 }
 std::int32_t PAWS(void*, const char*, std::int32_t*, std::int32_t*) { return 0; }
+std::int32_t MARKASZUMRAMODEL(void*) { return 0; }
 std::int32_t WARN(const char* text, std::int32_t* cancel) {
     testhost::warnings().push_back({text, std::this_thread::get_id()});
     *cancel = 0;

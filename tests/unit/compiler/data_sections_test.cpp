@@ -238,7 +238,7 @@ TEST_F(DataSectionsTest, StatusesOfDeclarationsAndData) {
         {"INIT:\n E = A;\nENDINIT\n", 143},
         {"DATA:\n V = 1 2 3 4 5 6 7;\nENDDATA\n", 268},
         {"DATA:\n X, W = 1 2;\nENDDATA\n", 6},
-        {"DATA:\n @ODBC() = X;\nENDDATA\n", 140},
+        {"DATA:\n X = @ODBC('S', 'T', 'A', 'B');\nENDDATA\n", 35},
         {"DATA:\n X = @TEXT();\nENDDATA\n", 50},
         {"DATA:\n E = A B A;\nENDDATA\n", 305},
         {"DATA:\n R = @QRAND();\nENDDATA\n", 176},

@@ -95,7 +95,7 @@ TEST_F(ModelImport, FailuresKeepTheOldTextAndSayWhy) {
         {file("bad.lp", "Minimize\n c: x +\nSubject To\n r: x >= >= 1\nEnd\n"), MPFILE_LP, 3, 0,
          ""},
         {longName, MPFILE_MPS, 4, 0, ""},
-        {file("two.mpi", "anything\n"), MPFILE_MPI, 6, 0, ""},
+        {file("two.mpi", "anything\n"), MPFILE_MPI, 3, 1, "    anything"},
     };
     for (const Case& c : cases) {
         testhost::clear();
@@ -108,8 +108,7 @@ TEST_F(ModelImport, FailuresKeepTheOldTextAndSayWhy) {
             EXPECT_EQ(std::string(s()->ERRTEXT), c.errtext) << c.path;
         }
     }
-    EXPECT_EQ(std::string(s()->ERRFILE), "ZSreadMPIFile");
-    EXPECT_EQ(s()->ERRINT1, 2029);
+    EXPECT_EQ(s()->ERRINT2, 2012) << "the library's code for a fault in the file";
 }
 
 TEST_F(ModelImport, AFileNameThatCannotBeOpenedIsShownCutTo200Characters) {

@@ -17,16 +17,7 @@ using zstest::Session;
 ModelText pattern(std::int32_t ncols, const std::vector<std::vector<std::int32_t>>& rows) {
     ModelText m(ncols);
     m.objective(m.list().term(1, 0, true));
-    for (const auto& cols : rows) {
-        auto l = m.list();
-        bool first = true;
-        for (std::int32_t j : cols) {
-            l.term(1, j, first);
-            first = false;
-        }
-        l.num(1).op(ZS_OP_MINUS);
-        m.row(l, 'L');
-    }
+    m.unitRows(rows);
     return m;
 }
 

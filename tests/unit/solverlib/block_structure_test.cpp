@@ -17,16 +17,7 @@ ModelText twoBlocksAndALink() {
     const std::vector<std::vector<std::int32_t>> rows = {{0, 1}, {0, 1}, {2, 3}, {3}, {1, 2}};
     ModelText m(4, 0.0, 1.0);
     m.objective(m.list().term(1, 0, true).term(1, 3), ZS_MAX);
-    for (const auto& cols : rows) {
-        auto l = m.list();
-        bool first = true;
-        for (std::int32_t j : cols) {
-            l.term(1, j, first);
-            first = false;
-        }
-        l.num(1).op(ZS_OP_MINUS);
-        m.row(l, 'L');
-    }
+    m.unitRows(rows);
     return m;
 }
 

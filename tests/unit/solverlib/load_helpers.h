@@ -81,6 +81,19 @@ struct ModelText {
         conLength.push_back(static_cast<std::int32_t>(l.words.size()));
         code.insert(code.end(), l.words.begin(), l.words.end());
     }
+    // Rows given by the columns they use, every coefficient 1, each row <= 1.
+    void unitRows(const std::vector<std::vector<std::int32_t>>& rows) {
+        for (const auto& cols : rows) {
+            List l = list();
+            bool first = true;
+            for (std::int32_t j : cols) {
+                l.term(1, j, first);
+                first = false;
+            }
+            l.num(1).op(ZS_OP_MINUS);
+            row(l, 'L');
+        }
+    }
     std::int32_t load(ZSmodel model) const {
         return ZSloadNLPCode(model, static_cast<std::int32_t>(contype.size()), hasObjective ? 1 : 0,
                              static_cast<std::int32_t>(vartype.size()),

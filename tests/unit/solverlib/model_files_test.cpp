@@ -298,7 +298,7 @@ TEST(SolverFiles, FailuresTellWhatWentWrong) {
     std::remove(bad.c_str());
 
     EXPECT_EQ(ZSreadMPIFile(s.model, "/no/such/file.mpi"), ZS_ERR_FILE_NOT_FOUND);
-    EXPECT_EQ(ZSwriteMPIFile(s.model, "x.mpi"), ZS_ERR_FORMAT_NOT_AVAILABLE);
+    EXPECT_EQ(ZSwriteMPIFile(s.model, "x.mpi"), ZS_ERR_NOT_LOADED);
 
     // A nonlinear model has no MPS form.
     ModelText m(1, 1.0, 2.0);
