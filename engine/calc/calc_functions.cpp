@@ -9,6 +9,7 @@ bool execFunctionOp(ExecContext& ctx, std::int32_t opcode) {
     return runNumericOp(ctx, opcode) || runProbabilityOp(ctx, opcode) ||
            runOutputOp(ctx, opcode) || runControlOp(ctx, opcode) || runDateOp(ctx, opcode) ||
            runSolveOp(ctx, opcode) || runSolutionQueryOp(ctx, opcode) ||
+           runScenarioOp(ctx, opcode) ||
            runDataOp(ctx, opcode) || runRandomOp(ctx, opcode) || runMatrixOp(ctx, opcode) ||
            runIntegralOp(ctx, opcode);
 }

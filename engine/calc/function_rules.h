@@ -55,6 +55,7 @@ bool runControlOp(ExecContext& ctx, std::int32_t opcode);      // control_statem
 bool runDateOp(ExecContext& ctx, std::int32_t opcode);         // date_functions.cpp
 bool runSolveOp(ExecContext& ctx, std::int32_t opcode);        // solve_statements.cpp
 bool runSolutionQueryOp(ExecContext& ctx, std::int32_t opcode);  // solution_queries.cpp
+bool runScenarioOp(ExecContext& ctx, std::int32_t opcode);      // scenario_functions.cpp
 bool runRandomOp(ExecContext& ctx, std::int32_t opcode);      // random_functions.cpp
 bool runMatrixOp(ExecContext& ctx, std::int32_t opcode);      // matrix_statements.cpp
 bool runIntegralOp(ExecContext& ctx, std::int32_t opcode);    // integration.cpp

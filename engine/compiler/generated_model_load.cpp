@@ -366,6 +366,8 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
                 DUMPSCALARMODEL(pool, state);
             }
             if (!loadStore(pool, state, constraintRows)) return false;
+            // The library holds its own copy now; a traced run keeps the store to inspect.
+            if (state->TRACELEVEL <= 0) RLSSCALARINS(pool, state);
         }
     }
     {

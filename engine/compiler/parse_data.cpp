@@ -17,6 +17,7 @@
 #include "engine/core/symbol_tables.h"
 #include "engine/datalinks/database_link.h"
 #include "engine/datalinks/pointer_memory.h"
+#include "engine/datalinks/spreadsheet_link.h"
 #include "engine/datalinks/text_data_input.h"
 #include "engine/datalinks/value_stores.h"
 #include "engine/eval/kernels/stratified_sampling.h"
@@ -37,6 +38,7 @@ constexpr std::int32_t ST_NOFILE = 38;
 // Statuses are message numbers less 10.
 constexpr std::int32_t ST_ODBCSERVER = 28;  // the database's message in ERRTEXT
 constexpr std::int32_t ST_ODBCARGS = 35;    // an unusable @ODBC( argument list
+constexpr std::int32_t ST_RANGECOUNT = 157;  // ranges given do not match the targets
 
 enum class TargetKind { Scalar, Attribute, Set };
 
@@ -506,7 +508,6 @@ void Parser::dataSection(bool init) {
             dataStatement();
             continue;
         case T_OLE:
-            fail(ST_NOOLE);
         case T_ODBC:
         case T_POINTER:
         case T_TEXTSRC:
@@ -750,8 +751,41 @@ void Parser::dataStatement() {
             fromSource = true;
             break;
         }
-        case T_OLE:
-            fail(ST_NOOLE);
+        case T_OLE: {
+            if (!wasFirst) fail(ST_SYNTAX);
+            const std::vector<std::string> args = sourceTexts(*this);
+            if (read1(T_SEMI) != T_SEMI) fail(ST_SYNTAX);
+            // One range per target, named after the target when not given.
+            if (args.size() > 1 && args.size() != targets.size() + 1) {
+                state_->ERRINT1 = static_cast<std::int32_t>(args.size()) - 1;
+                state_->ERRINT2 = ntargets;
+                fail(ST_RANGECOUNT);
+            }
+            const std::string workbook = args.empty() ? std::string() : args.front();
+            std::int32_t records = -1;
+            for (std::size_t k = 0; k < targets.size(); ++k) {
+                Target& g = targets[k];
+                const std::string range = args.size() > k + 1 && !args[k + 1].empty() ? args[k + 1] : g.name;
+                std::vector<double> numbers;
+                const bool set = g.kind == TargetKind::Set;
+                if (const std::int32_t m = sheetlink::readRange(state_, workbook, range, set, g.names, numbers);
+                    m != 0)
+                    fail(m - 10);
+                g.values = std::move(numbers);
+                g.asked.assign(g.values.size(), false);
+                const auto n = static_cast<std::int32_t>(set ? g.names.size() : g.values.size());
+                if ((set && n % g.width != 0) || (records >= 0 && n / g.width != records)) {
+                    state_->ERRINT2 = ntargets;
+                    state_->ERRINT3 = n;
+                    state_->ERRINT4 = common;
+                    fail(ST_VALUECOUNT);
+                }
+                records = n / g.width;
+            }
+            turns = std::max(records, 0) * ntargets;
+            fromSource = true;
+            break;
+        }
         case T_ODBC: {
             if (!wasFirst) fail(ST_SYNTAX);
             const std::vector<std::string> args = sourceTexts(*this);

@@ -12,6 +12,7 @@
 #include "engine/core/model_release.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
+#include "engine/datalinks/database_link.h"
 #include "engine/messages/errmsh.h"
 #include "engine/reports/banner.h"
 #include "engine/solver/session_commands.h"
@@ -73,6 +74,7 @@ void takeStartupFile(KSMTYPE* state) {
 void endSession(KSMTYPE* state) {
     for (std::int32_t levels = state->DIVERTDEPTH; levels > 0; --levels) DORVRT(state);
     CLOSETAKES(state);
+    ODBCCLOSE(state);
     if (state->POOLADDR != nullptr) RLSCOMPANDGEN(state->POOLADDR, state);
     FREELIBRARY(state);
 }

@@ -1000,13 +1000,9 @@ std::int32_t Walker::step(bool& done) {
         out_.property = 2;
         break;
     case OP_PUSHINF:
-        // Infinity is a constant of the row like any other; a NEGATE after it is folded in.
-        if (at(next) == OP_NEGATE) {
-            ++next;
-            st = result(-state_->BOUNDLIMIT);
-        } else {
-            st = result(state_->BOUNDLIMIT);
-        }
+        // The start value of a loop's MAX or MIN: the loop's counter writes the combination
+        // of its members alone, so the start value (and its NEGATE) leaves nothing behind.
+        if (at(next) == OP_NEGATE) ++next;
         break;
     case OP_PUSHSETN:
         out_.arg2 = at(ip_ + 1);

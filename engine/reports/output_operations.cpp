@@ -19,6 +19,7 @@
 #include "engine/core/symbol_tables.h"
 #include "engine/datalinks/database_link.h"
 #include "engine/datalinks/pointer_memory.h"
+#include "engine/datalinks/spreadsheet_link.h"
 #include "engine/eval/expression_evaluator.h"
 #include "engine/messages/errmsh.h"
 #include "engine/messages/message_format.h"
@@ -368,7 +369,14 @@ void Run::objectList(std::int32_t kind, std::int64_t p) {
         return;
     }
     case KIND_SHEET:
-    case KIND_SHEET2: fail(33, 148);
+    case KIND_SHEET2: {
+        if (n < 0) fail(33, 148);
+        std::vector<std::string> args;
+        args.push_back(text(p));
+        while (p <= last_ && word(p) != 0) args.push_back(text(p));
+        if (sheetlink::exportValues(pool_, s_, objects, types, args) != 0) throw Stop{33};
+        return;
+    }
     case KIND_DATABASE:
         if (dblink::exportValues(pool_, s_, 0, objects, types, databaseTexts(p)) != 0) throw Stop{20};
         return;

@@ -7,6 +7,7 @@
 #include "engine/compiler/generation_driver.h"
 #include "engine/compiler/model_generator.h"
 #include "engine/core/file_units.h"
+#include "engine/datalinks/database_link.h"
 #include "engine/datalinks/solver_log.h"
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
@@ -285,6 +286,8 @@ void closeRun(std::int32_t* pool, KSMTYPE* state) {
     TIMERSTOP(state);
     RESETINTERRUPT(state);
     CLOSESOLVERLOG(state);
+    // The run's data source stays open only while its outermost solve lasts.
+    ODBCCLOSE(state);
 }
 
 }  // namespace

@@ -142,9 +142,12 @@ struct Cell {
 std::vector<std::vector<Cell>> selectAll(Link& link, const std::string& table,
                                         const std::vector<std::string>& cols) {
     if (cols.empty()) throw Failure{"No column named for table " + table + "."};
+    // Qualified by the table, a missing column is an error: some databases take a lone
+    // quoted name they cannot find for a text constant.
+    const std::string from = quoted(table);
     std::string sql = "SELECT ";
-    for (std::size_t j = 0; j < cols.size(); ++j) sql += (j ? ", " : "") + quoted(cols[j]);
-    sql += " FROM " + quoted(table);
+    for (std::size_t j = 0; j < cols.size(); ++j) sql += (j ? ", " : "") + from + "." + quoted(cols[j]);
+    sql += " FROM " + from;
     Statement st(link);
     st.run(sql);
     std::vector<std::vector<Cell>> rows;

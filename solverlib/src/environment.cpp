@@ -29,6 +29,7 @@ constexpr ParamInfo dblParam(std::int32_t code, double def, double lo = -kHuge,
 constexpr std::array kParams = {
     intParam(1027, 1),                  // decomposition type
     intParam(1039, 0),                  // instruction-list load type
+    intParam(1043, 0),                  // set for derived stochastic models
     intParam(1048, 1, 0, 1024),         // threads
     intParam(1049, 0),                  // multithread mode
     intParam(1053, 0),                  // restart
@@ -116,6 +117,7 @@ constexpr std::array kParams = {
     intParam(6414, 0),                  // global reformulation
     intParam(6417, 0),                  // global bound limit
     intParam(6619, 0),                  // trace level
+    intParam(6642, 0),                  // set for derived stochastic models
     intParam(8016, 0),                  // branch-and-price heuristic
 };
 

@@ -97,6 +97,10 @@ std::vector<std::int32_t> rowStages(const Model& model, const StocModel& sp);
 std::int32_t buildTree(const StocModel& sp, std::int32_t seed, std::int32_t defaultSize,
                        Tree& tree);
 
+// The scenario count: that of the last solve, else that of the tree, built when missing.
+// 0 or a library error code.
+std::int32_t scenarioCount(Model& m, StocModel& sp, std::int32_t& count);
+
 // The deterministic equivalent over `leaves` of the tree (all of them for the whole
 // program, one for a scenario model): one copy of each stage's columns and rows per node,
 // the random parameters replaced by their values, the objective the probability-weighted

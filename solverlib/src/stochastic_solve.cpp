@@ -438,6 +438,22 @@ void publish(Model& m, const StocModel& sp, bool integer) {
 
 }  // namespace
 
+namespace zumra::stoc {
+
+std::int32_t scenarioCount(Model& m, StocModel& sp, std::int32_t& count) {
+    count = 0;
+    if (sp.solved) {
+        count = static_cast<std::int32_t>(sp.scenarios.size());
+        return ZS_OK;
+    }
+    if (sp.tree.leaves.empty())
+        if (const std::int32_t rc = freshTree(m, sp); rc != 0) return rc;
+    count = static_cast<std::int32_t>(sp.tree.leaves.size());
+    return ZS_OK;
+}
+
+}  // namespace zumra::stoc
+
 extern "C" {
 
 int32_t ZSsolveSP(ZSmodel model, int32_t* status) {

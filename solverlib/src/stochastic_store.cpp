@@ -282,13 +282,16 @@ int32_t ZSgetStocParData(ZSmodel model, int32_t* nparams, int32_t* stages) {
 
 int32_t ZSgetStocInfo(ZSmodel model, int32_t item, int32_t, void* result) {
     if (result == nullptr) return ZS_ERR_INVALID_ARGUMENT;
-    return zumra::stoc::withStoc(model, false, [&](Model&, StocModel& sp) -> std::int32_t {
+    return zumra::stoc::withStoc(model, false, [&](Model& m, StocModel& sp) -> std::int32_t {
         double v = 0;
         switch (item) {
-        case ZS_SINFO_NUM_SCENARIOS:
-            if (!sp.solved) return ZS_ERR_NO_SOLUTION;
-            v = static_cast<double>(sp.scenarios.size());
+        case ZS_SINFO_NUM_SCENARIOS: {
+            std::int32_t count = 0;
+            if (const std::int32_t rc = zumra::stoc::scenarioCount(m, sp, count); rc != 0)
+                return rc;
+            v = count;
             break;
+        }
         case ZS_SINFO_NUM_STAGES: v = sp.numStages; break;
         case ZS_SINFO_NUM_PARAMS: v = static_cast<double>(sp.parStage.size()); break;
         case ZS_SINFO_NUM_CCP_SETS: v = static_cast<double>(sp.chance.size()); break;

@@ -11,6 +11,7 @@
 
 #include "common/test_host.h"
 #include "engine/core/ksmtype.h"
+#include "engine/core/model_release.h"
 #include "engine/core/pool.h"
 #include "engine/core/state_init.h"
 #include "engine/core/symbol_tables.h"
@@ -27,6 +28,11 @@ public:
         KESMHEAPSZ(state_.get(), &bytes);
         INTMEM(pool(), state_.get());
         testhost::clear();
+    }
+    // What a test generated lives partly outside the pool (heap work arrays): release it
+    // as the end of a session does, so leak checking sees only real leaks.
+    ~EngineSession() {
+        if (state_ && !storage_.empty()) RLSCOMPANDGEN(pool(), state_.get());
     }
     // A copy's state would describe another session's words; a move keeps both together.
     EngineSession(const EngineSession&) = delete;

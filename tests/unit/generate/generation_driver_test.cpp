@@ -86,9 +86,25 @@ TEST_F(Generation, SubstitutesAChainOfFixedVariables) {
     EXPECT_GT(st.GENTEXT, 0);
 }
 
+TEST_F(Generation, ReleasesTheStoreOnceLoadedUnlessTraced) {
+    model(kChain);
+    ASSERT_EQ(generate(), -1) << testhost::output();
+    EXPECT_EQ(st.SCINSTR, 0);
+    EXPECT_EQ(st.SCNUMBERS, 0);
+    EXPECT_EQ(st.SCINSCOUNT, 0);
+    std::int32_t item = 11012, nonzeros = 0;
+    ASSERT_EQ(ZSGETINFO(&st.ZSMODELHANDLE, &item, &nonzeros), 0);
+    EXPECT_GT(nonzeros, 0);
+    st.TRACELEVEL = 1;
+    ASSERT_EQ(generate(), -1) << testhost::output();
+    EXPECT_NE(st.SCINSTR, 0);
+    EXPECT_GT(st.SCINSCOUNT, 0);
+}
+
 TEST_F(Generation, TheSameModelForEveryThreadCount) {
     std::vector<Layout> runs;
     st.OPTIONCOPIES.MREGEN = 2;
+    st.TRACELEVEL = 1;  // keeps the store to compare
     model(kChain);
     for (std::int32_t threads : {1, 2, 4, 8}) {
         st.OPTIONCOPIES.NTHRDS = threads;
@@ -267,6 +283,7 @@ namespace {
 TEST_F(Generation, VariableDomainsReachTheSolverModel) {
     model("MODEL:\nMAX = 3*X + 2*Y + 4*B - W;\nX + Y + B <= 7.5;\nW + X >= -2;\n"
           "@GIN(X);\n@BIN(B);\n@BND(0.5, Y, 1.5);\n@FREE(W);\nEND\n");
+    st.TRACELEVEL = 1;  // keeps the store to read
     ASSERT_EQ(generate(), -1) << testhost::output();
     ASSERT_EQ(st.COLCOUNT, 4);
     std::string types;

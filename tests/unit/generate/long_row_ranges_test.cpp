@@ -29,6 +29,7 @@ protected:
     Store generate(const std::string& text, std::int32_t threads) {
         st.OPTIONCOPIES.MREGEN = 2;
         st.OPTIONCOPIES.NTHRDS = threads;
+        st.TRACELEVEL = 1;  // keeps the store to compare
         std::int32_t n = static_cast<std::int32_t>(text.size());
         LOADMODEL(s.pool(), s.state(), text.c_str(), &n);
         std::int32_t nsub = 0, compiled = 0, skip = 0, mode = 0;

@@ -243,15 +243,40 @@ TEST(RowScalariser, NumericFailureNamesTheInstruction) {
     EXPECT_EQ(s.s().ERRINT3, start + 4);
 }
 
-TEST(RowScalariser, InfinityIsWrittenAsAConstant) {
+// The compiler opens @MAX with PUSH INF, NEGATE and @MIN with PUSH INF; the loop's counter
+// alone decides what is written, so the start value must leave neither a word nor a value.
+TEST(RowScalariser, StartValueOfALoopMaximumOrMinimumLeavesNothing) {
     Session s;
     model(s);
-    const Row up = own(s, Code().var(1).op(OP_PUSHINF).op(OP_SUB));
-    EXPECT_EQ(up.words, (W{1070, -101, 1063, 0, 1062, 0, 1002}));
-    EXPECT_EQ(up.nums, (D{s.s().BOUNDLIMIT}));
-    const Row down = own(s, Code().op(OP_PUSHINF).op(OP_NEGATE));
-    EXPECT_EQ(down.words, (W{1070, -101, 1062, 0}));
-    EXPECT_EQ(down.nums, (D{-s.s().BOUNDLIMIT}));
+    const std::int32_t q = s.addSet(3);
+    // start; per member X(1) + I and MAX or MIN; then - 20000
+    auto loop = [q](bool max, bool withVariable) {
+        Code c;
+        c.op(OP_PUSHINF);
+        if (max) c.op(OP_NEGATE);
+        c.op(OP_SETUP, q).op(OP_GETNEXT, withVariable ? 9 : 6);
+        if (withVariable) c.var(1).op(OP_PUSHX, 1).op(OP_ADD);
+        else c.op(OP_PUSHX, 1);
+        c.op(max ? OP_MAX : OP_MIN).op(OP_GOTO, withVariable ? -9 : -6).op(OP_POPSET);
+        return c;
+    };
+    for (const bool max : {true, false}) {
+        Code c = loop(max, true);
+        c.num(20000).op(OP_SUB);
+        const Row r = own(s, c);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.words, (W{1070, -101, 1063, 0, 1062, 0, 1001, 1063, 0, 1062, 1, 1001, 1063, 0,
+                              1062, 2, 1001, max ? 1058 : 1057, 3, 1062, 3, 1002}));
+        EXPECT_EQ(r.nums, (D{1, 2, 3, 20000}));
+
+        Code folded;
+        folded.op(OP_STOPGEN).append(loop(max, false)).op(OP_BEGINGEN);
+        const Row f = own(s, folded);
+        ASSERT_EQ(f.status, 0);
+        EXPECT_EQ(f.words, (W{1070, -101, 1062, 0}));
+        EXPECT_EQ(f.nums, (D{max ? 3.0 : 1.0}));
+    }
+    EXPECT_EQ(own(s, Code().op(OP_PUSHINF).op(OP_NEGATE).var(2)).words, (W{1070, -101, 1063, 1}));
 }
 
 TEST(RowScalariser, WrittenCodesOfFunctions) {

@@ -91,24 +91,66 @@ TEST_F(DerivedModels, ADeterministicModelHasNeitherScenariosNorAnEquivalent) {
     EXPECT_EQ(countOf(out(), "The model is not a stochastic program."), 2u) << out();
 }
 
-// The library holds no stochastic programs: what a stochastic model would need of it is
-// named as missing.
-TEST_F(DerivedModels, StochasticModelsNameTheMissingLibraryRoutine) {
-    load(kPlan);
+const char* const kNewsvendor =
+    "MODEL:\n"
+    "MIN = Q - 2*S;\n"
+    "S <= Q;\n"
+    "S <= D;\n"
+    "@SPSTGVAR(0, Q);\n"
+    "@SPSTGVAR(1, S);\n"
+    "@SPSTGRNDV(1, D);\n"
+    "@SPTABLESHAPE('DEM', 2, 1);\n"
+    "@SPTABLEOUTC('DEM', 0.25, 50);\n"
+    "@SPTABLEOUTC('DEM', 0.75, 100);\n"
+    "@SPTABLEINST('DEM', 'D1');\n"
+    "@SPTABLERNDV('D1', D);\n"
+    "END\n";
+
+// Each scenario keeps its own copy of the recourse, at its demand; the equivalent weights
+// the copies by the scenario probabilities.
+TEST_F(DerivedModels, AStochasticModelShowsItsScenariosAndItsEquivalent) {
+    load(kNewsvendor);
     generate();
-    st()->STOCSTAGES = 2;
-    const std::int32_t scenario = 1;
-    GENSCENARIO(pool(), st(), &scenario);
-    EXPECT_NE(out().find("ZUMRA API routine: ZSgetStocInfo"), std::string::npos) << out();
-    testhost::clear();
+    ASSERT_GE(st()->STOCSTAGES, 1);
+    const std::vector<std::string> before = lines();
+    struct Case {
+        std::int32_t scenario;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, " C2 <= 50;\n"}, Case{2, " C2 <= 100;\n"}}) {
+        generate();
+        const std::int64_t handle = st()->ZSMODELHANDLE;
+        GENSCENARIO(pool(), st(), &c.scenario);
+        EXPECT_NE(out().find(" TITLE  - Scenario " + std::to_string(c.scenario) + ";\n"
+                             " [OBJ] MIN= C1 - 2 * C2;\n"
+                             " [R1] - C1 + C2 <= 0;\n [R2]" + c.text),
+                  std::string::npos)
+            << out();
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(st()->ZSMODELHANDLE, handle);
+        testhost::clear();
+    }
+    for (const std::int32_t scenario : {0, 3}) {
+        GENSCENARIO(pool(), st(), &scenario);
+        EXPECT_NE(out().find("Scenario index out of range."), std::string::npos) << out();
+        EXPECT_EQ(out().find("MODEL:"), std::string::npos);
+        testhost::clear();
+    }
+    generate();
+    const std::int64_t handle = st()->ZSMODELHANDLE;
     GENDETEQ(pool(), st());
-    EXPECT_NE(out().find("ZUMRA API routine: ZSgetDeteqModel"), std::string::npos) << out();
-    testhost::clear();
-    GENDUALMODEL(pool(), st());
-    EXPECT_NE(out().find("Dual models may only be generated for linear programs."),
+    EXPECT_NE(out().find(" [OBJ] MIN= C1 - 0.5 * C2 - 1.5 * C3;\n"
+                         " [R1] - C1 + C2 <= 0;\n"
+                         " [R2] C2 <= 50;\n"
+                         " [R3] - C1 + C3 <= 0;\n"
+                         " [R4] C3 <= 100;\n"
+                         " END\n"),
               std::string::npos)
         << out();
-    st()->STOCSTAGES = 0;
+    EXPECT_EQ(out().find("ZUMRA API"), std::string::npos) << out();
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(st()->ZSMODELHANDLE, handle);
+    EXPECT_EQ(st()->NUMSCENARIOS, 2);
 }
 
 }  // namespace
