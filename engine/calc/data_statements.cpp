@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/calc/function_rules.h"
+#include "engine/compiler/compile_driver.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/set_dependencies.h"
@@ -17,12 +18,15 @@
 #include "engine/core/pool.h"
 #include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
+#include "engine/datalinks/database_link.h"
 #include "engine/datalinks/pointer_memory.h"
+#include "engine/datalinks/spreadsheet_link.h"
 #include "engine/datalinks/text_data_input.h"
 #include "engine/datalinks/text_output.h"
 #include "engine/datalinks/value_stores.h"
 #include "engine/eval/expression_evaluator.h"
 #include "engine/generate/analyser_support.h"
+#include "engine/messages/message_format.h"
 
 namespace calc {
 namespace {
@@ -311,6 +315,216 @@ void linkInput(ExecContext& ctx, std::int32_t op) {
     popTo(ctx, lo);
 }
 
+
+// The run status whose message is engine message m (the link routines name messages).
+std::int32_t statusOfMessage(std::int32_t m) {
+    if (m == 0 || m == 175) return XERR_MEMORY;
+    if (m == 13) return 43;  // a range not found: "Unable to locate range name"
+    for (std::int32_t st = 1; st <= 148; ++st)
+        if (calcStatusMessage(st) == m) return st;
+    return XERR_UNSUPPORTED;
+}
+
+constexpr std::int32_t NAMEWIDTH = 64;  // LOADSETMEMBERS' name width
+
+// Puts read member names and values into the objects of `cols`: the sets' members first
+// (the attributes may be over them), then one value per member, or one for a variable.
+std::int32_t storeRead(ExecContext& ctx, const std::vector<Column>& cols,
+                       const std::vector<std::string>& names,
+                       const std::vector<std::vector<double>>& values) {
+    std::int32_t* pool = ctx.pool;
+    KSMTYPE* s = ctx.state;
+    const std::int32_t before = s->VARCOUNT;
+    for (const Column& c : cols) {
+        if (c.kind != KIND_SETREF) continue;
+        std::int32_t nameBlk = 0, type = BT_CHAR, status = 0;
+        std::int32_t chars = std::max<std::int32_t>(1, static_cast<std::int32_t>(names.size()) * NAMEWIDTH);
+        const std::int32_t want = chars;
+        SETBLK(&type, &chars, pool, s, &nameBlk, &status);
+        if (status > 1 || chars < want) {
+            RLSBLK(s, &nameBlk);
+            ctx.rebase();
+            return TD_MEMORY;
+        }
+        char* out = blockPtr<char>(pool, s, nameBlk);
+        std::fill_n(out, want, ' ');
+        for (std::size_t k = 0; k < names.size(); ++k)
+            std::memcpy(out + k * NAMEWIDTH, names[k].data(), std::min<std::size_t>(names[k].size(), NAMEWIDTH));
+        std::int32_t q = c.set, first = 1, n = static_cast<std::int32_t>(names.size());
+        LOADSETMEMBERS(pool, s, &q, &nameBlk, &first, &n, &status);
+        RLSBLK(s, &nameBlk);
+        ctx.rebase();
+        if (status != 0) return storeCode(status);
+        RESOLVEOBJ(pool, s, &q, &status);
+        if (status == 0 && s->GROWNCOUNT > 0) {
+            std::int32_t request = 0;
+            FIXVARLAYOUT(pool, s, &request, &status);
+        }
+        ctx.rebase();
+        if (status != 0) return TD_MEMORY;
+    }
+    if (s->VARCOUNT > before) ctx.variablesGrew(s->VARCOUNT - before);
+    std::int32_t mode = STORE_SETFIX, status = 0;
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+        const Column& col = cols[c];
+        if (col.kind == KIND_SETREF) continue;
+        if (col.kind == KIND_ATTRREF) {
+            if (!ctx.computeObject(col.set)) return -1;
+            if (static_cast<std::int32_t>(values[c].size()) != settab::count(pool, s, col.set)) {
+                setFileField(s, msgfmt::symbolName(pool, s, SYMKIND_ATTR, col.object));
+                return TD_COUNT;
+            }
+            std::int32_t a = col.object, single = 0;
+            STOREVARVALS(pool, s, &a, &single, values[c].data(), &mode, &status);
+        } else {
+            if (values[c].size() != 1) return TD_COUNT;
+            std::int32_t slot = col.object;
+            STOREVARVAL(pool, s, &slot, values[c].data(), &mode, &status);
+        }
+        ctx.rebase();
+        if (status != 0) return TD_MEMORY;
+    }
+    return TD_DONE;
+}
+
+// The objects at lo..lo+nobj-1 as columns of a link read; false (the run ended) when one
+// cannot take part.
+bool linkColumns(ExecContext& ctx, std::int32_t lo, std::int32_t nobj, std::vector<Column>& cols) {
+    std::int32_t* pool = ctx.pool;
+    KSMTYPE* s = ctx.state;
+    std::int32_t sets = 0, common = 0;
+    for (std::int32_t i = lo; i < lo + nobj; ++i) {
+        Column c{ctx.kind[i], ctx.index[i], 1, 0};
+        if (c.kind == KIND_SETREF) {
+            c.set = c.object;
+            c.width = std::max(1, setDimension(pool, s, c.set));
+            if (settab::count(pool, s, c.set) > 0) {
+                failWith(ctx, XERR_SETTWICE);
+                return false;
+            }
+            ++sets;
+        } else if (c.kind == KIND_ATTRREF) {
+            c.set = attributeSet(pool, s, c.object);
+            if (c.set < 1) {
+                failWith(ctx, XERR_NULLSET);
+                return false;
+            }
+        } else if (c.kind != KIND_VARREF) {
+            failWith(ctx, XERR_ARGCOUNT);
+            return false;
+        }
+        if (c.set > 0 && common == 0) common = c.set;
+        if ((c.set > 0 && common != c.set) || sets > 1) {
+            failWith(ctx, XERR_SAMESET);
+            return false;
+        }
+        cols.push_back(c);
+    }
+    return true;
+}
+
+// The name of column c's object (a set's, an attribute's or a variable's).
+std::string columnName(ExecContext& ctx, const Column& c) {
+    if (c.kind == KIND_SETREF) return msgfmt::symbolName(ctx.pool, ctx.state, SYMKIND_SET, c.set);
+    if (c.kind == KIND_ATTRREF) return msgfmt::symbolName(ctx.pool, ctx.state, SYMKIND_ATTR, c.object);
+    // Scalar variables fill the bottom of the variable table, in the order of their names.
+    if (c.object < 1 || c.object > ctx.state->NUMSCALARS) return {};
+    return msgfmt::symbolName(ctx.pool, ctx.state, SYMKIND_SCALAR, c.object);
+}
+
+// objects = @OLE( [workbook [, range ...]] ) and objects = @ODBC( [source [, table
+// [, column ...]]] ): the same defaults as in data sections.
+void sheetOrTableInput(ExecContext& ctx, std::int32_t op) {
+    const std::int32_t nobj = ctx.word(ctx.ip + 2), nargs = ctx.word(ctx.ip + 3);
+    ctx.ip += 3;
+    const std::int32_t args = ctx.sp - nargs + 1, lo = args - nobj;
+    if (nobj < 1 || nargs < 0 || lo < 1) return ctx.internalError();
+    for (std::int32_t i = args; i <= ctx.sp; ++i)
+        if (!ctx.isString(i) && ctx.kind[i] != KIND_OMITTED) return ctx.fail(XERR_TEXTARG);
+    if (!argumentsClean(ctx, args)) return;
+    std::vector<std::string> texts;
+    for (std::int32_t i = args; i <= ctx.sp; ++i) texts.push_back(textOf(ctx, i));
+    std::vector<Column> cols;
+    if (!linkColumns(ctx, lo, nobj, cols)) return;
+    KSMTYPE* s = ctx.state;
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> values(cols.size());
+    if (op == OP_OLE) {
+        // One range per object, named after the object when not given.
+        if (texts.size() > 1 && texts.size() != cols.size() + 1) return failWith(ctx, 59);
+        const std::string workbook = texts.empty() ? std::string() : texts.front();
+        std::int32_t records = -1;
+        for (std::size_t k = 0; k < cols.size(); ++k) {
+            const Column& c = cols[k];
+            const std::string range =
+                texts.size() > k + 1 && !texts[k + 1].empty() ? texts[k + 1] : columnName(ctx, c);
+            const bool set = c.kind == KIND_SETREF;
+            if (const std::int32_t m = sheetlink::readRange(s, workbook, range, set, names, values[k]); m != 0)
+                return failWith(ctx, statusOfMessage(m));
+            const auto n = static_cast<std::int32_t>(set ? names.size() / static_cast<std::size_t>(c.width)
+                                                         : values[k].size());
+            if ((set && names.size() % static_cast<std::size_t>(c.width) != 0) ||
+                (records >= 0 && n != records)) {
+                setFileField(s, range);
+                return failWith(ctx, 47);
+            }
+            records = n;
+        }
+    } else {
+        // Columns named after the objects (a derived set's after its primitive sets), the
+        // table after their set, the data source after the model's title.
+        std::vector<std::string> columns;
+        std::string table;
+        for (const Column& c : cols) {
+            if (c.kind == KIND_SETREF && c.width > 1) {
+                for (std::int32_t j = 1; j <= c.width; ++j)
+                    columns.push_back(msgfmt::symbolName(ctx.pool, s, SYMKIND_SET,
+                                                         settab::positionSet(ctx.pool, s, c.set, j)));
+            } else {
+                columns.push_back(columnName(ctx, c));
+            }
+            if (table.empty() && c.set > 0) table = msgfmt::symbolName(ctx.pool, s, SYMKIND_SET, c.set);
+        }
+        if (texts.size() > 2) {
+            if (texts.size() != columns.size() + 2) return failWith(ctx, 64);
+            for (std::size_t j = 0; j < columns.size(); ++j)
+                if (!texts[j + 2].empty()) columns[j] = texts[j + 2];
+        }
+        if (texts.size() > 1 && !texts[1].empty()) table = texts[1];
+        const std::string source =
+            !texts.empty() && !texts[0].empty() ? texts[0] : dblink::defaultSource(ctx.pool, s);
+        std::vector<std::string> cells;
+        if (const std::int32_t m = dblink::readCells(ctx.pool, s, source, table, columns, cells); m != 0)
+            return failWith(ctx, statusOfMessage(m));
+        ctx.rebase();
+        const std::size_t width = columns.size();
+        std::size_t next = 0;
+        for (std::size_t r = 0; r < cells.size() / width; ++r) {
+            for (std::size_t k = 0; k < cols.size(); ++k) {
+                if (cols[k].kind == KIND_SETREF) {
+                    for (std::int32_t j = 0; j < cols[k].width; ++j) names.push_back(cells[next++]);
+                    continue;
+                }
+                const std::string& cell = cells[next++];
+                char* end = nullptr;
+                const double x = std::strtod(cell.c_str(), &end);
+                if (cell.empty() || end == nullptr || *end != '\0') {
+                    const std::string why = "Not a number in column " + columns[(next - 1) % width] +
+                                            " of table " + table + ": " + cell;
+                    const std::size_t n = std::min<std::size_t>(why.size(), KSM_TEXTLEN - 1);
+                    std::memcpy(s->ERRTEXT, why.data(), n);
+                    s->ERRTEXT[n] = '\0';
+                    return failWith(ctx, 63);
+                }
+                values[k].push_back(x);
+            }
+        }
+    }
+    const std::int32_t code = storeRead(ctx, cols, names, values);
+    if (code != TD_DONE) return failText(ctx, code, false);
+    popTo(ctx, lo);
+}
+
 // objects = @READLN( [file [, lines]] ) and objects = @READRM( [file [, marker]] ).
 void reader(ExecContext& ctx, std::int32_t op) {
     const std::int32_t nobj = ctx.word(ctx.ip + 2), nargs = ctx.word(ctx.ip + 3);
@@ -388,6 +602,7 @@ void linkOutput(ExecContext& ctx, std::int32_t op) {
         if (op == OP_POINTER ? text : !text) return ctx.fail(op == OP_POINTER ? XERR_NUMARG : XERR_TEXTARG);
     }
     if (!argumentsClean(ctx, args)) return;
+    if ((op == OP_OLE || op == OP_ODBC) && nobj == 0) return ctx.internalError();
     KSMTYPE* s = ctx.state;
     // The objects' (number, type) pairs, line marks set aside.
     std::vector<std::int32_t> objects, types;
@@ -426,7 +641,15 @@ void linkOutput(ExecContext& ctx, std::int32_t op) {
         if (status != 0) return ctx.fail(XERR_MEMORY);
     }
     std::int32_t status = 0;
-    if (op == OP_POINTER) {
+    if (op == OP_OLE || op == OP_ODBC) {
+        std::vector<std::string> texts;
+        for (std::int32_t i = args; i <= ctx.sp; ++i) texts.push_back(textOf(ctx, i));
+        const std::int32_t m =
+            op == OP_OLE ? sheetlink::exportValues(ctx.pool, s, objects, types, texts, true)
+                         : dblink::exportValues(ctx.pool, s, 0, objects, types, texts, true);
+        ctx.rebase();
+        if (m != 0) return failWith(ctx, m < 0 ? XERR_UNSUPPORTED : statusOfMessage(m));
+    } else if (op == OP_POINTER) {
         std::vector<double> pointers(ctx.val.begin() + args, ctx.val.begin() + ctx.sp + 1);
         std::int32_t np = nargs, no = nobj, option = 0;
         WRITEPTRDATA(ctx.pool, s, pointers.data(), objects.data(), types.data(), &np, &no,
@@ -458,6 +681,11 @@ void linkOutput(ExecContext& ctx, std::int32_t op) {
 
 bool runDataOp(ExecContext& ctx, std::int32_t opcode) {
     switch (opcode) {
+    case OP_OLE:
+    case OP_ODBC:
+        if (ctx.word(ctx.ip + 1) == DATA_INPUT) sheetOrTableInput(ctx, opcode);
+        else linkOutput(ctx, opcode);
+        return true;
     case OP_TEXT:
     case OP_POINTER:
         if (ctx.word(ctx.ip + 1) == DATA_INPUT) linkInput(ctx, opcode);

@@ -125,10 +125,13 @@ std::int32_t valueStats(ExecContext& ctx, bool row, std::int32_t n, Stats& out) 
     return 0;
 }
 
-void referenceExpected(ExecContext& ctx, std::int32_t function) {
+// The message names the function from the record's first field: the four statistics
+// follow @DUAL(), @RANGEU(), @RANGED() and @NAME() in its list.
+void referenceExpected(ExecContext& ctx, std::int32_t op) {
     const std::int32_t top = ctx.sp;
     ctx.kind[top] = KIND_ERROR;
     ctx.index[top] = 0;
+    const std::int32_t function = 5 + op - OP_SPMEAN;
     ctx.state->ERRINT1 = function;
     ctx.args.record->INTS[0] = function;
     if (ctx.deferral) ctx.defer(XERR_REFERENCE, top);
@@ -138,12 +141,10 @@ void referenceExpected(ExecContext& ctx, std::int32_t function) {
 void scenarioStatistic(ExecContext& ctx, std::int32_t op) {
     if (ctx.sp < 1) return ctx.internalError();
     const std::int32_t top = ctx.sp;
-    constexpr std::int32_t kGeneralFunction = 5;
-    if (ctx.isString(top) || !staged(ctx.state)) return referenceExpected(ctx, kGeneralFunction);
+    if (ctx.isString(top) || !staged(ctx.state)) return referenceExpected(ctx, op);
     if (ctx.tag[top] >= 1) return;
-    // Row values per scenario are not loaded with the scenario yet: only variables answer.
-    const bool row = false;
-    if (ctx.kind[top] != KIND_VARREF) return referenceExpected(ctx, op - 300);
+    const bool row = ctx.kind[top] == KIND_ROWREF;
+    if (!row && ctx.kind[top] != KIND_VARREF) return referenceExpected(ctx, op);
     Stats st;
     switch (valueStats(ctx, row, ctx.index[top], st)) {
     case 0: break;

@@ -28,13 +28,13 @@ std::int32_t opcodeOf(std::int32_t source) {
     case T_TEXTSRC: return OP_TEXT;
     case T_POINTER: return OP_POINTER;
     case T_READLN: return OP_READLN;
+    case T_OLE: return OP_OLE;
+    case T_ODBC: return OP_ODBC;
     default: return OP_READRM;
     }
 }
 
 void refuseUnbuilt(Parser& p, std::int32_t source) {
-    if (source == T_OLE) p.fail(ST_NOOLE);
-    if (source == T_ODBC) p.fail(ST_NOODBC);
     if (source == T_R || source == T_RCMD || source == T_IMPORT) p.fail(ST_NOTBUILT);
     if (source == T_WKX) p.fail(ST_WKX);
 }
@@ -143,14 +143,18 @@ void calcDataInput(Parser& p) {
 // token that ended the statement.
 std::int32_t calcDataOutput(Parser& p, std::int32_t source, std::span<const std::int32_t> ends) {
     refuseUnbuilt(p, source);
-    if (source != T_TEXTSRC && source != T_POINTER) p.fail(ST_SYNTAX);
+    if (source != T_TEXTSRC && source != T_POINTER && source != T_OLE && source != T_ODBC)
+        p.fail(ST_SYNTAX);
     const std::int32_t nargs = linkArguments(p);
     p.expect(T_EQ);
     std::vector<std::int32_t> seps = {T_COMMA};
     seps.insert(seps.end(), ends.begin(), ends.end());
     const std::int32_t first[] = {TOK_NAME, T_WRITE, T_WRITEFOR, T_DUAL, T_RANGEU, T_RANGED};
-    std::int32_t t = p.read(source == T_TEXTSRC ? std::span<const std::int32_t>(first)
-                                                : std::span<const std::int32_t>(first, 1));
+    // Links other than @TEXT take objects only; @POINTER not their dual values.
+    const std::int32_t objectsOnly[] = {TOK_NAME, T_DUAL, T_RANGEU, T_RANGED};
+    std::int32_t t = p.read(source == T_TEXTSRC   ? std::span<const std::int32_t>(first)
+                            : source == T_POINTER ? std::span<const std::int32_t>(first, 1)
+                                                  : std::span<const std::int32_t>(objectsOnly));
     if (t <= 0) p.fail(ST_SYNTAX);
     if (t == T_WRITE || t == T_WRITEFOR) {
         emitWords(p, {OP_TEXT, DATA_OUTPUT, nargs, 0});
@@ -200,7 +204,7 @@ std::int32_t calcDataOutput(Parser& p, std::int32_t source, std::span<const std:
             emitWords(p, words);
             return sep;
         }
-        t = p.read(source == T_TEXTSRC ? std::span<const std::int32_t>(items)
+        t = p.read(source != T_POINTER ? std::span<const std::int32_t>(items)
                                        : std::span<const std::int32_t>(items, 1));
         if (t <= 0) p.fail(ST_SYNTAX);
     }

@@ -194,6 +194,13 @@ std::int32_t Parser::calcStatement(std::int32_t first, bool inBlock) {
         op(OP_NEXTKBEST);
         return finish();
     }
+    // Loading a scenario gives no value: its one argument is used up by the load.
+    if (first == T_SPLOADSCENE) {
+        header();
+        argumentList(1);
+        op(OP_SPLDSCEN);
+        return finish();
+    }
     header();
     if (first == TOK_NAME) {
         const Found f = find(name());

@@ -340,5 +340,6 @@ inline constexpr std::int32_t T_SYSTEM = 89, T_RIM = 93, T_IN = 73, T_USER = 72,
                               T_SPCHANCE = 333, T_DETERMINANT = 290,
                               T_SOLU = 213;
 inline constexpr std::int32_t T_NEXTKBEST = 318;
+inline constexpr std::int32_t T_SPLOADSCENE = 214;
 
 }  // namespace stmtc

@@ -13,6 +13,7 @@
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/datalinks/database_link.h"
+#include "engine/datalinks/spreadsheet_link.h"
 #include "engine/messages/errmsh.h"
 #include "engine/reports/banner.h"
 #include "engine/solver/session_commands.h"
@@ -75,6 +76,7 @@ void endSession(KSMTYPE* state) {
     for (std::int32_t levels = state->DIVERTDEPTH; levels > 0; --levels) DORVRT(state);
     CLOSETAKES(state);
     ODBCCLOSE(state);
+    sheetlink::close(state);
     if (state->POOLADDR != nullptr) RLSCOMPANDGEN(state->POOLADDR, state);
     FREELIBRARY(state);
 }

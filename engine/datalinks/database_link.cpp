@@ -208,7 +208,8 @@ std::int32_t readCells(std::int32_t* pool, KSMTYPE* state, const std::string& so
 std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state, std::int32_t single,
                           const std::vector<std::int32_t>& objects,
                           const std::vector<std::int32_t>& types,
-                          const std::vector<std::string>& args) {
+                          const std::vector<std::string>& args, bool quiet) {
+    auto give = [&](std::int32_t m) { return quiet ? m : fail(pool, state, m); };
     std::string source = !args.empty() && !args[0].empty() ? args[0] : defaultSource(pool, state);
     std::string table = args.size() > 1 ? args[1] : std::string();
     // The columns each object fills: a set one per index position (member names), any
@@ -240,7 +241,7 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state, std::int32_t singl
         case -4: v = state->LASTOBJECTIVE; break;
         default: v = kEngineVersion; break;
         }
-        if (args.size() != 3) return fail(pool, state, MSG_ARGS);
+        if (args.size() != 3) return give(MSG_ARGS);
         names.push_back(args[2]);
         isText.push_back(0);
         numbers.push_back({v});
@@ -254,7 +255,7 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state, std::int32_t singl
                 const std::int32_t d = settab::dimension(pool, state, o);
                 const std::int32_t n = settab::count(pool, state, o);
                 if (!sameLength(n, msgfmt::symbolName(pool, state, SYMKIND_SET, o)))
-                    return fail(pool, state, MSG_LENGTHS);
+                    return give(MSG_LENGTHS);
                 std::vector<std::int32_t> tuple(static_cast<std::size_t>(d));
                 for (std::int32_t j = 1; j <= d; ++j) {
                     const std::int32_t p = settab::positionSet(pool, state, o, j);
@@ -271,7 +272,7 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state, std::int32_t singl
                 }
                 continue;
             }
-            if (t < 0 || t >= OBJ_SET) return fail(pool, state, MSG_ARGS);
+            if (t < 0 || t >= OBJ_SET) return give(MSG_ARGS);
             const std::int32_t kind = t < OBJ_ATTR ? SYMKIND_SCALAR : t < OBJ_ROW ? SYMKIND_ATTR : SYMKIND_ROW;
             const std::string name = msgfmt::symbolName(pool, state, kind, o);
             std::int32_t block = 0, used = 0, cap = 0, count = 0, st = 0, len = len32(name), type = t;
@@ -279,8 +280,8 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state, std::int32_t singl
             std::vector<double> v;
             if (st == 0 && block > 0) v.assign(blockPtr<double>(pool, state, block), blockPtr<double>(pool, state, block) + used);
             RLSBLK(state, &block);
-            if (st > 0) return st;
-            if (!sameLength(static_cast<std::int32_t>(v.size()), name)) return fail(pool, state, MSG_LENGTHS);
+            if (st > 0) return quiet ? -1 : st;
+            if (!sameLength(static_cast<std::int32_t>(v.size()), name)) return give(MSG_LENGTHS);
             if (table.empty() && kind == SYMKIND_ATTR) {
                 const std::int32_t q = setOfAttribute(pool, state, o);
                 if (q > 0) table = msgfmt::symbolName(pool, state, SYMKIND_SET, q);
@@ -292,13 +293,13 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state, std::int32_t singl
         }
         // Named columns replace the objects' names one for one.
         if (args.size() > 2) {
-            if (args.size() != names.size() + 2) return fail(pool, state, MSG_ARGS);
+            if (args.size() != names.size() + 2) return give(MSG_ARGS);
             for (std::size_t j = 0; j < names.size(); ++j)
                 if (!args[j + 2].empty()) names[j] = args[j + 2];
         }
     }
-    if (source.empty() || table.empty()) return fail(pool, state, MSG_ARGS);
-    if (const std::int32_t m = openSource(pool, state, source); m != 0) return fail(pool, state, m);
+    if (source.empty() || table.empty()) return give(MSG_ARGS);
+    if (const std::int32_t m = openSource(pool, state, source); m != 0) return give(m);
     rows = std::max(rows, 0);
     std::vector<double> numCells;
     std::vector<char> textCells;
@@ -322,7 +323,7 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state, std::int32_t singl
             textCells.data(), &width, &rows, &total, &option, &st, message);
     if (st > 0) {
         setText(state->ERRTEXT, message);
-        return fail(pool, state, MSG_SERVER);
+        return give(MSG_SERVER);
     }
     exportSummary(state, source, table, names, rows, rows);
     return 0;

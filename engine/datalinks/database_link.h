@@ -26,11 +26,12 @@ std::int32_t readCells(std::int32_t* pool, KSMTYPE* state, const std::string& so
                        std::vector<std::string>& cells);
 // Writes objects (output type codes) or, for one code -5..-1, a single value into the
 // table named by `args` (data source, table, columns). Failures are reported here; the
-// result is 0 or a status above 0.
+// result is 0 or a status above 0. With `quiet` a failure's message is not given but
+// returned (its texts set), except one already given while fetching values.
 std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state, std::int32_t single,
                           const std::vector<std::int32_t>& objects,
                           const std::vector<std::int32_t>& types,
-                          const std::vector<std::string>& args);
+                          const std::vector<std::string>& args, bool quiet = false);
 // The data source of an empty first argument: the model's title.
 std::string defaultSource(std::int32_t* pool, const KSMTYPE* state);
 }  // namespace dblink

@@ -122,16 +122,18 @@ std::int32_t readRange(KSMTYPE* state, const std::string& workbook, const std::s
 std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state,
                           const std::vector<std::int32_t>& objects,
                           const std::vector<std::int32_t>& types,
-                          const std::vector<std::string>& args) {
+                          const std::vector<std::string>& args, bool quiet) {
+    // Quietly, the message is left to the caller: its number (memory: MSG_NOROOM).
+    auto give = [&](std::int32_t m) { return quiet ? (m == MSG_MEMORY ? MSG_NOROOM : m) : report(pool, state, m); };
     std::string workbook = args.empty() ? std::string() : args.front();
     const auto count = static_cast<std::int32_t>(objects.size());
     // One range per object; with the workbook alone, ranges are named after the objects.
     if (args.size() > 1 && static_cast<std::int32_t>(args.size()) - 1 != count) {
         state->ERRINT1 = static_cast<std::int32_t>(args.size()) - 1;
         state->ERRINT2 = count;
-        return report(pool, state, MSG_RANGECOUNT);
+        return give(MSG_RANGECOUNT);
     }
-    if (const std::int32_t m = openWorkbook(state, workbook); m != 0) return report(pool, state, m);
+    if (const std::int32_t m = openWorkbook(state, workbook); m != 0) return give(m);
     std::string rangeNames;
     std::vector<std::int32_t> ends;
     std::int32_t found = 0, mismatches = 0, transferred = 0;
@@ -142,7 +144,7 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state,
                                   : t < OBJ_ROW ? SYMKIND_ATTR
                                   : t < OBJ_SET ? SYMKIND_ROW
                                                 : SYMKIND_SET;
-        if (t < 0 || t > OBJ_SET) return report(pool, state, MSG_GENERAL);
+        if (t < 0 || t > OBJ_SET) return give(MSG_GENERAL);
         const std::string name = msgfmt::symbolName(pool, state, kind, o);
         const std::string range =
             args.size() > 1 && !args[static_cast<std::size_t>(k) + 1].empty() ? args[static_cast<std::size_t>(k) + 1] : name;
@@ -172,16 +174,16 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state,
             std::vector<double> v;
             if (st == 0 && block > 0) v.assign(blockPtr<double>(pool, state, block), blockPtr<double>(pool, state, block) + used);
             RLSBLK(state, &block);
-            if (st > 0) return st;
+            if (st > 0) return quiet ? -1 : st;
             values = static_cast<std::int32_t>(v.size());
             answer = XLXPUTVALUES(&state->SSHANDLE, range.c_str(), v.data(), &values, &cells);
         }
-        if (answer != XLX_OK) return report(pool, state, rangeFailure(state, answer, range));
+        if (answer != XLX_OK) return give(rangeFailure(state, answer, range));
         if (cells < values) {
             setText(state->ERRTEXT, range);
             state->ERRINT1 = cells;
             state->ERRINT2 = values;
-            return report(pool, state, MSG_TOOSMALL);
+            return give(MSG_TOOSMALL);
         }
         ++found;
         if (cells != values) ++mismatches;

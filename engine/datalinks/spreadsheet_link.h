@@ -15,11 +15,12 @@ std::int32_t readRange(KSMTYPE* state, const std::string& workbook, const std::s
                        bool names, std::vector<std::string>& texts, std::vector<double>& numbers);
 // Writes objects (output type codes) into the ranges named by `args` (workbook first, then
 // one range per object, or the objects' own names). Failures are reported here; the result
-// is 0 or a status above 0.
+// is 0 or a status above 0. With `quiet` a failure's message is not given but returned
+// (its texts set), except one already given while fetching values.
 std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state,
                           const std::vector<std::int32_t>& objects,
                           const std::vector<std::int32_t>& types,
-                          const std::vector<std::string>& args);
+                          const std::vector<std::string>& args, bool quiet = false);
 // Ends the link when it is open.
 void close(KSMTYPE* state);
 }  // namespace sheetlink

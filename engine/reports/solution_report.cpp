@@ -292,6 +292,10 @@ void report(Report& r, std::string_view heading, bool stochastic, bool firstPass
     KSBREMV();
     if (stochastic && !r.interrupted) {
         std::int32_t all = r.all ? 1 : 0, len = static_cast<std::int32_t>(r.selection.size()), st = 0;
+        if (r.selection.empty() || (r.selection == "*" && r.all)) {
+            SPSTAGEREPORT(r.pool, s);
+            SPRANDVARREPORT(r.pool, s);
+        }
         SPSCENREPORTS(r.pool, s, &all, r.selection.data(), &len, &st);
     }
 }

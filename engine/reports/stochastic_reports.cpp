@@ -1,10 +1,13 @@
 #include "engine/reports/stochastic_reports.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/calc/stochastic_declarations.h"
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
@@ -68,7 +71,185 @@ std::int32_t wordAt(std::int32_t* pool, const KSMTYPE* s, std::int32_t h, std::i
     return blockPtr<std::int32_t>(pool, s, h)[i - 1];
 }
 
+// A number right-aligned in w columns, without a zero exponent.
+std::string numberField(KSMTYPE* s, double v, std::int32_t w) {
+    std::string f = field(s, v, w);
+    const auto end = f.find_last_not_of(' ');
+    if (end != std::string::npos && end >= 3 && f.compare(end - 3, 4, "E+00") == 0) {
+        f.erase(end - 3, 4);
+        f.insert(0, 4, ' ');
+    }
+    return f;
+}
+
+// Probability-weighted sample mean and standard deviation of every random variable over
+// the scenarios, in random-variable order.
+struct RandomStats {
+    std::vector<double> mean, stddev;
+};
+
+RandomStats randomStats(KSMTYPE* s) {
+    const auto nrv = static_cast<std::size_t>(std::max(s->RNDVARCOUNT, 0));
+    RandomStats r{std::vector<double>(nrv, 0.0), std::vector<double>(nrv, 0.0)};
+    std::vector<double> sum(nrv, 0.0), squares(nrv, 0.0), outcomes(std::max<std::size_t>(nrv, 1));
+    double weight = 0;
+    for (std::int32_t q = 0; q < s->NUMSCENARIOS; ++q) {
+        double p = 0;
+        if (ZSGETSTOCPAROUTCOMES(&s->ZSMODELHANDLE, &q, outcomes.data(), &p) != 0) continue;
+        weight += p;
+        for (std::size_t t = 0; t < nrv; ++t) {
+            sum[t] += p * outcomes[t];
+            squares[t] += p * outcomes[t] * outcomes[t];
+        }
+    }
+    if (!(weight > 0)) return r;
+    for (std::size_t t = 0; t < nrv; ++t) {
+        r.mean[t] = sum[t] / weight;
+        r.stddev[t] = std::sqrt(std::max(squares[t] / weight - r.mean[t] * r.mean[t], 0.0));
+    }
+    return r;
+}
+
+std::string trimmed(std::string f) {
+    const auto a = f.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    return f.substr(a, f.find_last_not_of(' ') - a + 1);
+}
+
+constexpr std::string_view kDistributionNames[SPDIST_LAST + 1] = {
+    "",        "",         "NORMAL",   "UNIFORM",  "TRIANG",   "BINOMIAL", "POISSON",
+    "CHI-SQ",  "EXPO",     "F-DIST",   "GEOM",     "HYPGEOM",  "STU-T",    "NEGBINOM",
+    "LOGARITH", "BETA",    "CAUCHY",   "GAMMA",    "GUMBEL",   "LAPLACE",  "LOGNORM",
+    "LOGISTIC", "PARETO",  "STBL PAR", "WEIBULL",  "WILCOX",   "BETA-BIN", "SYM STBL"};
+
+std::int32_t randomVariable(std::int32_t* pool, const KSMTYPE* s, std::int32_t k) {
+    const std::int32_t t = s->COLCOUNT - s->RNDVARCOUNT + k;
+    return wordAt(pool, s, s->COLVARMAP, s->GENBASE + t);
+}
+
+std::string distributionText(std::int32_t* pool, KSMTYPE* s, std::int32_t k, const RandomStats& st) {
+    const std::int32_t P = s->OPTIONCOPIES.PRECIS;
+    const auto at = static_cast<std::size_t>(k - 1);
+    std::string text = numberField(s, st.mean[at], P + 7) + numberField(s, st.stddev[at], P + 7) + spaces(6);
+    const std::int32_t v = randomVariable(pool, s, k);
+    const std::int32_t live = wordAt(pool, s, s->VARSTAGEAUX, v);
+    if (live < 1 || s->SPBINDS < 1 || s->SPDISTSTART < 1 || s->SPPARAMS < 1) return text;
+    const std::int32_t ls = wordAt(pool, s, s->SPLIVESTART, live);
+    const std::int32_t d = wordAt(pool, s, s->SPBINDS, ls);
+    const std::int32_t start = wordAt(pool, s, s->SPDISTSTART, d);
+    if (start < 1 || start > s->BLKSIZE[s->SPPARAMS]) return text;
+    const double* e = blockPtr<double>(pool, s, s->SPPARAMS) + (start - 1);
+    const auto code = static_cast<std::int32_t>(e[0]);
+    if (code >= 2 && code <= SPDIST_LAST) {
+        text += kDistributionNames[code];
+        const std::int32_t n = spDistParamCount(code);
+        for (std::int32_t j = 1; j <= n; ++j) text += "," + trimmed(numberField(s, e[j], P + 7));
+    } else if (code == SPDIST_OUTCOMES) {
+        text += msgfmt::symbolName(pool, s, SYMKIND_SPDIST, d) + "," + msgfmt::symbolName(pool, s, SYMKIND_SPLIVE, live);
+        const auto n = static_cast<std::int32_t>(e[1]);
+        for (std::int32_t j = 1; n > 1 && j <= n; ++j)
+            if (wordAt(pool, s, s->SPBINDS, ls + 1 + j) == v) text += "," + std::to_string(j);
+    }
+    return text;
+}
+
+std::string stageLine(std::string name, std::int32_t w, std::int32_t stage) {
+    const std::string n = std::to_string(stage);
+    return " " + rightName(std::move(name), w) + spaces(16 - static_cast<std::int32_t>(n.size())) + n;
+}
+
 }  // namespace
+
+extern "C" void SPDISTTEXT(std::int32_t* pool, KSMTYPE* state, std::int32_t* k, char* text, std::int32_t* length) {
+    *length = 0;
+    if (*k < 1 || *k > state->RNDVARCOUNT) return;
+    const std::string t = distributionText(pool, state, *k, randomStats(state));
+    const auto n = std::min<std::size_t>(t.size(), SPDISTTEXT_ROOM);
+    std::copy_n(t.data(), n, text);
+    *length = static_cast<std::int32_t>(n);
+}
+
+extern "C" void SPSTAGEREPORT(std::int32_t* pool, KSMTYPE* state) {
+    KSMTYPE* s = state;
+    if (s->GENSTATE < 1) return;
+    const std::int32_t P = s->OPTIONCOPIES.PRECIS, linlen = s->OPTIONCOPIES.LINLEN;
+    const bool duals = s->OBJROW > 0 && s->OPTIONCOPIES.DUALCO > 0 && s->DUALSOK > 0 && s->NUMINTVARS == 0;
+    const std::int32_t W = std::max(0, duals ? linlen - 2 * P - 32 : linlen - P - 19);
+    blank(s);
+    put(s, " Staging Report");
+    put(s, " --------------");
+    blank(s);
+    put(s, " " + spaces(W - 15) + "Random Variable           Stage");
+    const std::int32_t ncore = s->COLCOUNT - s->RNDVARCOUNT;
+    for (std::int32_t k = 1; k <= s->RNDVARCOUNT; ++k) {
+        const std::int32_t v = randomVariable(pool, s, k);
+        if (v < 1 || v > s->VARCOUNT) continue;
+        put(s, stageLine(msgfmt::variableName(pool, s, v, W), W, -1 - wordAt(pool, s, s->VARSTAGE, v)));
+    }
+    blank(s);
+    put(s, " " + spaces(W - 8) + "Variable           Stage");
+    for (std::int32_t t = 1; t <= ncore; ++t) {
+        const std::int32_t v = wordAt(pool, s, s->COLVARMAP, s->GENBASE + t);
+        if (v < 1 || v > s->VARCOUNT) continue;
+        const char* mark = wordAt(pool, s, s->VARSTAGEKNOWN, v) == 0 ? "*" : " ";
+        put(s, stageLine(msgfmt::variableName(pool, s, v, W), W, wordAt(pool, s, s->VARSTAGE, v)) + mark);
+    }
+    // Rows whose stage is left to the solver library have none to show here.
+    bool rowHeading = false;
+    for (std::int32_t r = 1; r <= s->LASTROW; ++r) {
+        const std::int32_t stage = wordAt(pool, s, s->ROWSTAGE, r);
+        if (stage < 0 || stage > s->GENSTATE) continue;
+        if (!rowHeading) {
+            rowHeading = true;
+            blank(s);
+            put(s, " " + spaces(W - 3) + "Row           Stage");
+        }
+        const char* mark = wordAt(pool, s, s->ROWSTAGESET, r) == 0 ? "*" : " ";
+        put(s, stageLine(msgfmt::rowName(pool, s, r, W), W, stage) + mark);
+    }
+    blank(s);
+    put(s, " " + spaces(W - 6) + "(*) Stage was inferred");
+}
+
+extern "C" void SPRANDVARREPORT(std::int32_t* pool, KSMTYPE* state) {
+    KSMTYPE* s = state;
+    if (s->GENSTATE < 0 || s->RNDVARCOUNT < 1) return;
+    const std::int32_t saved = s->OPTIONCOPIES.PRECIS, linlen = s->OPTIONCOPIES.LINLEN;
+    const RandomStats st = randomStats(s);
+    std::int32_t L = 0;
+    for (std::int32_t k = 1; k <= s->RNDVARCOUNT; ++k)
+        L = std::max(L, static_cast<std::int32_t>(distributionText(pool, s, k, st).size()));
+    blank(s);
+    put(s, " Random Variable Distribution Report");
+    put(s, " -----------------------------------");
+    blank(s);
+    std::int32_t W = std::max(8, linlen - L - 1);
+    const std::int32_t need = std::max(12 + W + 2 * s->OPTIONCOPIES.PRECIS + 21, W + L + 1);
+    if (need > linlen) {
+        std::int32_t x = need - linlen;
+        if (W - x >= 21) {
+            W -= x;
+        } else {
+            x += x & 1;
+            s->OPTIONCOPIES.PRECIS -= x / 2;
+            if (s->OPTIONCOPIES.PRECIS < 3) {
+                s->OPTIONCOPIES.PRECIS = saved;
+                put(s, " <WARNING: Output field width too small>");
+                return;
+            }
+        }
+    }
+    const std::int32_t P = s->OPTIONCOPIES.PRECIS;
+    put(s, " " + spaces(P + W + 1) + "Sample" + spaces(P + 1) + "Sample");
+    std::string second = W >= 15 ? spaces(W - 14) + "Random Variable" : W >= 2 ? spaces(W - 1) + "RV" : " ";
+    put(s, second + spaces(P + 3) + "Mean" + spaces(P + 1) + "StdDev" + spaces(6) + "Distribution");
+    for (std::int32_t k = 1; k <= s->RNDVARCOUNT; ++k) {
+        const std::int32_t v = randomVariable(pool, s, k);
+        if (v < 1 || v > s->VARCOUNT) continue;
+        put(s, " " + rightName(msgfmt::variableName(pool, s, v, W), W) + distributionText(pool, s, k, st));
+    }
+    s->OPTIONCOPIES.PRECIS = saved;
+}
 
 extern "C" double SPROWSLACK(std::int32_t* pool, KSMTYPE* state, std::int32_t* row, std::int32_t* status) {
     double v = 0, extra = 0;
@@ -101,18 +282,6 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
     std::int32_t avail = 3;
     SPGETSCENSOL(pool, state, scenario, &avail, status);
     if (*status != 0) return;
-    // Row values of this scenario come from the rows themselves.
-    for (std::int32_t r = 1; r <= s->LASTROW; ++r) {
-        std::int32_t row = r, st = 0;
-        const double v = SPROWSLACK(pool, state, &row, &st);
-        if (st != 0) {
-            s->ERRINT1 = r;
-            *status = 3;
-            return;
-        }
-        if (s->ROWSLACKS > 0 && s->BLKSIZE[s->ROWSLACKS] >= r) blockPtr<double>(pool, s, s->ROWSLACKS)[r - 1] = v;
-        if (r == s->OBJROW) s->LASTOBJECTIVE = v;
-    }
     const std::string number = std::to_string(*scenario);
     double prob = -1;
     {

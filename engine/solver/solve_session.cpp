@@ -9,6 +9,7 @@
 #include "engine/core/file_units.h"
 #include "engine/datalinks/database_link.h"
 #include "engine/datalinks/solver_log.h"
+#include "engine/datalinks/spreadsheet_link.h"
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
 #include "engine/core/model_release.h"
@@ -286,8 +287,9 @@ void closeRun(std::int32_t* pool, KSMTYPE* state) {
     TIMERSTOP(state);
     RESETINTERRUPT(state);
     CLOSESOLVERLOG(state);
-    // The run's data source stays open only while its outermost solve lasts.
+    // The run's data source and workbooks stay open only while its outermost solve lasts.
     ODBCCLOSE(state);
+    sheetlink::close(state);
 }
 
 }  // namespace

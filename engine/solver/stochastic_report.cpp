@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/pool.h"
+#include "engine/reports/stochastic_reports.h"
 #include "engine/solver/solver_call_layer.h"
 
 namespace {
@@ -46,6 +47,22 @@ extern "C" void SPGETSCENSOL(std::int32_t* pool, KSMTYPE* state, std::int32_t* s
         } else if (values) {
             x[v - 1] = primal[static_cast<std::size_t>(t - 1)];
         }
+    }
+    // Row values come from the rows themselves at this scenario's variable values.
+    double* slacks = at<double>(pool, state, state->ROWSLACKS);
+    const auto rows = slacks == nullptr ? 0 : std::min<std::int64_t>(state->LASTROW, state->BLKSIZE[state->ROWSLACKS]);
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        std::int32_t row = r, st = 0;
+        const double v = SPROWSLACK(pool, state, &row, &st);
+        if (st != 0) {
+            if (*avail < 2) *avail += 2;
+            state->ERRINT1 = r;
+            *status = 3;
+            return;
+        }
+        // The row evaluator may have moved the pool.
+        blockPtr<double>(pool, state, state->ROWSLACKS)[r - 1] = v;
+        if (r == state->OBJROW) objective = v;
     }
     state->LASTOBJECTIVE = objective;
     state->SOLUTIONOK = *avail == 0 ? 1 : 0;

@@ -8,7 +8,7 @@
 extern "C" {
 // Loads scenario *scenario (1-based) into the solution vectors: *avail 0 complete, 1 the
 // outcomes missing, 2 the values missing, 3 nothing. *status 0, 1 no memory, 2 a library
-// query failed.
+// query failed, 3 a row failed to evaluate (its index in ERRINT1).
 void SPGETSCENSOL(std::int32_t* pool, KSMTYPE* state, std::int32_t* scenario,
                   std::int32_t* avail, std::int32_t* status);
 // After a stochastic solve: the scenario count and the expected objective; the solution
