@@ -16,6 +16,7 @@
 #include "engine/eval/evaluator_support.h"
 #include "engine/eval/kernels/division.h"
 #include "engine/messages/message_format.h"
+#include "engine/reports/solution_values.h"
 
 namespace calc {
 
@@ -148,10 +149,45 @@ void pushMemberName(ExecContext& ctx) {
     ctx.setString(low, name);
 }
 
+// Index positions of row family r. Without a family table the generated rows tell: their
+// index lists hold the family's index sets and then as many index values.
+std::int32_t rowIndexCount(ExecContext& ctx, std::int32_t r) {
+    KSMTYPE* s = ctx.state;
+    if (s->ROWNIDX > 0) return std::max(0, settab::word(ctx.pool, s, s->ROWNIDX, r));
+    for (std::int32_t g = 1; g <= s->LASTGENROW; ++g) {
+        if (settab::word(ctx.pool, s, s->ROWNAMEDROW, g) != r) continue;
+        const std::int32_t start = settab::word(ctx.pool, s, s->ROWINDEXSTART, g);
+        const std::int32_t end = settab::word(ctx.pool, s, s->ROWINDEXSTART, std::int64_t{g} + 1);
+        return std::max(0, (end - start) / 2);
+    }
+    return 0;
+}
+
+// The generated row of family r whose index values are the top n stack entries; 0 if none.
+std::int32_t findRowByValues(ExecContext& ctx, std::int32_t r, std::int32_t n) {
+    KSMTYPE* s = ctx.state;
+    for (std::int32_t g = 1; g <= s->LASTGENROW; ++g) {
+        if (settab::word(ctx.pool, s, s->ROWNAMEDROW, g) != r) continue;
+        const std::int32_t start = settab::word(ctx.pool, s, s->ROWINDEXSTART, g);
+        const std::int32_t end = settab::word(ctx.pool, s, s->ROWINDEXSTART, std::int64_t{g} + 1);
+        if (end - start != 2 * n) continue;
+        bool match = true;
+        for (std::int32_t i = 0; i < n && match; ++i) {
+            const double v = ctx.val[static_cast<std::size_t>(ctx.sp - n + 1 + i)];
+            const std::int64_t iv = std::fabs(v) < 2147483647.0 ? static_cast<std::int64_t>(v) : 0;
+            match = settab::word(ctx.pool, s, s->ROWINDEXLIST, std::int64_t{start} + n + i) == iv;
+        }
+        if (match) return g;
+    }
+    return 0;
+}
+
 void pushRowReference(ExecContext& ctx) {
     std::int32_t r = ctx.word(ctx.ip + 1);
     ctx.ip += 1;
-    const std::int32_t n = std::max(0, settab::word(ctx.pool, ctx.state, ctx.state->ROWNIDX, r));
+    const std::int32_t n = ctx.calcMode
+                               ? rowIndexCount(ctx, r)
+                               : std::max(0, settab::word(ctx.pool, ctx.state, ctx.state->ROWNIDX, r));
     if (!haveOperands(ctx, n)) return;
     for (std::int32_t i = ctx.sp - n + 1; i <= ctx.sp; ++i)
         if (!ctx.needNumber(i)) return;
@@ -167,7 +203,10 @@ void pushRowReference(ExecContext& ctx) {
         sets[static_cast<std::size_t>(i)] =
             settab::word(ctx.pool, ctx.state, ctx.state->ROWSETLIST, std::int64_t{start} + i);
     std::int32_t last = ctx.sp, g = 0;
-    FINDGENROW(ctx.pool, ctx.state, &r, sets.data(), ctx.val.data() + 1, &last, &g);
+    if (ctx.state->ROWNIDX > 0)
+        FINDGENROW(ctx.pool, ctx.state, &r, sets.data(), ctx.val.data() + 1, &last, &g);
+    else
+        g = findRowByValues(ctx, r, n);
     ctx.sp -= n;
     if (!ctx.push(0)) return;
     if (g < 1) {
@@ -175,7 +214,11 @@ void pushRowReference(ExecContext& ctx) {
         ctx.defer(XERR_NOROW, ctx.sp);
         return;
     }
-    // A generated row's slack is known once a solution has been read back.
+    // The reference carries the row's slack so that arithmetic and output see its value.
+    std::int32_t noTolerance = 0;
+    double slack = 0, dualPrice = 0;
+    GETROWVALS(ctx.pool, ctx.state, &g, &slack, &dualPrice, &noTolerance);
+    ctx.val[ctx.sp] = slack;
     ctx.kind[ctx.sp] = KIND_ROWREF;
     ctx.index[ctx.sp] = g;
 }

@@ -9,6 +9,9 @@
 #include "engine/compiler/token_table.h"
 #include "engine/core/pool.h"
 #include "engine/core/set_dependencies.h"
+#include "engine/core/symbol_tables.h"
+#include "engine/datalinks/database_link.h"
+#include "engine/messages/message_format.h"
 
 namespace stmtc {
 
@@ -16,6 +19,35 @@ namespace {
 
 constexpr std::int32_t kDigitNames = 1;
 constexpr std::int32_t kNormalNames = 11;
+constexpr std::int32_t ST_DBARGS = 35;  // an unusable @ODBC( argument list
+
+// The members of primitive set q from one column of a database table, "@ODBC(" read:
+// data source (the model's title when empty), table and column (both the set's name
+// when not given).
+std::vector<std::string> databaseMembers(Parser& p, std::int32_t* pool, KSMTYPE* state,
+                                         std::int32_t q) {
+    std::vector<std::string> args;
+    const std::int32_t first[] = {T_RPAREN, TOK_TEXT};
+    const std::int32_t seps[] = {T_COMMA, T_RPAREN};
+    for (std::int32_t t = p.read(first); t != T_RPAREN;) {
+        if (t != TOK_TEXT) p.fail(ST_DBARGS);
+        args.emplace_back(p.text());
+        const std::int32_t sep = p.read(seps);
+        if (sep == T_RPAREN) break;
+        if (sep != T_COMMA) p.fail(ST_DBARGS);
+        t = p.read1(TOK_TEXT);
+    }
+    if (args.size() > 3) p.fail(ST_DBARGS);
+    const std::string set = msgfmt::symbolName(pool, state, SYMKIND_SET, q);
+    const std::string source = !args.empty() && !args[0].empty() ? args[0] : dblink::defaultSource(pool, state);
+    const std::string table = args.size() > 1 && !args[1].empty() ? args[1] : set;
+    const std::string column = args.size() > 2 && !args[2].empty() ? args[2] : set;
+    std::vector<std::string> cells;
+    // The link's messages 38 and 45 are the compiler's statuses 28 and 35.
+    if (const std::int32_t m = dblink::readCells(pool, state, source, table, {column}, cells); m != 0)
+        p.fail(m - 10);
+    return cells;
+}
 
 }  // namespace
 
@@ -29,7 +61,13 @@ void Parser::primitiveMembers(std::int32_t q) {
         if (t == T_SLASH) break;
         if (t == T_COMMA) continue;
         if (t == T_OLE) fail(ST_NOOLE);
-        if (t == T_ODBC) fail(ST_NOODBC);
+        if (t == T_ODBC) {
+            if (!names.empty()) fail(ST_SYNTAX);
+            state_->DIGITNAMES = kNormalNames;
+            names = databaseMembers(*this, pool_, state_, q);
+            expect(T_SLASH);
+            break;
+        }
         if (t == T_POINTER) {
             if (!names.empty()) fail(ST_SYNTAX);
             state_->DIGITNAMES = kNormalNames;

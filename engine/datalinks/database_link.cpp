@@ -12,6 +12,7 @@
 #include "engine/core/symbol_tables.h"
 #include "engine/core/value_transfer.h"
 #include "engine/datalinks/pointer_memory.h"
+#include "engine/datalinks/single_values.h"
 #include "engine/eval/value_services.h"
 #include "engine/messages/errmsh.h"
 #include "engine/messages/message_format.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr std::int32_t MSG_SERVER = 38;     // the database's own message in ERRTEXT
 constexpr std::int32_t MSG_ARGS = 45;       // an unusable @ODBC( argument list
 constexpr std::int32_t MSG_LENGTHS = 143;   // objects of different lengths
-constexpr double kEngineVersion = 19;
 
 void setText(char* field, std::string_view t) {
     const std::size_t n = std::min<std::size_t>(t.size(), KSM_TEXTLEN);
@@ -228,19 +228,7 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state, std::int32_t singl
         return true;
     };
     if (single < 0) {
-        double v = 0;
-        switch (single) {
-        case -1: {
-            std::int32_t code = 0;
-            STATUSCODE(state, &code);
-            v = code;
-            break;
-        }
-        case -2: v = state->LASTITERS; break;
-        case -3: v = runTimeSeconds(state); break;
-        case -4: v = state->LASTOBJECTIVE; break;
-        default: v = kEngineVersion; break;
-        }
+        const double v = linkvalues::single(state, single);
         if (args.size() != 3) return give(MSG_ARGS);
         names.push_back(args[2]);
         isText.push_back(0);

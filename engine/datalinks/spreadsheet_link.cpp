@@ -8,6 +8,7 @@
 #include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/datalinks/pointer_memory.h"
+#include "engine/datalinks/single_values.h"
 #include "engine/datalinks/spreadsheet_export_summary.h"
 #include "engine/messages/errmsh.h"
 #include "engine/messages/message_format.h"
@@ -195,6 +196,34 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state,
     auto ranges = static_cast<std::int32_t>(ends.size());
     OLEEXPSUMMARY(state, workbook.c_str(), &len, &ranges, rangeNames.c_str(), ends.data(), &found,
                   &mismatches, &transferred);
+    return 0;
+}
+
+std::int32_t exportSingle(std::int32_t* pool, KSMTYPE* state, std::int32_t code,
+                          const std::vector<std::string>& args) {
+    if (args.size() != 2 || args[1].empty()) {
+        state->ERRINT1 = static_cast<std::int32_t>(args.size()) - 1;
+        state->ERRINT2 = 1;
+        return report(pool, state, MSG_RANGECOUNT);
+    }
+    std::string workbook = args[0];
+    const std::string& range = args[1];
+    if (const std::int32_t m = openWorkbook(state, workbook); m != 0) return report(pool, state, m);
+    double value = linkvalues::single(state, code);
+    std::int32_t values = 1, cells = 0;
+    const std::int32_t answer = XLXPUTVALUES(&state->SSHANDLE, range.c_str(), &value, &values, &cells);
+    if (answer != XLX_OK) return report(pool, state, rangeFailure(state, answer, range));
+    if (cells < values) {
+        setText(state->ERRTEXT, range);
+        state->ERRINT1 = cells;
+        state->ERRINT2 = values;
+        return report(pool, state, MSG_TOOSMALL);
+    }
+    auto len = static_cast<std::int32_t>(workbook.size());
+    std::int32_t ranges = 1, found = 1, mismatches = cells != values ? 1 : 0;
+    const auto end = static_cast<std::int32_t>(range.size());
+    OLEEXPSUMMARY(state, workbook.c_str(), &len, &ranges, range.c_str(), &end, &found,
+                  &mismatches, &values);
     return 0;
 }
 

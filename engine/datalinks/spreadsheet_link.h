@@ -21,6 +21,10 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state,
                           const std::vector<std::int32_t>& objects,
                           const std::vector<std::int32_t>& types,
                           const std::vector<std::string>& args, bool quiet = false);
+// Writes the single value of output code -5..-1 into the one range of `args` (workbook,
+// range); a failure is reported here and gives a result above 0.
+std::int32_t exportSingle(std::int32_t* pool, KSMTYPE* state, std::int32_t code,
+                          const std::vector<std::string>& args);
 // Ends the link when it is open.
 void close(KSMTYPE* state);
 }  // namespace sheetlink

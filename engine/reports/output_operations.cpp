@@ -370,10 +370,13 @@ void Run::objectList(std::int32_t kind, std::int64_t p) {
     }
     case KIND_SHEET:
     case KIND_SHEET2: {
-        if (n < 0) fail(33, 148);
         std::vector<std::string> args;
         args.push_back(text(p));
         while (p <= last_ && word(p) != 0) args.push_back(text(p));
+        if (n < 0) {
+            if (sheetlink::exportSingle(pool_, s_, n, args) != 0) throw Stop{33};
+            return;
+        }
         if (sheetlink::exportValues(pool_, s_, objects, types, args) != 0) throw Stop{33};
         return;
     }

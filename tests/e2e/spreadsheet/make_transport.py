@@ -15,6 +15,7 @@ names = {
     "CUSTOMERS": "Sheet1!$D$2:$D$4", "DEMAND": "Sheet1!$E$2:$E$4",
     "COST": "Sheet1!$G$2:$I$3", "VOLUME": "Sheet1!$G$6:$I$7",
     "ROUTELIST": "Sheet1!$K$2:$L$7", "SHORT": "Sheet1!$G$9:$H$9",
+    "RUNSTATUS": "Sheet1!$N$2", "RUNOBJECTIVE": "Sheet1!$N$3",
 }
 
 
