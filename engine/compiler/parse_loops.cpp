@@ -104,7 +104,9 @@ std::int32_t Parser::rowStatement(std::int32_t first, bool inBlock) {
             copyText(state_->ERRTEXT, n);
             fail(ST_NAMEINUSE);
         }
-        op(OP_ROWNAME, insert(SYMKIND_ROW, n));
+        const std::int32_t row = insert(SYMKIND_ROW, n);
+        recordRowSets(row);
+        op(OP_ROWNAME, row);
         expect(T_RBRACKET);
         lineMark();
         std::vector<std::int32_t> starts = {T_MAXEQ, T_MINEQ};
@@ -337,12 +339,14 @@ void Parser::setLoop(std::int32_t t) {
 
     const bool calcLoop = t == T_FOR && inCalc();
     if (t == T_FOR) {
+        forSets_.push_back(q);
         if (calcLoop) {
             if (ctlLoops_ >= MAXCTLLOOPS) fail(ST_LOOPSTACK);
             ++ctlLoops_;
             controls_.push_back({true, {}});
         }
         blockBody(false);
+        forSets_.pop_back();
     } else if (t == T_WRITEFOR) {
         ++writefor_;
         const std::int32_t items[] = {T_COMMA, T_RPAREN};

@@ -206,6 +206,8 @@ public:
     void setRelation(std::int32_t t);
     void finishRow();
     void setLoop(std::int32_t t);
+    // Named row `row` is indexed by the primitive sets of the open @FOR loops.
+    void recordRowSets(std::int32_t row);
     std::int32_t blockBody(bool thenPart);
     void ifc();
     void whileLoop();
@@ -266,6 +268,7 @@ public:
     std::int32_t lastTerm_ = 0;     // the token that ended a membership condition
     std::vector<std::string> pending_;  // members listed in the declaration being read
     std::int32_t setLoops_ = 0;
+    std::vector<std::int32_t> forSets_;  // the sets of the open @FOR loops, outermost first
     std::int32_t ifcDepth_ = 0;
     std::int32_t ctlLoops_ = 0;
     std::vector<Control> controls_;

@@ -162,6 +162,10 @@ extern "C" void RLSCOMPANDGEN(std::int32_t* pool, KSMTYPE* state) {
     state->LASTROW = 0;
 
     releaseTable(state, SYMKIND_ROW);
+    release(state, state->ROWNIDX);
+    release(state, state->ROWSETSTART);
+    release(state, state->ROWSETLIST);
+    state->GENROWCURSOR = 0;
     releaseSnapshots(state);
     for (std::int32_t kind : {1, 2, 4, 5, 6, 7, 8, 13}) releaseHash(state, kind);
 

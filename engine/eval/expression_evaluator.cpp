@@ -13,6 +13,7 @@
 #include "engine/eval/expression_machine.h"
 #include "engine/messages/errmsh.h"
 #include "engine/messages/message_format.h"
+#include "engine/reports/solution_values.h"
 
 namespace evalexpr {
 
@@ -377,7 +378,7 @@ void pushMemberName(Machine& m, std::int32_t q) {
 
 void pushRowRef(Machine& m, std::int32_t r) {
     const std::int32_t d = std::max(0, m.intWord(m.state->ROWNIDX, r));
-    if (d > m.sp) {
+    if (d > m.sp || d > EVAL_MAXFRAME) {
         m.fail(EVAL_INTERNAL);
         return;
     }
@@ -395,8 +396,11 @@ void pushRowRef(Machine& m, std::int32_t r) {
         m.defer(EVAL_NOROW, m.sp);
         return;
     }
-    // The slack of a generated row is known only once a solution has been read back.
-    m.val[m.sp] = 0;
+    // The reference carries the row's slack, as in calc statements.
+    std::int32_t noTolerance = 0;
+    double slack = 0, dualPrice = 0;
+    GETROWVALS(m.pool, m.state, &g, &slack, &dualPrice, &noTolerance);
+    m.val[m.sp] = slack;
     m.kind[m.sp] = VK_ROWREF;
     m.ref[m.sp] = g;
     m.rec[m.sp] = 0;
