@@ -10,7 +10,10 @@
 
 #include "common/engine_session.h"
 #include "common/test_host.h"
+#include "engine/compiler/compile_driver.h"
 #include "engine/compiler/instruction_code.h"
+#include "engine/core/model_text.h"
+#include "engine/core/pool.h"
 #include "engine/core/ksmtype.h"
 
 namespace codetest {
@@ -31,6 +34,16 @@ public:
         auto w = icode::words(pool(), state());
         return {w.begin(), w.end()};
     }
+    // Stores the text as the model and compiles it; the collected output starts empty.
+    std::int32_t compile(const std::string& text) {
+        auto n = static_cast<std::int32_t>(text.size());
+        LOADMODEL(pool(), state(), text.c_str(), &n);
+        testhost::clear();
+        std::int32_t mode = 0;
+        return COMPILE(pool(), state(), &mode);
+    }
+    // Word i (from 1) of a pool block.
+    std::int32_t word(std::int32_t handle, std::int32_t i) { return at<std::int32_t>(handle)[i - 1]; }
 };
 
 inline std::vector<std::string> outputLines() {

@@ -15,19 +15,11 @@ namespace {
 
 class CompileChecks : public ::testing::Test {
 protected:
-    std::int32_t compile(const std::string& text) {
-        auto n = static_cast<std::int32_t>(text.size());
-        LOADMODEL(session.pool(), session.state(), text.c_str(), &n);
-        testhost::clear();
-        std::int32_t mode = 0;
-        return COMPILE(session.pool(), session.state(), &mode);
-    }
+    std::int32_t compile(const std::string& text) { return session.compile(text); }
     bool printed(const std::string& text) const {
         return testhost::output().find(text) != std::string::npos;
     }
-    std::int32_t word(std::int32_t handle, std::int32_t i) {
-        return blockPtr<std::int32_t>(session.pool(), session.state(), handle)[i - 1];
-    }
+    std::int32_t word(std::int32_t handle, std::int32_t i) { return session.word(handle, i); }
 
     codetest::Session session;
 };

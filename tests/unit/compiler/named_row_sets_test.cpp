@@ -15,16 +15,8 @@ namespace {
 
 class NamedRowSets : public ::testing::Test {
 protected:
-    std::int32_t compile(const std::string& text) {
-        auto n = static_cast<std::int32_t>(text.size());
-        LOADMODEL(session.pool(), session.state(), text.c_str(), &n);
-        testhost::clear();
-        std::int32_t mode = 0;
-        return COMPILE(session.pool(), session.state(), &mode);
-    }
-    std::int32_t word(std::int32_t handle, std::int32_t i) {
-        return blockPtr<std::int32_t>(session.pool(), session.state(), handle)[i - 1];
-    }
+    std::int32_t compile(const std::string& text) { return session.compile(text); }
+    std::int32_t word(std::int32_t handle, std::int32_t i) { return session.word(handle, i); }
     std::vector<std::int32_t> setsOf(std::int32_t row) {
         std::vector<std::int32_t> out;
         const std::int32_t d = word(session.s().ROWNIDX, row);
