@@ -264,6 +264,23 @@ std::int32_t symbolFor(ExecContext& ctx, std::int32_t kind, const std::string& n
     return t.COUNT;
 }
 
+// A named group of a declaration (a special set, an all-different group) with its two
+// per-group columns grown to hold it; 0 when the run ended.
+std::int32_t declaredGroup(ExecContext& ctx, std::int32_t kind, const std::string& name,
+                           std::int32_t& first, std::int32_t& second, bool& created) {
+    created = false;
+    if (name.size() > NAMEWIDTH) {
+        ctx.fail(XERR_LABELLENGTH);
+        return 0;
+    }
+    const std::int32_t group = symbolFor(ctx, kind, name, created);
+    if (group == 0) return 0;
+    if (!growTo(ctx, BT_INT, first, group, 2 * group + 16) ||
+        !growTo(ctx, BT_INT, second, group, 2 * group + 16))
+        return 0;
+    return group;
+}
+
 void variableSet(ExecContext& ctx, std::int32_t op) {
     if (!applies(ctx, true)) return;
     if (ctx.sp != 2) return badUse(ctx);
@@ -281,17 +298,11 @@ void variableSet(ExecContext& ctx, std::int32_t op) {
         op == OP_CARD && !member && (ctx.kind[2] == KIND_NUMBER || ctx.kind[2] == KIND_VARREF);
     if (!member && !cardinality) return badUse(ctx);
     const std::string name = label(ctx.stringAt(1));
-    if (name.size() > NAMEWIDTH) {
-        ctx.fail(XERR_LABELLENGTH);
-        return;
-    }
     KSMTYPE* s = ctx.state;
     bool created = false;
-    const std::int32_t set = symbolFor(ctx, SYMKIND_VARSET, name, created);
+    const std::int32_t set =
+        declaredGroup(ctx, SYMKIND_VARSET, name, s->SOSTYPE, s->SOSCARD, created);
     if (set == 0) return;
-    if (!growTo(ctx, BT_INT, s->SOSTYPE, set, 2 * set + 16) ||
-        !growTo(ctx, BT_INT, s->SOSCARD, set, 2 * set + 16))
-        return;
     std::int32_t* types = column<std::int32_t>(ctx, s->SOSTYPE);
     std::int32_t* cards = column<std::int32_t>(ctx, s->SOSCARD);
     if (created) {
@@ -333,17 +344,11 @@ void allDifferent(ExecContext& ctx) {
         return badUse(ctx);
     std::string name(ctx.stringAt(1));
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name.size() > NAMEWIDTH) {
-        ctx.fail(XERR_LABELLENGTH);
-        return;
-    }
     KSMTYPE* s = ctx.state;
     bool created = false;
-    const std::int32_t group = symbolFor(ctx, SYMKIND_ALLDIFF, name, created);
+    const std::int32_t group =
+        declaredGroup(ctx, SYMKIND_ALLDIFF, name, s->ALLDIFFLOW, s->ALLDIFFHIGH, created);
     if (group == 0) return;
-    if (!growTo(ctx, BT_INT, s->ALLDIFFLOW, group, 2 * group + 16) ||
-        !growTo(ctx, BT_INT, s->ALLDIFFHIGH, group, 2 * group + 16))
-        return;
     s->ALLDIFFGROUPS = s->SYMTABS[SYMKIND_ALLDIFF].COUNT;
     std::int32_t* low = column<std::int32_t>(ctx, s->ALLDIFFLOW);
     std::int32_t* high = column<std::int32_t>(ctx, s->ALLDIFFHIGH);

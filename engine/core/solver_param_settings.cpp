@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/command_dialogue.h"
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
@@ -31,25 +32,8 @@ double* entries(std::int32_t* pool, KSMTYPE* state) {
     return blockPtr<double>(pool, state, state->APIOVRBLK);
 }
 
-// The command line as the dialogue reads it: words from the cursor on.
-char lineChar(const KSMTYPE* state, std::int32_t pos) {
-    return pos >= 1 && pos <= state->CMDLEN ? state->CMDLINE[pos - 1] : ' ';
-}
-
-// Asks unless words still stand on the line; false when nothing was given. The cursor is
-// left on the first character of the answer.
-bool ask(KSMTYPE* state, std::string_view prompt) {
-    std::int32_t pairs = static_cast<std::int32_t>((prompt.size() + 1) / 2);
-    std::string text(prompt);
-    text.resize(static_cast<std::size_t>(pairs) * 2, ' ');
-    PROMPTLINE(state, text.c_str(), &pairs);
-    if (state->CMDLEN <= 0) return false;
-    std::int32_t pos = std::max(state->CMDCURSOR, 1);
-    while (pos <= state->CMDLEN && lineChar(state, pos) == ' ') ++pos;
-    if (pos > state->CMDLEN) return false;
-    state->CMDCURSOR = pos;
-    return true;
-}
+using cmddialogue::ask;
+using cmddialogue::lineChar;
 
 // The word at the cursor; the cursor moves onto its last character.
 std::string takeWord(KSMTYPE* state) {

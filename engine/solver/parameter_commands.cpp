@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/config.h"
+#include "engine/core/command_dialogue.h"
 #include "engine/core/host.h"
 #include "engine/core/option_copies.h"
 #include "engine/core/output_channels.h"
@@ -232,23 +233,8 @@ void rejectValue(std::int32_t* pool, KSMTYPE* state, std::int32_t index) {
 // GETCMDLINE leaves CMDCURSOR on the first character of the next word (1-based); a value
 // read here leaves the cursor on its last character.
 
-char lineChar(const KSMTYPE* state, std::int32_t pos) {
-    return pos >= 1 && pos <= state->CMDLEN ? state->CMDLINE[pos - 1] : ' ';
-}
-
-// Asks through the command-line reader; false when nothing was given.
-bool ask(KSMTYPE* state, std::string_view prompt) {
-    std::int32_t pairs = static_cast<std::int32_t>((prompt.size() + 1) / 2);
-    std::string text(prompt);
-    text.resize(static_cast<std::size_t>(pairs) * 2, ' ');
-    PROMPTLINE(state, text.c_str(), &pairs);
-    if (state->CMDLEN <= 0) return false;
-    std::int32_t pos = std::max(state->CMDCURSOR, 1);
-    while (pos <= state->CMDLEN && lineChar(state, pos) == ' ') ++pos;
-    if (pos > state->CMDLEN) return false;
-    state->CMDCURSOR = pos;
-    return true;
-}
+using cmddialogue::ask;
+using cmddialogue::lineChar;
 
 void dropRestOfLine(KSMTYPE* state) { state->CMDCURSOR = std::max(state->CMDLEN, 0); }
 

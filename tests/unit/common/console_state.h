@@ -9,10 +9,12 @@
 #include <memory>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "engine/core/ksmtype.h"
+#include "engine/core/pool.h"
 
 namespace consolestate {
 
@@ -29,6 +31,14 @@ inline std::unique_ptr<KSMTYPE> make() {
     s->COMMENTCH = '!';
     s->STABILITY = -1;
     return s;
+}
+
+// Gives the state block a fresh, empty pool of `bytes`; `storage` owns its words.
+inline void attachPool(KSMTYPE* s, std::vector<std::int64_t>& storage, std::int64_t bytes) {
+    storage.assign(static_cast<std::size_t>(bytes / 8 + 1), 0);
+    s->NUMHANDLES = KSM_MAXHANDLES;
+    KESMHEAPSZ(s, &bytes);
+    INTMEM(reinterpret_cast<std::int32_t*>(storage.data()), s);
 }
 
 // Puts a command line in place as the reader leaves it: upper case in CMDLINE, as typed

@@ -18,11 +18,7 @@ protected:
     void SetUp() override {
         state = consolestate::make();
         testhost::clear();
-        std::int64_t bytes = 1'000'000;
-        storage.assign(static_cast<std::size_t>(bytes / 8 + 1), 0);
-        state->NUMHANDLES = KSM_MAXHANDLES;
-        KESMHEAPSZ(state.get(), &bytes);
-        INTMEM(pool(), state.get());
+        consolestate::attachPool(state.get(), storage, 1'000'000);
     }
     std::int32_t* pool() { return reinterpret_cast<std::int32_t*>(storage.data()); }
     void set(std::int32_t id, std::int32_t type, double value) {

@@ -97,11 +97,7 @@ protected:
     void SetUp() override {
         state = consolestate::make();
         testhost::clear();
-        std::int64_t bytes = 2'000'000;
-        storage.assign(static_cast<std::size_t>(bytes / 8 + 1), 0);
-        state->NUMHANDLES = KSM_MAXHANDLES;
-        KESMHEAPSZ(state.get(), &bytes);
-        INTMEM(pool(), state.get());
+        consolestate::attachPool(state.get(), storage, 2'000'000);
         state->BOUNDLIMIT = 1.0e30;
         std::int32_t product = 0, rc = 0;
         env = ZSCREATEENVPRODCODE(&rc, &product);

@@ -16,11 +16,7 @@ protected:
     void SetUp() override {
         state = consolestate::make();
         testhost::clear();
-        std::int64_t bytes = 2'000'000;
-        storage.assign(static_cast<std::size_t>(bytes / 8 + 1), 0);
-        state->NUMHANDLES = KSM_MAXHANDLES;
-        KESMHEAPSZ(state.get(), &bytes);
-        INTMEM(pool(), state.get());
+        consolestate::attachPool(state.get(), storage, 2'000'000);
         state->VARCOUNT = 3;
         state->LASTROW = 2;
         makeBlock(&state->VARVALUES, 3);

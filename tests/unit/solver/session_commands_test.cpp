@@ -127,11 +127,7 @@ class ModelTitle : public SessionCommands {
 protected:
     void SetUp() override {
         SessionCommands::SetUp();
-        std::int64_t bytes = 1'000'000;
-        storage.assign(static_cast<std::size_t>(bytes / 8 + 1), 0);
-        state->NUMHANDLES = KSM_MAXHANDLES;
-        KESMHEAPSZ(state.get(), &bytes);
-        INTMEM(pool(), state.get());
+        consolestate::attachPool(state.get(), storage, 1'000'000);
     }
     std::int32_t* pool() { return reinterpret_cast<std::int32_t*>(storage.data()); }
     void setTitle(const std::string& text) {

@@ -118,11 +118,7 @@ class WholeSolve : public LoadedLp {
 protected:
     void SetUp() override {
         LoadedLp::SetUp();
-        std::int64_t bytes = 1'000'000;
-        storage.assign(static_cast<std::size_t>(bytes / 8 + 1), 0);
-        state->NUMHANDLES = KSM_MAXHANDLES;
-        KESMHEAPSZ(state.get(), &bytes);
-        INTMEM(pool(), state.get());
+        consolestate::attachPool(state.get(), storage, 1'000'000);
         OptionCopies& o = state->OPTIONCOPIES;
         o.FLFTOL = o.LOPTOL = o.NOPTOL = 1e-7;
         o.FNFTOL = 1e-6;
