@@ -10,6 +10,7 @@
 #include "engine/core/model_text.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
+#include "engine/solver/stochastic_data_report.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ std::int32_t GENMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub,
         PUTBLANKS(state, &state->CUROUTPUT, &one);
         writeLine(state, "   STAGE DETERMINATION AFTER COMPILATION:");
         SLIDEVECTORS(pool, state);
+        SPSTAGELIST(pool, state);
     }
     return -1;
 }

@@ -22,6 +22,7 @@
 #include "engine/messages/errmsh.h"
 #include "engine/messages/message_format.h"
 #include "engine/solver/solver_environment.h"
+#include "engine/solver/stochastic_data_report.h"
 
 namespace {
 
@@ -269,6 +270,7 @@ Attempt generateOnce(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub, std
                   false);
         writeLine(state, "CALL MATRIX GENERATOR...", true);
     }
+    if (state->TRACELEVEL > 0) SPDATAREPORT(pool, state);
     WINDOZ();
     if (interrupted(pool, state)) return Attempt::Failed;
     return loadGeneratedModel(pool, state) ? Attempt::Done : Attempt::Failed;

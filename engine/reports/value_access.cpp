@@ -79,92 +79,92 @@ std::int32_t globalQuadratic(const KSMTYPE* s) {
 Slot slotOf(std::int32_t* pool, KSMTYPE* s, std::int32_t code) {
     OptionCopies& o = s->OPTIONCOPIES;
     switch (code) {
-    case 1: return intSlot(o.OUTLEVEL);
-    case 2: return realSlot(o.IPTOLR);
-    case 3: return intSlot(o.HURDLEFLAG);
-    case 4: return realSlot(o.HURDLE);
-    case 5: return intSlot(s->NUMLINES);
-    case 6: return intSlot(s->LASTROW);
-    case 7: return intSlot(s->NUMVARSTOTAL);
-    case 8: return intSlot(s->NUMINTVARS);
-    case 10: return computed(static_cast<std::int32_t>(usedWords(s) % kGiga));
-    case 11: return computed(static_cast<std::int32_t>(std::min<std::int64_t>(s->POOLWORDS, INT32_MAX)));
-    case 14: return intSlot(s->CONSOLECHANNEL);
-    case 15: {
+    case LK_TERSEO: return intSlot(o.OUTLEVEL);
+    case LK_IPTOLR: return realSlot(o.IPTOLR);
+    case LK_HURDLESET: return intSlot(o.HURDLEFLAG);
+    case LK_HURDLE: return realSlot(o.HURDLE);
+    case LK_MODELLINES: return intSlot(s->NUMLINES);
+    case LK_LASTROW: return intSlot(s->LASTROW);
+    case LK_GENCOUNT7: return intSlot(s->NUMVARSTOTAL);
+    case LK_NINTVARS: return intSlot(s->NUMINTVARS);
+    case LK_MEMUSEDLOW: return computed(static_cast<std::int32_t>(usedWords(s) % kGiga));
+    case LK_POOLWORDS: return computed(static_cast<std::int32_t>(std::min<std::int64_t>(s->POOLWORDS, INT32_MAX)));
+    case LK_CONSOLECHAN: return intSlot(s->CONSOLECHANNEL);
+    case LK_CMDINPUT: {
         Slot x{Width::Wide};
         x.w = reinterpret_cast<std::uint64_t*>(&s->CMDINPUT);
         return x;
     }
-    case 16: return intSlot(o.LINLEN);
-    case 17: return realSlot(o.ILFTOL);
-    case 18: return realSlot(o.FLFTOL);
-    case 19: return realSlot(o.INFTOL);
-    case 20: return realSlot(o.FNFTOL);
+    case LK_LINLEN: return intSlot(o.LINLEN);
+    case LK_ILFTOL: return realSlot(o.ILFTOL);
+    case LK_FLFTOL: return realSlot(o.FLFTOL);
+    case LK_INFTOL: return realSlot(o.INFTOL);
+    case LK_FNFTOL: return realSlot(o.FNFTOL);
     // Block placement belongs to the pool's own manager: a start word is only read.
-    case 21: return computed(startWord(s, s->LINETAB));
-    case 22: return computed(startWord(s, s->TEXTBLK));
-    case 23: return realSlot(o.RELINT);
-    case 24: return intSlot(o.LENPAG);
-    case 25: return intSlot(s->SOLSTATUS);
-    case 26: return intSlot(s->MODELHIDDEN);
-    case 27: return intSlot(s->OBJROW);
-    case 28: return computed(unfixedVariables(s));
-    case 29: return intSlot(s->TRACELEVEL);
-    case 30: return computed(modelChars(pool, s));
-    case 31: return intSlot(s->NUMSCALARS);
-    case 32: return intSlot(s->SYMTABS[SYMKIND_ATTR].COUNT);
-    case 33: return intSlot(s->SYMTABS[SYMKIND_ROW].COUNT);
-    case 34: return intSlot(o.OROUTE);
-    case 35: return intSlot(o.STAWIN);
-    case 36: return intSlot(o.WNLINE);
-    case 37: return intSlot(o.WNTRIM);
-    case 38: return intSlot(o.ITRLIM);
-    case 39: return intSlot(o.TIMLIM);
-    case 40: return intSlot(s->GENROWCOUNT);
-    case 41: return intSlot(o.ERRDLG);
-    case 42: {
+    case LK_LINEENDSBASE: return computed(startWord(s, s->LINETAB));
+    case LK_TEXTBASE: return computed(startWord(s, s->TEXTBLK));
+    case LK_RELINT: return realSlot(o.RELINT);
+    case LK_LENPAG: return intSlot(o.LENPAG);
+    case LK_SOLSTATUS: return intSlot(s->SOLSTATUS);
+    case LK_HIDDEN: return intSlot(s->MODELHIDDEN);
+    case LK_OBJROW: return intSlot(s->OBJROW);
+    case LK_GENCOUNT28: return computed(unfixedVariables(s));
+    case LK_TRACELEVEL: return intSlot(s->TRACELEVEL);
+    case LK_MODELCHARS: return computed(modelChars(pool, s));
+    case LK_NSCALARS: return intSlot(s->NUMSCALARS);
+    case LK_NATTRS: return intSlot(s->SYMTABS[SYMKIND_ATTR].COUNT);
+    case LK_NROWNAMES: return intSlot(s->SYMTABS[SYMKIND_ROW].COUNT);
+    case LK_OROUTE: return intSlot(o.OROUTE);
+    case LK_STAWIN: return intSlot(o.STAWIN);
+    case LK_WNLINE: return intSlot(o.WNLINE);
+    case LK_WNTRIM: return intSlot(o.WNTRIM);
+    case LK_ITRLIM: return intSlot(o.ITRLIM);
+    case LK_TIMLIM: return intSlot(o.TIMLIM);
+    case LK_GENCOUNT40: return intSlot(s->GENROWCOUNT);
+    case LK_ERRDLG: return intSlot(o.ERRDLG);
+    case LK_OUTCHAN: {
         Slot x{Width::Wide};
         x.w = &s->CUROUTPUT;
         return x;
     }
-    case 43: {
+    case LK_SCREENCHAN: {
         Slot x{Width::Wide};
         x.w = &s->SCREENCHANNEL;
         return x;
     }
-    case 51: return computed(firstScalarRow(s));
-    case 52: return intSlot(s->ROWSLACKS);
-    case 53: return intSlot(s->VARVALUES);
-    case 54: return intSlot(s->VARRANGEA);
-    case 60: return intSlot(o.SCLRLM);
-    case 61: return intSlot(s->NONUNIQUECOUNT);
-    case 62: return intSlot(o.SCLRDL);
-    case 63: return intSlot(o.PRNCLR);
-    case 64: return realSlot(o.CUTOFF);
-    case 65: return computed(objectiveSense(pool, s));
-    case 66: return intSlot(o.MXMEMB);
-    case 67: return intSlot(s->NUMVARS);
-    case 68: return intSlot(s->NUMROWS);
-    case 70: return intSlot(s->LASTERRNO);
-    case 72: return intSlot(s->OLDSYNTAX);
-    case 73: return intSlot(o.LNRISE);
-    case 76: return computed(KSM_TEXTLEN);
-    case 77: return intSlot(s->NUMSETS);
-    case 78: return intSlot(o.MREGEN);
-    case 79: return intSlot(s->KBESTSTORED);
-    case 80: {
+    case LK_FIRSTROW: return computed(firstScalarRow(s));
+    case LK_ROWVALH: return intSlot(s->ROWSLACKS);
+    case LK_VARVALH: return intSlot(s->VARVALUES);
+    case LK_SENSH: return intSlot(s->VARRANGEA);
+    case LK_SCLRLM: return intSlot(o.SCLRLM);
+    case LK_GENFIELD61: return intSlot(s->NONUNIQUECOUNT);
+    case LK_SCLRDL: return intSlot(o.SCLRDL);
+    case LK_PRNCLR: return intSlot(o.PRNCLR);
+    case LK_CUTOFF: return realSlot(o.CUTOFF);
+    case LK_OBJSENSE: return computed(objectiveSense(pool, s));
+    case LK_MXMEMB: return intSlot(o.MXMEMB);
+    case LK_NVARS: return intSlot(s->NUMVARS);
+    case LK_NROWS: return intSlot(s->NUMROWS);
+    case LK_MSGNO: return intSlot(s->LASTERRNO);
+    case LK_OLDSYNTAX: return intSlot(s->OLDSYNTAX);
+    case LK_LNRISE: return intSlot(o.LNRISE);
+    case LK_LINECAP: return computed(KSM_TEXTLEN);
+    case LK_NSETS: return intSlot(s->NUMSETS);
+    case LK_MREGEN: return intSlot(o.MREGEN);
+    case LK_NKBEST: return intSlot(s->KBESTSTORED);
+    case LK_MEMUSEDHIGH: {
         const std::int64_t u = usedWords(s);
         return computed(u > kGiga - 1 ? static_cast<std::int32_t>(u / kGiga) : 0);
     }
-    case 81: return intSlot(s->OUTSUPPRESS);
-    case 83: return intSlot(s->TITLELEN);
-    case 85: return intSlot(s->SOLVEDEPTH);  // SOLVER calls in progress
-    case 86: return intSlot(s->POSDCOUNT);
-    case 88: return intSlot(s->MODELCLASS);
-    case 89: return intSlot(s->CALCRUNNING);
-    case 90: return intSlot(s->ERRINT1);
-    case 91: return intSlot(s->ERRINT2);
-    case 92: return intSlot(s->ERRINT3);
+    case LK_OUTSUPPRESS: return intSlot(s->OUTSUPPRESS);
+    case LK_TITLELEN: return intSlot(s->TITLELEN);
+    case LK_SOLVEDEPTH: return intSlot(s->SOLVEDEPTH);  // SOLVER calls in progress
+    case LK_MODELCLASS: return intSlot(s->POSDCOUNT);
+    case LK_MODELCLASS2: return intSlot(s->MODELCLASS);
+    case LK_CALCRUNNING: return intSlot(s->CALCRUNNING);
+    case LK_MSGLEN1: return intSlot(s->ERRINT1);
+    case LK_MSGOBJ: return intSlot(s->ERRINT2);
+    case LK_MSGLEN3: return intSlot(s->ERRINT3);
     default: {
         Slot x;
         x.known = false;
