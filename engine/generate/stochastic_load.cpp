@@ -159,7 +159,7 @@ bool loadStochasticData(std::int32_t* pool, KSMTYPE* state) {
         }
         std::int32_t type = state->SPCORRTYPE - 1, terms = static_cast<std::int32_t>(coef.size());
         if (ZSLOADCORRELATIONMATRIX(model, &type, &terms, first.data(), second.data(), coef.data()) != 0) {
-            show(pool, state, 286);
+            show(pool, state, 310);
             return false;
         }
     }

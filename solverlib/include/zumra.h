@@ -924,8 +924,9 @@ ZS_API int32_t ZSdateNow(double* seconds);
 /* Stochastic settings read by ZSsolveSP: default sample size, seed. */
 #define ZS_SPARAM_SAMPLE_SIZE 6601
 #define ZS_SPARAM_SEED 6602
-/* Correlations among parametric distributions are not sampled: ZSsolveSP answers
- * ZS_ERR_NOT_AVAILABLE for a model that has any. */
+/* Correlated parameters are sampled (a stage of them is sampled even when its
+ * distributions are all discrete) and their draws reordered to follow the correlations;
+ * a parameter of a joint discrete block cannot be correlated. */
 ZS_API int32_t ZSsetNumStages(ZSmodel model, int32_t numStages);
 /* One stage per column (per constraint) of the loaded model. */
 ZS_API int32_t ZSloadVariableStages(ZSmodel model, const int32_t* stages);

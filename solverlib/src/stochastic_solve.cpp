@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "solverlib/include/zumra.h"
+#include "solverlib/src/correlated_sampling.h"
 #include "solverlib/src/environment.h"
 #include "solverlib/src/solution.h"
 #include "solverlib/src/stochastic.h"
@@ -80,7 +81,9 @@ std::int32_t stageOutcomes(const StocModel& sp, std::int32_t stage, std::int32_t
     const std::int32_t given = sp.sampleSizes.size() > static_cast<std::size_t>(stage)
                                    ? sp.sampleSizes[static_cast<std::size_t>(stage)]
                                    : 0;
-    const std::int32_t size = given > 0 ? given : (allDiscrete ? 0 : std::max(defaultSize, 1));
+    // Correlated parameters are sampled even where every distribution is discrete.
+    const bool enumerate = allDiscrete && !stageHasCorrelations(sp, stage);
+    const std::int32_t size = given > 0 ? given : (enumerate ? 0 : std::max(defaultSize, 1));
     if (size == 0) {
         for (const Distribution* d : here) {
             std::vector<Outcome> next;
@@ -129,7 +132,10 @@ std::int32_t stageOutcomes(const StocModel& sp, std::int32_t stage, std::int32_t
                 out[static_cast<std::size_t>(k)].values.emplace_back(d->params[0], v[static_cast<std::size_t>(k)]);
         }
     }
-    return ZS_OK;
+    std::vector<std::vector<std::pair<std::int32_t, double>>*> lists;
+    lists.reserve(out.size());
+    for (Outcome& o : out) lists.push_back(&o.values);
+    return correlateSamples(sp, stage, seed + 7919 * stage, lists);
 }
 
 // The value of every random parameter at every node, along its path.
@@ -363,7 +369,6 @@ ZSmodel equivalentModel(Model& core, StocModel& sp, std::span<const std::int32_t
 }
 
 std::int32_t freshTree(Model& m, StocModel& sp) {
-    if (sp.correlationType >= 0 && !sp.corrValue.empty()) return ZS_ERR_NOT_AVAILABLE;
     return zumra::stoc::buildTree(sp, stocIntParam(m, ZS_SPARAM_SEED, 1031),
                                   stocIntParam(m, ZS_SPARAM_SAMPLE_SIZE, 2), sp.tree);
 }

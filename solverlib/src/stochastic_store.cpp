@@ -7,6 +7,7 @@
 
 #include "solverlib/include/zumra.h"
 #include "solverlib/src/environment.h"
+#include "solverlib/src/correlated_sampling.h"
 #include "solverlib/src/stochastic.h"
 
 namespace zumra::stoc {
@@ -205,6 +206,10 @@ int32_t ZSloadCorrelationMatrix(ZSmodel model, int32_t type, int32_t nterms, con
             if (!zumra::stoc::validParam(sp, first[k]) || !zumra::stoc::validParam(sp, second[k]) ||
                 first[k] == second[k] || std::fabs(coefficient[k]) > 1)
                 return ZS_ERR_INVALID_ARGUMENT;
+        if (!zumra::stoc::positiveDefinite(type, std::span(first, static_cast<std::size_t>(nterms)),
+                                           std::span(second, static_cast<std::size_t>(nterms)),
+                                           std::span(coefficient, static_cast<std::size_t>(nterms))))
+            return ZS_ERR_INVALID_ARGUMENT;
         sp.correlationType = type;
         sp.corrFirst.assign(first, first + nterms);
         sp.corrSecond.assign(second, second + nterms);

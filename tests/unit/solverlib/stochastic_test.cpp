@@ -2,6 +2,7 @@
 // stages, the deterministic equivalent, and the scenario results of a solve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -159,6 +160,114 @@ TEST(StochasticSolve, ThreeStagesMultiplyTheOutcomes) {
     double x[4] = {0, 0, 0, 0}, obj = 0;
     ASSERT_EQ(ZSgetScenarioPrimalSolution(s.model, 0, x, &obj), 0);
     EXPECT_NEAR(x[2], 2, kTol);  // the first scenario sells its demand of 2
+}
+
+}  // namespace
+
+namespace {
+
+// Buy x before two demands are known, sell y <= min(x, d0, d1) after.
+zstest::ModelText twoDemands() {
+    zstest::ModelText m(2);
+    m.objective(m.list().term(1, 0, true).term(-2, 1));
+    m.row(m.list().term(1, 1, true).term(-1, 0), 'L');
+    m.row(m.list().term(1, 1, true).op(ZS_OP_PUSHRNDV, 0).op(ZS_OP_MINUS), 'L');
+    m.row(m.list().term(1, 1, true).op(ZS_OP_PUSHRNDV, 1).op(ZS_OP_MINUS), 'L');
+    return m;
+}
+
+std::vector<double> ranks(const std::vector<double>& v) {
+    std::vector<double> r(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i)
+        r[i] = static_cast<double>(std::count_if(v.begin(), v.end(), [&](double x) { return x < v[i]; }));
+    return r;
+}
+
+double pearson(const std::vector<double>& a, const std::vector<double>& b) {
+    const double n = static_cast<double>(a.size());
+    double ma = 0, mb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) ma += a[i] / n, mb += b[i] / n;
+    double sab = 0, saa = 0, sbb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        sab += (a[i] - ma) * (b[i] - mb);
+        saa += (a[i] - ma) * (a[i] - ma);
+        sbb += (b[i] - mb) * (b[i] - mb);
+    }
+    return sab / std::sqrt(saa * sbb);
+}
+
+struct Draws {
+    std::int32_t rc = 0;
+    std::vector<double> d0, d1;
+};
+
+// The sampled demands of 400 scenarios, with the correlations given.
+Draws correlatedDraws(std::int32_t type, const std::vector<double>& coefficients) {
+    constexpr std::int32_t n = 400;
+    zstest::Session s;
+    EXPECT_EQ(twoDemands().load(s.model), 0);
+    EXPECT_EQ(ZSsetNumStages(s.model, 2), 0);
+    const std::int32_t vstages[] = {0, 1}, cstages[] = {1, 1, 1}, pstages[] = {1, 1};
+    EXPECT_EQ(ZSloadVariableStages(s.model, vstages), 0);
+    EXPECT_EQ(ZSloadConstraintStages(s.model, cstages), 0);
+    EXPECT_EQ(ZSloadStocParData(s.model, 2, pstages), 0);
+    const double normal[] = {100, 20}, uniform[] = {50, 150};
+    EXPECT_EQ(ZSaddParamDistIndep(s.model, 0, ZS_DIST_NORMAL, 2, normal), 0);
+    EXPECT_EQ(ZSaddParamDistIndep(s.model, 1, ZS_DIST_UNIFORM, 2, uniform), 0);
+    const std::int32_t sizes[] = {0, n};
+    EXPECT_EQ(ZSloadSampleSizes(s.model, sizes), 0);
+    Draws d;
+    if (!coefficients.empty()) {
+        const std::int32_t first[] = {0}, second[] = {1};
+        d.rc = ZSloadCorrelationMatrix(s.model, type, 1, first, second, coefficients.data());
+        if (d.rc != 0) return d;
+    }
+    std::int32_t status = 0;
+    d.rc = ZSsolveSP(s.model, &status);
+    if (d.rc != 0) return d;
+    for (std::int32_t k = 0; k < n; ++k) {
+        double out[2] = {0, 0}, p = 0;
+        EXPECT_EQ(ZSgetStocParOutcomes(s.model, k, out, &p), 0);
+        d.d0.push_back(out[0]);
+        d.d1.push_back(out[1]);
+    }
+    return d;
+}
+
+TEST(StochasticSolve, CorrelatedParametersFollowTheirCoefficientWithTheirOwnDraws) {
+    const Draws plain = correlatedDraws(0, {});
+    ASSERT_EQ(plain.rc, 0);
+    struct Case {
+        std::int32_t type;
+        double coefficient;
+    };
+    // Spearman and Kendall targets are met in ranks, Pearson in the values.
+    for (const Case c : {Case{2, 0.8}, Case{2, -0.6}, Case{1, 0.5}, Case{0, 0.7}}) {
+        const Draws d = correlatedDraws(c.type, {c.coefficient});
+        ASSERT_EQ(d.rc, 0) << c.type;
+        double got = pearson(ranks(d.d0), ranks(d.d1));
+        if (c.type == 0) got = pearson(d.d0, d.d1);
+        if (c.type == 1) {
+            double concordant = 0, pairs = 0;
+            for (std::size_t i = 0; i < d.d0.size(); ++i)
+                for (std::size_t j = i + 1; j < d.d0.size(); ++j, ++pairs)
+                    concordant += ((d.d0[i] - d.d0[j]) * (d.d1[i] - d.d1[j]) > 0) ? 1 : -1;
+            got = concordant / pairs;
+        }
+        EXPECT_NEAR(got, c.coefficient, 0.06) << c.type << " " << c.coefficient;
+        // Only the pairing changes: each parameter keeps its own sample.
+        std::vector<double> a = d.d0, b = plain.d0, e = d.d1, f = plain.d1;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        std::sort(e.begin(), e.end());
+        std::sort(f.begin(), f.end());
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(e, f);
+    }
+}
+
+TEST(StochasticSolve, ACorrelationMatrixThatIsNotPositiveDefiniteIsRefused) {
+    EXPECT_EQ(correlatedDraws(0, {1.0}).rc, ZS_ERR_INVALID_ARGUMENT);
 }
 
 }  // namespace
