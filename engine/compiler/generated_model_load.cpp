@@ -27,6 +27,7 @@
 #include "engine/solver/solver_environment.h"
 #include "engine/solver/solver_parameters.h"
 #include "engine/solver/starting_points.h"
+#include "engine/solver/stochastic_checks.h"
 
 namespace {
 
@@ -392,6 +393,11 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
         return libraryFailure(pool, state, "ZSloadAllDiffData", -1);
     }
     if (!readDimensions(pool, state, h)) return false;
+    if (state->GENSTATE >= 0 && state->OPTIONCOPIES.SPERRC > 0) {
+        std::int32_t status = 0;
+        CHKBLOCKS(pool, state, &status);
+        if (status != 0) return false;
+    }
     if (state->GENSTATE >= 0 && !loadStochasticData(pool, state)) return false;
     if (!fillRowMap(pool, state)) return false;
     WINDOZ();

@@ -109,7 +109,8 @@ bool isCalcCommand(std::int32_t t) {
 }
 
 bool isDeclaration(std::int32_t t) {
-    return (t >= 217 && t <= 265) || t == 270 || t == 339 || t == T_POSD;
+    // @SPCHANCE( is numbered with the calc functions but declares, like the other @SP ones.
+    return (t >= 217 && t <= 265) || t == 270 || t == 339 || t == T_POSD || t == T_SPCHANCE;
 }
 
 bool isDataSource(std::int32_t t) { return (t >= 271 && t <= 279) || t == 305; }

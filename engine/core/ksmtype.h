@@ -143,6 +143,8 @@ struct KSMTYPE {
         ROWNAMEDROW;
     std::int32_t ROWDUALS, ROWAUXDBL;                  // double columns
     std::int32_t ROWSTAGE, ROWSTAGESET, ROWRNDFLAGS;   // int32, while GENSTATE >= 0
+    // Chance-constraint memberships: row CCPROWS(k) belongs to set CCPSETS(k).
+    std::int32_t CCPROWS, CCPSETS, CCPROWCOUNT, CCPROWCAP;
     std::int32_t ROWBLOCK, BLOCKROWCOUNT;              // ROWBLOCK while BLOCKROWCOUNT > 0
     std::int32_t BLOCKCOUNT;  // blocks of the structure last passed to the solver library
     // Index values of the generated rows: row r's words ROWINDEXSTART(r)..(r+1)-1 of

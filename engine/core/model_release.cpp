@@ -104,6 +104,9 @@ void RLSSPDATA(KSMTYPE* state) {
     release(state, state->ROWSTAGE);
     release(state, state->ROWSTAGESET);
     release(state, state->ROWRNDFLAGS);
+    release(state, state->CCPROWS);
+    release(state, state->CCPSETS);
+    state->CCPROWCOUNT = state->CCPROWCAP = 0;
     for (std::int32_t* h : {&state->SPSAMPSIZES, &state->SPPARAMS, &state->SPBINDS,
                             &state->SPDISTSTART, &state->SPLIVESTART, &state->SPCORR,
                             &state->SPCCPSENSE, &state->SPCCPPROB, &state->SPCCPWEIGHT})
