@@ -340,7 +340,9 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
         rc != 0)
         return libraryFailure(pool, state, "ZSsetCallback", rc);
     WINDOZ();
-    if (state->COLCOUNT > 0 || constraintRows > 0) {
+    // A model that the structural analysis solved whole still goes to the library, as the
+    // dummy model that carries its objective, so that it is solved and reported like any.
+    {
         state->SHOWPARSELINE = 1;
         std::int32_t status = 0;
         if (state->OPTIONCOPIES.LINEAR > 0) {

@@ -56,6 +56,9 @@ std::int32_t columnVariable(std::int32_t* pool, KSMTYPE* state, std::int64_t pos
 
 std::string variableColumn(std::int32_t* pool, KSMTYPE* state, std::string line,
                            std::int64_t pos) {
+    // The dummy constraint's column follows the model's own.
+    if (state->SCDUMMYROW == 1 && pos == std::int64_t{state->GENBASE} + state->COLCOUNT + 1)
+        return padTo(std::move(line), 27) + "<Dummy Variable>";
     const std::int32_t v = columnVariable(pool, state, pos);
     if (v < 1) return line + "  **** BAD VARIABLE INDEX = " + std::to_string(v);
     return padTo(std::move(line), 27) + msgfmt::variableName(pool, state, v, 799);

@@ -320,10 +320,13 @@ bool Analyser::symbolicExecution() {
         r.warnings.clear();
     }
     {
+        // A model of sets and data alone has no expression table at all.
         const std::int32_t* table = exprStart();
-        starts_.assign(table, table + nexp_ + 1);
+        starts_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
+        if (table != nullptr) starts_.assign(table, table + nexp_ + 1);
         ends_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
-        for (std::int32_t i = 1; i <= nexp_; ++i) ends_[static_cast<std::size_t>(i)] = std::abs(table[i]) - 1;
+        for (std::int32_t i = 1; i <= nexp_ && table != nullptr; ++i)
+            ends_[static_cast<std::size_t>(i)] = std::abs(table[i]) - 1;
     }
     const std::int32_t n = threads_;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(n) if (n > 1)
@@ -336,7 +339,7 @@ bool Analyser::symbolicExecution() {
         for (std::int32_t i = 1; i <= nexp_; ++i)
             executeOne(i, true, error, interrupt, skipped, processed, records);
     }
-    std::copy(starts_.begin(), starts_.end(), exprStart());
+    if (std::int32_t* table = exprStart()) std::copy(starts_.begin(), starts_.end(), table);
     for (std::int32_t i = 1; i <= nexp_; ++i)
         for (const std::string& line : results_[static_cast<std::size_t>(i)].trace) writeLine(s_, line);
     for (std::int32_t i = 1; i <= nexp_; ++i)
