@@ -11,6 +11,7 @@
 #include "engine/core/set_dependencies.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/datalinks/database_link.h"
+#include "engine/datalinks/spreadsheet_link.h"
 #include "engine/messages/message_format.h"
 
 namespace stmtc {
@@ -19,7 +20,8 @@ namespace {
 
 constexpr std::int32_t kDigitNames = 1;
 constexpr std::int32_t kNormalNames = 11;
-constexpr std::int32_t ST_DBARGS = 35;  // an unusable @ODBC( argument list
+constexpr std::int32_t ST_DBARGS = 35;     // an unusable @ODBC( argument list
+constexpr std::int32_t ST_SHEETARGS = 23;   // an unusable @OLE( argument list
 
 // The members of primitive set q from one column of a database table, "@ODBC(" read:
 // data source (the model's title when empty), table and column (both the set's name
@@ -49,6 +51,31 @@ std::vector<std::string> databaseMembers(Parser& p, std::int32_t* pool, KSMTYPE*
     return cells;
 }
 
+// The members of primitive set q from a range of a workbook, "@OLE(" read: workbook and
+// range (the set's name when not given).
+std::vector<std::string> workbookMembers(Parser& p, std::int32_t* pool, KSMTYPE* state, std::int32_t q) {
+    std::vector<std::string> args;
+    const std::int32_t first[] = {T_RPAREN, TOK_TEXT};
+    const std::int32_t seps[] = {T_COMMA, T_RPAREN};
+    for (std::int32_t t = p.read(first); t != T_RPAREN;) {
+        if (t != TOK_TEXT) p.fail(ST_SHEETARGS);
+        args.emplace_back(p.text());
+        const std::int32_t sep = p.read(seps);
+        if (sep == T_RPAREN) break;
+        if (sep != T_COMMA) p.fail(ST_SHEETARGS);
+        t = p.read1(TOK_TEXT);
+    }
+    if (args.size() > 2) p.fail(ST_SHEETARGS);
+    const std::string workbook = args.empty() ? std::string() : args[0];
+    const std::string range =
+        args.size() > 1 && !args[1].empty() ? args[1] : msgfmt::symbolName(pool, state, SYMKIND_SET, q);
+    std::vector<std::string> names;
+    std::vector<double> unused;
+    if (const std::int32_t m = sheetlink::readRange(state, workbook, range, true, names, unused); m != 0)
+        p.fail(m - 10);
+    return names;
+}
+
 }  // namespace
 
 // Reads names (and ranges M1..M2) up to the closing "/": the members of primitive set q.
@@ -60,7 +87,13 @@ void Parser::primitiveMembers(std::int32_t q) {
         const std::int32_t t = read(list);
         if (t == T_SLASH) break;
         if (t == T_COMMA) continue;
-        if (t == T_OLE) fail(ST_NOOLE);
+        if (t == T_OLE) {
+            if (!names.empty()) fail(ST_SYNTAX);
+            state_->DIGITNAMES = kNormalNames;
+            names = workbookMembers(*this, pool_, state_, q);
+            expect(T_SLASH);
+            break;
+        }
         if (t == T_ODBC) {
             if (!names.empty()) fail(ST_SYNTAX);
             state_->DIGITNAMES = kNormalNames;
