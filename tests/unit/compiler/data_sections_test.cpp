@@ -229,7 +229,8 @@ TEST_F(DataSectionsTest, StatusesOfDeclarationsAndData) {
         {"SETS:\n A /1 2/;\n P(A, A) | &3 #EQ# 1;\nENDSETS\n", 16},
         {"SETS:\n A /X/;\n L(A) /Y/;\nENDSETS\n", 149},
         {"SETS:\n A /X/;\n B /Y/;\n L(A, B) /X Y X/;\nENDSETS\n", 30},
-        {"SETS:\n S /@OLE('B.XLS')/;\nENDSETS\n", 138},
+        // A workbook that is not there: the link's message 13.
+        {"SETS:\n S /@OLE('B.XLS')/;\nENDSETS\n", 3},
         {"DATA:\n X, Y = 1 2 3 4 5 6 7;\nENDDATA\n", 146},
         {"DATA:\n X = 1 2;\nENDDATA\n", 153},
         {"DATA:\n X = 1 2 3;\n X = 1 2 3;\nENDDATA\n", 204},

@@ -391,7 +391,7 @@ const std::vector<StatusCase> kStatusCases = {
     {"SETS:\n S;\n S;\nENDSETS", 27, 'S'},
     {"SETS:\n S(S);\nENDSETS", 10, 'S'},
     {"SETS:\n T(U);\nENDSETS", 14, 'U'},
-    {"SETS:\n S /@OLE('D')/;\nENDSETS", 138, '@'},
+    {"SETS:\n S /@OLE('D')/;\nENDSETS", 3, ')'},
     {"SETS:\n S /@ODBC('D', 'T', 'C', 'E')/;\nENDSETS", 35, ')'},
     {"SETS:\n S /A, @ODBC('D')/;\nENDSETS", 1, '@'},
     {"SETS:\n S: X, X;\nENDSETS", 27, 'X'},
