@@ -26,13 +26,6 @@ bool isBinaryColumn(const ModelStore& s, std::size_t j) {
            s.upper[j] <= 1.0 + kBinaryTolerance;
 }
 
-// General integer columns would need more than one row per excluded solution.
-bool onlyBinaryIntegers(const ModelStore& s) {
-    for (std::size_t j = 0; j < s.type.size(); ++j)
-        if (s.type[j] == 'I' && !isBinaryColumn(s, j)) return false;
-    return true;
-}
-
 bool hasBinaryColumn(const ModelStore& s) {
     for (std::size_t j = 0; j < s.type.size(); ++j)
         if (isBinaryColumn(s, j)) return true;
@@ -114,7 +107,8 @@ std::int32_t nextBest(ZSmodel handle, std::int32_t* status) {
     ModelStore& s = model.store;
     if (!s.loaded) return ZS_ERR_NOT_LOADED;
     const ModelContent c = s.content();
-    if (!c.discrete() || !c.linear() || !onlyBinaryIntegers(s)) return ZS_ERR_NOT_AVAILABLE;
+    // General integer columns are optimised afresh under each new binary pattern.
+    if (!c.discrete() || !c.linear()) return ZS_ERR_NOT_AVAILABLE;
 
     Solution& sol = solutionOf(model);
     const IntegerResult& last = sol.mip;

@@ -107,20 +107,32 @@ TEST(NextBest, RunningOutOfSolutionsIsInfeasibleAndStaysSo) {
     EXPECT_EQ(rowCount(s.model), 1);
 }
 
+// max x + 2y, x + y <= 4, x integer in [0, 5], y binary: (3, 1) first; the next solution
+// has the other binary pattern, with x optimised again: (4, 0); then there is none.
+TEST(NextBest, GeneralIntegersAreOptimisedAgainUnderEachBinaryPattern) {
+    Session s;
+    ModelText m(2, 0.0, 5.0);
+    m.vartype = {'I', 'B'};
+    m.upper[1] = 1.0;
+    m.objective(m.list().term(1, 0, true).term(2, 1), ZS_MAX);
+    m.row(m.list().term(1, 0, true).term(1, 1).num(4).op(ZS_OP_MINUS), 'L');
+    ASSERT_EQ(m.load(s.model), ZS_OK);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK);
+    EXPECT_NEAR(mipObjective(s.model), 5.0, kTol);
+    ASSERT_EQ(ZSgetNextBestMIPSol(s.model, &status), ZS_OK);
+    EXPECT_EQ(status, ZS_STATUS_OPTIMAL);
+    EXPECT_NEAR(mipObjective(s.model), 4.0, kTol);
+    std::vector<double> x(2);
+    ASSERT_EQ(ZSgetMIPSolution(s.model, x.data()), ZS_OK);
+    EXPECT_NEAR(x[0], 4.0, kTol);
+    EXPECT_NEAR(x[1], 0.0, kTol);
+    ASSERT_EQ(ZSgetNextBestMIPSol(s.model, &status), ZS_OK);
+    EXPECT_EQ(status, ZS_STATUS_INFEASIBLE);
+}
+
 TEST(NextBest, RefusesWhatItCannotDoSoundly) {
     std::int32_t status = 0;
-    {
-        // A general integer column: one row per solution cannot exclude it.
-        Session s;
-        ModelText m(2, 0.0, 5.0);
-        m.vartype = {'I', 'B'};
-        m.upper[1] = 1.0;
-        m.objective(m.list().term(1, 0, true).term(1, 1), ZS_MAX);
-        m.row(m.list().term(1, 0, true).term(1, 1).num(4).op(ZS_OP_MINUS), 'L');
-        ASSERT_EQ(m.load(s.model), ZS_OK);
-        ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK);
-        EXPECT_EQ(ZSgetNextBestMIPSol(s.model, &status), ZS_ERR_NOT_AVAILABLE);
-    }
     {
         // Nothing solved yet.
         Session s;
