@@ -15,6 +15,10 @@
 //       <variable name> <weight>
 //   SEMICONTINUOUS <k>                          (optional)
 //     <variable name> <lower> <upper>
+//   PRIORITIES <k>                              (optional)
+//     <variable name> <branching priority>
+//   MIPSTART <k>                                (optional)
+//     <variable name> <value>
 //   ENDMODEL
 //
 // Every list has one INSTRUCT block. PUSHNUM takes the constant itself, PUSHVAR the
@@ -271,6 +275,26 @@ std::int32_t writeMpi(Model& model, const char* file) {
             out << "  " << quoted(names[static_cast<std::size_t>(sc.column)]) << ' '
                 << number(sc.lower) << ' ' << number(sc.upper) << '\n';
     }
+    std::vector<std::int32_t> ranked;
+    for (std::int32_t j = 0; j < s.numColumns(); ++j)
+        if (static_cast<std::size_t>(j) < s.priority.size() && s.priority[static_cast<std::size_t>(j)] != 0)
+            ranked.push_back(j);
+    if (!ranked.empty()) {
+        out << "PRIORITIES " << ranked.size() << '\n';
+        for (std::int32_t j : ranked)
+            out << "  " << quoted(names[static_cast<std::size_t>(j)]) << ' '
+                << s.priority[static_cast<std::size_t>(j)] << '\n';
+    }
+    std::vector<std::int32_t> started;
+    for (std::int32_t j = 0; j < s.numColumns(); ++j)
+        if (static_cast<std::size_t>(j) < s.mipStart.size() && !std::isnan(s.mipStart[static_cast<std::size_t>(j)]))
+            started.push_back(j);
+    if (!started.empty()) {
+        out << "MIPSTART " << started.size() << '\n';
+        for (std::int32_t j : started)
+            out << "  " << quoted(names[static_cast<std::size_t>(j)]) << ' '
+                << number(s.mipStart[static_cast<std::size_t>(j)]) << '\n';
+    }
     out << "ENDMODEL\n";
     out.flush();
     return out ? ZS_OK : ZS_ERR_CANNOT_OPEN_FILE;
@@ -300,6 +324,8 @@ struct FileModel {
     std::vector<double> numbers;
     std::vector<SpecialSet> sets;
     std::vector<SemiContinuous> semicontinuous;
+    std::vector<std::pair<std::int32_t, std::int32_t>> priorities;  // column, priority
+    std::vector<std::pair<std::int32_t, double>> mipStart;        // column, value
 };
 
 // Reads the file line by line; the first fault ends it with its code and line.
@@ -355,6 +381,8 @@ private:
     std::int32_t readList(FileModel& m);
     std::int32_t readSets(FileModel& m);
     std::int32_t readSemicontinuous(FileModel& m);
+    std::int32_t readPriorities(FileModel& m);
+    std::int32_t readMipStart(FileModel& m);
 
     std::ifstream& in_;
     std::string line_;
@@ -391,6 +419,14 @@ std::int32_t MpiReader::read(FileModel& m) {
     }
     if (is("SEMICONTINUOUS")) {
         if (std::int32_t rc = readSemicontinuous(m)) return rc;
+        if (!next() || quoteFault_) return ZS_ERR_FILE_SYNTAX;
+    }
+    if (is("PRIORITIES")) {
+        if (std::int32_t rc = readPriorities(m)) return rc;
+        if (!next() || quoteFault_) return ZS_ERR_FILE_SYNTAX;
+    }
+    if (is("MIPSTART")) {
+        if (std::int32_t rc = readMipStart(m)) return rc;
         if (!next() || quoteFault_) return ZS_ERR_FILE_SYNTAX;
     }
     if (!is("ENDMODEL") || words_.size() != 1) return ZS_ERR_FILE_SYNTAX;
@@ -573,6 +609,34 @@ std::int32_t MpiReader::readSemicontinuous(FileModel& m) {
     return ZS_OK;
 }
 
+std::int32_t MpiReader::readPriorities(FileModel& m) {
+    if (words_.size() != 2) return ZS_ERR_FILE_SYNTAX;
+    const auto n = parseCount(words_[1]);
+    if (!n) return ZS_ERR_FILE_SYNTAX;
+    for (std::int32_t k = 0; k < *n; ++k) {
+        if (!dataLine(2, 2)) return ZS_ERR_FILE_SYNTAX;
+        const auto col = column(words_[0]);
+        const auto priority = parseInteger(words_[1]);
+        if (!col || !priority || *priority < INT32_MIN || *priority > INT32_MAX) return ZS_ERR_FILE_SYNTAX;
+        m.priorities.emplace_back(*col, static_cast<std::int32_t>(*priority));
+    }
+    return ZS_OK;
+}
+
+std::int32_t MpiReader::readMipStart(FileModel& m) {
+    if (words_.size() != 2) return ZS_ERR_FILE_SYNTAX;
+    const auto n = parseCount(words_[1]);
+    if (!n) return ZS_ERR_FILE_SYNTAX;
+    for (std::int32_t k = 0; k < *n; ++k) {
+        if (!dataLine(2, 2)) return ZS_ERR_FILE_SYNTAX;
+        const auto col = column(words_[0]);
+        const auto value = parseNumber(words_[1]);
+        if (!col || !value) return ZS_ERR_FILE_SYNTAX;
+        m.mipStart.emplace_back(*col, *value);
+    }
+    return ZS_OK;
+}
+
 std::int32_t readMpi(ZSmodel handle, Model& model, const char* file) {
     if (!file || !*file) return ZS_ERR_INVALID_ARGUMENT;
     model.fileErrorLine = 0;
@@ -621,6 +685,14 @@ std::int32_t readMpi(ZSmodel handle, Model& model, const char* file) {
     }
     s.sets = std::move(m.sets);
     s.semicontinuous = std::move(m.semicontinuous);
+    if (!m.priorities.empty()) {
+        s.priority.assign(m.colNames.size(), 0);
+        for (const auto& [col, priority] : m.priorities) s.priority[static_cast<std::size_t>(col)] = priority;
+    }
+    if (!m.mipStart.empty()) {
+        s.mipStart.assign(m.colNames.size(), ModelStore::notGiven);
+        for (const auto& [col, value] : m.mipStart) s.mipStart[static_cast<std::size_t>(col)] = value;
+    }
     clearSolution(model);
     return ZS_OK;
 }

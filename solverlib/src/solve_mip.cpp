@@ -111,8 +111,13 @@ void applyPriorities(const ModelStore& s, CbcModel& cbc) {
         return;
     const std::int32_t top = *std::max_element(s.priority.begin(), s.priority.end());
     for (int i = 0; i < cbc.numberObjects(); ++i) {
-        auto* obj = dynamic_cast<CbcSimpleInteger*>(cbc.modifiableObject(i));
-        if (obj == nullptr) continue;
+        OsiObject* any = cbc.modifiableObject(i);
+        auto* obj = dynamic_cast<CbcSimpleInteger*>(any);
+        if (obj == nullptr) {
+            // Special sets come after every prioritised column.
+            if (any != nullptr) any->setPriority(2 + top);
+            continue;
+        }
         const auto col = static_cast<std::size_t>(obj->columnNumber());
         obj->setPriority(1 + top - std::max(0, s.priority[col]));
     }

@@ -88,7 +88,7 @@ TEST(MpiFiles, ANonlinearModelReadsBackExactlyAndSolvesToTheSameOptimum) {
     std::remove(second.c_str());
 }
 
-TEST(MpiFiles, IntegerColumnsSetsAndSemicontinuousColumnsAreKept) {
+TEST(MpiFiles, IntegerColumnsSetsSemicontinuousColumnsPrioritiesAndStartsAreKept) {
     // max 3a + 2b + c + 4d, a + b + c + d <= 2.5, SOS1 {a, b, c}, d semicontinuous in [1, 1.5].
     ModelText m(4, 0.0, 1.0);
     m.vartype = {'C', 'C', 'I', 'C'};
@@ -108,12 +108,17 @@ TEST(MpiFiles, IntegerColumnsSetsAndSemicontinuousColumnsAreKept) {
     const std::int32_t sc[] = {3};
     const double lo[] = {1.0}, hi[] = {1.5};
     ASSERT_EQ(ZSloadSemiContData(a.model, 1, sc, lo, hi), ZS_OK);
+    const std::int32_t priorities[] = {0, 0, 5, 0};
+    ASSERT_EQ(ZSloadVarPriorities(a.model, priorities), ZS_OK);
+    const double start[] = {1, 0, 0, 1};
+    ASSERT_EQ(ZSloadMIPVarStartPoint(a.model, start), ZS_OK);
 
     const std::string file = temp("zumra_mixed.mpi");
     ASSERT_EQ(ZSwriteMPIFile(a.model, file.c_str()), ZS_OK);
     const std::string text = slurp(file);
     EXPECT_NE(text.find("SETS 1\n  SOS1 0 3\n    C1 1\n    C2 2\n    C3 3\n"
-                        "SEMICONTINUOUS 1\n  C4 1 1.5\nENDMODEL\n"),
+                        "SEMICONTINUOUS 1\n  C4 1 1.5\nPRIORITIES 1\n  C3 5\n"
+                        "MIPSTART 4\n  C1 1\n  C2 0\n  C3 0\n  C4 1\nENDMODEL\n"),
               std::string::npos)
         << text;
     Session b;
@@ -121,6 +126,9 @@ TEST(MpiFiles, IntegerColumnsSetsAndSemicontinuousColumnsAreKept) {
     const std::string again = temp("zumra_mixed2.mpi");
     ASSERT_EQ(ZSwriteMPIFile(b.model, again.c_str()), ZS_OK);
     EXPECT_EQ(slurp(again), text);
+    std::int32_t read[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(ZSgetVarPriorities(b.model, read), ZS_OK);
+    EXPECT_EQ(std::vector<std::int32_t>(read, read + 4), std::vector<std::int32_t>({0, 0, 5, 0}));
 
     std::int32_t status = 0;
     ASSERT_EQ(ZSsolveMIP(a.model, &status), ZS_OK);
