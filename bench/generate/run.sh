@@ -11,8 +11,9 @@
 # speedup is glpsol's time over kesmo's, mem_ratio kesmo's peak memory over glpsol's; the
 # goal at N = 1000 is a speedup of at least 10 on all threads and a mem_ratio below 0.40.
 #
-# Environment: BUILD_DIR (default build-bench). Needs glpsol and /usr/bin/time:
-# scripts/install-bench-deps.sh.
+# Environment: BUILD_DIR (default build-bench); REPEAT (default 1) runs each program that
+# many times and keeps the shortest time (and the largest memory), for a shared machine.
+# Needs glpsol and /usr/bin/time: scripts/install-bench-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=../lib/models.sh
@@ -24,6 +25,11 @@ if ! [[ "$N" =~ ^[0-9]+$ ]] || [ "$N" -lt 100 ] || [ "$N" -gt 2000 ]; then
   exit 2
 fi
 BUILD_DIR=${BUILD_DIR:-build-bench}
+REPEAT=${REPEAT:-1}
+if ! [[ "$REPEAT" =~ ^[1-9][0-9]*$ ]]; then
+  echo "REPEAT must be a positive whole number" >&2
+  exit 2
+fi
 need_tools
 build_kesmo "$BUILD_DIR"
 kesmo=$(realpath "$BUILD_DIR/kesmo")
@@ -31,10 +37,22 @@ kesmo=$(realpath "$BUILD_DIR/kesmo")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# timed, REPEAT times: the shortest time and the largest memory.
+best_of() {  # output-file command...
+  local i s m bs="" bm=0
+  for ((i = 0; i < REPEAT; i++)); do
+    read -r s m < <(timed "$@") || true
+    [ -n "${m:-}" ] || return 1
+    if [ -z "$bs" ] || awk -v a="$s" -v b="$bs" 'BEGIN { exit !(a < b) }'; then bs=$s; fi
+    [ "$m" -gt "$bm" ] && bm=$m
+  done
+  echo "$bs $bm"
+}
+
 vars=$((N * N))
 rows=$((2 * N))
 mathprog_transport "$N" >"$work/transport.mod"
-read -r gs gm < <(timed "$work/glpsol.txt" glpsol --check --math "$work/transport.mod")
+read -r gs gm < <(best_of "$work/glpsol.txt" glpsol --check --math "$work/transport.mod")
 gcols=$(sed -n 's/^Number of columns *= *\([0-9]*\).*/\1/p' "$work/glpsol.txt")
 grows=$(sed -n 's/^Number of rows *= *\([0-9]*\).*/\1/p' "$work/glpsol.txt")
 status=0
@@ -49,7 +67,7 @@ printf "%12s %10s %10s %10s %14s %14s %10s\n" threads kesmo_s glpsol_s speedup \
   kesmo_kb glpsol_kb mem_ratio
 for threads in 1 0; do
   kesmo_transport "$N" "$threads" stats >"$work/transport.ktf"
-  read -r ks km < <(cd "$work" && timed kesmo.txt "$kesmo" transport.ktf)
+  read -r ks km < <(cd "$work" && best_of kesmo.txt "$kesmo" transport.ktf)
   kvars=$(sed -n 's/.*Vars= *\([0-9]*\).*/\1/p' "$work/kesmo.txt" | head -1)
   krows=$(sed -n 's/.*Rows= *\([0-9]*\).*/\1/p' "$work/kesmo.txt" | head -1)
   # The statistics count the objective among the rows.

@@ -11,7 +11,7 @@ bool execFunctionOp(ExecContext& ctx, std::int32_t opcode) {
            runSolveOp(ctx, opcode) || runSolutionQueryOp(ctx, opcode) ||
            runScenarioOp(ctx, opcode) ||
            runDataOp(ctx, opcode) || runRandomOp(ctx, opcode) || runMatrixOp(ctx, opcode) ||
-           runIntegralOp(ctx, opcode);
+           runIntegralOp(ctx, opcode) || runChartOp(ctx, opcode) || runRLinkOp(ctx, opcode);
 }
 
 namespace fnrules {

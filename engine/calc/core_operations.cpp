@@ -87,9 +87,28 @@ bool haveOperands(ExecContext& ctx, std::int32_t n) {
     return false;
 }
 
+// An attribute or variable of a dense set subscripted by whole numbers: its slot by
+// arithmetic, as the general path below finds it. False (nothing changed) when the
+// element is not of that plain kind.
+bool pushDenseElement(ExecContext& ctx, std::int32_t e, std::int32_t q) {
+    if (e < 1 || ctx.hasDeferred()) return false;
+    const DenseShape* shape = ctx.denseShape(q);
+    if (shape == nullptr || ctx.sp < shape->dim) return false;
+    const std::int32_t low = ctx.sp - shape->dim + 1;
+    for (std::int32_t i = low; i <= ctx.sp; ++i)
+        if (ctx.kind[i] != KIND_NUMBER) return false;
+    const std::int64_t p = shape->member(ctx.val.data() + low);
+    const std::int32_t slot = p >= 1 ? shape->slot(p, e) : 0;
+    if (slot < 1) return false;
+    ctx.sp = low - 1;
+    pushVariable(ctx, slot);
+    return true;
+}
+
 void pushElement(ExecContext& ctx) {
     std::int32_t e = ctx.word(ctx.ip + 1), q = ctx.word(ctx.ip + 2);
     ctx.ip += 2;
+    if (pushDenseElement(ctx, e, q)) return;
     if (!ctx.computeObject(q)) return;
     const std::int32_t n = std::max(1, parentCount(ctx.pool, ctx.state, q));
     if (!haveOperands(ctx, n)) return;
@@ -402,11 +421,134 @@ void openLoop(ExecContext& ctx) {
     for (std::int32_t k = 0; k < claim; ++k) ctx.frame[static_cast<std::size_t>(++ctx.nframe)] = NOMEMBER;
 }
 
+// True when the body of the loop whose GETNEXT is at g (up to its GOTO back to g) holds
+// only the operations runPlainLoop does itself.
+bool plainLoopBody(const ExecContext& ctx, std::int32_t g) {
+    constexpr std::int32_t MAXBODY = 96;
+    const std::int32_t last = *ctx.args.last;
+    if (g + 1 > last) return false;
+    const std::int32_t exit = g + 1 + ctx.word(g + 1);
+    std::int32_t p = g + 2;
+    while (p <= last && p <= g + MAXBODY) {
+        const std::int32_t op = ctx.word(p);
+        switch (op) {
+        case OP_LINEMARK:
+        case OP_PUSHX: p += 2; continue;
+        case OP_PUSHS: p += 3; continue;
+        case OP_PUSHN: p += 1 + std::max(ctx.state->WORDSPERDBL, 0); continue;
+        case OP_BEGSUBSCR:
+        case OP_ADD:
+        case OP_SUB:
+        case OP_MUL: p += 1; continue;
+        case OP_ENDSUBSCR:
+            // The row-name look-ahead of a condition's end is left to the general path.
+            if (p + 1 <= last && ctx.word(p + 1) == OP_IFGOTO) return false;
+            p += 1;
+            continue;
+        case OP_GOTO: return p + 1 <= last && p + 1 + ctx.word(p + 1) == g && exit > p + 1;
+        default: return false;
+        }
+    }
+    return false;
+}
+
+// Model mode: the members left in the innermost loop, run here operation by operation
+// with the general path's results (values, kinds, marks, line marks, jump polling) while
+// each operation stays of the plain kind; at the first that does not, ip stands on it
+// and the general path goes on. False when the loop is not of that kind at all.
+bool runPlainLoop(ExecContext& ctx) {
+    if (ctx.calcMode || ctx.hasDeferred() || ctx.nloops < 1) return false;
+    const std::int32_t g = ctx.ip;
+    SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
+    const DenseShape* shape = loop.step == -1 ? nullptr : ctx.denseShape(loop.set);
+    if (loop.step != -1 && (shape == nullptr || shape->dim != loop.step)) return false;
+    if (!ctx.plainLoopKnown(g, [&] { return plainLoopBody(ctx, g); })) return false;
+    const std::int32_t step = std::abs(loop.step);
+    const std::int32_t indexBase = ctx.depth > 0 ? ctx.calls[static_cast<std::size_t>(ctx.depth)].indexBase : 0;
+    auto bail = [&ctx](std::int32_t p) {
+        ctx.ip = p;
+        ctx.jumped = true;
+        return true;
+    };
+    for (;;) {
+        // GETNEXT
+        loop.cursor += step;
+        if (loop.cursor > loop.limit) {
+            ctx.jump(g + 1);
+            return true;
+        }
+        if (loop.step == -1) {
+            ctx.frame[static_cast<std::size_t>(loop.firstPos)] = loop.cursor;
+        } else {
+            shape->tuple((loop.cursor + step - 1) / step, [&ctx, &loop](std::int32_t j, std::int32_t v) {
+                ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = v;
+            });
+        }
+        std::int32_t p = g + 2;
+        for (;;) {
+            if (ctx.sp + 2 >= STACKSIZE) return bail(p);
+            const std::int32_t op = ctx.word(p);
+            if (op == OP_GOTO) {
+                ctx.ip = p;
+                if (!ctx.jump(p + 1)) return true;
+                ctx.jumped = false;
+                break;
+            }
+            switch (op) {
+            case OP_LINEMARK:
+                *ctx.args.sourceLine = ctx.word(p + 1);
+                p += 2;
+                continue;
+            case OP_BEGSUBSCR:
+                ctx.condDepth += 1;
+                p += 1;
+                continue;
+            case OP_ENDSUBSCR:
+                if (ctx.sp < 1 || ctx.kind[ctx.sp] != KIND_NUMBER) return bail(p);
+                ctx.condDepth -= 1;
+                ctx.index[ctx.sp] = -1;
+                p += 1;
+                continue;
+            case OP_PUSHX: {
+                const std::int32_t k = ctx.word(p + 1) + indexBase;
+                if (k < 1 || k > MAXINDEXPOS) return bail(p);
+                ctx.push(ctx.frame[static_cast<std::size_t>(k)]);
+                p += 2;
+                continue;
+            }
+            case OP_PUSHN:
+                ctx.ip = p;
+                ctx.push(ctx.inlineDouble(p + 1));
+                p += 1 + std::max(ctx.state->WORDSPERDBL, 0);
+                continue;
+            case OP_PUSHS:
+                ctx.ip = p + 2;
+                if (!pushDenseElement(ctx, ctx.word(p + 1), ctx.word(p + 2))) return bail(p);
+                p += 3;
+                continue;
+            default: {  // ADD, SUB, MUL
+                if (ctx.sp < 2 || ctx.hasDeferred() || ctx.isString(ctx.sp) || ctx.isString(ctx.sp - 1))
+                    return bail(p);
+                const double b = ctx.val[ctx.sp];
+                ctx.sp -= 1;
+                const std::int32_t i = ctx.sp;
+                const double a = ctx.val[i];
+                ctx.combineKinds(i, 2);
+                ctx.val[i] = op == OP_ADD ? a + b : (op == OP_SUB ? a + (-b) : a * b);
+                p += 1;
+                continue;
+            }
+            }
+        }
+    }
+}
+
 void nextMember(ExecContext& ctx) {
     if (ctx.nloops < 1) {
         ctx.internalError();
         return;
     }
+    if (runPlainLoop(ctx)) return;
     SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
     loop.cursor += std::abs(loop.step);
     if (loop.cursor > loop.limit) {
@@ -419,6 +561,12 @@ void nextMember(ExecContext& ctx) {
         return;
     }
     const std::int32_t d = loop.step;
+    if (const DenseShape* shape = ctx.denseShape(loop.set); shape != nullptr && shape->dim == d) {
+        shape->tuple((loop.cursor + d - 1) / d, [&ctx, &loop](std::int32_t j, std::int32_t v) {
+            ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = v;
+        });
+        return;
+    }
     if (denseSet(ctx.pool, ctx.state, loop.set)) {
         std::int32_t q = loop.set, member = (loop.cursor + d - 1) / d, dim = 0;
         std::array<std::int32_t, settab::MAXDIM + 16> tuple{};

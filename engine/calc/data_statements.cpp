@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/calc/function_rules.h"
+#include "engine/calc/link_arguments.h"
 #include "engine/compiler/compile_driver.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/output_channels.h"
@@ -60,23 +61,6 @@ void setFileField(KSMTYPE* s, std::string_view file) {
 void failWith(ExecContext& ctx, std::int32_t n) {
     SAVEERRSTATE(ctx.pool, ctx.state, ctx.args.record);
     ctx.fail(n);
-}
-
-// Merges the link arguments' tags; false (the run ended) when one carries an error.
-bool argumentsClean(ExecContext& ctx, std::int32_t lo) {
-    if (!ctx.hasDeferred() || lo > ctx.sp) return true;
-    const std::int32_t t = ctx.maxTag(lo, ctx.sp);
-    if (t < 1) return true;
-    ctx.tag[ctx.sp] = t;
-    ctx.raise(ctx.sp);
-    return false;
-}
-
-// Pops entries down to lo - 1, releasing the text blocks that are the newest temporaries.
-void popTo(ExecContext& ctx, std::int32_t lo) {
-    for (std::int32_t i = ctx.sp; i >= lo; --i)
-        if (ctx.isString(i)) ctx.releaseIfNewest(ctx.index[i]);
-    ctx.sp = lo - 1;
 }
 
 struct Column {

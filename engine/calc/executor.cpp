@@ -198,7 +198,22 @@ std::string_view ExecContext::inlineText(std::int32_t p) const {
     return {reinterpret_cast<const char*>(wordAddress(p + 1)), static_cast<std::size_t>(n)};
 }
 
-void ExecContext::rebase() { CODEBASE(state, &base); }
+void ExecContext::rebase() {
+    CODEBASE(state, &base);
+    for (DenseShape& shape : shapes) shape.set = 0;
+    for (auto& entry : plainLoops) entry.first = 0;
+}
+
+const DenseShape* ExecContext::denseShape(std::int32_t q) {
+    if (calcMode || q < 1) return nullptr;
+    for (const DenseShape& shape : shapes)
+        if (shape.set == q) return shape.dim > 0 ? &shape : nullptr;
+    // Remembered also when not dense, so that the test is made once.
+    DenseShape& shape = shapes[nextShape];
+    nextShape = (nextShape + 1) % shapes.size();
+    shape = denseShapeOf(pool, state, q);
+    return shape.dim > 0 ? &shape : nullptr;
+}
 
 void ExecContext::fail(std::int32_t n) {
     if (!ended) errnum = n;

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "engine/calc/error_state.h"
 #include "engine/core/ksmtype.h"
+#include "engine/generate/dense_sets.h"
 
 namespace calc {
 
@@ -173,8 +175,27 @@ public:
     double inlineDouble(std::int32_t p) const;
     // The characters of the inline text whose count word is at p.
     std::string_view inlineText(std::int32_t p) const;
-    // CODEBASE: after anything that may allocate pool memory.
+    // CODEBASE: after anything that may allocate pool memory (which may also change the
+    // set tables: the dense shapes are forgotten).
     void rebase();
+    // The shape of set q when q is a computed dense set of 1..MAXDIM positions in model
+    // mode; nullptr otherwise (the general path then applies).
+    const DenseShape* denseShape(std::int32_t q);
+    std::array<DenseShape, 4> shapes{};
+    std::size_t nextShape = 0;
+    // Whether the loop body after the GETNEXT at g is plain, `test` deciding it once per
+    // code block.
+    template <class Test>
+    bool plainLoopKnown(std::int32_t g, Test test) {
+        for (const auto& [at, plain] : plainLoops)
+            if (at == g) return plain;
+        auto& entry = plainLoops[nextPlainLoop];
+        nextPlainLoop = (nextPlainLoop + 1) % plainLoops.size();
+        entry = {g, test()};
+        return entry.second;
+    }
+    std::array<std::pair<std::int32_t, bool>, 4> plainLoops{};
+    std::size_t nextPlainLoop = 0;
 
     // Ends the run with error number n (the first error wins).
     void fail(std::int32_t n);

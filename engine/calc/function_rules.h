@@ -60,5 +60,7 @@ bool runRandomOp(ExecContext& ctx, std::int32_t opcode);      // random_function
 bool runMatrixOp(ExecContext& ctx, std::int32_t opcode);      // matrix_statements.cpp
 bool runIntegralOp(ExecContext& ctx, std::int32_t opcode);    // integration.cpp
 bool runDataOp(ExecContext& ctx, std::int32_t opcode);          // data_statements.cpp
+bool runChartOp(ExecContext& ctx, std::int32_t opcode);         // chart_dispatch.cpp
+bool runRLinkOp(ExecContext& ctx, std::int32_t opcode);        // r_statements.cpp
 
 }  // namespace calc

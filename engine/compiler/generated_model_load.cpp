@@ -1,5 +1,7 @@
 #include "engine/compiler/generated_model_load.h"
 
+#include <malloc.h>
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "engine/core/model_text.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
+#include "engine/core/pool_trim.h"
 #include "engine/core/timers.h"
 #include "engine/generate/parallel_scalarisation.h"
 #include "engine/generate/row_wise_load.h"
@@ -102,6 +105,10 @@ bool loadStore(std::int32_t* pool, KSMTYPE* state, std::int32_t constraintRows) 
         const std::int32_t v = j <= state->COLCOUNT ? word(pool, state, state->COLVARMAP, state->GENBASE + j) : 0;
         x[j - 1] = (v >= 1 && values != nullptr) ? values[v - 1] : 0.0;
     }
+    // The library's copy of the model is the largest allocation of the run: let it take
+    // the pages that the generation's released work blocks left behind.
+    returnFreePoolPages(pool, state);
+    malloc_trim(0);
     std::int32_t code = 100;
     KSBPOST(state, &code, " Generating nonzero matrix ...");
     if (const std::int32_t rc = ZSSETUSERCALC(&state->ZSMODELHANDLE, state); rc != 0)
@@ -356,6 +363,10 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
         } else {
             std::int32_t t0 = 0, t1 = 0;
             if (state->TRACELEVEL > 0) CLOCKHS(&t0);
+            // The structural analysis leaves its released work blocks' pages behind; the
+            // scalar store and the library's copy that follow need the room.
+            returnFreePoolPages(pool, state);
+            malloc_trim(0);
             SCALARIZEMODEL_P(pool, state, &status);
             if (status >= 1 && status <= 16) {
                 std::int32_t rowwise = 0;
@@ -370,7 +381,10 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
             }
             if (!loadStore(pool, state, constraintRows)) return false;
             // The library holds its own copy now; a traced run keeps the store to inspect.
-            if (state->TRACELEVEL <= 0) RLSSCALARINS(pool, state);
+            if (state->TRACELEVEL <= 0) {
+                RLSSCALARINS(pool, state);
+                malloc_trim(0);
+            }
         }
     }
     {
@@ -404,16 +418,10 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
     if (!fillRowMap(pool, state)) return false;
     WINDOZ();
     if (state->SEMICCOUNT > 0 && !loadSemicontinuous(pool, state)) return false;
-    {
-        // Without memory for the read-back the model still solves; only the listings lack it.
-        std::int32_t status = 0;
-        READBACKMODEL(pool, state, &status);
-        if (status == 1) show(pool, state, 0);
-        if (status == 2) {
-            show(pool, state, 191);
-            return false;
-        }
-    }
+    // The read-back of an earlier model is stale now; a new one is made when a listing
+    // first asks for it (ensureReadBack), since a model that is only counted or solved
+    // never needs that second copy.
+    RLSREADBACK(pool, state);
     SAVEMODELTEXT(pool, state, &state->GENTEXT, &state->GENTEXTLEN);
     if (interrupted(pool, state)) return false;
     if (state->NEGPRIORITY != 0 && state->OPTIONCOPIES.OUTLEVEL == 0) {

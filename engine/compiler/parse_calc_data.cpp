@@ -1,6 +1,7 @@
 // Data statements of CALC sections: objects = @TEXT(...) / @POINTER(...) / @READLN(...) /
-// @READRM(...), and @TEXT(...) = objects or written items, @POINTER(...) = objects. Unlike
-// the DATA section's statements they are compiled to code that the calc executor runs.
+// @READRM(...) / @R(...), and @TEXT(...) = objects or written items, @POINTER(...) /
+// @R(...) = objects, and the R commands @RCMD(...). Unlike the DATA section's statements
+// they are compiled to code that the calc executor runs.
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,12 +31,13 @@ std::int32_t opcodeOf(std::int32_t source) {
     case T_READLN: return OP_READLN;
     case T_OLE: return OP_OLE;
     case T_ODBC: return OP_ODBC;
+    case T_R: return OP_R;
     default: return OP_READRM;
     }
 }
 
 void refuseUnbuilt(Parser& p, std::int32_t source) {
-    if (source == T_R || source == T_RCMD || source == T_IMPORT) p.fail(ST_NOTBUILT);
+    if (source == T_IMPORT) p.fail(ST_NOTBUILT);
     if (source == T_WKX) p.fail(ST_WKX);
 }
 
@@ -143,7 +145,16 @@ void calcDataInput(Parser& p) {
 // token that ended the statement.
 std::int32_t calcDataOutput(Parser& p, std::int32_t source, std::span<const std::int32_t> ends) {
     refuseUnbuilt(p, source);
-    if (source != T_TEXTSRC && source != T_POINTER && source != T_OLE && source != T_ODBC)
+    if (source == T_RCMD) {
+        // @RCMD( command {, command} ): the commands, then the call with their number.
+        const std::int32_t ncommands = linkArguments(p);
+        emitWords(p, {OP_RCMD, ncommands});
+        const std::int32_t end = p.read(ends);
+        if (end <= 0) p.fail(ST_SYNTAX);
+        return end;
+    }
+    if (source != T_TEXTSRC && source != T_POINTER && source != T_OLE && source != T_ODBC &&
+        source != T_R)
         p.fail(ST_SYNTAX);
     const std::int32_t nargs = linkArguments(p);
     p.expect(T_EQ);

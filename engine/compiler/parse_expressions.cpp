@@ -36,6 +36,8 @@ bool takesReferences(std::int32_t t) { return t == 213 || t == 280 || t == 331 |
 
 // Declarations that name rows of the model.
 bool takesRows(std::int32_t t) { return t == 339 || t == 236 || t == 333; }
+// @CHARTPCURVE(, @CHARTPCONTOUR( and @CHARTPSURFACE( name the procedure they sample.
+bool takesProcedure(std::int32_t t) { return t >= 352 && t <= 354; }
 
 }  // namespace
 
@@ -258,8 +260,11 @@ void Parser::nameOperand() {
         op(OP_PUSHSUBM, f.index);
         return;
     case SYMKIND_PROC:
-        // A procedure stands only as a statement or as @INTEGRAL('s first argument.
-        fail(ST_PROCREF);
+        // A procedure stands only as a statement, as @INTEGRAL('s first argument and as
+        // the function of a function plot.
+        if (plotArgs_ == 0) fail(ST_PROCREF);
+        op(OP_PROCPTR, f.index);
+        return;
     case SYMKIND_PROCARG:
         if (section_ != Section::Procedure) fail(ST_SYNTAX);
         op(OP_PUSHDUMMYVAR, f.index);
@@ -299,8 +304,10 @@ void Parser::genericCall(std::int32_t t, std::int32_t code) {
     newState(7);
     const bool references = takesReferences(t);
     const bool rows = takesRows(t);
+    const bool procedures = takesProcedure(t);
     if (references) ++outputArgs_;
     if (rows) ++rowArgs_;
+    if (procedures) ++plotArgs_;
     pushMarker(2);
     const std::int32_t n = argumentList(TOKENARGS[t]);
     popMarker(2);
@@ -310,6 +317,7 @@ void Parser::genericCall(std::int32_t t, std::int32_t code) {
     if (t == T_SOLU && n > 3) fail(ST_SOLUUSE);
     if (references) --outputArgs_;
     if (rows) --rowArgs_;
+    if (procedures) --plotArgs_;
     if (layout == CodeLayout::OneInt)
         op(code, n);
     else

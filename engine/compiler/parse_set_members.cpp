@@ -23,22 +23,29 @@ constexpr std::int32_t kNormalNames = 11;
 constexpr std::int32_t ST_DBARGS = 35;     // an unusable @ODBC( argument list
 constexpr std::int32_t ST_SHEETARGS = 23;   // an unusable @OLE( argument list
 
+// The texts up to the closing parenthesis, separated by commas; anything else fails with
+// `fault`.
+std::vector<std::string> textArguments(Parser& p, std::int32_t fault) {
+    std::vector<std::string> args;
+    const std::int32_t first[] = {T_RPAREN, TOK_TEXT};
+    const std::int32_t seps[] = {T_COMMA, T_RPAREN};
+    for (std::int32_t t = p.read(first); t != T_RPAREN;) {
+        if (t != TOK_TEXT) p.fail(fault);
+        args.emplace_back(p.text());
+        const std::int32_t sep = p.read(seps);
+        if (sep == T_RPAREN) break;
+        if (sep != T_COMMA) p.fail(fault);
+        t = p.read1(TOK_TEXT);
+    }
+    return args;
+}
+
 // The members of primitive set q from one column of a database table, "@ODBC(" read:
 // data source (the model's title when empty), table and column (both the set's name
 // when not given).
 std::vector<std::string> databaseMembers(Parser& p, std::int32_t* pool, KSMTYPE* state,
                                          std::int32_t q) {
-    std::vector<std::string> args;
-    const std::int32_t first[] = {T_RPAREN, TOK_TEXT};
-    const std::int32_t seps[] = {T_COMMA, T_RPAREN};
-    for (std::int32_t t = p.read(first); t != T_RPAREN;) {
-        if (t != TOK_TEXT) p.fail(ST_DBARGS);
-        args.emplace_back(p.text());
-        const std::int32_t sep = p.read(seps);
-        if (sep == T_RPAREN) break;
-        if (sep != T_COMMA) p.fail(ST_DBARGS);
-        t = p.read1(TOK_TEXT);
-    }
+    const std::vector<std::string> args = textArguments(p, ST_DBARGS);
     if (args.size() > 3) p.fail(ST_DBARGS);
     const std::string set = msgfmt::symbolName(pool, state, SYMKIND_SET, q);
     const std::string source = !args.empty() && !args[0].empty() ? args[0] : dblink::defaultSource(pool, state);
@@ -54,17 +61,7 @@ std::vector<std::string> databaseMembers(Parser& p, std::int32_t* pool, KSMTYPE*
 // The members of primitive set q from a range of a workbook, "@OLE(" read: workbook and
 // range (the set's name when not given).
 std::vector<std::string> workbookMembers(Parser& p, std::int32_t* pool, KSMTYPE* state, std::int32_t q) {
-    std::vector<std::string> args;
-    const std::int32_t first[] = {T_RPAREN, TOK_TEXT};
-    const std::int32_t seps[] = {T_COMMA, T_RPAREN};
-    for (std::int32_t t = p.read(first); t != T_RPAREN;) {
-        if (t != TOK_TEXT) p.fail(ST_SHEETARGS);
-        args.emplace_back(p.text());
-        const std::int32_t sep = p.read(seps);
-        if (sep == T_RPAREN) break;
-        if (sep != T_COMMA) p.fail(ST_SHEETARGS);
-        t = p.read1(TOK_TEXT);
-    }
+    const std::vector<std::string> args = textArguments(p, ST_SHEETARGS);
     if (args.size() > 2) p.fail(ST_SHEETARGS);
     const std::string workbook = args.empty() ? std::string() : args[0];
     const std::string range =

@@ -263,6 +263,7 @@ public:
     std::int32_t writefor_ = 0;
     std::int32_t outputArgs_ = 0;   // arguments of an output function: names as references
     std::int32_t rowArgs_ = 0;      // arguments of a declaration that names rows
+    std::int32_t plotArgs_ = 0;     // arguments of a function plot: a procedure may stand
     std::int32_t condDim_ = 0;      // dimension of the set whose membership condition is read
     bool init_ = false;             // the data section is an INIT section
     std::int32_t lastTerm_ = 0;     // the token that ended a membership condition

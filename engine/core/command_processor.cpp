@@ -24,6 +24,7 @@
 #include "engine/core/small_reports.h"
 #include "engine/core/timers.h"
 #include "engine/core/unbuilt_commands.h"
+#include "engine/datalinks/r_link.h"
 #include "engine/solver/model_debugger.h"
 #include "engine/datalinks/model_import.h"
 #include "engine/datalinks/solver_log.h"
@@ -957,6 +958,11 @@ extern "C" void COMMND(std::int32_t* pool, KSMTYPE* state, std::int64_t* envHand
         commandLoop(pool, state);
     } catch (...) {
         // Nothing may cross into the caller; the session ends as after QUIT.
+    }
+    // The R session ends with the run; the library, and R in it, stay loaded.
+    if (state->RSESSION != 0) {
+        RLINKDELETE(&state->RMODULE, &state->RSESSION);
+        state->RSESSION = 0;
     }
     state->CMDREQUEST = 0;
     state->LINECAP = linecap;

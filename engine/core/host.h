@@ -67,4 +67,44 @@ std::int32_t SIGERROR(std::int64_t* envSlot, std::int32_t* errnum, const char* t
 std::int32_t STATUPD(std::int64_t* envSlot, std::int32_t* code, std::int32_t* value);
 std::int32_t WATSUPGEN(std::int64_t* envSlot, std::int32_t* progress);
 std::int32_t NWATSUPC(std::int64_t* envSlot, std::int32_t* progress, double* values);
+// Chart windows. A handle is a 64-bit word that the creating call fills and every later
+// call receives by address. Texts end with a NUL; the length after each is passed by value
+// and is not a text length unless a call says so. Each returns 1 when done, 0 on failure.
+// The template chart of @CHART: its settings object, modes 1 none, 2 a set's name, 3 text.
+std::int32_t CHARTCREATE(void* state, std::int64_t* handle);
+std::int32_t CHARTTEMPLATESTRING(std::int64_t* handle, const char* text, std::int64_t len);
+std::int32_t CHARTTYPE(std::int64_t* handle, const char* name, std::int64_t len);
+std::int32_t CHARTHEADER(std::int64_t* handle, const char* text, std::int64_t len);
+std::int32_t CHARTLEGEND(std::int64_t* handle, std::int32_t* mode, const char* text,
+                         std::int64_t len);
+std::int32_t CHARTAXISLABELS(std::int64_t* handle, std::int32_t* mode, const char* text,
+                             std::int64_t len);
+std::int32_t CHARTHISTOBINS(std::int64_t* handle, std::int32_t* bins);
+std::int32_t CHARTDISPLAY(std::int64_t* handle);
+std::int32_t CHARTDELETE(std::int64_t* handle);
+// The chart documents of the typed charts and function plots.
+std::int32_t CHART2CREATE(std::int64_t* handle);
+std::int32_t CHART2DELETE(std::int64_t* handle);
+// The type by name (BAR, ..., TORNADO, any case); len counts the name and its NUL.
+std::int32_t CHART2TYPE(std::int64_t* handle, const char* name, std::int64_t len);
+std::int32_t CHART2TITLE(std::int64_t* handle, const char* text, std::int64_t len);
+std::int32_t CHART2XAXISTITLE(std::int64_t* handle, const char* text, std::int64_t len);
+std::int32_t CHART2YAXISTITLE(std::int64_t* handle, const char* text, std::int64_t len);
+std::int32_t CHART2ZAXISTITLE(std::int64_t* handle, const char* text, std::int64_t len);
+// n NUL-separated texts: category labels, y-axis labels, one legend per group.
+std::int32_t CHART2LABELS(std::int64_t* handle, std::int32_t* n, const char* text,
+                          std::int64_t len);
+std::int32_t CHART2YAXISLABELS(std::int64_t* handle, std::int32_t* n, const char* text,
+                               std::int64_t len);
+std::int32_t CHART2LEGENDS(std::int64_t* handle, std::int32_t* n, const char* text,
+                           std::int64_t len);
+std::int32_t CHART2HISTOBINS(std::int64_t* handle, std::int32_t* bins);
+std::int32_t CHART2GANTTTASKS(std::int64_t* handle, std::int32_t* n);
+std::int32_t CHART2TORNADOBASE(std::int64_t* handle, double* base);
+std::int32_t CHART2STACKEDBARDIR(std::int64_t* handle, std::int32_t* direction);
+// n values; n + 1 group bounds in objects; the object number of every value loaded.
+std::int32_t CHART2LOADDATA(std::int64_t* handle, std::int32_t* n, double* values);
+std::int32_t CHART2LOADGROUPDATA(std::int64_t* handle, std::int32_t* n, std::int32_t* bounds);
+std::int32_t CHART2LOADOBJECTDATA(std::int64_t* handle, std::int32_t* n, std::int32_t* objects);
+std::int32_t CHART2SHOW(std::int64_t* handle);
 }

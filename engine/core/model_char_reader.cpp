@@ -306,6 +306,29 @@ ModelTextRef modelTextRef(std::int32_t* pool, const KSMTYPE* state, const char* 
     return {chars, 0};
 }
 
+std::int32_t readPlainChars(std::int32_t* pool, const KSMTYPE* state, char comment,
+                            const ModelTextRef& text, std::int32_t* modptr, std::int32_t end,
+                            char* out, std::int32_t room) {
+    const std::int32_t n = state->NUMLINES;
+    if (room <= 0 || state->PUSHCNT >= 1 || state->FILEUNITS.UNITCUR != 0 ||
+        state->OLDSYNTAX == 1 || state->QUOTESTATE != '\0' || state->TRACELEVEL >= 6 || n <= 0 ||
+        state->LINETAB <= 0 || text.chars == nullptr || pool == nullptr || state->READLINE > n ||
+        state->READLINE < 0)
+        return 0;
+    // Up to the end of the current line, which the next character would announce.
+    const std::int32_t limit = std::min(lineStart(pool, state, state->READLINE + 1) - 1, end);
+    std::int32_t p = std::max(*modptr, 0);
+    std::int32_t k = 0;
+    while (k < room && p < limit) {
+        const char x = text.chars[p];
+        if (x == '\0' || x == '@' || isQuote(x) || (comment != ' ' && x == comment)) break;
+        out[k++] = x;
+        ++p;
+    }
+    *modptr = p;
+    return k;
+}
+
 void readModelChar(std::int32_t* pool, KSMTYPE* state, char comment, ModelTextRef& text,
                    std::int32_t* modptr, std::int32_t end, std::int32_t* more, char* character,
                    std::int32_t* endFlag, std::int32_t* status) {

@@ -94,6 +94,10 @@ void fillBuffer(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int
         return *status == READER_OK && endFlag == 0;
     };
     while (state->BUFFEND < cap - 8) {
+        // Plain runs of the text at once; the reader's rules one character at a time.
+        state->BUFFEND += readPlainChars(pool, state, kReaderComment, text, modptr, end,
+                                         buf + state->BUFFEND, cap - 8 - state->BUFFEND);
+        if (state->BUFFEND >= cap - 8) break;
         char c = ' ';
         std::int32_t more = 0;
         if (!take(c, more)) break;
@@ -280,6 +284,7 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
 
     // The symbol's start: the next non-blank character, refilling as needed.
     std::int32_t start = 0;
+    char first = ' ';
     for (;;) {
         bool filled = false;
         const std::int32_t before = state->BUFFEND - std::max(state->BUFFPTR, 0);
@@ -287,6 +292,7 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
         const bool nothingNew = filled && state->BUFFEND <= LINEMARKLEN + std::max(before, 0);
         const char c = nextNonBlank(state);
         start = state->BUFFPTR;
+        first = upper(c);
         if (c != ' ') break;
         if (!moreToRead(state, *modptr, end) || nothingNew) {
             *result = -1;
@@ -298,11 +304,18 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
 
     if (*result == 0) {
         const bool numbersOk = (flags & GETSYM_NONUMBERS) == 0;
+        // A literal whose first character is not the symbol's cannot match: it is tried
+        // only when the comparisons are traced.
+        const bool quick = state->TRACELEVEL < kTraceSymbols;
         for (std::int32_t i = 1; i <= count; ++i) {
             const std::int32_t k = admissible[i - 1];
+            const std::string_view token = tokenOf(k);
+            if (quick && !token.empty() && token[0] != ' ' && token[0] != first &&
+                !(token.size() == 2 && token[0] == '!' && token[1] >= '1' && token[1] <= '5'))
+                continue;
             state->BUFFPTR = start - 1;
             state->SRCLINE = startLine;
-            if (!tryToken(pool, state, tokenOf(k), numbersOk, out)) continue;
+            if (!tryToken(pool, state, token, numbersOk, out)) continue;
             if (k == special) {
                 // END must stand apart from what follows; that character stays consumed.
                 const std::int32_t last = state->BUFFPTR;

@@ -1,5 +1,6 @@
 #include "engine/core/output_channels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -82,3 +83,13 @@ void PUTBLANKS(KSMTYPE* state, OUTCHANNEL* channel, std::int32_t* n) {
 }
 
 }  // extern "C"
+
+void putReportLine(KSMTYPE* state, std::string_view line) {
+    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(line.size(), 800));
+    PUTLINE(state, &state->CUROUTPUT, line.data(), n);
+}
+
+void putReportBlank(KSMTYPE* state) {
+    std::int32_t one = 1;
+    PUTBLANKS(state, &state->CUROUTPUT, &one);
+}

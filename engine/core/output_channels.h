@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "engine/core/ksmtype.h"
 
@@ -49,6 +50,10 @@ void RVRTOUT(KSMTYPE* state);
 // Writes *n empty lines to the channel.
 void PUTBLANKS(KSMTYPE* state, OUTCHANNEL* channel, std::int32_t* n);
 }
+
+// The reports' own lines on CUROUTPUT: at most 800 characters of `line`, and one empty line.
+void putReportLine(KSMTYPE* state, std::string_view line);
+void putReportBlank(KSMTYPE* state);
 
 // The stream a channel or a command input names; nullptr for the screen and console
 // values, the in-memory marker and the other small codes, which are never streams.

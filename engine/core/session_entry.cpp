@@ -1,5 +1,7 @@
 #include "engine/core/session_entry.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -36,6 +38,15 @@ PoolMemory allocateWords(std::int64_t words) {
 
 // Each trial is released before the next, so the search never holds two blocks.
 bool canAllocate(std::int64_t words) { return allocateWords(words) != nullptr; }
+
+// Fixed heap thresholds: the default ones rise with every large block freed, after which
+// the heaps of the worker threads keep megabytes each of free memory for the rest of a
+// run; with a dozen threads that is tens of megabytes at the peak of a large model.
+void tuneHeap() {
+    constexpr int kThreshold = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, kThreshold);
+    mallopt(M_TRIM_THRESHOLD, kThreshold);
+}
 
 void writeLine(KSMTYPE* state, const std::string& text) {
     PUTLINE(state, &state->CUROUTPUT, text.c_str(), static_cast<std::int32_t>(text.size()));
@@ -110,6 +121,7 @@ extern "C" std::int32_t KESMO(KSMTYPE* state, std::int64_t* envHandle) {
         readConfiguration(&noPool, state);
         state->CMDINPUT = state->CONSOLECHANNEL;
 
+        tuneHeap();
         const std::int64_t request =
             WORDSPERMEGABYTE * std::max<std::int64_t>(state->OPTIONCOPIES.MXMEMB, 0);
         const std::int64_t words = choosePoolWords(request, canAllocate);

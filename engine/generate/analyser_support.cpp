@@ -138,7 +138,7 @@ std::int32_t CHKFMTSPEC(char* text, std::int32_t* numeric) {
 void COMBINEKINDS(std::int32_t* pool, KSMTYPE* state, std::int32_t* kinds, std::int32_t* idx,
                   std::int32_t* n) {
     std::int32_t kind = VK_NUMBER;
-    for (std::int32_t i = 0; i < *n; ++i) {
+    for (std::int32_t i = 0; i < *n && kind == VK_NUMBER; ++i) {
         if (kinds[i] == VK_UNKNOWN) kind = VK_UNKNOWN;
         if (kinds[i] == VK_VARREF && idx[i] >= 1 &&
             word(pool, state, state->VARSTATUS, idx[i]) < 4)

@@ -21,6 +21,7 @@
 #include "engine/eval/kernels/inverse_and_rounding.h"
 #include "engine/eval/kernels/language_arithmetic.h"
 #include "engine/eval/value_services.h"
+#include "engine/generate/dense_sets.h"
 #include "engine/generate/scalar_code.h"
 #include "engine/generate/scalar_store.h"
 #include "engine/messages/message_format.h"
@@ -62,7 +63,8 @@ constexpr bool refusedOp(std::int32_t op, Variant variant) {
     return false;
 }
 
-// The same as tables over -63..332, one per variant: asked once per instruction.
+// The same as tables over -63..332, one per variant: asked once per instruction (codes
+// outside the range are refused).
 template <Variant V>
 constexpr auto REFUSED = [] {
     std::array<bool, 332 + 63 + 1> table{};
@@ -70,11 +72,6 @@ constexpr auto REFUSED = [] {
     return table;
 }();
 
-bool refused(std::int32_t op, Variant variant) {
-    if (op < -63 || op > 332) return true;
-    const auto& table = variant == Variant::Store ? REFUSED<Variant::Store> : REFUSED<Variant::OwnArrays>;
-    return table[static_cast<std::size_t>(op + 63)];
-}
 
 // Instruction lengths by code, looked up once: the walk asks for one at every step. 1 to 3
 // a fixed length, 0 an invalid code, -2 an inline number, -1 a length the operands give.
@@ -296,6 +293,8 @@ private:
     };
     std::vector<Section> sections_;
     SplitWindow* split_ = nullptr;
+    const bool* refused_ = (variant_ == Variant::Store ? REFUSED<Variant::Store> : REFUSED<Variant::OwnArrays>).data();
+    const std::int8_t* lengths_ = lengthTable().data();
 
     // Inside the opening loop of a split row, at its own level.
     bool inSplitLoop() const {
@@ -307,6 +306,19 @@ private:
         code_ = blockPtr<std::int32_t>(pool_, state_, state_->CODEBLOCK);
         codeLen_ = static_cast<std::int32_t>(
             std::min<std::int64_t>(state_->NUMINS, state_->BLKSIZE[state_->CODEBLOCK]));
+        // Also after a set was computed: the set tables may have changed.
+        for (DenseShape& shape : shapes_) shape.set = 0;
+    }
+    // Set q's shape when it is a computed dense set, else nullptr.
+    std::array<DenseShape, 4> shapes_{};
+    std::size_t nextShape_ = 0;
+    const DenseShape* dense(std::int32_t q) {
+        for (const DenseShape& shape : shapes_)
+            if (shape.set == q) return shape.dim > 0 ? &shape : nullptr;
+        DenseShape& shape = shapes_[nextShape_];
+        nextShape_ = (nextShape_ + 1) % shapes_.size();
+        shape = denseShapeOf(pool_, state_, q);
+        return shape.dim > 0 ? &shape : nullptr;
     }
     std::int32_t at(std::int32_t p) const { return p >= 1 && p <= codeLen_ ? code_[p - 1] : 99999; }
     bool folding() const { return depth_ > 0; }
@@ -477,6 +489,11 @@ std::int32_t Walker::getNext(std::int32_t operandPos) {
     }
     if (rec.step < 0) {
         frame_[nframe_] = rec.pos;
+    } else if (const DenseShape* shape = dense(rec.set); shape != nullptr && shape->dim == rec.step) {
+        const std::int32_t member = (rec.pos - shape->memberStart) / rec.step + 1;
+        shape->tuple(member, [this, &rec](std::int32_t j, std::int32_t v) {
+            frame_[static_cast<std::size_t>(nframe_ - rec.step + 1 + j)] = v;
+        });
     } else {
         std::int32_t q = rec.set, d = 0;
         std::int32_t member = (rec.pos - intAt(pool_, state_, state_->SETMEMBERSTART, q)) / rec.step + 1;
@@ -955,10 +972,13 @@ std::int32_t Walker::step(bool& done) {
         return OK;
     }
     if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
-    if (refused(op, variant_)) return BAD_CODE;
+    if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
     std::int32_t next = 0;
     if (op != OP_GOTO && op != OP_IFGOTO && op != OP_GETNEXT && op != OP_ENDROW) {
-        next = ip_ + lengthAt(code_, codeLen_, ip_, state_->WORDSPERDBL);
+        // ip_ holds a code here (at() gave one that is not refused); most have length 1.
+        const bool single = op >= OPCODE_MIN && op <= OPCODE_MAX &&
+                            lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] == 1;
+        next = ip_ + (single ? 1 : lengthAt(code_, codeLen_, ip_, state_->WORDSPERDBL));
         if (next == ip_) return BAD_CODE;
     }
     std::int32_t st = OK;
@@ -1050,8 +1070,14 @@ std::int32_t Walker::step(bool& done) {
                 return numbers(dim, tmp);
             }
         }
-        std::int32_t mode = 0, depth = sp_, v = 0;
-        MEMBERPOS(pool_, state_, &e, &q, &mode, val_.data() + 1, kind_.data() + 1, &depth, &v);
+        std::int32_t v = 0;
+        const DenseShape* shape = e >= 1 ? dense(q) : nullptr;
+        if (const std::int64_t p = shape != nullptr && shape->dim == dim ? shape->member(val_.data() + sp_ - dim + 1) : 0; p >= 1)
+            v = shape->slot(p, e);
+        if (v < 1) {
+            std::int32_t mode = 0, depth = sp_;
+            MEMBERPOS(pool_, state_, &e, &q, &mode, val_.data() + 1, kind_.data() + 1, &depth, &v);
+        }
         sp_ -= dim;
         st = variable(v);
         break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/calc/error_state.h"
+#include "engine/calc/stochastic_declarations.h"
 #include "engine/calc/executor.h"
 #include "engine/calc/deferred_warnings.h"
 #include "engine/compiler/interrupt_polling.h"
@@ -41,6 +42,9 @@ constexpr std::int32_t ST_DEFERREDAGAIN = 40;
 constexpr std::int32_t ST_NONUNIQUE = 41;
 constexpr std::int32_t ST_ROWVARS = 127;
 constexpr std::int32_t ST_NOBLOCKROW = 123;
+constexpr std::int32_t ST_NOSTAGEROW = 85;
+constexpr std::int32_t ST_STAGETWICE = 87;
+constexpr std::int32_t ST_NOCHANCEROW = 116;
 constexpr std::int32_t EXEC_NOROW = 25;
 constexpr std::int32_t EXEC_OBJECTIVES = 15;
 constexpr std::int32_t NOT_ASSIGNED = 2147483640;
@@ -48,7 +52,8 @@ constexpr std::int32_t MODEL_MODE = 0;
 
 // The ten work arrays the executor fills per expression.
 enum Work : std::size_t {
-    STARTS = 0, NAMES = 1, TYPES = 2, FRAMES = 3, FRAMEENDS = 4, VARCOUNTS = 5, VARS = 6, BLOCKROWS = 7
+    STARTS = 0, NAMES = 1, TYPES = 2, FRAMES = 3, FRAMEENDS = 4, VARCOUNTS = 5, VARS = 6, BLOCKROWS = 7,
+    STAGEROWS = 8, CHANCEROWS = 9
 };
 
 template <class T>
@@ -154,21 +159,29 @@ private:
                     std::atomic<std::int32_t>& interrupt, std::atomic<std::int32_t>& skipped,
                     std::atomic<std::int32_t>& processed, std::vector<ERRSTATERECORD>& records);
     std::int32_t gather(std::int32_t rows0);
+    // Row annotations of this pass by kind (@BLOCKROW, stage, chance): per expression its
+    // records (named row, value, the row's index values, source line).
+    static constexpr std::array<std::int32_t, 3> kRecordSlots = {BLOCKROWS, STAGEROWS, CHANCEROWS};
+    std::array<std::vector<std::vector<std::int32_t>>, 3> rowRecords_;
     std::int32_t assignBlocks();
-    std::vector<std::vector<std::int32_t>> blockRecords_;
+    std::int32_t assignStagesAndChances();
+    // The generated row of the record at rec[k], 0 when there is none; k moves past it.
+    std::int32_t recordRow(const std::vector<std::int32_t>& rec, std::size_t& k, std::int32_t& value);
     void takeBlockRecords(const ExprResult& e) {
-        const std::int64_t w = e.work[BLOCKROWS];
-        if (w == 0) return;
-        std::vector<std::int32_t> rec;
-        // The records end with a 0 in place of a next row.
-        for (std::int32_t k = 1;; ++k) {
-            const std::int32_t named = heapWord(w, k);
-            if (named == 0) break;
-            const std::int32_t d = s_->ROWNIDX > 0 ? word(s_->ROWNIDX, named) : 0;
-            for (std::int32_t j = 0; j < 3 + d; ++j) rec.push_back(heapWord(w, k + j));
-            k += 2 + d;
+        for (std::size_t kind = 0; kind < kRecordSlots.size(); ++kind) {
+            const std::int64_t w = e.work[static_cast<std::size_t>(kRecordSlots[kind])];
+            if (w == 0) continue;
+            std::vector<std::int32_t> rec;
+            // The records end with a 0 in place of a next row.
+            for (std::int32_t k = 1;; ++k) {
+                const std::int32_t named = heapWord(w, k);
+                if (named == 0) break;
+                const std::int32_t d = s_->ROWNIDX > 0 ? word(s_->ROWNIDX, named) : 0;
+                for (std::int32_t j = 0; j < 3 + d; ++j) rec.push_back(heapWord(w, k + j));
+                k += 2 + d;
+            }
+            if (!rec.empty()) rowRecords_[kind].push_back(std::move(rec));
         }
-        if (!rec.empty()) blockRecords_.push_back(std::move(rec));
     }
     void classify(std::int32_t rows0);
     std::int32_t reduce();
@@ -422,26 +435,36 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
     return 0;
 }
 
-// The @BLOCKROW records of this pass (row, block, its index values, source line), once the
-// rows they name are all in place.
+std::int32_t Analyser::recordRow(const std::vector<std::int32_t>& rec, std::size_t& k, std::int32_t& value) {
+    std::int32_t named = rec[k];
+    value = rec[k + 1];
+    const std::int32_t d = named >= 1 && s_->ROWNIDX > 0 ? word(s_->ROWNIDX, named) : 0;
+    if (named < 1 || k + 3 + static_cast<std::size_t>(d) > rec.size()) {
+        k = rec.size();
+        return -1;
+    }
+    std::vector<std::int32_t> sets(static_cast<std::size_t>(d) + 1, 0);
+    std::vector<double> values(static_cast<std::size_t>(d) + 1, 0.0);
+    const std::int32_t first = d > 0 ? word(s_->ROWSETSTART, named) : 0;
+    for (std::int32_t i = 0; i < d; ++i) {
+        sets[static_cast<std::size_t>(i)] = word(s_->ROWSETLIST, first + i);
+        values[static_cast<std::size_t>(i)] = rec[k + 2 + static_cast<std::size_t>(i)];
+    }
+    s_->LINEMARK = rec[k + 2 + static_cast<std::size_t>(d)];
+    std::int32_t last = d, g = 0;
+    FINDGENROW(pool_, s_, &named, sets.data(), values.data(), &last, &g);
+    k += 3 + static_cast<std::size_t>(d);
+    return g;
+}
+
+// The @BLOCKROW records of this pass, once the rows they name are all in place.
 std::int32_t Analyser::assignBlocks() {
-    for (const std::vector<std::int32_t>& rec : blockRecords_) {
+    for (const std::vector<std::int32_t>& rec : rowRecords_[0]) {
         std::size_t k = 0;
         while (k + 2 < rec.size()) {
-            std::int32_t named = rec[k];
-            const std::int32_t block = rec[k + 1];
-            const std::int32_t d = named >= 1 && s_->ROWNIDX > 0 ? word(s_->ROWNIDX, named) : 0;
-            if (named < 1 || k + 3 + static_cast<std::size_t>(d) > rec.size()) break;
-            std::vector<std::int32_t> sets(static_cast<std::size_t>(d) + 1, 0);
-            std::vector<double> values(static_cast<std::size_t>(d) + 1, 0.0);
-            const std::int32_t first = d > 0 ? word(s_->ROWSETSTART, named) : 0;
-            for (std::int32_t i = 0; i < d; ++i) {
-                sets[static_cast<std::size_t>(i)] = word(s_->ROWSETLIST, first + i);
-                values[static_cast<std::size_t>(i)] = rec[k + 2 + static_cast<std::size_t>(i)];
-            }
-            s_->LINEMARK = rec[k + 2 + static_cast<std::size_t>(d)];
-            std::int32_t last = d, g = 0;
-            FINDGENROW(pool_, s_, &named, sets.data(), values.data(), &last, &g);
+            std::int32_t block = 0;
+            const std::int32_t g = recordRow(rec, k, block);
+            if (g < 0) break;
             if (g == 0) return ST_NOBLOCKROW;
             if (s_->BLOCKROWCOUNT == 0) {
                 s_->BLOCKROWCOUNT = 1;
@@ -454,10 +477,50 @@ std::int32_t Analyser::assignBlocks() {
             }
             at(s_->ROWBLOCK, g) = block;
             s_->BLOCKROWCOUNT += 1;
-            k += 3 + static_cast<std::size_t>(d);
         }
     }
-    blockRecords_.clear();
+    rowRecords_[0].clear();
+    return assignStagesAndChances();
+}
+
+// The stage records (@SPSTGROW) and chance-set memberships (@SPCHANCE with a row) of this pass.
+std::int32_t Analyser::assignStagesAndChances() {
+    for (const std::vector<std::int32_t>& rec : rowRecords_[1]) {
+        std::size_t k = 0;
+        while (k + 2 < rec.size()) {
+            std::int32_t stage = 0, st = 0;
+            const std::int32_t g = recordRow(rec, k, stage);
+            if (g < 0) break;
+            std::int32_t want = stage;
+            SETSTAGES(pool_, s_, &want, &st);
+            if (st != 0) return ST_NOMEMORY;
+            if (g == 0) return ST_NOSTAGEROW;
+            if (s_->ROWSTAGE < 1 || g > s_->BLKSIZE[s_->ROWSTAGE]) return ST_NOMEMORY;
+            if (at(s_->ROWSTAGE, g) != SP_NOSTAGE) return ST_STAGETWICE;
+            at(s_->ROWSTAGE, g) = stage;
+            if (s_->ROWSTAGESET > 0 && g <= s_->BLKSIZE[s_->ROWSTAGESET]) at(s_->ROWSTAGESET, g) = 1;
+        }
+    }
+    rowRecords_[1].clear();
+    for (const std::vector<std::int32_t>& rec : rowRecords_[2]) {
+        std::size_t k = 0;
+        while (k + 2 < rec.size()) {
+            std::int32_t set = 0;
+            const std::int32_t g = recordRow(rec, k, set);
+            if (g < 0) break;
+            if (g == 0) return ST_NOCHANCEROW;
+            if (s_->CCPROWCOUNT >= s_->CCPROWCAP) {
+                const std::int32_t cap = 2 * s_->CCPROWCOUNT + 64;
+                if (!sizeBlock(pool_, s_, BT_INT, cap, s_->CCPROWS) || !sizeBlock(pool_, s_, BT_INT, cap, s_->CCPSETS))
+                    return ST_NOMEMORY;
+                s_->CCPROWCAP = cap;
+            }
+            s_->CCPROWCOUNT += 1;
+            at(s_->CCPROWS, s_->CCPROWCOUNT) = g;
+            at(s_->CCPSETS, s_->CCPROWCOUNT) = set;
+        }
+    }
+    rowRecords_[2].clear();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/help_category.h"
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
+#include "engine/datalinks/r_link.h"
 #include "engine/messages/error_header.h"
 #include "engine/messages/message_texts.h"
 
@@ -35,8 +36,16 @@ bool sharesOnceCounter(std::int32_t number) {
 // The solver library's text for an error code. The solver call layer is not part of this
 // engine yet, so there is none and the context leaves it out.
 std::string solverErrorText(const KSMTYPE*, std::int32_t) { return {}; }
-// The R link's last error text; there is no R link in this engine yet.
-std::string rLinkLastError(const KSMTYPE*, std::int32_t) { return {}; }
+// The R session's last error text, at most `room` characters; empty without a session.
+std::string rLinkLastError(KSMTYPE* state, std::int32_t room) {
+    if (state->RSESSION == 0 || room < 2) return {};
+    std::string text(static_cast<std::size_t>(room), '\0');
+    std::int32_t len = room;
+    if (RLINKLASTERR(&state->RMODULE, &state->RSESSION, &len, text.data()) != 0 || len <= 0)
+        return {};
+    text.resize(std::min(static_cast<std::size_t>(len), text.size() - 1));
+    return text;
+}
 
 // Restores an int32 field of the state block when the scope ends.
 class SavedField {

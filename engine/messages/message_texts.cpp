@@ -818,7 +818,7 @@ constexpr MessageText kMessages[] = {
      "    R folder, e.g., R_HOME=C:/R/R-3.4.1\n"
      "  - The RInside package must be installed in R.\n"
      "    You may install this in R with: install.packages(\"RInside\")"},
-    {380, Ctx::None, "  A call to the R package failed."},
+    {380, Ctx::RErrorThenModel, "  A call to the R package failed."},
     {381, Ctx::RErrorThenModel, "  The R system file R.DLL was not found on the system path."},
     {382, Ctx::RErrorThenModel, "  The R_HOME environment variable is not defined."},
     {383, Ctx::Model, "  Improper syntax for R interface."},

@@ -21,16 +21,6 @@
 
 namespace {
 
-void put(KSMTYPE* s, std::string_view line) {
-    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(line.size(), 800));
-    PUTLINE(s, &s->CUROUTPUT, line.data(), n);
-}
-
-void blank(KSMTYPE* s) {
-    std::int32_t one = 1;
-    PUTBLANKS(s, &s->CUROUTPUT, &one);
-}
-
 std::string field(KSMTYPE* s, double v, std::int32_t width) {
     std::string f(static_cast<std::size_t>(width), ' ');
     bool align = true;
@@ -175,24 +165,24 @@ extern "C" void SPSTAGEREPORT(std::int32_t* pool, KSMTYPE* state) {
     const std::int32_t P = s->OPTIONCOPIES.PRECIS, linlen = s->OPTIONCOPIES.LINLEN;
     const bool duals = s->OBJROW > 0 && s->OPTIONCOPIES.DUALCO > 0 && s->DUALSOK > 0 && s->NUMINTVARS == 0;
     const std::int32_t W = std::max(0, duals ? linlen - 2 * P - 32 : linlen - P - 19);
-    blank(s);
-    put(s, " Staging Report");
-    put(s, " --------------");
-    blank(s);
-    put(s, " " + spaces(W - 15) + "Random Variable           Stage");
+    putReportBlank(s);
+    putReportLine(s, " Staging Report");
+    putReportLine(s, " --------------");
+    putReportBlank(s);
+    putReportLine(s, " " + spaces(W - 15) + "Random Variable           Stage");
     const std::int32_t ncore = s->COLCOUNT - s->RNDVARCOUNT;
     for (std::int32_t k = 1; k <= s->RNDVARCOUNT; ++k) {
         const std::int32_t v = randomVariable(pool, s, k);
         if (v < 1 || v > s->VARCOUNT) continue;
-        put(s, stageLine(msgfmt::variableName(pool, s, v, W), W, -1 - wordAt(pool, s, s->VARSTAGE, v)));
+        putReportLine(s, stageLine(msgfmt::variableName(pool, s, v, W), W, -1 - wordAt(pool, s, s->VARSTAGE, v)));
     }
-    blank(s);
-    put(s, " " + spaces(W - 8) + "Variable           Stage");
+    putReportBlank(s);
+    putReportLine(s, " " + spaces(W - 8) + "Variable           Stage");
     for (std::int32_t t = 1; t <= ncore; ++t) {
         const std::int32_t v = wordAt(pool, s, s->COLVARMAP, s->GENBASE + t);
         if (v < 1 || v > s->VARCOUNT) continue;
         const char* mark = wordAt(pool, s, s->VARSTAGEKNOWN, v) == 0 ? "*" : " ";
-        put(s, stageLine(msgfmt::variableName(pool, s, v, W), W, wordAt(pool, s, s->VARSTAGE, v)) + mark);
+        putReportLine(s, stageLine(msgfmt::variableName(pool, s, v, W), W, wordAt(pool, s, s->VARSTAGE, v)) + mark);
     }
     // Rows whose stage is left to the solver library have none to show here.
     bool rowHeading = false;
@@ -201,14 +191,14 @@ extern "C" void SPSTAGEREPORT(std::int32_t* pool, KSMTYPE* state) {
         if (stage < 0 || stage > s->GENSTATE) continue;
         if (!rowHeading) {
             rowHeading = true;
-            blank(s);
-            put(s, " " + spaces(W - 3) + "Row           Stage");
+            putReportBlank(s);
+            putReportLine(s, " " + spaces(W - 3) + "Row           Stage");
         }
         const char* mark = wordAt(pool, s, s->ROWSTAGESET, r) == 0 ? "*" : " ";
-        put(s, stageLine(msgfmt::rowName(pool, s, r, W), W, stage) + mark);
+        putReportLine(s, stageLine(msgfmt::rowName(pool, s, r, W), W, stage) + mark);
     }
-    blank(s);
-    put(s, " " + spaces(W - 6) + "(*) Stage was inferred");
+    putReportBlank(s);
+    putReportLine(s, " " + spaces(W - 6) + "(*) Stage was inferred");
 }
 
 extern "C" void SPRANDVARREPORT(std::int32_t* pool, KSMTYPE* state) {
@@ -219,10 +209,10 @@ extern "C" void SPRANDVARREPORT(std::int32_t* pool, KSMTYPE* state) {
     std::int32_t L = 0;
     for (std::int32_t k = 1; k <= s->RNDVARCOUNT; ++k)
         L = std::max(L, static_cast<std::int32_t>(distributionText(pool, s, k, st).size()));
-    blank(s);
-    put(s, " Random Variable Distribution Report");
-    put(s, " -----------------------------------");
-    blank(s);
+    putReportBlank(s);
+    putReportLine(s, " Random Variable Distribution Report");
+    putReportLine(s, " -----------------------------------");
+    putReportBlank(s);
     std::int32_t W = std::max(8, linlen - L - 1);
     const std::int32_t need = std::max(12 + W + 2 * s->OPTIONCOPIES.PRECIS + 21, W + L + 1);
     if (need > linlen) {
@@ -234,19 +224,19 @@ extern "C" void SPRANDVARREPORT(std::int32_t* pool, KSMTYPE* state) {
             s->OPTIONCOPIES.PRECIS -= x / 2;
             if (s->OPTIONCOPIES.PRECIS < 3) {
                 s->OPTIONCOPIES.PRECIS = saved;
-                put(s, " <WARNING: Output field width too small>");
+                putReportLine(s, " <WARNING: Output field width too small>");
                 return;
             }
         }
     }
     const std::int32_t P = s->OPTIONCOPIES.PRECIS;
-    put(s, " " + spaces(P + W + 1) + "Sample" + spaces(P + 1) + "Sample");
+    putReportLine(s, " " + spaces(P + W + 1) + "Sample" + spaces(P + 1) + "Sample");
     std::string second = W >= 15 ? spaces(W - 14) + "Random Variable" : W >= 2 ? spaces(W - 1) + "RV" : " ";
-    put(s, second + spaces(P + 3) + "Mean" + spaces(P + 1) + "StdDev" + spaces(6) + "Distribution");
+    putReportLine(s, second + spaces(P + 3) + "Mean" + spaces(P + 1) + "StdDev" + spaces(6) + "Distribution");
     for (std::int32_t k = 1; k <= s->RNDVARCOUNT; ++k) {
         const std::int32_t v = randomVariable(pool, s, k);
         if (v < 1 || v > s->VARCOUNT) continue;
-        put(s, " " + rightName(msgfmt::variableName(pool, s, v, W), W) + distributionText(pool, s, k, st));
+        putReportLine(s, " " + rightName(msgfmt::variableName(pool, s, v, W), W) + distributionText(pool, s, k, st));
     }
     s->OPTIONCOPIES.PRECIS = saved;
 }
@@ -291,7 +281,7 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
     }
     const std::int32_t linlen = s->OPTIONCOPIES.LINLEN;
     std::string p = heading(s, prob), line, under;
-    blank(s);
+    putReportBlank(s);
     if (avail != 0 || s->GENSTATE < 1) {
         line = " Scenario: " + number + "   Probability: " + p;
         under = " " + std::string(number.size() + p.size() + 26, '-');
@@ -304,7 +294,7 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
             s->OPTIONCOPIES.PRECIS -= x / 2;
             if (s->OPTIONCOPIES.PRECIS < 3) {
                 s->OPTIONCOPIES.PRECIS = savedPrecis;
-                put(s, " <WARNING: Output field width too small>");
+                putReportLine(s, " <WARNING: Output field width too small>");
                 return;
             }
             p = heading(s, prob);
@@ -314,10 +304,10 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
         under = " " + std::string(number.size() + p.size() + o.size() + 40, '-');
     }
     s->OPTIONCOPIES.PRECIS = savedPrecis;
-    put(s, line);
-    put(s, under);
-    if (avail > 0) put(s, " <WARNING: All or part of scenario's solution not available>");
-    blank(s);
+    putReportLine(s, line);
+    putReportLine(s, under);
+    if (avail > 0) putReportLine(s, " <WARNING: All or part of scenario's solution not available>");
+    putReportBlank(s);
     const std::int32_t P = s->OPTIONCOPIES.PRECIS;
     const std::int32_t W = std::max(0, dualLayout ? linlen - 2 * P - 32 : linlen - P - 19);
     const std::int32_t ncore = s->COLCOUNT - s->RNDVARCOUNT;
@@ -337,15 +327,15 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
             RECVAR(rec.c_str(), &value, &reduced);
             if (!header) {
                 header = true;
-                put(s, " " + rightName(std::string(title), W) + spaces(P + 4) + "Value");
+                putReportLine(s, " " + rightName(std::string(title), W) + spaces(P + 4) + "Value");
             }
-            put(s, withoutZeroExponent(" " + rightName(name, W) + field(s, value, P + 13)));
+            putReportLine(s, withoutZeroExponent(" " + rightName(name, W) + field(s, value, P + 13)));
             colvar = blockPtr<std::int32_t>(pool, s, s->COLVARMAP);
         }
     };
     if (avail != 1 && avail != 3) {
         variableLines(ncore + 1, s->COLCOUNT, "Random Variable", true);
-        blank(s);
+        putReportBlank(s);
     }
     if (avail < 2) variableLines(1, ncore, "Variable", (*all & 1) != 0);
     if (avail <= 1) {
@@ -363,10 +353,10 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
             if (r == s->OBJROW) continue;
             if (!header) {
                 header = true;
-                blank(s);
-                put(s, " " + spaces(W - 3) + "Row" + spaces(P + 4) + "Value");
+                putReportBlank(s);
+                putReportLine(s, " " + spaces(W - 3) + "Row" + spaces(P + 4) + "Value");
             }
-            put(s, withoutZeroExponent(" " + rightName(name, W) + "    " + field(s, slack, P + 9)));
+            putReportLine(s, withoutZeroExponent(" " + rightName(name, W) + "    " + field(s, slack, P + 9)));
         }
     }
 }

@@ -323,3 +323,11 @@ extern "C" void READBACKMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* 
     at<std::int32_t>(pool, state, state->RBROWSTART)[ncons + 1] = next;
     finish(0);
 }
+
+std::int32_t ensureReadBack(std::int32_t* pool, KSMTYPE* state) {
+    if (state->RBROWSTART > 0) return 0;
+    std::int32_t status = 0;
+    READBACKMODEL(pool, state, &status);
+    if (status != 0) RLSREADBACK(pool, state);
+    return status;
+}

@@ -27,3 +27,7 @@ void GROWREADBACK(std::int32_t* pool, KSMTYPE* state, std::int32_t* size, std::i
 // Releases the blocks of the read-back model.
 void RLSREADBACK(std::int32_t* pool, KSMTYPE* state);
 }
+
+// Reads the loaded model back unless the blocks already hold it; a load releases them.
+// Returns READBACKMODEL's status; after a failure no partial read-back stays.
+std::int32_t ensureReadBack(std::int32_t* pool, KSMTYPE* state);

@@ -229,60 +229,104 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
             return;
         }
         // The library's model: row 1 the objective, rows 2.. the constraints.
-        const std::int32_t rows = nc + 1, nz = d[0];
+        const std::int32_t rows = nc + 1;
+        const auto snv = static_cast<std::size_t>(std::max(nv, 0));
+        const auto snc = static_cast<std::size_t>(std::max(nc, 0));
         std::int32_t objsense = 1;
         double objconst = 0;
-        std::vector<double> cost(static_cast<std::size_t>(nv) + 1), rhs0(static_cast<std::size_t>(nc) + 1);
-        std::vector<char> contype(static_cast<std::size_t>(nc) + 1);
-        std::vector<std::int32_t> start(static_cast<std::size_t>(nv) + 1), length(static_cast<std::size_t>(nv) + 1),
-            rowIndex(static_cast<std::size_t>(nz) + 1);
-        std::vector<double> values(static_cast<std::size_t>(nz) + 1), lower(static_cast<std::size_t>(nv) + 1),
-            upper(static_cast<std::size_t>(nv) + 1);
-        if (ZSGETLPDATA7(model, &objsense, &objconst, cost.data(), rhs0.data(), contype.data(), start.data(),
-                         length.data(), values.data(), rowIndex.data(), lower.data(), upper.data()) != 0) {
+        std::vector<double> cost(snv + 1), rhs0(snc + 1);
+        std::vector<char> contype(snc + 1);
+        if (ZSGETLPDATA2(model, &objsense, &objconst, cost.data()) != 0 ||
+            ZSGETLPDATA4(model, rhs0.data()) != 0 || ZSGETLPDATA(model, contype.data()) != 0) {
             *status = 1;
             return;
         }
-        // Nonlinear (row, column) pairs and the objective's nonlinear columns.
-        std::vector<std::int32_t> nlStart(static_cast<std::size_t>(nv) + 1), nlLength(static_cast<std::size_t>(nv) + 1),
+        // Nonlinear (row, column) pairs and the objective's nonlinear columns; a linear
+        // model needs none of these lists.
+        const bool anyNl = d[2] > 0 || d[3] > 0;
+        const std::size_t nlColumns = anyNl ? snv + 1 : 1;
+        std::vector<std::int32_t> nlStart(nlColumns), nlLength(nlColumns),
             nlRow(static_cast<std::size_t>(std::max(d[2], 0)) + 1), objCols(static_cast<std::size_t>(std::max(d[3], 0)) + 1);
-        std::vector<char> rowFlags(static_cast<std::size_t>(nc) + 1), colFlags(static_cast<std::size_t>(nv) + 1);
+        std::vector<char> rowFlags(snc + 1), colFlags(nlColumns);
         std::int32_t nobj = 0;
-        const bool haveNl = (d[2] > 0 || d[3] > 0) &&
+        const bool haveNl = anyNl &&
                             ZSGETNLPDATA(model, nlStart.data(), nlLength.data(), nlRow.data(), &nobj,
                                          objCols.data(), rowFlags.data(), colFlags.data()) == 0;
-
-        std::vector<double> coef;
-        std::vector<std::int32_t> entryRow, colStart;
-        coef.reserve(static_cast<std::size_t>(nz + nv));
-        std::vector<char> objNl(static_cast<std::size_t>(nv), 0);
+        std::vector<char> objNl(haveNl ? snv : 0, 0);
         if (haveNl)
             for (std::int32_t k = 0; k < nobj; ++k)
                 if (objCols[static_cast<std::size_t>(k)] >= 0 && objCols[static_cast<std::size_t>(k)] < nv)
                     objNl[static_cast<std::size_t>(objCols[static_cast<std::size_t>(k)])] = 1;
-        for (std::int32_t j = 0; j < nv; ++j) {
-            colStart.push_back(static_cast<std::int32_t>(coef.size()) + 1);
-            if (cost[static_cast<std::size_t>(j)] != 0 || objNl[static_cast<std::size_t>(j)]) {
-                coef.push_back(cost[static_cast<std::size_t>(j)]);
-                entryRow.push_back(objNl[static_cast<std::size_t>(j)] ? -1 : 1);
+        const auto inObjective = [&](std::size_t j) {
+            return cost[j] != 0 || (haveNl && objNl[j] != 0);
+        };
+        const auto nonlinearAt = [&](std::int32_t i, std::int32_t j) {
+            if (!haveNl) return false;
+            const auto u = static_cast<std::size_t>(j);
+            for (std::int32_t t = nlStart[u]; t < nlStart[u] + nlLength[u]; ++t)
+                if (nlRow[static_cast<std::size_t>(t)] == i) return true;
+            return false;
+        };
+
+        // The entries column by column, as the statistics read them: in each column the
+        // objective's first, then the constraints' in row order. The rows are read one at a
+        // time, twice (count, then place), so that no second copy of the matrix is made.
+        std::vector<std::int32_t> at(snv + 1, 0);  // per column: count, then next place
+        std::vector<std::int32_t> rowCols;
+        std::vector<double> rowValues;
+        const auto readRow = [&](std::int32_t i, std::int32_t& n) {
+            n = 0;
+            if (ZSGETLPCONSTRAINTDATAI2(model, &i, &n) != 0 || n < 0) return false;
+            if (rowCols.size() < static_cast<std::size_t>(n)) {
+                rowCols.resize(static_cast<std::size_t>(n));
+                rowValues.resize(static_cast<std::size_t>(n));
             }
-            for (std::int32_t k = start[static_cast<std::size_t>(j)];
-                 k < start[static_cast<std::size_t>(j)] + length[static_cast<std::size_t>(j)] && k < nz; ++k) {
-                const std::int32_t i = rowIndex[static_cast<std::size_t>(k)];
-                bool nl = false;
-                if (haveNl)
-                    for (std::int32_t t = nlStart[static_cast<std::size_t>(j)];
-                         t < nlStart[static_cast<std::size_t>(j)] + nlLength[static_cast<std::size_t>(j)]; ++t)
-                        if (nlRow[static_cast<std::size_t>(t)] == i) nl = true;
-                coef.push_back(values[static_cast<std::size_t>(k)]);
-                entryRow.push_back(nl ? -(i + 2) : i + 2);
+            return ZSGETLPCONSTRAINTDATAI(model, &i, nullptr, nullptr, &n, rowCols.data(),
+                                          rowValues.data()) == 0;
+        };
+        // take(row, column, place in the row) for each constraint entry of a model column;
+        // false when a row cannot be read.
+        const auto eachRowEntry = [&](auto take) {
+            for (std::int32_t i = 0; i < nc; ++i) {
+                std::int32_t n = 0;
+                if (!readRow(i, n)) return false;
+                for (std::int32_t k = 0; k < n; ++k) {
+                    const std::int32_t j = rowCols[static_cast<std::size_t>(k)];
+                    if (j >= 0 && j < nv) take(i, j, k);
+                }
             }
+            return true;
+        };
+        for (std::size_t j = 0; j < snv; ++j)
+            if (inObjective(j)) ++at[j + 1];
+        if (!eachRowEntry([&](std::int32_t, std::int32_t j, std::int32_t) {
+                ++at[static_cast<std::size_t>(j) + 1];
+            })) {
+            *status = 1;
+            return;
         }
-        colStart.push_back(static_cast<std::int32_t>(coef.size()) + 1);
-        if (coef.empty()) {
-            coef.push_back(0);
-            entryRow.push_back(1);
+        for (std::size_t j = 0; j < snv; ++j) at[j + 1] += at[j];
+        const auto total = static_cast<std::size_t>(at[snv]);
+        std::vector<double> coef(std::max<std::size_t>(total, 1), 0.0);
+        std::vector<std::int32_t> entryRow(std::max<std::size_t>(total, 1), 1);
+        for (std::size_t j = 0; j < snv; ++j) {
+            if (!inObjective(j)) continue;
+            const auto k = static_cast<std::size_t>(at[j]++);
+            coef[k] = cost[j];
+            entryRow[k] = haveNl && objNl[j] ? -1 : 1;
         }
+        if (!eachRowEntry([&](std::int32_t i, std::int32_t j, std::int32_t k) {
+                const auto e = static_cast<std::size_t>(at[static_cast<std::size_t>(j)]++);
+                coef[e] = rowValues[static_cast<std::size_t>(k)];
+                entryRow[e] = nonlinearAt(i, j) ? -(i + 2) : i + 2;
+            })) {
+            *status = 1;
+            return;
+        }
+        // Each column's next place is now the next column's first: the 1-based starts.
+        std::vector<std::int32_t> colStart(snv + 1);
+        colStart[0] = 1;
+        for (std::size_t j = 0; j < snv; ++j) colStart[j + 1] = at[j] + 1;
         std::vector<std::int32_t> nonlinear(static_cast<std::size_t>(rows), 0), sense(static_cast<std::size_t>(rows), 0);
         std::vector<double> rhs(static_cast<std::size_t>(rows), 0.0);
         nonlinear[0] = nobj > 0 ? 1 : 0;

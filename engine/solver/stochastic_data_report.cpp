@@ -32,16 +32,6 @@ constexpr std::array<std::string_view, 27> kShortNames = {
     "BETA",    "CAUCHY",   "GAMMA",    "GUMBEL", "LAPLACE",  "LOGNORM",  "LOGISTIC",
     "PARETO",  "STBL PAR", "WEIBULL",  "WILCOX", "BETA-BIN", "SYM STBL"};
 
-void put(KSMTYPE* s, std::string_view line) {
-    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(line.size(), 800));
-    PUTLINE(s, &s->CUROUTPUT, line.data(), n);
-}
-
-void blank(KSMTYPE* s) {
-    std::int32_t one = 1;
-    PUTBLANKS(s, &s->CUROUTPUT, &one);
-}
-
 std::string padded(std::string_view text, std::size_t width) {
     std::string t(text.substr(0, width));
     t.resize(width, ' ');
@@ -78,9 +68,9 @@ std::int32_t nameIndex(std::int32_t code) {
 }
 
 void stageTables(std::int32_t* pool, KSMTYPE* s) {
-    blank(s);
-    put(s, "   VARIABLE  TYPE  STAGE   NAME");
-    put(s, kRule);
+    putReportBlank(s);
+    putReportLine(s, "   VARIABLE  TYPE  STAGE   NAME");
+    putReportLine(s, kRule);
     std::array<char, 64> b{};
     for (std::int32_t v = 1; v <= s->VARCOUNT; ++v) {
         const std::int32_t stored = wordAt(pool, s, s->VARSTAGE, v);
@@ -88,22 +78,22 @@ void stageTables(std::int32_t* pool, KSMTYPE* s) {
         const char* type = random ? "RV" : stored == SP_NOSTAGE ? "??" : "SP";
         const std::int32_t stage = random ? -stored - 1 : stored;
         std::snprintf(b.data(), b.size(), "%11d  %s", v, type);
-        put(s, b.data() + stageField(stage, 9) + "   " + msgfmt::variableName(pool, s, v, 40));
+        putReportLine(s, b.data() + stageField(stage, 9) + "   " + msgfmt::variableName(pool, s, v, 40));
     }
-    blank(s);
-    put(s, "   CONSTRAINT STAGE   NAME");
-    put(s, kRule);
+    putReportBlank(s);
+    putReportLine(s, "   CONSTRAINT STAGE   NAME");
+    putReportLine(s, kRule);
     for (std::int32_t r = 1; r <= s->LASTROW; ++r) {
         if (r == s->OBJROW) continue;
         std::snprintf(b.data(), b.size(), "%13d", r);
-        put(s, b.data() + stageField(wordAt(pool, s, s->ROWSTAGE, r), 6) + "   " + msgfmt::rowName(pool, s, r, 40));
+        putReportLine(s, b.data() + stageField(wordAt(pool, s, s->ROWSTAGE, r), 6) + "   " + msgfmt::rowName(pool, s, r, 40));
     }
 }
 
 void distributions(std::int32_t* pool, KSMTYPE* s) {
-    blank(s);
-    put(s, "   DISTRIBUTIONS DEFINED:");
-    put(s, kRule);
+    putReportBlank(s);
+    putReportLine(s, "   DISTRIBUTIONS DEFINED:");
+    putReportLine(s, kRule);
     const std::int32_t count = s->SYMTABS[SYMKIND_SPDIST].COUNT;
     for (std::int32_t d = 1; d <= count; ++d) {
         const double* e = params(pool, s, d);
@@ -115,41 +105,41 @@ void distributions(std::int32_t* pool, KSMTYPE* s) {
                            padded(kFunctionNames[k], 16) + " " + padded(kShortNames[k], 8);
         if (code >= 2) {
             for (std::int32_t j = 1; j <= spDistParamCount(code); ++j) line += " " + number(e[j]);
-            put(s, line);
+            putReportLine(s, line);
             continue;
         }
-        put(s, line);
+        putReportLine(s, line);
         if (code == SPDIST_OUTCOMES) {
             const auto n = static_cast<std::int32_t>(e[1]), m = static_cast<std::int32_t>(e[2]);
             const auto filled = static_cast<std::int32_t>(e[3]);
-            put(s, "   SCENARIOS: " + std::to_string(m));
-            put(s, "   PROB, X(1),...,X(N):");
+            putReportLine(s, "   SCENARIOS: " + std::to_string(m));
+            putReportLine(s, "   PROB, X(1),...,X(N):");
             for (std::int32_t q = 0; q < m && (q + 1) * (n + 1) <= filled; ++q) {
                 std::string row = "  ";
                 for (std::int32_t j = 0; j <= n; ++j) row += " " + number(e[4 + q * (n + 1) + j]);
-                put(s, row);
+                putReportLine(s, row);
             }
-            put(s, "   PROB ATTR: EXPLICIT");
+            putReportLine(s, "   PROB ATTR: EXPLICIT");
         } else {
-            put(s, "   PROB ATTR: EQUI-PROBABLE");
+            putReportLine(s, "   PROB ATTR: EQUI-PROBABLE");
         }
     }
 }
 
 void bindings(std::int32_t* pool, KSMTYPE* s) {
-    blank(s);
-    put(s, "   RANDOM VARIABLES");
-    put(s, "          BOUND TO LIVE DISTRIBUTION");
-    put(s, kRule);
+    putReportBlank(s);
+    putReportLine(s, "   RANDOM VARIABLES");
+    putReportLine(s, "          BOUND TO LIVE DISTRIBUTION");
+    putReportLine(s, kRule);
     for (std::int32_t v = 1; v <= s->VARCOUNT; ++v) {
         if (wordAt(pool, s, s->VARSTAGE, v) >= 0) continue;
         const std::int32_t live = wordAt(pool, s, s->VARSTAGEAUX, v);
-        put(s, "   " + padded(msgfmt::variableName(pool, s, v, 40), 40) + " " +
+        putReportLine(s, "   " + padded(msgfmt::variableName(pool, s, v, 40), 40) + " " +
                    (live > 0 ? msgfmt::symbolName(pool, s, SYMKIND_SPLIVE, live) : std::string("(NONE)")));
     }
-    blank(s);
-    put(s, "   LIVE DISTRIBUTIONS (I.E., DIST & RV BINDINGS):");
-    put(s, kRule);
+    putReportBlank(s);
+    putReportLine(s, "   LIVE DISTRIBUTIONS (I.E., DIST & RV BINDINGS):");
+    putReportLine(s, kRule);
     const std::int32_t count = s->SYMTABS[SYMKIND_SPLIVE].COUNT;
     for (std::int32_t l = 1; l <= count; ++l) {
         const std::int32_t start = wordAt(pool, s, s->SPLIVESTART, l);
@@ -167,7 +157,7 @@ void bindings(std::int32_t* pool, KSMTYPE* s) {
                 if (v > 0) line += " " + msgfmt::variableName(pool, s, v, 40);
             }
         }
-        put(s, line);
+        putReportLine(s, line);
     }
 }
 
@@ -175,17 +165,17 @@ void correlations(std::int32_t* pool, KSMTYPE* s) {
     if (s->SPCORRUSED < 3 || s->SPCORR < 1) return;
     static constexpr std::array<std::string_view, 3> kTypes = {"PEARSON", "KENDALL", "SPEARMAN"};
     const std::int32_t t = s->SPCORRTYPE - 1;
-    blank(s);
-    put(s, std::string("   CORRELATION TYPE: ") +
+    putReportBlank(s);
+    putReportLine(s, std::string("   CORRELATION TYPE: ") +
                std::string(t >= 0 && t < 3 ? kTypes[static_cast<std::size_t>(t)] : "UNKNOWN"));
-    put(s, "   CORRELATION MATRIX:");
-    put(s, "   " + padded("VAR1", 40) + "   " + padded("VAR2", 40) + "   CORRELATION");
-    put(s, kRule);
+    putReportLine(s, "   CORRELATION MATRIX:");
+    putReportLine(s, "   " + padded("VAR1", 40) + "   " + padded("VAR2", 40) + "   CORRELATION");
+    putReportLine(s, kRule);
     const double* c = blockPtr<double>(pool, s, s->SPCORR);
     const std::int64_t room = std::min<std::int64_t>(s->SPCORRUSED, s->BLKSIZE[s->SPCORR] / 2);
     for (std::int64_t k = 0; k + 2 < room; k += 3) {
         const auto x = static_cast<std::int32_t>(c[k]), y = static_cast<std::int32_t>(c[k + 1]);
-        put(s, "   " + padded(msgfmt::variableName(pool, s, x, 40), 40) + "   " +
+        putReportLine(s, "   " + padded(msgfmt::variableName(pool, s, x, 40), 40) + "   " +
                    padded(msgfmt::variableName(pool, s, y, 40), 40) + "   " + number(c[k + 2]));
     }
 }
@@ -193,16 +183,16 @@ void correlations(std::int32_t* pool, KSMTYPE* s) {
 void chanceSets(std::int32_t* pool, KSMTYPE* s) {
     const std::int32_t count = s->SYMTABS[SYMKIND_SPCCP].COUNT;
     for (std::int32_t c = 1; c <= count; ++c) {
-        blank(s);
-        put(s, "   CCP SET NAME: " + msgfmt::symbolName(pool, s, SYMKIND_SPCCP, c));
+        putReportBlank(s);
+        putReportLine(s, "   CCP SET NAME: " + msgfmt::symbolName(pool, s, SYMKIND_SPCCP, c));
         const std::int32_t sense = wordAt(pool, s, s->SPCCPSENSE, c);
-        put(s, std::string("   DIR: ") + (sense == 'L' ? "<=" : ">="));
+        putReportLine(s, std::string("   DIR: ") + (sense == 'L' ? "<=" : ">="));
         const auto real = [&](std::int32_t h) {
             return h > 0 && 2 * c <= s->BLKSIZE[h] ? blockPtr<double>(pool, s, h)[c - 1] : 0.0;
         };
-        put(s, "   PROB: " + number(real(s->SPCCPPROB)));
-        put(s, "   OBJWGT: " + number(real(s->SPCCPWEIGHT)));
-        put(s, kRule);
+        putReportLine(s, "   PROB: " + number(real(s->SPCCPPROB)));
+        putReportLine(s, "   OBJWGT: " + number(real(s->SPCCPWEIGHT)));
+        putReportLine(s, kRule);
     }
 }
 
@@ -216,10 +206,10 @@ extern "C" void SPSTAGELIST(std::int32_t* pool, KSMTYPE* state) {
 extern "C" void SPDATAREPORT(std::int32_t* pool, KSMTYPE* state) {
     KSMTYPE* s = state;
     if (s->GENSTATE < 0) return;
-    blank(s);
-    put(s, "   STOCHASTIC PROGRAMMING DATA:");
-    put(s, "   NUMBER OF STAGES: " + std::to_string(s->GENSTATE + 1));
-    put(s, kRule);
+    putReportBlank(s);
+    putReportLine(s, "   STOCHASTIC PROGRAMMING DATA:");
+    putReportLine(s, "   NUMBER OF STAGES: " + std::to_string(s->GENSTATE + 1));
+    putReportLine(s, kRule);
     if (s->VARSTAGE > 0) stageTables(pool, s);
     distributions(pool, s);
     bindings(pool, s);

@@ -72,6 +72,26 @@ KESMXL_EXPORT std::int32_t XLXPUTMIXED(std::int64_t* link, const char* range,
                                        std::int32_t* written);
 // The number of cells of a range; below 0 the negated answer when it has none.
 KESMXL_EXPORT std::int32_t XLXGETCELLCOUNT(std::int64_t* link, const char* range);
+// The defined names of the workbook opened last, each NUL-terminated, one after another.
+// With a null buffer only *size (bytes) and *count are given; -1 on success, 0 on failure
+// (no link, no workbook, or *size too small for the names).
+KESMXL_EXPORT std::int32_t XLXGETNAMES2(std::int64_t* link, char* names, std::int32_t* size,
+                                        std::int32_t* count);
+// A range as text: each row of cells one line (its non-empty cells joined by a blank), every
+// line ending in CR LF, trailing empty rows left out. *size is the text's length in
+// characters.
+KESMXL_EXPORT std::int32_t XLXGETSIZEOFTEXTRANGE(std::int64_t* link, const char* range,
+                                                 std::int32_t* size);
+// The same text into buffer, NUL-terminated; XLX_TOO_SMALL when *capacity cannot hold it.
+// *lines receives the number of lines.
+KESMXL_EXPORT std::int32_t XLXREADSCRIPT(std::int64_t* link, const char* range, char* buffer,
+                                         const std::int32_t* capacity, std::int32_t* lines);
+// Writes the lines of text (CR LF, CR or LF ends; no last empty line) one per cell into the
+// range of the workbook (opened when it is not the one opened last). *needed is the number
+// of lines, *available the range's cell count; a range too small is left untouched.
+KESMXL_EXPORT std::int32_t XLXWRITESTRINGTORANGE(std::int64_t* link, const char* workbook,
+                                                 const char* range, const char* text,
+                                                 std::int32_t* needed, std::int32_t* available);
 // Ends the link and forgets its workbooks; the handle returns to 0.
 KESMXL_EXPORT void XLXEXIT(std::int64_t* link);
 }

@@ -2,6 +2,7 @@
 // it does not change.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -61,6 +62,32 @@ class Workbook {
   // Reference text of an area, "'Sheet'!$A$1:$B$2".
   std::string reference(const Area& area) const;
   std::size_t sheetCount() const { return sheets_.size(); }
+  // The defined names a range may be given by: workbook-wide ones by their name,
+  // sheet-scoped ones as "Sheet!NAME"; the program's own "_xlnm." names are left out.
+  // A sheet name as a reference writes it: quoted unless letters, digits and '_' only.
+  static std::string quotedSheet(const std::string& name) {
+    bool plain = !name.empty();
+    for (char c : name)
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) plain = false;
+    if (plain) return name;
+    std::string out = "'";
+    for (char c : name) {
+      out += c;
+      if (c == '\'') out += '\'';
+    }
+    return out + "'";
+  }
+  std::vector<std::string> definedNames() const {
+    std::vector<std::string> out;
+    for (const auto& dn : names_) {
+      if (dn.name.rfind("_xlnm.", 0) == 0) continue;
+      if (dn.scope && *dn.scope < sheets_.size())
+        out.push_back(quotedSheet(sheets_[*dn.scope].name) + "!" + dn.name);
+      else if (!dn.scope)
+        out.push_back(dn.name);
+    }
+    return out;
+  }
 
   const Cell* cell(const Area& area, std::int32_t row, std::int32_t col);
   void setCell(const Area& area, std::int32_t row, std::int32_t col, Cell value);

@@ -204,7 +204,7 @@ std::int32_t NlpProblem::prepare(const Row& row, RowEval& e) {
   if (a.kind == RowKind::Nonlinear) {
     TapeStatus status = TapeStatus::Ok;
     std::int32_t word = -1;
-    e.tape = std::make_unique<Tape>(Tape::compile(row.code, model_.store.numbers, status, word));
+    e.tape = std::make_unique<Tape>(Tape::compile(row.code.words(), model_.store.numbers, status, word));
     if (status == TapeStatus::Unsupported) return ZS_ERR_UNKNOWN_INSTRUCTION;
     if (status != TapeStatus::Ok) return ZS_ERR_MALFORMED_INSTRUCTIONS;
     e.der = std::make_unique<RowDerivatives>(*e.tape);

@@ -21,7 +21,7 @@ constexpr std::int32_t kLinkingColumns = 2;
 Adjacency rowColumns(const ModelStore& store) {
     Adjacency rows(static_cast<std::size_t>(store.numRows()));
     for (std::int32_t i = 0; i < store.numRows(); ++i)
-        rows[static_cast<std::size_t>(i)] = store.rows[static_cast<std::size_t>(i)].analysis.columns;
+        rows[static_cast<std::size_t>(i)] = store.rows[static_cast<std::size_t>(i)].analysis.usedColumns();
     return rows;
 }
 

@@ -63,7 +63,7 @@ int32_t ZSloadBlockStructure(ZSmodel handle, int32_t nblock, const int32_t* rowB
         if (rowBlocks == nullptr || colBlocks == nullptr) {
             std::vector<std::vector<std::int32_t>> colsOfRow(at(nrows)), rowsOfCol(at(ncols));
             for (std::int32_t i = 0; i < nrows; ++i)
-                for (std::int32_t j : s.rows[at(i)].analysis.columns) {
+                for (std::int32_t j : s.rows[at(i)].analysis.usedColumns()) {
                     if (j < 0 || j >= ncols) continue;
                     colsOfRow[at(i)].push_back(j);
                     rowsOfCol[at(j)].push_back(i);

@@ -122,7 +122,7 @@ void buildDual(const ModelStore& p, ModelStore& d) {
     for (std::size_t k = 0; k < cols.size(); ++k) {
         d.lower[k] = cols[k].free ? -ZS_INFINITE_VALUE : 0.0;
         d.upper[k] = ZS_INFINITE_VALUE;
-        d.colNames[k] = cols[k].name;
+        if (!cols[k].name.empty()) d.setColumnName(static_cast<std::int32_t>(k), cols[k].name);
     }
     for (std::int32_t j = 0; j < n; ++j) {
         if (relation[at(j)] == 'N') continue;

@@ -138,7 +138,8 @@ void storeFileData(Model& model, const FileData& d) {
         store.upper[u] = hi;
         if (kind == 1) store.type[u] = lo == 0.0 && hi == 1.0 ? 'B' : 'I';
         if (kind == 4) store.type[u] = 'I';
-        store.colNames[u] = j < static_cast<int>(d.colNames.size()) ? d.colNames[u] : "";
+        if (j < static_cast<int>(d.colNames.size()) && !d.colNames[u].empty())
+            store.setColumnName(j, d.colNames[u]);
     }
 
     // Row-wise terms from the column-wise matrix.
@@ -479,7 +480,7 @@ std::int32_t linearForm(const ModelStore& s, LinearForm& f, FileKind kind) {
         for (const auto& t : r.analysis.linear) {
             rowIdx.push_back(i);
             colIdx.push_back(t.column);
-            vals.push_back(t.coef);
+            vals.push_back(static_cast<double>(t.coef));  // a copy: the term is packed
         }
     }
     f.matrix = std::make_unique<CoinPackedMatrix>(true, rowIdx.data(), colIdx.data(), vals.data(),
@@ -655,7 +656,7 @@ std::int32_t writeDump(Model& model, const char* file) {
     if (s.hasObjective) {
         out << "OBJECTIVE " << (s.objSense == ZS_MAX ? "MAX " : "MIN ")
             << (s.objName.empty() ? "OBJ" : s.objName) << '\n';
-        list(s.objective.code);
+        list(s.objective.code.words());
     }
     out << "ROWS " << s.numRows() << '\n';
     for (std::int32_t i = 0; i < s.numRows(); ++i) {
@@ -663,7 +664,7 @@ std::int32_t writeDump(Model& model, const char* file) {
         out << "  " << s.rowName(i) << ' ' << r.type;
         if (r.range != 0.0) out << " RANGE " << num(r.range);
         out << '\n';
-        list(r.code);
+        list(r.code.words());
     }
     for (const auto& set : s.sets) {
         out << "SET " << set.type << ' ' << set.cardinality;

@@ -63,6 +63,9 @@ public:
                  std::span<const double> point, RowAnalysis& out) {
         terms_.clear();
         stack_.clear();
+        // A list of k column pushes has at least 3k - 1 words; room for them at once, as
+        // the growth of one long row's terms would hold two copies at its last step.
+        terms_.reserve(code.size() / 3 + 1);
         std::size_t i = 0;
         while (i < code.size()) {
             const std::int32_t c = code[i++];
@@ -119,13 +122,21 @@ public:
             if (terms_[k].column == terms_[k - 1].column) return false;
         out = RowAnalysis{};
         out.constant = stack_.back().c;
-        out.columns.reserve(terms_.size());
-        for (const LinearTerm& t : terms_) out.columns.push_back(t.column);
         std::size_t nonzero = 0;
         for (const LinearTerm& t : terms_) nonzero += t.coef != 0.0 ? 1 : 0;
-        out.linear.reserve(nonzero);
-        for (const LinearTerm& t : terms_)
-            if (t.coef != 0.0) out.linear.push_back(t);
+        if (nonzero == terms_.size()) {
+            // Every pushed column has a coefficient: the terms are the row, and their
+            // columns are all it uses.
+            out.linear = std::move(terms_);
+            terms_ = {};
+            out.columnsAreLinear = true;
+        } else {
+            out.columns.reserve(terms_.size());
+            for (const LinearTerm& t : terms_) out.columns.push_back(t.column);
+            out.linear.reserve(nonzero);
+            for (const LinearTerm& t : terms_)
+                if (t.coef != 0.0) out.linear.push_back(t);
+        }
         out.kind = out.linear.empty() ? RowKind::Constant : RowKind::Affine;
         return true;
     }
@@ -232,9 +243,10 @@ std::int32_t analyseAny(AffineRow& fast, std::span<const std::int32_t> code,
 }
 
 // Analyses a row at the point; on a numeric failure records the row for ZSgetErrorRowIndex.
-std::int32_t analyse(Model& model, Row& row, std::span<const double> point, std::int32_t index) {
+std::int32_t analyse(Model& model, Row& row, std::span<const std::int32_t> code,
+                     std::span<const double> point, std::int32_t index) {
     AffineRow fast;
-    std::int32_t rc = analyseAny(fast, row.code, model.store.numbers, point, row.analysis);
+    std::int32_t rc = analyseAny(fast, code, model.store.numbers, point, row.analysis);
     if (rc == ZS_ERR_NUMERIC || rc == ZS_ERR_ROW_NOT_FINITE) {
         model.errorRow = index;
         model.hasErrorRow = true;
@@ -274,34 +286,50 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     store.numbers.assign(numval, numval + nnums);
 
     const auto words = view(code, lsize);
-    auto slice = [&](std::int32_t begin, std::int32_t length, std::vector<std::int32_t>& out) {
+    auto slice = [&](std::int32_t begin, std::int32_t length, std::span<const std::int32_t>& out) {
         if (begin < 0 || length < 0 || begin > lsize || length > lsize - begin) return false;
-        out.assign(words.begin() + begin, words.begin() + begin + length);
+        out = words.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(length));
         return true;
     };
 
+    // Each row is analysed from the caller's words and keeps them packed.
     store.rows.resize(static_cast<std::size_t>(ncons));
+    std::vector<std::span<const std::int32_t>> lists(static_cast<std::size_t>(ncons));
     for (std::int32_t i = 0; i < ncons; ++i) {
         Row& row = store.rows[static_cast<std::size_t>(i)];
         row.type = contype[i];
         if (!validRowType(row.type)) return ZS_ERR_INVALID_CONSTRAINT_TYPE;
-        if (!slice(conbegin[i], conlength[i], row.code)) return ZS_ERR_INVALID_ARGUMENT;
+        if (!slice(conbegin[i], conlength[i], lists[static_cast<std::size_t>(i)]))
+            return ZS_ERR_INVALID_ARGUMENT;
     }
+    std::span<const std::int32_t> objectiveList;
     if (nobjs == 1) {
         if (objsense[0] != ZS_MIN && objsense[0] != ZS_MAX) return ZS_ERR_INVALID_ARGUMENT;
         store.hasObjective = true;
         store.objSense = objsense[0];
-        if (!slice(objsbegin[0], objslength[0], store.objective.code))
-            return ZS_ERR_INVALID_ARGUMENT;
+        if (!slice(objsbegin[0], objslength[0], objectiveList)) return ZS_ERR_INVALID_ARGUMENT;
     }
 
-    const std::vector<double> point = store.startPoint();
+    // The point is the loaded start, unless a value of it must first be moved into its
+    // bounds (or was not given): then a copy that is.
+    std::vector<double> moved;
+    std::span<const double> point = store.start;
+    for (std::int32_t j = 0; j < store.numColumns(); ++j) {
+        const double v = store.start[static_cast<std::size_t>(j)];
+        if (!(store.startValue(j) == v)) {
+            moved = store.startPoint();
+            point = moved;
+            break;
+        }
+    }
     // Rows and the objective are independent: large models are analysed on all threads
     // (the objective, often the longest row, beside the others), and the objective's
     // failure, then the first failing row in row order, is the one reported.
-    const auto guarded = [&](AffineRow& fast, Row& row) {
+    const auto guarded = [&](AffineRow& fast, Row& row, std::span<const std::int32_t> list) {
         try {
-            return analyseAny(fast, row.code, store.numbers, point, row.analysis);
+            const std::int32_t rc = analyseAny(fast, list, store.numbers, point, row.analysis);
+            if (rc == ZS_OK) row.code.assign(list);
+            return rc;
         } catch (const std::bad_alloc&) {
             return ZS_ERR_NO_MEMORY;
         } catch (...) {
@@ -314,11 +342,11 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     {
         AffineRow fast;
 #pragma omp single nowait
-        if (store.hasObjective) objectiveResult = guarded(fast, store.objective);
+        if (store.hasObjective) objectiveResult = guarded(fast, store.objective, objectiveList);
 #pragma omp for schedule(dynamic, 256)
         for (std::int32_t i = 0; i < ncons; ++i) {
             const auto u = static_cast<std::size_t>(i);
-            results[u] = guarded(fast, store.rows[u]);
+            results[u] = guarded(fast, store.rows[u], lists[u]);
         }
     }
     if (objectiveResult != ZS_OK) {
@@ -345,9 +373,10 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
 std::int32_t addRowWise(Model& model, Row& row, std::int32_t nwords, const std::int32_t* code,
                         std::int32_t index) {
     if (nwords < 0 || (nwords > 0 && !code)) return ZS_ERR_INVALID_ARGUMENT;
-    row.code.assign(code, code + nwords);
-    if (std::int32_t rc = analyse(model, row, model.rowWisePoint, index)) return rc;
+    const std::span<const std::int32_t> list = view(code, nwords);
+    if (std::int32_t rc = analyse(model, row, list, model.rowWisePoint, index)) return rc;
     if (!row.isAffine()) return ZS_ERR_NONLINEAR_IN_LINEAR_LOAD;
+    row.code.assign(list);
     return ZS_OK;
 }
 
@@ -361,6 +390,7 @@ int32_t loadStart(ZSmodel handle, StartVector which, const double* values) {
     return withModel(handle, [&](Model& model) {
         if (!values) return ZS_ERR_INVALID_ARGUMENT;
         auto& start = model.store.*which;
+        start.resize(model.store.lower.size(), ModelStore::notGiven);
         std::copy(values, values + start.size(), start.begin());
         return ZS_OK;
     });
@@ -374,6 +404,7 @@ int32_t loadStartPartial(ZSmodel handle, StartVector which, int32_t count, const
         for (std::int32_t k = 0; k < count; ++k)
             if (indexes[k] < 0 || indexes[k] >= model.store.numColumns())
                 return ZS_ERR_INVALID_INDEX;
+        start.resize(model.store.lower.size(), ModelStore::notGiven);
         for (std::int32_t k = 0; k < count; ++k)
             start[static_cast<std::size_t>(indexes[k])] = values[k];
         return ZS_OK;
@@ -496,9 +527,14 @@ int32_t ZSloadNameData(ZSmodel handle, const char* title, const char* objName,
         if (conNames)
             for (std::int32_t i = 0; i < s.numRows(); ++i)
                 s.rows[static_cast<std::size_t>(i)].name = conNames[i] ? conNames[i] : "";
-        if (varNames)
-            for (std::int32_t j = 0; j < s.numColumns(); ++j)
-                s.colNames[static_cast<std::size_t>(j)] = varNames[j] ? varNames[j] : "";
+        if (varNames) {
+            for (std::int32_t j = 0; j < s.numColumns(); ++j) {
+                if (varNames[j] && varNames[j][0] != '\0')
+                    s.setColumnName(j, varNames[j]);
+                else if (static_cast<std::size_t>(j) < s.colNames.size())
+                    s.colNames[static_cast<std::size_t>(j)].clear();
+            }
+        }
         return ZS_OK;
     });
 }
@@ -588,6 +624,7 @@ int32_t ZSloadVarPriorities(ZSmodel handle, const int32_t* priorities) {
     return withModel(handle, [&](Model& model) {
         if (!priorities) return ZS_ERR_INVALID_ARGUMENT;
         auto& p = model.store.priority;
+        p.resize(model.store.lower.size(), 0);
         std::copy(priorities, priorities + p.size(), p.begin());
         return ZS_OK;
     });

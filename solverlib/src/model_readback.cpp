@@ -36,6 +36,23 @@ std::vector<LinearTerm> lpEntries(const Row& row) {
     return out;
 }
 
+// The number of those entries, without making them.
+std::size_t lpEntryCount(const Row& row) {
+    const RowAnalysis& a = row.analysis;
+    if (a.nonlinearColumns.empty()) return a.linear.size();
+    return lpEntries(row).size();
+}
+
+// Calls f(term) for each of those entries, copying only a row that has non-affine columns.
+template <class F>
+void forEachLpEntry(const Row& row, F&& f) {
+    if (row.analysis.nonlinearColumns.empty()) {
+        for (const LinearTerm& t : row.analysis.linear) f(t);
+        return;
+    }
+    for (const LinearTerm& t : lpEntries(row)) f(t);
+}
+
 double rhsOf(const Row& row) { return row.analysis.kind == RowKind::Nonlinear ? 0.0 : row.rhs(); }
 
 std::int32_t nonlinearCount(const Row& row) {
@@ -51,6 +68,7 @@ double qcCoef(const QuadraticTerm& q) { return q.col1 == q.col2 ? 2.0 * q.coef :
 void nameEverything(ModelStore& s) {
     for (std::int32_t i = 0; i < s.numRows(); ++i)
         if (s.rows[at(i)].name.empty()) s.rows[at(i)].name = s.rowName(i);
+    s.colNames.resize(s.lower.size());
     for (std::int32_t j = 0; j < s.numColumns(); ++j)
         if (s.colNames[at(j)].empty()) s.colNames[at(j)] = s.columnName(j);
 }
@@ -67,7 +85,7 @@ int32_t ZSgetDimensions(ZSmodel handle, int32_t* nvars, int32_t* ncons, int32_t*
         const ModelStore& s = m.store;
         std::int64_t nz = 0, nlp = 0, quad = 0, words = 0;
         for (const Row& r : s.rows) {
-            nz += static_cast<std::int64_t>(lpEntries(r).size());
+            nz += static_cast<std::int64_t>(lpEntryCount(r));
             nlp += nonlinearCount(r);
             quad += static_cast<std::int64_t>(r.analysis.quadratic.size());
             words += static_cast<std::int64_t>(r.code.size());
@@ -118,24 +136,21 @@ int32_t ZSgetLPData(ZSmodel handle, int32_t* objsense, double* objconst, double*
         if (lower) std::copy(s.lower.begin(), s.lower.end(), lower);
         if (upper) std::copy(s.upper.begin(), s.upper.end(), upper);
         if (colStart || colLength || values || rowIndex) {
-            // Column-wise from the rows.
+            // Column-wise from the rows, which are read twice rather than copied.
             std::vector<std::int32_t> count(at(n) + 1, 0);
-            std::vector<std::vector<LinearTerm>> entries(s.rows.size());
-            for (std::size_t i = 0; i < s.rows.size(); ++i) {
-                entries[i] = lpEntries(s.rows[i]);
-                for (const auto& t : entries[i]) ++count[at(t.column) + 1];
-            }
+            for (const Row& r : s.rows)
+                forEachLpEntry(r, [&](const LinearTerm& t) { ++count[at(t.column) + 1]; });
             for (std::int32_t j = 0; j < n; ++j) count[at(j) + 1] += count[at(j)];
             if (colStart) std::copy(count.begin(), count.end(), colStart);
             if (colLength)
                 for (std::int32_t j = 0; j < n; ++j) colLength[j] = count[at(j) + 1] - count[at(j)];
             std::vector<std::int32_t> next(count.begin(), count.end() - 1);
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                for (const auto& t : entries[i]) {
+            for (std::size_t i = 0; i < s.rows.size(); ++i) {
+                forEachLpEntry(s.rows[i], [&](const LinearTerm& t) {
                     const std::int32_t k = next[at(t.column)]++;
                     if (values) values[k] = t.coef;
                     if (rowIndex) rowIndex[k] = static_cast<std::int32_t>(i);
-                }
+                });
             }
         }
         return ZS_OK;
@@ -285,7 +300,7 @@ int32_t ZSgetInstruct(ZSmodel handle, int32_t* objsense, char* contype, char* va
         auto put = [&](const Row& r, int32_t* begin, int32_t* length) {
             if (begin) *begin = pos;
             if (length) *length = static_cast<std::int32_t>(r.code.size());
-            if (code) std::copy(r.code.begin(), r.code.end(), code + pos);
+            if (code) r.code.copyTo(code + pos);
             pos += static_cast<std::int32_t>(r.code.size());
         };
         if (s.hasObjective) put(s.objective, objsbegin, objslength);
@@ -395,7 +410,9 @@ int32_t ZSgetVarStartPoint(ZSmodel handle, double* values) {
 int32_t ZSgetVarPriorities(ZSmodel handle, int32_t* priorities) {
     return withModel(handle, [&](Model& m) {
         if (!priorities) return ZS_ERR_INVALID_ARGUMENT;
-        std::copy(m.store.priority.begin(), m.store.priority.end(), priorities);
+        const auto& p = m.store.priority;
+        if (p.empty()) std::fill(priorities, priorities + m.store.numColumns(), 0);
+        else std::copy(p.begin(), p.end(), priorities);
         return ZS_OK;
     });
 }

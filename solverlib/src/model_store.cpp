@@ -37,10 +37,15 @@ void ModelStore::resizeColumns(std::int32_t n) {
     lower.assign(size, 0.0);
     upper.assign(size, ZS_INFINITE_VALUE);
     type.assign(size, 'C');
-    colNames.assign(size, std::string());
+    colNames.clear();
     start.assign(size, notGiven);
-    mipStart.assign(size, notGiven);
-    priority.assign(size, 0);
+    mipStart.clear();
+    priority.clear();
+}
+
+void ModelStore::setColumnName(std::int32_t j, std::string name) {
+    if (colNames.size() != lower.size()) colNames.resize(lower.size());
+    colNames[static_cast<std::size_t>(j)] = std::move(name);
 }
 
 double ModelStore::startValue(std::int32_t j) const {
@@ -191,7 +196,7 @@ void ModelStore::setQuadraticRow(Row& row, std::span<const LinearTerm> terms,
         pushNumber(*this, code, constant);
         code.push_back(ZS_OP_PLUS);
     }
-    row.code = std::move(code);
+    row.code.assign(code);
     row.analysis = std::move(a);
 }
 
@@ -204,8 +209,8 @@ std::string ModelStore::rowName(std::int32_t i) const {
 }
 
 std::string ModelStore::columnName(std::int32_t j) const {
-    const auto& n = colNames[static_cast<std::size_t>(j)];
-    if (!n.empty()) return n;
+    const auto u = static_cast<std::size_t>(j);
+    if (u < colNames.size() && !colNames[u].empty()) return colNames[u];
     std::string made(1, 'C');
     made += std::to_string(j + 1);
     return made;

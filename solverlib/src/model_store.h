@@ -9,14 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "packed_code.h"
+
 namespace zumra {
 
 enum class RowKind : std::uint8_t { Constant, Affine, Quadratic, Nonlinear };
 
+// Held by the million in a large model: packed to 12 bytes, the coefficient on a 4-byte
+// boundary (which x86-64 reads at full speed).
+#pragma pack(push, 4)
 struct LinearTerm {
     std::int32_t column;
     double coef;
 };
+#pragma pack(pop)
+static_assert(sizeof(LinearTerm) == 12);
 
 // coef * x[col1] * x[col2], col1 <= col2 (a square when they are equal).
 struct QuadraticTerm {
@@ -39,8 +46,18 @@ struct RowAnalysis {
     std::vector<QuadraticTerm> quadratic;
     // Columns in the non-affine part (quadratic or nonlinear), sorted, distinct.
     std::vector<std::int32_t> nonlinearColumns;
-    // Every column the list pushes, sorted, distinct.
+    // Every column the list pushes, sorted, distinct; left empty when they are just the
+    // columns of `linear` (the common affine row), which usedColumns() gives either way.
     std::vector<std::int32_t> columns;
+    bool columnsAreLinear = false;
+
+    std::vector<std::int32_t> usedColumns() const {
+        if (!columnsAreLinear) return columns;
+        std::vector<std::int32_t> out;
+        out.reserve(linear.size());
+        for (const LinearTerm& t : linear) out.push_back(t.column);
+        return out;
+    }
 };
 
 // Classifies one instruction list and extracts its terms; defined beside the evaluator
@@ -58,7 +75,7 @@ struct Row {
     // <= rhs, 'G' rhs <= a.x <= rhs + |range|, 'E' between rhs and rhs + range. 0 none.
     double range = 0.0;
     // Postfix words; PUSHNUM operands index ModelStore::numbers.
-    std::vector<std::int32_t> code;
+    PackedCode code;
     RowAnalysis analysis;
     std::string name;  // empty: not named
     std::int32_t property = 0;  // 0 none (see ZSsetConstraintProperty)
@@ -127,10 +144,13 @@ struct ModelStore {
     std::vector<double> lower;
     std::vector<double> upper;
     std::vector<char> type;  // 'C' 'B' 'I'
+    // The lists below stay empty until something is loaded into them (a large generated
+    // model has no column names, MIP start or priorities): empty reads as no name, no
+    // value, priority 0 for every column.
     std::vector<std::string> colNames;  // empty entries: not named
     std::vector<double> start;     // notGiven where no value was loaded
     std::vector<double> mipStart;  // notGiven where no value was loaded
-    std::vector<std::int32_t> priority;  // 0 by default
+    std::vector<std::int32_t> priority;
 
     // Rows and the objective.
     std::vector<Row> rows;
@@ -175,6 +195,14 @@ struct ModelStore {
     // The same with quadratic terms (objective of a quadratic model file).
     void setQuadraticRow(Row& row, std::span<const LinearTerm> terms,
                          std::span<const QuadraticTerm> quad, double constant);
+
+    // Names column j, making the name list at the first name.
+    void setColumnName(std::int32_t j, std::string name);
+    // Column j's loaded MIP start, notGiven when none.
+    double mipStartOf(std::int32_t j) const {
+        const auto u = static_cast<std::size_t>(j);
+        return u < mipStart.size() ? mipStart[u] : notGiven;
+    }
 
     // Display names: the loaded name, else R<i+1> / C<j+1>.
     std::string rowName(std::int32_t i) const;

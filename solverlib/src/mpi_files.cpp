@@ -254,10 +254,10 @@ std::int32_t writeMpi(Model& model, const char* file) {
         out << '\n';
     }
     if (s.hasObjective)
-        if (std::int32_t rc = writeList(out, s, "OBJECTIVE", s.objective.code, names)) return rc;
+        if (std::int32_t rc = writeList(out, s, "OBJECTIVE", s.objective.code.words(), names)) return rc;
     for (std::int32_t i = 0; i < s.numRows(); ++i)
         if (std::int32_t rc = writeList(out, s, std::to_string(i + 1),
-                                        s.rows[static_cast<std::size_t>(i)].code, names))
+                                        s.rows[static_cast<std::size_t>(i)].code.words(), names))
             return rc;
     if (!s.sets.empty()) {
         out << "SETS " << s.sets.size() << '\n';
@@ -374,6 +374,17 @@ private:
         const auto it = columns_.find(name);
         if (it == columns_.end()) return std::nullopt;
         return it->second;
+    }
+    // The count on the section's keyword line, then that many data lines of `width` words,
+    // each taken by `take` (false when it refuses the line).
+    template <class Take>
+    std::int32_t readCountedLines(std::size_t width, Take take) {
+        if (words_.size() != 2) return ZS_ERR_FILE_SYNTAX;
+        const auto n = parseCount(words_[1]);
+        if (!n) return ZS_ERR_FILE_SYNTAX;
+        for (std::int32_t k = 0; k < *n; ++k)
+            if (!dataLine(width, width) || !take()) return ZS_ERR_FILE_SYNTAX;
+        return ZS_OK;
     }
 
     std::int32_t readVariables(FileModel& m);
@@ -595,46 +606,34 @@ std::int32_t MpiReader::readSets(FileModel& m) {
 }
 
 std::int32_t MpiReader::readSemicontinuous(FileModel& m) {
-    if (words_.size() != 2) return ZS_ERR_FILE_SYNTAX;
-    const auto n = parseCount(words_[1]);
-    if (!n) return ZS_ERR_FILE_SYNTAX;
-    for (std::int32_t k = 0; k < *n; ++k) {
-        if (!dataLine(3, 3)) return ZS_ERR_FILE_SYNTAX;
+    return readCountedLines(3, [&] {
         const auto col = column(words_[0]);
         const auto lo = parseNumber(words_[1]);
         const auto hi = parseNumber(words_[2]);
-        if (!col || !lo || !hi || *lo > *hi) return ZS_ERR_FILE_SYNTAX;
+        if (!col || !lo || !hi || *lo > *hi) return false;
         m.semicontinuous.push_back({*col, *lo, *hi});
-    }
-    return ZS_OK;
+        return true;
+    });
 }
 
 std::int32_t MpiReader::readPriorities(FileModel& m) {
-    if (words_.size() != 2) return ZS_ERR_FILE_SYNTAX;
-    const auto n = parseCount(words_[1]);
-    if (!n) return ZS_ERR_FILE_SYNTAX;
-    for (std::int32_t k = 0; k < *n; ++k) {
-        if (!dataLine(2, 2)) return ZS_ERR_FILE_SYNTAX;
+    return readCountedLines(2, [&] {
         const auto col = column(words_[0]);
         const auto priority = parseInteger(words_[1]);
-        if (!col || !priority || *priority < INT32_MIN || *priority > INT32_MAX) return ZS_ERR_FILE_SYNTAX;
+        if (!col || !priority || *priority < INT32_MIN || *priority > INT32_MAX) return false;
         m.priorities.emplace_back(*col, static_cast<std::int32_t>(*priority));
-    }
-    return ZS_OK;
+        return true;
+    });
 }
 
 std::int32_t MpiReader::readMipStart(FileModel& m) {
-    if (words_.size() != 2) return ZS_ERR_FILE_SYNTAX;
-    const auto n = parseCount(words_[1]);
-    if (!n) return ZS_ERR_FILE_SYNTAX;
-    for (std::int32_t k = 0; k < *n; ++k) {
-        if (!dataLine(2, 2)) return ZS_ERR_FILE_SYNTAX;
+    return readCountedLines(2, [&] {
         const auto col = column(words_[0]);
         const auto value = parseNumber(words_[1]);
-        if (!col || !value) return ZS_ERR_FILE_SYNTAX;
+        if (!col || !value) return false;
         m.mipStart.emplace_back(*col, *value);
-    }
-    return ZS_OK;
+        return true;
+    });
 }
 
 std::int32_t readMpi(ZSmodel handle, Model& model, const char* file) {

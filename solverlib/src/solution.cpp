@@ -45,7 +45,7 @@ bool rowValue(const Model& model, const Row& row, std::span<const double> x, dou
     }
     TapeStatus status = TapeStatus::Ok;
     std::int32_t errorWord = -1;
-    const Tape tape = Tape::compile(row.code, model.store.numbers, status, errorWord);
+    const Tape tape = Tape::compile(row.code.words(), model.store.numbers, status, errorWord);
     if (status != TapeStatus::Ok) return false;
     EvalHooks hooks;
     hooks.user = [&model](std::span<const double> args, double& result) {

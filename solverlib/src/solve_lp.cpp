@@ -108,7 +108,7 @@ std::int32_t buildLinearProblem(const Model& model, bool allowQuadratic, LinearP
         for (const LinearTerm& t : r.analysis.linear) {
             rowIdx.push_back(static_cast<int>(i));
             colIdx.push_back(t.column);
-            vals.push_back(t.coef);
+            vals.push_back(static_cast<double>(t.coef));  // a copy: the term is packed
         }
     }
     lp.matrix = CoinPackedMatrix(true, rowIdx.data(), colIdx.data(), vals.data(),

@@ -118,8 +118,9 @@ void applyPriorities(const ModelStore& s, CbcModel& cbc) {
             if (any != nullptr) any->setPriority(2 + top);
             continue;
         }
+        // Columns the search adds itself (semicontinuous indicators) have no priority.
         const auto col = static_cast<std::size_t>(obj->columnNumber());
-        obj->setPriority(1 + top - std::max(0, s.priority[col]));
+        obj->setPriority(1 + top - (col < s.priority.size() ? std::max(0, s.priority[col]) : 0));
     }
 }
 
@@ -323,7 +324,7 @@ std::vector<double> mipStartPoint(const ModelStore& s, bool& complete) {
     std::vector<double> x(n, 0.0);
     complete = n > 0;
     for (std::size_t j = 0; j < n; ++j) {
-        double v = s.mipStart[j];
+        double v = s.mipStartOf(static_cast<std::int32_t>(j));
         if (std::isnan(v)) v = s.start[j];
         if (std::isnan(v)) {
             complete = false;

@@ -166,7 +166,7 @@ std::vector<std::int32_t> rowStages(const Model& model, const StocModel& sp) {
         std::int32_t s = i < static_cast<std::int32_t>(sp.conStage.size())
                              ? sp.conStage[static_cast<std::size_t>(i)]
                              : 0;
-        const auto& code = model.store.rows[static_cast<std::size_t>(i)].code;
+        const auto code = model.store.rows[static_cast<std::size_t>(i)].code.words();
         eachInstruction(code, [&](std::int32_t op, std::size_t w) {
             if (w + 1 >= code.size()) return;
             const std::int32_t operand = code[w + 1];
@@ -301,7 +301,7 @@ std::int32_t buildEquivalent(const Model& core, const StocModel& sp, const Tree&
             if (rstage[static_cast<std::size_t>(i)] != tree.nodes[n].stage) continue;
             const Row& row = st.rows[static_cast<std::size_t>(i)];
             begin.push_back(static_cast<std::int32_t>(code.size()));
-            emit(row.code, static_cast<std::int32_t>(n), true);
+            emit(row.code.words(), static_cast<std::int32_t>(n), true);
             length.push_back(static_cast<std::int32_t>(code.size()) - begin.back());
             ctype.push_back(row.type);
             eq.rowOf[n][static_cast<std::size_t>(i)] = eq.rows++;
@@ -313,7 +313,7 @@ std::int32_t buildEquivalent(const Model& core, const StocModel& sp, const Tree&
         double total = 0;
         for (std::int32_t leaf : leaves) total += tree.nodes[static_cast<std::size_t>(leaf)].probability;
         // The copies share one marker, at the front of the sum.
-        const auto& oc = st.objective.code;
+        const auto oc = st.objective.code.words();
         if (oc.size() >= 2 && oc[0] == code::MARKER) {
             code.push_back(oc[0]);
             code.push_back(oc[1]);
@@ -392,7 +392,7 @@ void scenarioRows(const Model& m, zumra::stoc::ScenarioResult& r) {
         const auto& row = st.rows[static_cast<std::size_t>(i)];
         zumra::TapeStatus ts = zumra::TapeStatus::Ok;
         std::int32_t bad = 0;
-        const zumra::Tape t = zumra::Tape::compile(row.code, st.numbers, ts, bad);
+        const zumra::Tape t = zumra::Tape::compile(row.code.words(), st.numbers, ts, bad);
         double v = 0;
         if (ts == zumra::TapeStatus::Ok && t.evaluate(r.primal, v, &hooks) == zumra::TapeStatus::Ok)
             r.slacks[static_cast<std::size_t>(i)] = zumra::slackOf(row.type, v);
@@ -401,7 +401,7 @@ void scenarioRows(const Model& m, zumra::stoc::ScenarioResult& r) {
     if (st.hasObjective) {
         zumra::TapeStatus ts = zumra::TapeStatus::Ok;
         std::int32_t bad = 0;
-        const zumra::Tape t = zumra::Tape::compile(st.objective.code, st.numbers, ts, bad);
+        const zumra::Tape t = zumra::Tape::compile(st.objective.code.words(), st.numbers, ts, bad);
         double v = 0;
         if (ts == zumra::TapeStatus::Ok && t.evaluate(r.primal, v, &hooks) == zumra::TapeStatus::Ok)
             r.objective = v;

@@ -1,5 +1,7 @@
 # Runs one command script through kesmo in a fresh folder holding a copy of the script's
 # area, and compares standard output with the .out file beside the script.
+include(${CMAKE_CURRENT_LIST_DIR}/compare_output.cmake)
+
 get_filename_component(area ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 file(REMOVE_RECURSE ${WORKDIR})
@@ -24,12 +26,4 @@ endif()
 if(NOT rc STREQUAL expected_rc)
   message(FATAL_ERROR "kesmo exited with ${rc}, expected ${expected_rc}\n${errors}")
 endif()
-file(READ ${area}/${name}.out expected)
-# Run and phase times differ from run to run: compare the rest of those lines.
-foreach(var actual expected)
-  string(REGEX REPLACE "([Tt][Ii][Mm][Ee][A-Za-z ]*[:=]) *[0-9.]+" "\\1 <t>" ${var} "${${var}}")
-endforeach()
-if(NOT actual STREQUAL expected)
-  execute_process(COMMAND diff -u ${area}/${name}.out ${WORKDIR}/${name}.actual OUTPUT_VARIABLE d)
-  message(FATAL_ERROR "output differs from ${name}.out:\n${d}")
-endif()
+compare_output("${actual}" ${WORKDIR}/${name}.actual output)

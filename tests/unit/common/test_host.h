@@ -1,6 +1,7 @@
 // A host for the engine in unit tests: output lines are collected instead of shown.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,4 +20,18 @@ struct Warning {
     std::thread::id thread;
 };
 std::vector<Warning>& warnings();
+// One call of a chart callback: its name, the handle word it received and its arguments
+// (texts split at their NULs, counts, values, integer arrays, the length argument).
+struct ChartCall {
+    std::string name;
+    std::int64_t handle = 0;
+    std::vector<std::string> texts;
+    std::int32_t count = 0;
+    std::vector<double> values;
+    std::vector<std::int32_t> ints;
+    std::int64_t len = 0;
+};
+std::vector<ChartCall>& chartCalls();
+// Callbacks named here answer 0 (failure); the others succeed.
+std::vector<std::string>& failingChartCalls();
 }

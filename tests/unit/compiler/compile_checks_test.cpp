@@ -2,6 +2,7 @@
 // calc section, procedure arguments, and the statuses of misused functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,34 @@ TEST_F(CompileChecks, AnErrorInAConditionShowsTheConditionsLine) {
         EXPECT_EQ(compile(model), 0);
         EXPECT_TRUE(printed(std::string("] ") + head + "@LOG(X) #GT# 1:")) << testhost::output();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A function plot names the procedure it samples; anywhere else a procedure name is refused.
+TEST(CompileProcedureArguments, AFunctionPlotTakesItsProcedure) {
+    codetest::Session session;
+    testhost::chartCalls().clear();
+    ASSERT_EQ(session.compile("PROCEDURE SQUARE:\n Y = X * X;\nENDPROCEDURE\n"
+                              "CALC:\n @CHARTPCURVE('Square', 'x', 'y', SQUARE, X, 0, 2, 'x^2', Y);\n"
+                              "ENDCALC\nEND\n"),
+              -1)
+        << testhost::output();
+    const auto& calls = testhost::chartCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().name, "CHART2CREATE");
+    const auto data = std::find_if(calls.begin(), calls.end(),
+                                   [](const testhost::ChartCall& c) { return c.name == "CHART2LOADDATA"; });
+    ASSERT_NE(data, calls.end());
+    // The last sampled point is x = 2, y = 4.
+    ASSERT_FALSE(data->values.empty());
+    EXPECT_NEAR(data->values.back(), 4.0, 1e-9);
+
+    EXPECT_EQ(session.compile("PROCEDURE SQUARE:\n Y = X * X;\nENDPROCEDURE\n"
+                              "CALC:\n @WRITE(SQUARE);\nENDCALC\nEND\n"),
+              0);
 }
 
 }  // namespace

@@ -271,3 +271,33 @@ TEST_F(ModelReadback, GrowRaisesSmallSizesToTheMinimum) {
 }
 
 }  // namespace
+
+namespace {
+
+// The read-back is made on first use and kept until it is released (as a load does).
+TEST_F(ModelReadback, MadeOnFirstUseAndKeptUntilReleased) {
+    TinyModel m = tinyModel(Row2::Linear);
+    ASSERT_EQ(m.load(&state->ZSMODELHANDLE), 0);
+    EXPECT_EQ(state->RBROWSTART, 0);
+    ASSERT_EQ(ensureReadBack(pool(), state.get()), 0);
+    const std::int32_t first = state->RBROWSTART;
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(block<std::int32_t>(state->RBROWSTART, 4), (std::vector<std::int32_t>{1, 3, 5, 7}));
+    ASSERT_EQ(ensureReadBack(pool(), state.get()), 0);
+    EXPECT_EQ(state->RBROWSTART, first);
+    RLSREADBACK(pool(), state.get());
+    ASSERT_EQ(ensureReadBack(pool(), state.get()), 0);
+    EXPECT_EQ(block<std::int32_t>(state->RBROWSTART, 4), (std::vector<std::int32_t>{1, 3, 5, 7}));
+    EXPECT_EQ(testhost::output(), "");
+}
+
+// A failed read-back leaves no blocks behind, so the next use tries again.
+TEST_F(ModelReadback, FailedFirstUseLeavesNothing) {
+    ZSDELETEMODEL(&state->ZSMODELHANDLE);
+    state->ZSMODELHANDLE = 0;
+    EXPECT_EQ(ensureReadBack(pool(), state.get()), 2);
+    for (std::int32_t* h : handles()) EXPECT_EQ(*h, 0);
+    EXPECT_STREQ(state->ERRFILE, "ZSgetDimensions");
+}
+
+}  // namespace

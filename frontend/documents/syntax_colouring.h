@@ -1,0 +1,41 @@
+// Keyword colouring of model text: the words of a line outside comments and quoted texts.
+#pragma once
+
+#include <QSyntaxHighlighter>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where a line scan stands at the line's end.
+enum ScanState : int { kScanCode = 0, kScanComment = 1, kScanDoubleQuote = 2, kScanSingleQuote = 3 };
+
+struct WordSpan {
+  int start = 0;
+  int length = 0;
+};
+
+using KeywordTest = std::function<int(std::string&)>;
+
+// Cuts the line into words (a letter, digit, '@' or '_', then letters, digits and '_'),
+// passes a copy of each to isKeyword and collects the keywords. A comment runs from '!' to
+// ';'; quoted texts are passed over. Returns the state at the line's end.
+int ScanKeywordSpans(std::string_view line, int state, const KeywordTest& isKeyword,
+                     std::vector<WordSpan>& spans);
+
+// Colours the keywords of a text document blue while it is switched on.
+class CSyntaxColorer : public QSyntaxHighlighter {
+  Q_OBJECT
+ public:
+  CSyntaxColorer(QTextDocument* document, KeywordTest isKeyword);
+  void SetEnabled(bool on);
+  bool IsEnabled() const { return m_enabled; }
+
+ protected:
+  void highlightBlock(const QString& text) override;
+
+ private:
+  KeywordTest m_isKeyword;
+  bool m_enabled = false;
+};

@@ -1,0 +1,169 @@
+#include "frontend/documents/text_document.h"
+
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QTextDocument>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "frontend/app/kesmo_app.h"
+#include "frontend/frame/container_item.h"
+#include "frontend/documents/document_kinds.h"
+#include "frontend/documents/outline_view.h"
+#include "frontend/documents/solution_output.h"
+#include "frontend/documents/text_lines.h"
+#include "frontend/documents/text_view.h"
+#include "frontend/documents/ui_services.h"
+
+namespace {
+// The text template's documents, oldest first.
+std::vector<CTextDoc*> textDocuments;
+
+constexpr int kSolveCommand = 32833;
+}  // namespace
+
+CTextDoc::CTextDoc(int kind, QObject* parent) : CDocument(kind, parent) {
+  textDocuments.push_back(this);
+}
+
+CTextDoc::~CTextDoc() {
+  std::erase(textDocuments, this);
+  if (CKESMOApp* app = CKESMOApp::Instance(); app && app->m_pCommandDoc == this)
+    app->m_pCommandDoc = nullptr;
+}
+
+void CTextDoc::OnCloseDocument() {
+  if (CKESMOApp* app = CKESMOApp::Instance(); app && app->m_pCommandDoc == this)
+    app->m_pCommandDoc = nullptr;
+  std::erase(textDocuments, this);
+}
+
+const std::vector<CTextDoc*>& CTextDoc::Documents() { return textDocuments; }
+
+void CTextDoc::SetView(CTextView* view) {
+  m_pView = view;
+  if (view) connect(view, &QObject::destroyed, this, [this] { m_pView = nullptr; });
+}
+
+void CTextDoc::SetOutlineView(COutlineView* view) {
+  m_pOutline = view;
+  if (view) connect(view, &QObject::destroyed, this, [this] { m_pOutline = nullptr; });
+}
+
+bool CTextDoc::IsModified() const {
+  return m_pView ? m_pView->document()->isModified() : CDocument::IsModified();
+}
+
+void CTextDoc::SetModifiedFlag(bool modified) {
+  CDocument::SetModifiedFlag(modified);
+  if (m_pView) m_pView->document()->setModified(modified);
+}
+
+std::string CTextDoc::TitleText() const {
+  if (DocumentKind() == KIND_COMMAND || DocumentKind() == KIND_GRAPH)
+    return DocumentKindName(DocumentKind());
+  return CDocument::TitleText();
+}
+
+void CTextDoc::UpdateTitle() { RefreshWindowTitle(); }
+
+std::string CTextDoc::GetText() const {
+  if (!m_pView) return {};
+  return CrLfFromEditorText(m_pView->toPlainText().toStdString());
+}
+
+void CTextDoc::SetText(std::string_view text) {
+  if (!m_pView) return;
+  m_pView->setPlainText(QString::fromStdString(EditorTextFromLines(text)));
+}
+
+void CTextDoc::NormalizeLineEnds() {
+  if (!m_pView) return;
+  // The editor keeps one separator per line; stray CRs inside a line become line ends.
+  std::string text = m_pView->toPlainText().toStdString();
+  if (text.find('\r') == std::string::npos) return;
+  bool modified = IsModified();
+  SetText(NormalizeLineEndText(text));
+  SetModifiedFlag(modified);
+}
+
+void CTextDoc::StripLineNumbers(CTextDoc*, char* text, int* length) {
+  int kept = StripLineNumberPrefixes(text);
+  if (length) *length = kept;
+}
+
+int CTextDoc::StreamOutText(CTextDoc* doc, char* buffer, int size) {
+  if (!doc || !buffer || size < 1) return 0;
+  std::string text = doc->GetText();
+  if (text.size() + 1 > static_cast<std::size_t>(size)) return 0;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return 1;
+}
+
+bool CTextDoc::OnOpenDocument(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = file.readAll();
+  SetText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (m_pView) m_pView->ResetTextFormat();
+  SetPathName(path);
+  SetDocumentKind(GetFileKind(path));
+  UpdateTitle();
+  return true;
+}
+
+bool CTextDoc::OnSaveDocument(const std::string& path) {
+  std::string text = m_pView ? m_pView->toPlainText().toStdString() : std::string();
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  int failure = errno;
+  if (out && std::fclose(out) != 0) {
+    written = false;
+    failure = errno;
+  }
+  if (!written) {
+    errno = failure;
+    ShowLastErrorBox();
+    return false;
+  }
+  SetPathName(path);
+  SetModifiedFlag(false);
+  UpdateTitle();
+  return true;
+}
+
+bool CTextDoc::DoFileSave() {
+  if (GetPathName().empty()) return DoSaveAs();
+  return OnSaveDocument(GetPathName());
+}
+
+bool CTextDoc::DoSaveAs() {
+  CKESMOApp* app = CKESMOApp::Instance();
+  if (!app) return false;
+  std::string path = GetPathName().empty() ? GetDisplayName() : GetPathName();
+  if (app->DoFileDialog(0, path, "Save As", 0, std::string(), 1, BuildFileFilter(DocumentKind())) != 1 ||
+      path.empty())
+    return false;
+  return OnSaveDocument(path);
+}
+
+void CTextDoc::ShowSolutionReportOrChart(CSolutionDlg& settings) {
+  ProduceSolutionReportOrChart(settings);
+}
+
+bool CTextDoc::OnCommand(int id) {
+  if (id == kSolveCommand && IsModelKind(DocumentKind())) {
+    OnSolve();
+    return true;
+  }
+  return false;
+}
+
+void CTextDoc::OnSolve() { SolveModelText(*this); }
+
+CKESMOCntrItem* CTextDoc::CreateClientItem(const std::string& description) {
+  m_items.push_back(std::make_unique<CKESMOCntrItem>(description, this));
+  return m_items.back().get();
+}

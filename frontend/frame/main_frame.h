@@ -1,0 +1,162 @@
+// The desktop program's main window: the document windows, the toolbar, the status bar
+// with its progress bar and clock, the command states, and the engine's start.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+class CKESMOStatBar;
+class CTextDoc;
+class CTextView;
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QProgressBar;
+class QToolBar;
+
+// Command ids of the frame, the views and the documents.
+inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_SAVE_AS = 57604;
+inline constexpr int ID_FILE_PRINT = 57607;
+inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+inline constexpr int ID_EDIT_COPY = 57634;
+inline constexpr int ID_EDIT_CUT = 57635;
+inline constexpr int ID_EDIT_FIND = 57636;
+inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_PASTE_SPECIAL = 57639;
+inline constexpr int ID_EDIT_UNDO = 57643;
+inline constexpr int ID_EDIT_REDO = 57644;
+inline constexpr int ID_EDIT_GOTO_LINE = 32773;
+inline constexpr int ID_EDIT_MATCH_PAREN = 40022;
+inline constexpr int ID_EDIT_SELECT_FONT = 32779;
+inline constexpr int ID_SOLUTION = 32836;
+inline constexpr int ID_RANGE = 32837;
+inline constexpr int ID_MATRIX_PICTURE = 40002;
+inline constexpr int ID_WINDOW_PREVIOUS = 32843;
+inline constexpr int ID_WINDOW_CLOSE_ALL = 32842;
+inline constexpr int ID_WINDOW_CLOSE_OTHERS = 40424;
+inline constexpr int ID_DATABASE_USER = 40021;
+inline constexpr int ID_BROWSER = 40089;
+inline constexpr int ID_INSERT_OBJECT = 57856;
+inline constexpr int ID_HELP_FINDER = 57667;
+inline constexpr int ID_HELP = 57670;
+inline constexpr int ID_CONTEXT_HELP = 57669;
+inline constexpr int ID_DEFAULT_HELP = 57671;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Toolbar and status bar ids, the frame resource.
+  static constexpr int kToolbarBarId = 59392;
+  static constexpr int kStatusBarId = 59393;
+  static constexpr int kFrameResource = 128;
+  static constexpr int kTimerPeriodMs = 30000;
+
+  explicit CMainFrame(QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // Builds toolbar, status bar and timer; -1 when that fails.
+  int OnCreate();
+
+  QMdiArea* MdiArea() const { return m_pMdiArea; }
+  CKESMOStatBar* GetStatusBar() const { return m_pStatusBar; }
+  QToolBar* GetToolBar() const { return m_pToolBar; }
+  // The action of a command id; made on first use, shared by menus and the toolbar.
+  QAction* CommandAction(int id, const QString& text = QString());
+
+  // Routes a command: the active view and its document, then the frame, then the
+  // application. Both words of the latest command are kept first.
+  void OnCommand(int id, std::int64_t second = 0);
+  int LastCommandId() const { return static_cast<int>(m_lastCommand[0]); }
+
+  // Posts the start message; its handler runs the engine's command processor.
+  void PostStartMessage();
+  // Stops the timer, destroys the window and ends the command loop.
+  void DestroyWindow();
+
+  // Progress bar over pane 1.
+  int BeginProgress(int total, const QString& text);
+  void StepProgress(int done);
+  void EndProgress();
+  bool HasProgress() const { return m_pProgress != nullptr; }
+  QProgressBar* GetProgressControl() const { return m_pProgress; }
+
+  int CountChildWindows() const;
+  QMdiSubWindow* GetActiveChild() const;
+  void CloseModelessDialogs(int hideStatus);
+  void SetToolbarEnabled(int enable);
+  int CanRunModelCommand() const;
+  int IsModelViewActive() const;
+  int IsBrowserShown() const;
+  void CloseEmptyUntitledWindow();
+  void MoveLoneWindowTopLeft();
+
+  void OnWindowCloseAll();
+  void CloseOtherWindows();
+  void ActivateNextWindow();
+  void OnDatabaseUser();
+  void WinHelp(std::uint32_t helpId);
+
+  void UpdateClockPane();
+  void UpdateCaretPane();
+  // Where a command stands: known says whether the frame decides it.
+  struct CommandState {
+    bool known = false;
+    bool enabled = true;
+    bool checked = false;
+  };
+  CommandState QueryCommandState(int id) const;
+  // Applies the command states to every action and the indicator panes.
+  void UpdateCommandStates();
+
+  // Set while the one-time update check has started (or was done by hand).
+  int m_bUpdateCheckStarted = 0;
+
+ public slots:
+  // The start message: runs the engine's command processor for the program's whole run.
+  void OnStartEngine();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  // Files dropped on the frame open as documents.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private slots:
+  void OnTimer();
+
+ private:
+  bool OnFrameCommand(int id);
+  void BuildToolBar();
+  // The text view of the active text window, or null.
+  CTextView* ActiveTextView() const;
+  bool TextViewHasText() const;
+
+  int m_nProgressRangeLimit = 65535;
+  int m_nProgressScale = 1;
+  int m_nLastHour = -1;
+  int m_nLastMinute = -1;
+  int m_nClockPane = 8;
+  std::array<std::int64_t, 2> m_lastCommand{};
+  int m_nProgressStep = 1;
+  int m_nProgressTotal = 0;
+  int m_nNextProgressUpdate = 0;
+  int m_nProgressUpdatesPerRun = 40;
+  QPointer<QProgressBar> m_pProgress;
+
+  QMdiArea* m_pMdiArea = nullptr;
+  CKESMOStatBar* m_pStatusBar = nullptr;
+  QToolBar* m_pToolBar = nullptr;
+  QTimer m_timer;
+  std::map<int, QAction*> m_actions;
+  bool m_bStarted = false;
+  bool m_bDestroyed = false;
+};

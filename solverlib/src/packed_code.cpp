@@ -1,0 +1,99 @@
+#include "packed_code.h"
+
+#include "tape.h"
+
+namespace zumra {
+
+namespace {
+
+// What a word is, read from the words before it: a code, or an operand of a column
+// push, a constant push or any other code. Codes are kept as their distance from the
+// first code, operands as the difference from the previous operand of their kind; any
+// word sequence comes back unchanged, a list that the analysis would refuse included.
+class WordKinds {
+public:
+    // The reference for the next word (as unsigned, the differences wrap), then notes
+    // the word itself.
+    std::uint32_t reference() const {
+        return pending_ > 0 ? last_[kind_] : static_cast<std::uint32_t>(code::FIRST);
+    }
+    void note(std::int32_t w) {
+        const auto u = static_cast<std::uint32_t>(w);
+        if (pending_ > 0) {
+            last_[kind_] = u;
+            --pending_;
+            return;
+        }
+        const int n = operandWords(w);
+        pending_ = n > 0 ? n : 0;
+        kind_ = (w == code::PUSHVAR || w == code::PUSHVAR2) ? 0
+                : (w == code::PUSHNUM || w == code::PUSHNUM2) ? 1
+                                                              : 2;
+    }
+
+private:
+    std::uint32_t last_[3] = {0, 0, 0};
+    int pending_ = 0;
+    int kind_ = 0;
+};
+
+std::uint32_t zigzag(std::uint32_t d) {
+    const auto s = static_cast<std::int32_t>(d);
+    return (d << 1) ^ static_cast<std::uint32_t>(s >> 31);
+}
+
+std::uint32_t unzigzag(std::uint32_t z) { return (z >> 1) ^ (0u - (z & 1u)); }
+
+template <class Put>
+void unpack(const std::vector<std::uint8_t>& bytes, std::size_t count, Put put) {
+    WordKinds kinds;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint32_t z = 0;
+        int shift = 0;
+        for (;;) {
+            const std::uint8_t b = bytes[at++];
+            z |= static_cast<std::uint32_t>(b & 0x7f) << shift;
+            if ((b & 0x80) == 0) break;
+            shift += 7;
+        }
+        const auto w = static_cast<std::int32_t>(kinds.reference() + unzigzag(z));
+        kinds.note(w);
+        put(w);
+    }
+}
+
+}  // namespace
+
+void PackedCode::assign(std::span<const std::int32_t> words) {
+    // A generated row takes one to one and a half bytes a word: room for that, and the
+    // spare room given back only when it is worth a copy.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(words.size() + words.size() / 2 + 16);
+    WordKinds kinds;
+    for (const std::int32_t w : words) {
+        std::uint32_t z = zigzag(static_cast<std::uint32_t>(w) - kinds.reference());
+        kinds.note(w);
+        while (z >= 0x80) {
+            bytes.push_back(static_cast<std::uint8_t>(z | 0x80));
+            z >>= 7;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(z));
+    }
+    if (bytes.capacity() - bytes.size() > bytes.size() / 4 + 64) bytes.shrink_to_fit();
+    bytes_ = std::move(bytes);
+    count_ = words.size();
+}
+
+std::vector<std::int32_t> PackedCode::words() const {
+    std::vector<std::int32_t> out;
+    out.reserve(count_);
+    unpack(bytes_, count_, [&](std::int32_t w) { out.push_back(w); });
+    return out;
+}
+
+void PackedCode::copyTo(std::int32_t* out) const {
+    unpack(bytes_, count_, [&](std::int32_t w) { *out++ = w; });
+}
+
+}  // namespace zumra

@@ -1,0 +1,58 @@
+// Generating a model and keeping what it left in the scalar store, to compare one
+// generation with another.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/test_host.h"
+#include "engine/compiler/generation_driver.h"
+#include "engine/core/model_text.h"
+#include "engine/generate/scalar_store.h"
+#include "eval/eval_session.h"
+
+// What a generation produced: counts, the scalar store and the column order.
+struct GeneratedStore {
+    std::int32_t rows = 0, columns = 0, fixed = 0, objBeg = 0, objLen = 0;
+    std::vector<std::int32_t> words, beg, len, columnVars;
+    std::vector<double> constants;
+    bool operator==(const GeneratedStore&) const = default;
+};
+
+class StoreGeneration : public ::testing::Test {
+protected:
+    evaltest::Session s;
+    KSMTYPE& st = s.s();
+
+    void TearDown() override { RLSSCALARINS(s.pool(), s.state()); }
+
+    GeneratedStore generate(const std::string& text, std::int32_t threads) {
+        st.OPTIONCOPIES.MREGEN = 2;
+        st.OPTIONCOPIES.NTHRDS = threads;
+        st.TRACELEVEL = 1;  // keeps the store to compare
+        std::int32_t n = static_cast<std::int32_t>(text.size());
+        LOADMODEL(s.pool(), s.state(), text.c_str(), &n);
+        std::int32_t nsub = 0, compiled = 0, skip = 0, mode = 0;
+        EXPECT_EQ(GENMODEL(s.pool(), s.state(), &nsub, nullptr, &compiled, &skip, &mode), -1)
+            << testhost::output();
+        GeneratedStore g;
+        g.rows = st.LASTGENROW;
+        g.columns = st.COLCOUNT;
+        g.fixed = st.GENBASE;
+        g.objBeg = st.SCOBJBEG;
+        g.objLen = st.SCOBJLEN;
+        if (const std::int32_t* w = heapElems<std::int32_t>(st.SCINSTR)) g.words.assign(w, w + st.SCINSCOUNT);
+        if (const double* c = heapElems<double>(st.SCNUMBERS)) g.constants.assign(c, c + st.SCNUMCOUNT);
+        const std::int32_t m = st.LASTGENROW - st.GENBASE - (st.OBJROW > 0 ? 1 : 0) + st.SCDUMMYROW;
+        for (std::int32_t i = 0; i < m; ++i) {
+            g.beg.push_back(heapElems<std::int32_t>(st.SCROWBEG)[i]);
+            g.len.push_back(heapElems<std::int32_t>(st.SCROWLEN)[i]);
+        }
+        const std::int32_t* map = s.at<std::int32_t>(st.COLVARMAP);
+        g.columnVars.assign(map, map + st.NUMVARSTOTAL);
+        return g;
+    }
+};
