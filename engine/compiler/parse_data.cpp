@@ -29,6 +29,8 @@ namespace {
 
 constexpr std::int32_t kDigitNames = 1;
 constexpr std::int32_t kNormalNames = 11;
+// From this trace level on every symbol is traced, so each goes through read().
+constexpr std::int32_t kTraceSymbolsAt = 4;
 // Kind of a variable whose DATA value is asked for at run time; counted as given, so that
 // a second DATA value for it is refused.
 constexpr std::int32_t kAskedKind = 5;
@@ -589,8 +591,48 @@ void Parser::dataStatement() {
     const std::int32_t sourceList[] = {T_SEMI,   T_COMMA,  T_MINUS,   T_PLUS, T_ASK,  T_DOTS,
                                        TOK_REAL, T_TEXTSRC, T_OLE,    T_ODBC, T_POINTER,
                                        T_QRAND,  T_IMPORT,  T_WKX,    TOK_NAME};
+    // Plain runs of numbers for values (digits, signs, commas, blanks and line ends) are
+    // taken straight from the symbol buffer, symbol by symbol as read() would take them:
+    // the same reader for each number, and the same line, error column and refill point.
+    // Anything else goes back to read().
+    auto plainNumbers = [&] {
+        if (state_->TRACELEVEL >= kTraceSymbolsAt) return;
+        const char noComment = ' ';
+        std::int32_t spare = 0;
+        for (;;) {
+            Target& g = current();
+            if (g.kind == TargetKind::Set) return;
+            const std::int32_t before = state_->BUFFPTR;
+            const std::int32_t line = state_->SRCLINE;
+            if (scannerWouldRefill(state_, state_->MODPTR, end_)) return;
+            char c = ' ';
+            GETKX2(state_, &noComment, state_->SYMBUFF, &state_->BUFFPTR, &state_->BUFFEND, &spare,
+                   &c);
+            const std::int32_t start = state_->BUFFPTR;
+            if (c == ',' || c == '+' || c == '-') {
+                errpos = start;
+                if (c == '-') ++negations;
+                continue;
+            }
+            double v = 0.0;
+            if (c >= '0' && c <= '9' && scannerReadNumber(state_, start, &v)) {
+                errpos = start;
+                real_ = v;
+                g.values.push_back(negations % 2 == 1 ? -v : v);
+                g.asked.push_back(false);
+                negations = 0;
+                partial = 0;  // advance() for a target that is no set
+                ++turns;
+                continue;
+            }
+            state_->BUFFPTR = before;
+            state_->SRCLINE = line;
+            return;
+        }
+    };
     bool fromSource = false;
     for (;;) {
+        if (!firstValue) plainNumbers();
         const bool setTurn = current().kind == TargetKind::Set;
         state_->DIGITNAMES = setTurn ? kDigitNames : kNormalNames;
         const std::int32_t t = firstValue ? read(sourceList, setTurn ? GETSYM_NONUMBERS : 0)

@@ -122,12 +122,28 @@ void fillBuffer(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int
     }
 }
 
+}  // namespace
+
+bool scannerWouldRefill(const KSMTYPE* state, std::int32_t modptr, std::int32_t end) {
+    return state->BUFFEND - state->BUFFPTR <= SCANNER_REFILLAT && moreToRead(state, modptr, end);
+}
+
+bool scannerReadNumber(KSMTYPE* state, std::int32_t start, double* value) {
+    std::int32_t pos = start - 1;
+    std::int32_t flag = NUM_NONE;
+    TXT2NM(state, state->SYMBUFF, &pos, &state->BUFFEND, &flag, value);
+    if (flag != NUM_READ) return false;
+    state->BUFFPTR = pos;
+    return true;
+}
+
+namespace {
+
 // Refills the buffer when little is left and more can come; false on a reader error.
 bool refillIfLow(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* modptr,
                  std::int32_t end, std::int32_t* status, bool* filled) {
     *filled = false;
-    if (state->BUFFEND - state->BUFFPTR > SCANNER_REFILLAT || !moreToRead(state, *modptr, end))
-        return true;
+    if (!scannerWouldRefill(state, *modptr, end)) return true;
     fillBuffer(pool, state, text, modptr, end, status);
     *filled = true;
     return *status <= READER_OK;

@@ -16,6 +16,13 @@ inline constexpr std::int32_t SCANNER_REFILLAT = 809;
 // GETSYM flag bit 0: numbers are not admissible.
 inline constexpr std::int32_t GETSYM_NONUMBERS = 1;
 
+// Whether the next GETSYM refills SYMBUFF before it reads its symbol.
+bool scannerWouldRefill(const KSMTYPE* state, std::int32_t modptr, std::int32_t end);
+// The number (class "!1") that begins at SYMBUFF position `start`, read as GETSYM reads
+// it; on success BUFFPTR stands on its last character. False, BUFFPTR unchanged, when
+// there is none or it had to be cut to the bound.
+bool scannerReadNumber(KSMTYPE* state, std::int32_t start, double* value);
+
 extern "C" {
 // Moves the unread rest of SYMBUFF to its front behind a line marker and refills it from
 // NEXTCHR. *status is the reader's status (0 = no error).
