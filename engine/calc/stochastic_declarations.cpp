@@ -41,6 +41,13 @@ bool grow(std::int32_t* pool, KSMTYPE* state, std::int32_t type, std::int32_t& h
 
 }  // namespace
 
+const double* spDistParams(std::int32_t* pool, const KSMTYPE* state, std::int32_t d) {
+    const std::int32_t start = settab::word(pool, state, state->SPDISTSTART, d);
+    if (!settab::holds(state, state->SPPARAMS) || start < 1 || 2 * std::int64_t{start} > state->BLKSIZE[state->SPPARAMS])
+        return nullptr;
+    return blockPtr<double>(pool, state, state->SPPARAMS) + (start - 1);
+}
+
 std::int32_t spDistParamCount(std::int32_t code) {
     return code >= 0 && code <= SPDIST_LAST ? kParamCounts[static_cast<std::size_t>(code)] : 0;
 }

@@ -18,6 +18,10 @@ inline constexpr std::int32_t SYMKIND_SPLIVE = 9;
 inline constexpr std::int32_t SYMKIND_SPCCP = 10;
 // A variable or row without a stage.
 inline constexpr std::int32_t SP_NOSTAGE = 2147483640;
+// A stored variable stage as a stage number: a random variable keeps its as the complement.
+inline std::int32_t spStageOf(std::int32_t stored) { return stored < 0 ? -stored - 1 : stored; }
+// The parameter words of distribution d (its code first); null when it has none.
+const double* spDistParams(std::int32_t* pool, const KSMTYPE* state, std::int32_t d);
 
 extern "C" {
 // Makes the store able to hold stage *stage: status 0, 1 no memory, 2 negative stage.

@@ -15,9 +15,6 @@ std::int32_t* ints(std::int32_t* pool, const KSMTYPE* s, std::int32_t h) {
     return h > 0 ? blockPtr<std::int32_t>(pool, s, h) : nullptr;
 }
 
-// A stored stage as a plain stage number: random variables keep theirs as its complement.
-std::int32_t plainStage(std::int32_t stored) { return stored < 0 ? -stored - 1 : stored; }
-
 // Calls f(engine row, columns) for every constraint of the scalar store, in store order.
 // False when the store or the row tables are not at hand.
 bool forEachConstraint(std::int32_t* pool, KSMTYPE* s,
@@ -88,7 +85,7 @@ extern "C" void STAGEPROPAGATE(std::int32_t* pool, KSMTYPE* state, std::int32_t*
     for (std::int32_t v = 1; v <= nv; ++v) {
         const bool assigned = vstage[v - 1] < SP_NOSTAGE;
         known[v - 1] = assigned ? 1 : 0;
-        w[static_cast<std::size_t>(v - 1)] = assigned ? plainStage(vstage[v - 1]) : -1;
+        w[static_cast<std::size_t>(v - 1)] = assigned ? spStageOf(vstage[v - 1]) : -1;
     }
     // Rows without a stage start below every stage, so that any variable raises them.
     for (std::int32_t p = s->GENBASE + 1; p <= s->LASTGENROW; ++p) {
@@ -156,7 +153,7 @@ extern "C" void STAGEBYROWS(std::int32_t* pool, KSMTYPE* state, std::int32_t* st
                     if (openVar != 0 && openVar != v) return;
                     openVar = v;
                 } else {
-                    t = std::max(t, plainStage(vstage[v - 1]));
+                    t = std::max(t, spStageOf(vstage[v - 1]));
                 }
             }
             if (openVar != 0) vstage[openVar - 1] = t;

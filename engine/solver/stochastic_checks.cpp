@@ -16,17 +16,7 @@
 
 namespace {
 
-std::int32_t wordAt(std::int32_t* pool, const KSMTYPE* s, std::int32_t h, std::int64_t i) {
-    if (h < 1 || h > KSM_MAXHANDLES || i < 1 || s->BLKSIZE[h] < i) return 0;
-    return blockPtr<std::int32_t>(pool, s, h)[i - 1];
-}
-
-// The parameter words of distribution d (code first); null when it has none.
-const double* params(std::int32_t* pool, const KSMTYPE* s, std::int32_t d) {
-    const std::int32_t start = wordAt(pool, s, s->SPDISTSTART, d);
-    if (s->SPPARAMS < 1 || start < 1 || 2 * std::int64_t{start} > s->BLKSIZE[s->SPPARAMS]) return nullptr;
-    return blockPtr<double>(pool, s, s->SPPARAMS) + (start - 1);
-}
+using settab::word;
 
 // Shows message n and answers status.
 std::int32_t fail(std::int32_t* pool, KSMTYPE* s, std::int32_t n, std::int32_t status) {
@@ -47,7 +37,7 @@ std::int32_t chanceChecks(std::int32_t* pool, KSMTYPE* s, std::int32_t sets) {
     std::vector<std::int32_t> setOfRow(static_cast<std::size_t>(std::max(s->LASTROW, 0)) + 1, 0);
     std::vector<std::int32_t> rowsOfSet(static_cast<std::size_t>(sets) + 1, 0);
     for (std::int32_t k = 1; k <= s->CCPROWCOUNT; ++k) {
-        const std::int32_t c = wordAt(pool, s, s->CCPSETS, k);
+        const std::int32_t c = word(pool, s, s->CCPSETS, k);
         if (c >= 1 && c <= sets) rowsOfSet[static_cast<std::size_t>(c)] += 1;
     }
     for (std::int32_t c = 1; c <= sets; ++c) {
@@ -57,7 +47,7 @@ std::int32_t chanceChecks(std::int32_t* pool, KSMTYPE* s, std::int32_t sets) {
         }
     }
     for (std::int32_t k = 1; k <= s->CCPROWCOUNT; ++k) {
-        const std::int32_t r = wordAt(pool, s, s->CCPROWS, k), c = wordAt(pool, s, s->CCPSETS, k);
+        const std::int32_t r = word(pool, s, s->CCPROWS, k), c = word(pool, s, s->CCPSETS, k);
         if (r < 1 || r > s->LASTROW) continue;
         std::int32_t& owner = setOfRow[static_cast<std::size_t>(r)];
         if (owner != 0 && owner != c) {
@@ -69,13 +59,13 @@ std::int32_t chanceChecks(std::int32_t* pool, KSMTYPE* s, std::int32_t sets) {
     if (s->OBJROW >= 1 && s->OBJROW <= s->LASTROW && setOfRow[static_cast<std::size_t>(s->OBJROW)] != 0)
         return fail(pool, s, 341, 14);
     for (std::int32_t r = 1; r <= s->LASTROW; ++r) {
-        if (setOfRow[static_cast<std::size_t>(r)] != 0 && wordAt(pool, s, s->ROWRNDFLAGS, r) == 0) {
+        if (setOfRow[static_cast<std::size_t>(r)] != 0 && word(pool, s, s->ROWRNDFLAGS, r) == 0) {
             s->ERRINT1 = r;
             return fail(pool, s, 340, 13);
         }
     }
     for (std::int32_t r = 1; r <= s->LASTROW; ++r) {
-        if (r != s->OBJROW && setOfRow[static_cast<std::size_t>(r)] == 0 && wordAt(pool, s, s->ROWRNDFLAGS, r) != 0) {
+        if (r != s->OBJROW && setOfRow[static_cast<std::size_t>(r)] == 0 && word(pool, s, s->ROWRNDFLAGS, r) != 0) {
             s->ERRINT1 = r;
             return fail(pool, s, 344, 16);
         }
@@ -87,7 +77,7 @@ std::int32_t chanceChecks(std::int32_t* pool, KSMTYPE* s, std::int32_t sets) {
 std::int32_t tableChecks(std::int32_t* pool, KSMTYPE* s) {
     const std::int32_t count = s->SYMTABS[SYMKIND_SPDIST].COUNT;
     for (std::int32_t d = 1; d <= count; ++d) {
-        const double* e = params(pool, s, d);
+        const double* e = spDistParams(pool, s, d);
         if (e == nullptr || static_cast<std::int32_t>(e[0]) != SPDIST_OUTCOMES) continue;
         const auto n = static_cast<std::int32_t>(e[1]), filled = static_cast<std::int32_t>(e[3]);
         const std::string name = msgfmt::symbolName(pool, s, SYMKIND_SPDIST, d);
@@ -110,13 +100,13 @@ std::int32_t tableChecks(std::int32_t* pool, KSMTYPE* s) {
 std::int32_t bindingChecks(std::int32_t* pool, KSMTYPE* s) {
     const std::int32_t count = s->SYMTABS[SYMKIND_SPLIVE].COUNT;
     for (std::int32_t l = 1; l <= count; ++l) {
-        const std::int32_t start = wordAt(pool, s, s->SPLIVESTART, l);
+        const std::int32_t start = word(pool, s, s->SPLIVESTART, l);
         if (start < 1) continue;
-        const std::int32_t d = wordAt(pool, s, s->SPBINDS, start);
-        const double* e = params(pool, s, d);
+        const std::int32_t d = word(pool, s, s->SPBINDS, start);
+        const double* e = spDistParams(pool, s, d);
         if (e == nullptr || static_cast<std::int32_t>(e[0]) != SPDIST_OUTCOMES) continue;
         const auto need = static_cast<std::int32_t>(e[1]);
-        const std::int32_t found = wordAt(pool, s, s->SPBINDS, std::int64_t{start} + 1);
+        const std::int32_t found = word(pool, s, s->SPBINDS, std::int64_t{start} + 1);
         if (found != need) {
             const std::string text = msgfmt::symbolName(pool, s, SYMKIND_SPLIVE, l);
             s->ERRINT1 = need;
@@ -130,8 +120,6 @@ std::int32_t bindingChecks(std::int32_t* pool, KSMTYPE* s) {
     return 0;
 }
 
-std::int32_t stageOfVariable(std::int32_t stored) { return stored < 0 ? -stored - 1 : stored; }
-
 // Every element of an attribute that holds random variables lies in one stage (check 17).
 std::int32_t attributeStageChecks(std::int32_t* pool, KSMTYPE* s) {
     for (std::int32_t q = 1; q <= s->NUMSETS; ++q) {
@@ -144,13 +132,13 @@ std::int32_t attributeStageChecks(std::int32_t* pool, KSMTYPE* s) {
             for (std::int32_t k = 0; k < members; ++k) {
                 const std::int32_t v = first + k * attrs + a;
                 if (v < 1 || v > s->VARCOUNT) continue;
-                const std::int32_t stored = wordAt(pool, s, s->VARSTAGE, v);
+                const std::int32_t stored = word(pool, s, s->VARSTAGE, v);
                 if (stored >= 0) continue;
-                if (stage >= 0 && stage != stageOfVariable(stored)) {
+                if (stage >= 0 && stage != spStageOf(stored)) {
                     s->ERRINT1 = settab::get(pool, s, &KSMTYPE::SETATTRSTART, q) + a;
                     return fail(pool, s, 324, 8);
                 }
-                stage = stageOfVariable(stored);
+                stage = spStageOf(stored);
             }
         }
     }
@@ -173,9 +161,9 @@ std::int32_t check(std::int32_t* pool, KSMTYPE* s) {
     const auto stages = static_cast<std::size_t>(s->GENSTATE) + 1;
     std::vector<char> random(stages, 0), recourse(stages, 0);
     for (std::int32_t v = 1; v <= s->VARCOUNT; ++v) {
-        const std::int32_t stored = wordAt(pool, s, s->VARSTAGE, v);
+        const std::int32_t stored = word(pool, s, s->VARSTAGE, v);
         if (stored == SP_NOSTAGE) continue;
-        const std::int32_t g = stageOfVariable(stored);
+        const std::int32_t g = spStageOf(stored);
         if (g < 0 || static_cast<std::size_t>(g) >= stages) continue;
         (stored < 0 ? random : recourse)[static_cast<std::size_t>(g)] = 1;
     }
@@ -197,7 +185,7 @@ std::int32_t check(std::int32_t* pool, KSMTYPE* s) {
         for (std::int32_t k = 0; k + 2 < s->SPCORRUSED; k += 3) {
             for (const double x : {c[k], c[k + 1]}) {
                 const auto v = static_cast<std::int32_t>(x);
-                if (v >= 1 && v <= s->VARCOUNT && wordAt(pool, s, s->VARSTAGE, v) >= 0) {
+                if (v >= 1 && v <= s->VARCOUNT && word(pool, s, s->VARSTAGE, v) >= 0) {
                     s->ERRINT1 = v;
                     return fail(pool, s, 311, 6);
                 }
@@ -205,7 +193,7 @@ std::int32_t check(std::int32_t* pool, KSMTYPE* s) {
         }
     }
     for (std::int32_t v = 1; v <= s->VARCOUNT; ++v) {
-        if (wordAt(pool, s, s->VARSTAGE, v) < 0 && wordAt(pool, s, s->VARSTAGEAUX, v) == 0) {
+        if (word(pool, s, s->VARSTAGE, v) < 0 && word(pool, s, s->VARSTAGEAUX, v) == 0) {
             s->ERRINT1 = v;
             return fail(pool, s, 323, 7);
         }

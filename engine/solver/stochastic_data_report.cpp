@@ -11,6 +11,7 @@
 #include "engine/calc/stochastic_declarations.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
+#include "engine/core/set_tables.h"
 #include "engine/messages/message_format.h"
 
 namespace {
@@ -50,17 +51,7 @@ std::string stageField(std::int32_t stage, int width) {
     return std::string(static_cast<std::size_t>(std::max(width - static_cast<int>(n.size()), 1)), ' ') + n;
 }
 
-std::int32_t wordAt(std::int32_t* pool, const KSMTYPE* s, std::int32_t h, std::int32_t i) {
-    if (h < 1 || h > KSM_MAXHANDLES || i < 1 || s->BLKSIZE[h] < i) return 0;
-    return blockPtr<std::int32_t>(pool, s, h)[i - 1];
-}
-
-// The parameter words of distribution d (code first); null when it has none.
-const double* params(std::int32_t* pool, const KSMTYPE* s, std::int32_t d) {
-    const std::int32_t start = wordAt(pool, s, s->SPDISTSTART, d);
-    if (s->SPPARAMS < 1 || start < 1 || 2 * start > s->BLKSIZE[s->SPPARAMS]) return nullptr;
-    return blockPtr<double>(pool, s, s->SPPARAMS) + (start - 1);
-}
+using settab::word;
 
 std::int32_t nameIndex(std::int32_t code) {
     // Attribute and outcome tables are both tabular.
@@ -73,10 +64,10 @@ void stageTables(std::int32_t* pool, KSMTYPE* s) {
     putReportLine(s, kRule);
     std::array<char, 64> b{};
     for (std::int32_t v = 1; v <= s->VARCOUNT; ++v) {
-        const std::int32_t stored = wordAt(pool, s, s->VARSTAGE, v);
+        const std::int32_t stored = word(pool, s, s->VARSTAGE, v);
         const bool random = stored < 0;
         const char* type = random ? "RV" : stored == SP_NOSTAGE ? "??" : "SP";
-        const std::int32_t stage = random ? -stored - 1 : stored;
+        const std::int32_t stage = spStageOf(stored);
         std::snprintf(b.data(), b.size(), "%11d  %s", v, type);
         putReportLine(s, b.data() + stageField(stage, 9) + "   " + msgfmt::variableName(pool, s, v, 40));
     }
@@ -86,7 +77,7 @@ void stageTables(std::int32_t* pool, KSMTYPE* s) {
     for (std::int32_t r = 1; r <= s->LASTROW; ++r) {
         if (r == s->OBJROW) continue;
         std::snprintf(b.data(), b.size(), "%13d", r);
-        putReportLine(s, b.data() + stageField(wordAt(pool, s, s->ROWSTAGE, r), 6) + "   " + msgfmt::rowName(pool, s, r, 40));
+        putReportLine(s, b.data() + stageField(word(pool, s, s->ROWSTAGE, r), 6) + "   " + msgfmt::rowName(pool, s, r, 40));
     }
 }
 
@@ -96,7 +87,7 @@ void distributions(std::int32_t* pool, KSMTYPE* s) {
     putReportLine(s, kRule);
     const std::int32_t count = s->SYMTABS[SYMKIND_SPDIST].COUNT;
     for (std::int32_t d = 1; d <= count; ++d) {
-        const double* e = params(pool, s, d);
+        const double* e = spDistParams(pool, s, d);
         if (e == nullptr) continue;
         const auto code = static_cast<std::int32_t>(e[0]);
         if (code < 0 || code > SPDIST_LAST) continue;
@@ -132,8 +123,8 @@ void bindings(std::int32_t* pool, KSMTYPE* s) {
     putReportLine(s, "          BOUND TO LIVE DISTRIBUTION");
     putReportLine(s, kRule);
     for (std::int32_t v = 1; v <= s->VARCOUNT; ++v) {
-        if (wordAt(pool, s, s->VARSTAGE, v) >= 0) continue;
-        const std::int32_t live = wordAt(pool, s, s->VARSTAGEAUX, v);
+        if (word(pool, s, s->VARSTAGE, v) >= 0) continue;
+        const std::int32_t live = word(pool, s, s->VARSTAGEAUX, v);
         putReportLine(s, "   " + padded(msgfmt::variableName(pool, s, v, 40), 40) + " " +
                    (live > 0 ? msgfmt::symbolName(pool, s, SYMKIND_SPLIVE, live) : std::string("(NONE)")));
     }
@@ -142,18 +133,18 @@ void bindings(std::int32_t* pool, KSMTYPE* s) {
     putReportLine(s, kRule);
     const std::int32_t count = s->SYMTABS[SYMKIND_SPLIVE].COUNT;
     for (std::int32_t l = 1; l <= count; ++l) {
-        const std::int32_t start = wordAt(pool, s, s->SPLIVESTART, l);
+        const std::int32_t start = word(pool, s, s->SPLIVESTART, l);
         if (start < 1) continue;
-        const std::int32_t d = wordAt(pool, s, s->SPBINDS, start);
+        const std::int32_t d = word(pool, s, s->SPBINDS, start);
         std::string line = "   " + padded(msgfmt::symbolName(pool, s, SYMKIND_SPLIVE, l), 16) + " " +
                            padded(msgfmt::symbolName(pool, s, SYMKIND_SPDIST, d), 16);
-        const std::int32_t second = wordAt(pool, s, s->SPBINDS, start + 1);
+        const std::int32_t second = word(pool, s, s->SPBINDS, start + 1);
         if (second < 0) {
             // A parametric distribution binds its one variable directly.
             line += " " + msgfmt::variableName(pool, s, -second, 40);
         } else {
             for (std::int32_t j = 1; j <= second; ++j) {
-                const std::int32_t v = wordAt(pool, s, s->SPBINDS, start + 1 + j);
+                const std::int32_t v = word(pool, s, s->SPBINDS, start + 1 + j);
                 if (v > 0) line += " " + msgfmt::variableName(pool, s, v, 40);
             }
         }
@@ -185,7 +176,7 @@ void chanceSets(std::int32_t* pool, KSMTYPE* s) {
     for (std::int32_t c = 1; c <= count; ++c) {
         putReportBlank(s);
         putReportLine(s, "   CCP SET NAME: " + msgfmt::symbolName(pool, s, SYMKIND_SPCCP, c));
-        const std::int32_t sense = wordAt(pool, s, s->SPCCPSENSE, c);
+        const std::int32_t sense = word(pool, s, s->SPCCPSENSE, c);
         putReportLine(s, std::string("   DIR: ") + (sense == 'L' ? "<=" : ">="));
         const auto real = [&](std::int32_t h) {
             return h > 0 && 2 * c <= s->BLKSIZE[h] ? blockPtr<double>(pool, s, h)[c - 1] : 0.0;

@@ -22,20 +22,15 @@ using Matrix = std::vector<std::vector<double>>;
 
 // Lower-triangular L with L L' = a; false when a is not positive definite.
 bool cholesky(const Matrix& a, Matrix& l) {
-    const std::size_t n = a.size();
-    l.assign(n, std::vector<double>(n, 0.0));
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j <= i; ++j) {
-            double s = a[i][j];
-            for (std::size_t k = 0; k < j; ++k) s -= l[i][k] * l[j][k];
-            if (i == j) {
-                if (!(s > 1e-12)) return false;
-                l[i][i] = std::sqrt(s);
-            } else {
-                l[i][j] = s / l[j][j];
-            }
-        }
-    }
+    const auto n = static_cast<std::int32_t>(a.size());
+    l.assign(a.size(), std::vector<double>(a.size(), 0.0));
+    if (n == 0) return true;
+    std::vector<double> flat, factor(a.size() * a.size());
+    for (const auto& row : a) flat.insert(flat.end(), row.begin(), row.end());
+    std::int32_t info = 0;
+    if (ZSgetMatrixCholFactor(n, 'L', flat.data(), factor.data(), &info) != ZS_OK) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        std::copy_n(factor.begin() + static_cast<std::ptrdiff_t>(i * a.size()), a.size(), l[i].begin());
     return true;
 }
 
