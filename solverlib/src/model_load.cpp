@@ -338,7 +338,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     };
     std::int32_t objectiveResult = ZS_OK;
     std::vector<std::int32_t> results(static_cast<std::size_t>(ncons), ZS_OK);
-#pragma omp parallel if (ncons > 2000)
+#pragma omp parallel if (lsize > (1 << 17) && ncons > 0)
     {
         AffineRow fast;
 #pragma omp single nowait

@@ -1,0 +1,10 @@
+// Backing fresh memory before first use, spread over threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Asks the system to back [begin, begin + bytes) with writable pages now, in slices over
+// `threads` threads; the contents are left as they are. Memory already backed costs only
+// the walk. Where the system cannot do it, the pages are backed on first touch as usual.
+void prefaultPages(void* begin, std::size_t bytes, std::int32_t threads);
