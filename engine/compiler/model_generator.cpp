@@ -137,16 +137,25 @@ void parametersToEnd(std::int32_t* pool, KSMTYPE* state) {
     std::int32_t* colPos = elems<std::int32_t>(pool, state, state->VARCOLPOS);
     const std::int32_t* status = elems<std::int32_t>(pool, state, state->VARSTATUS);
     std::int32_t front = 0, back = n;
+    // A large model has a million parameters: the window hears of every 1024th and the last.
+    constexpr std::int32_t kReportEvery = 1024;
+    std::int32_t moved = 0, reported = 0, left = 0;
+    const auto report = [&] {
+        std::int32_t code = 1;
+        STATUPD(&state->ENVSLOT, &code, &left);
+        reported = moved;
+    };
     for (std::int32_t i = state->GENBASE + 1; i <= state->NUMVARSTOTAL; ++i) {
         const std::int32_t v = map[i - 1];
         if (status[v - 1] == 5 || status[v - 1] == 6) {
             order[static_cast<std::size_t>(--back)] = v;
-            std::int32_t code = 1, left = back - front;
-            STATUPD(&state->ENVSLOT, &code, &left);
+            left = back - front;
+            if (++moved % kReportEvery == 1) report();
         } else {
             order[static_cast<std::size_t>(front++)] = v;
         }
     }
+    if (moved != reported) report();
     state->COLCOUNT = front;
     for (std::int32_t j = 1; j <= n; ++j) {
         const std::int32_t v = order[static_cast<std::size_t>(j - 1)];

@@ -118,6 +118,17 @@ void ALLOCARRAY(const std::int32_t* type, std::int32_t* n, std::int64_t* handleV
     *n = static_cast<std::int32_t>(count);
 }
 
+bool allocateZeroedArray(std::int32_t type, std::int32_t n, std::int64_t* handleVar) {
+    const std::int64_t size = ELSIZE(type);
+    const std::int64_t count = (std::max<std::int64_t>(n, 0) + 31) / 32 * 32;
+    if (size == 0 || count > INT32_MAX) return false;
+    void* p = std::calloc(static_cast<std::size_t>(std::max<std::int64_t>(count, 1)),
+                          static_cast<std::size_t>(size));
+    if (p == nullptr) return false;
+    *handleVar = handleOf(p);
+    return true;
+}
+
 void FREEALLOC(std::int64_t* handleVar) {
     if (*handleVar == 0) return;
     std::free(memoryOf(handleVar));

@@ -82,6 +82,10 @@ inline void POKECHP(const std::int64_t* hv, const std::int32_t* i, const char* c
 void ALLOCARRAY(const std::int32_t* type, std::int32_t* n, std::int64_t* handleVar,
                 std::int32_t* status);
 void FREEALLOC(std::int64_t* handleVar);
+// A new work array of n elements (rounded as ALLOCARRAY rounds) that reads as zero, for
+// FREEALLOC to free; the system's zero pages are used where it can, so that a large array
+// of which little is touched costs little. False when it cannot be had.
+bool allocateZeroedArray(std::int32_t type, std::int32_t n, std::int64_t* handleVar);
 // malloc when the variable is 0, else realloc; 0 done, 1 failed (variable unchanged,
 // or 0 when nothing was held).
 std::int32_t CREALLOC(std::int64_t* handleVar, const std::int64_t* bytes);

@@ -159,18 +159,47 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
     return 0;
 }
 
-// Row i's words into SCINSTR from `start` on, each PUSHNUM operand moved by `shift`.
-void copyWords(const RowLists& r, std::int32_t start, std::int32_t shift, std::int32_t* out) {
+// Words from..to-1 of row r into SCINSTR from `start` + from on, each PUSHNUM operand
+// moved by `shift`; from and to are instruction boundaries.
+void copyWords(const RowLists& r, std::int32_t from, std::int32_t to, std::int32_t start,
+               std::int32_t shift, std::int32_t* out) {
     const std::int32_t* in = heapElems<std::int32_t>(r.code);
-    std::int32_t k = 0;
-    while (k < r.nwords) {
+    std::int32_t k = from;
+    while (k < to) {
         const std::int32_t w = in[k];
         out[start - 1 + k] = w;
         ++k;
         const std::int32_t extra = scode::operandWords(w);
-        for (std::int32_t j = 0; j < extra && k < r.nwords; ++j, ++k)
+        for (std::int32_t j = 0; j < extra && k < to; ++j, ++k)
             out[start - 1 + k] = w == scode::PUSHNUM ? in[k] + shift : in[k];
     }
+}
+
+// A part of one row's lists to copy: its first word and constant (the row's own
+// position for the first part) and the next part's.
+struct CopyPart {
+    std::int32_t row, words, wordsEnd, nums, numsEnd;
+};
+
+// Rows walked in ranges are copied range by range, so that one long row does not keep a
+// single thread copying long after the others are done.
+std::vector<CopyPart> copyParts(const std::vector<RowLists>& rows) {
+    std::vector<CopyPart> parts;
+    parts.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RowLists& r = rows[i];
+        const auto row = static_cast<std::int32_t>(i + 1);
+        const std::vector<std::int32_t>& pw = r.result.pieceWords;
+        const std::vector<std::int32_t>& pn = r.result.pieceNums;
+        std::int32_t w = 0, c = 0;
+        for (std::size_t j = 0; j < pw.size() && j < pn.size(); ++j) {
+            parts.push_back({row, w, pw[j], c, pn[j]});
+            w = pw[j];
+            c = pn[j];
+        }
+        parts.push_back({row, w, r.nwords, c, r.nnums});
+    }
+    return parts;
 }
 
 std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows,
@@ -234,12 +263,19 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>&
     const std::int32_t obj = state->OBJROW;
     std::int32_t objBeg = state->SCOBJBEG, objLen = state->SCOBJLEN, objSense = state->SCOBJSENSE;
 
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (n >= 1)
-    for (std::int32_t i = 1; i <= n; ++i) {
-        RowLists& r = rows[static_cast<std::size_t>(i - 1)];
+    const std::vector<CopyPart> parts = copyParts(rows);
+    const auto nparts = static_cast<std::int32_t>(parts.size());
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nparts > 1)
+    for (std::int32_t p = 0; p < nparts; ++p) {
+        const CopyPart& part = parts[static_cast<std::size_t>(p)];
+        const std::int32_t i = part.row;
+        const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
         const std::size_t iu = static_cast<std::size_t>(i);
-        copyWords(r, wordStart[iu], numStart[iu] - 1, words);
-        FREEALLOC(&r.code);
+        copyWords(r, part.words, part.wordsEnd, wordStart[iu], numStart[iu] - 1, words);
+        if (part.numsEnd > part.nums)
+            std::copy(heapElems<double>(r.nums) + part.nums, heapElems<double>(r.nums) + part.numsEnd,
+                      numbers + (numStart[iu] - 1 + part.nums));
+        if (part.words != 0 || part.nums != 0) continue;
         if (rowOf[iu] == obj) {
             objBeg = wordStart[iu] - 1;
             objLen = r.nwords;
@@ -250,8 +286,9 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>&
             rowLen[k - 1] = r.nwords;
             rowType[k - 1] = scalarise::rowTypeChar(typeOf[iu]);
         }
-        if (r.nnums > 0)
-            std::copy_n(heapElems<double>(r.nums), r.nnums, numbers + (numStart[iu] - 1));
+    }
+    for (RowLists& r : rows) {
+        FREEALLOC(&r.code);
         FREEALLOC(&r.nums);
     }
     state->SCOBJBEG = objBeg;

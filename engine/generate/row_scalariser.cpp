@@ -10,6 +10,7 @@
 
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
+#include "engine/core/page_prefault.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/set_dependencies.h"
@@ -1335,7 +1336,7 @@ std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row
     if (failed) return NOT_SPLIT;
 
     // The first walk keeps what comes before the loop, the last what comes after it.
-    std::int64_t words = 0, consts = 0;
+    std::vector<std::int64_t> wordAt(static_cast<std::size_t>(chunks) + 1, 0), numAt(wordAt);
     const auto wordsFrom = [&](std::int32_t k) { return k == 0 ? 0 : parts[static_cast<std::size_t>(k)].window.entryWords; };
     const auto wordsTo = [&](std::int32_t k) {
         const RangeWalk& r = parts[static_cast<std::size_t>(k)];
@@ -1347,9 +1348,11 @@ std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row
         return k == chunks - 1 ? r.nnums : r.window.exitNums;
     };
     for (std::int32_t k = 0; k < chunks; ++k) {
-        words += wordsTo(k) - wordsFrom(k);
-        consts += numsTo(k) - numsFrom(k);
+        const auto u = static_cast<std::size_t>(k);
+        wordAt[u + 1] = wordAt[u] + wordsTo(k) - wordsFrom(k);
+        numAt[u + 1] = numAt[u] + numsTo(k) - numsFrom(k);
     }
+    const std::int64_t words = wordAt.back(), consts = numAt.back();
     if (words < 1 || words > 2147483000 || consts > 2147483000) return NOT_SPLIT;
     std::int32_t type = BT_INT, count = static_cast<std::int32_t>(words), st = 0;
     ALLOCARRAY(&type, &count, codeaddr, &st);
@@ -1369,18 +1372,25 @@ std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row
     }
     std::int32_t* w = heapElems<std::int32_t>(*codeaddr);
     double* c = consts > 0 ? heapElems<double>(*numaddr) : nullptr;
-    std::int32_t placed = 0;
+    // Each range has its place in the joined lists: the ranges are copied side by side.
+    const std::int32_t team = std::max(1, threads);
+    prefaultPages(w, static_cast<std::size_t>(words) * sizeof(std::int32_t), team);
+    if (c != nullptr) prefaultPages(c, static_cast<std::size_t>(consts) * sizeof(double), team);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(team)
     for (std::int32_t k = 0; k < chunks; ++k) {
-        const RangeWalk& r = parts[static_cast<std::size_t>(k)];
+        const auto u = static_cast<std::size_t>(k);
+        const RangeWalk& r = parts[u];
         const std::int32_t lo = numsFrom(k), hi = numsTo(k);
-        w = copyRange(r, wordsFrom(k), wordsTo(k), placed - lo, w);
+        const auto placed = static_cast<std::int32_t>(numAt[u]);
+        copyRange(r, wordsFrom(k), wordsTo(k), placed - lo, w + wordAt[u]);
         if (hi > lo) std::copy(heapElems<double>(r.nums) + lo, heapElems<double>(r.nums) + hi, c + placed);
-        placed += hi - lo;
     }
     *nwords = static_cast<std::int32_t>(words);
     *nnums = static_cast<std::int32_t>(consts);
     // The last walk met the row's last line mark, as the whole walk would have.
     out = std::move(parts.back().result);
+    out.pieceWords.assign(wordAt.begin() + 1, wordAt.end() - 1);
+    out.pieceNums.assign(numAt.begin() + 1, numAt.end() - 1);
     for (const RangeWalk& r : parts) {
         out.stage = std::max(out.stage, r.result.stage);
         out.property = std::max(out.property, r.result.property);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/core/ksmtype.h"
 
@@ -52,6 +53,9 @@ struct RowResult {
     bool argsSet = false;
     std::int32_t line = 0;  // last source line met, 0 for none
     std::string trace;      // trace lines, each ending in '\n'
+    // A row walked in ranges: where each range after the first begins in its words and
+    // constants, instruction boundaries at which the words may be copied apart.
+    std::vector<std::int32_t> pieceWords, pieceNums;
 };
 
 // Walks the row whose first instruction is word codestart of CODEBLOCK. mayResolve:

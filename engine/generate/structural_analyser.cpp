@@ -105,14 +105,8 @@ struct ExprResult {
 // A heap int32 array of n entries that frees itself.
 struct HeapInts {
     std::int64_t address = 0;
-    bool allocate(std::int32_t n) {
-        std::int32_t t = BT_INT, count = n < 1 ? 1 : n, status = 0;
-        ALLOCARRAY(&t, &count, &address, &status);
-        if (status != 0 || address == 0) return false;
-        std::int32_t* a = reinterpret_cast<std::int32_t*>(static_cast<std::intptr_t>(address));
-        std::fill(a, a + count, 0);
-        return true;
-    }
+    // Zeroed: a thread's mark array spans every variable but marks only its rows' ones.
+    bool allocate(std::int32_t n) { return allocateZeroedArray(BT_INT, n < 1 ? 1 : n, &address); }
     HeapInts() = default;
     HeapInts(HeapInts&& o) noexcept : address(o.address) { o.address = 0; }
     HeapInts(const HeapInts&) = delete;
@@ -739,26 +733,33 @@ std::int32_t Analyser::reduce() {
 // others in index order (random variables of a stochastic model last).
 std::int32_t Analyser::finalOrder() {
     const std::int32_t nrows = s_->LASTGENROW, nv = s_->NUMVARSTOTAL, base = s_->GENBASE;
+    std::int32_t* rowOrder = elems<std::int32_t>(pool_, s_, s_->ROWORDER);
+    std::int32_t* rowPos = elems<std::int32_t>(pool_, s_, s_->ROWPOS);
+    std::int32_t* colMap = elems<std::int32_t>(pool_, s_, s_->COLVARMAP);
+    std::int32_t* colPos = elems<std::int32_t>(pool_, s_, s_->VARCOLPOS);
+    const std::int32_t* stage = s_->GENSTATE >= 0 ? elems<std::int32_t>(pool_, s_, s_->VARSTAGE) : nullptr;
     std::vector<std::int8_t> rowSolved(static_cast<std::size_t>(nrows) + 1, 0), varFixed(static_cast<std::size_t>(nv) + 1, 0);
     for (std::int32_t k = 1; k <= base; ++k) {
-        rowSolved[static_cast<std::size_t>(word(s_->ROWORDER, k))] = 1;
-        varFixed[static_cast<std::size_t>(word(s_->COLVARMAP, k))] = 1;
+        rowSolved[static_cast<std::size_t>(rowOrder[k - 1])] = 1;
+        varFixed[static_cast<std::size_t>(colMap[k - 1])] = 1;
     }
     std::int32_t p = base;
     for (std::int32_t r = 1; r <= nrows; ++r)
-        if (!rowSolved[static_cast<std::size_t>(r)]) at(s_->ROWORDER, ++p) = r;
-    for (std::int32_t k = 1; k <= nrows; ++k) at(s_->ROWPOS, word(s_->ROWORDER, k)) = k;
-    std::vector<std::int32_t> rest, random;
+        if (!rowSolved[static_cast<std::size_t>(r)]) rowOrder[p++] = r;
+    for (std::int32_t k = 1; k <= nrows; ++k) rowPos[rowOrder[k - 1] - 1] = k;
+    // The free variables in index order, random variables after the others.
+    const auto isRandom = [&](std::int32_t v) { return stage != nullptr && stage[v - 1] < 0; };
+    std::int32_t random = 0;
+    p = base;
     for (std::int32_t v = 1; v <= nv; ++v) {
         if (varFixed[static_cast<std::size_t>(v)]) continue;
-        if (s_->GENSTATE >= 0 && word(s_->VARSTAGE, v) < 0) random.push_back(v);
-        else rest.push_back(v);
+        if (isRandom(v)) ++random;
+        else colMap[p++] = v;
     }
-    s_->RNDVARCOUNT = static_cast<std::int32_t>(random.size());
-    rest.insert(rest.end(), random.begin(), random.end());
-    p = base;
-    for (std::int32_t v : rest) at(s_->COLVARMAP, ++p) = v;
-    for (std::int32_t k = 1; k <= nv; ++k) at(s_->VARCOLPOS, word(s_->COLVARMAP, k)) = k;
+    for (std::int32_t v = 1; v <= nv && random > 0; ++v)
+        if (!varFixed[static_cast<std::size_t>(v)] && isRandom(v)) colMap[p++] = v;
+    s_->RNDVARCOUNT = random;
+    for (std::int32_t k = 1; k <= nv; ++k) colPos[colMap[k - 1] - 1] = k;
     return 0;
 }
 
