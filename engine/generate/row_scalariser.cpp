@@ -10,7 +10,7 @@
 
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
-#include "engine/core/page_prefault.h"
+#include "engine/eval/kernels/page_prefault.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/set_dependencies.h"

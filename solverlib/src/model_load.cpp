@@ -7,6 +7,9 @@
 #include <span>
 #include <vector>
 
+#include <omp.h>
+
+#include "engine/eval/kernels/page_prefault.h"
 #include "environment.h"
 #include "model_store.h"
 #include "solution.h"
@@ -36,7 +39,9 @@ bool validRowType(char& t) {
 std::int32_t setColumns(ModelStore& store, std::int32_t nvars, const char* vartype,
                         const double* start, const double* lower, const double* upper) {
     store.resizeColumns(nvars);
-    for (std::int32_t j = 0; j < nvars; ++j) {
+    // Column by column, on all threads for a large model; the first faulty column in
+    // column order decides the answer.
+    const auto setColumn = [&](std::int32_t j) {
         const auto u = static_cast<std::size_t>(j);
         if (vartype) {
             char t = vartype[j];
@@ -48,8 +53,13 @@ std::int32_t setColumns(ModelStore& store, std::int32_t nvars, const char* varty
         if (std::isnan(store.lower[u]) || std::isnan(store.upper[u]))
             return ZS_ERR_INVALID_ARGUMENT;
         if (start) store.start[u] = start[j];
-    }
-    return ZS_OK;
+        return ZS_OK;
+    };
+    std::int32_t firstBad = nvars;
+#pragma omp parallel for schedule(static) reduction(min : firstBad) if (nvars > (1 << 16))
+    for (std::int32_t j = 0; j < nvars; ++j)
+        if (setColumn(j) != ZS_OK) firstBad = std::min(firstBad, j);
+    return firstBad < nvars ? setColumn(firstBad) : ZS_OK;
 }
 
 // The common row of a large model is a sum of constant multiples of distinct columns.
@@ -283,6 +293,10 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     ModelStore& store = model.store;
     if (std::int32_t rc = setColumns(store, nvars, vartype, varval, lwrbnd, uprbnd)) return rc;
     (void)varindex;  // its length is the caller's business; the lists say which columns occur
+    store.numbers.reserve(static_cast<std::size_t>(std::max(nnums, 0)));
+    if (nnums > (1 << 16))
+        prefaultPages(store.numbers.data(), store.numbers.capacity() * sizeof(double),
+                      omp_get_max_threads());
     store.numbers.assign(numval, numval + nnums);
 
     const auto words = view(code, lsize);
@@ -325,10 +339,11 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     // Rows and the objective are independent: large models are analysed on all threads
     // (the objective, often the longest row, beside the others), and the objective's
     // failure, then the first failing row in row order, is the one reported.
-    const auto guarded = [&](AffineRow& fast, Row& row, std::span<const std::int32_t> list) {
+    const auto guarded = [&](AffineRow& fast, Row& row, std::span<const std::int32_t> list,
+                             bool keepWords) {
         try {
             const std::int32_t rc = analyseAny(fast, list, store.numbers, point, row.analysis);
-            if (rc == ZS_OK) row.code.assign(list);
+            if (rc == ZS_OK && keepWords) row.code.assign(list);
             return rc;
         } catch (const std::bad_alloc&) {
             return ZS_ERR_NO_MEMORY;
@@ -336,19 +351,32 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
             return ZS_ERR_SOLVER_FAILURE;
         }
     };
-    std::int32_t objectiveResult = ZS_OK;
+    std::int32_t objectiveResult = ZS_OK, objectivePacked = ZS_OK;
     std::vector<std::int32_t> results(static_cast<std::size_t>(ncons), ZS_OK);
-#pragma omp parallel if (lsize > (1 << 17) && ncons > 0)
+    // The objective's words are packed beside its analysis: in a large model it is often
+    // the longest row by far.
+    const bool parallel = lsize > (1 << 17) && ncons > 0;
+#pragma omp parallel if (parallel)
     {
         AffineRow fast;
 #pragma omp single nowait
-        if (store.hasObjective) objectiveResult = guarded(fast, store.objective, objectiveList);
+        if (store.hasObjective)
+            objectiveResult = guarded(fast, store.objective, objectiveList, !parallel);
+#pragma omp single nowait
+        if (store.hasObjective && parallel) {
+            try {
+                store.objective.code.assign(objectiveList);
+            } catch (...) {
+                objectivePacked = ZS_ERR_NO_MEMORY;
+            }
+        }
 #pragma omp for schedule(dynamic, 256)
         for (std::int32_t i = 0; i < ncons; ++i) {
             const auto u = static_cast<std::size_t>(i);
-            results[u] = guarded(fast, store.rows[u], lists[u]);
+            results[u] = guarded(fast, store.rows[u], lists[u], true);
         }
     }
+    if (objectiveResult == ZS_OK) objectiveResult = objectivePacked;
     if (objectiveResult != ZS_OK) {
         if (objectiveResult == ZS_ERR_NUMERIC || objectiveResult == ZS_ERR_ROW_NOT_FINITE) {
             model.errorRow = -1;

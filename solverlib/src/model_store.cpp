@@ -2,6 +2,10 @@
 // linear data.
 #include "model_store.h"
 
+#include <omp.h>
+
+#include "engine/eval/kernels/page_prefault.h"
+
 #include <algorithm>
 
 #include "solverlib/include/zumra.h"
@@ -32,8 +36,25 @@ void Row::linearBounds(double& lo, double& hi) const {
     }
 }
 
+namespace {
+
+// A large model's column lists are backed on all threads before they are first written.
+template <class T>
+void reserveBacked(std::vector<T>& v, std::size_t size) {
+    constexpr std::size_t kLarge = std::size_t{1} << 18;
+    if (size < kLarge || v.capacity() >= size) return;
+    v.reserve(size);
+    prefaultPages(v.data(), v.capacity() * sizeof(T), omp_get_max_threads());
+}
+
+}  // namespace
+
 void ModelStore::resizeColumns(std::int32_t n) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));
+    reserveBacked(lower, size);
+    reserveBacked(upper, size);
+    reserveBacked(type, size);
+    reserveBacked(start, size);
     lower.assign(size, 0.0);
     upper.assign(size, ZS_INFINITE_VALUE);
     type.assign(size, 'C');

@@ -147,7 +147,9 @@ class SpreadsheetCommands : public FrameTest {
           box->accept();
         }
       }
-      if (++*ticks > 1000) {
+      // A minute: on a loaded machine the workbook dialog can take seconds to come up,
+      // and once the answers stop it would wait for ever.
+      if (++*ticks > 6000) {
         timer->stop();
         timer->deleteLater();
       }
