@@ -24,7 +24,6 @@ namespace calc {
 namespace {
 
 constexpr std::int32_t SKIPPEDWORD = 1070;  // skipped with the word after it
-constexpr std::int32_t POLLEVERY = 1000;
 
 enum class Family : std::uint8_t {
     Unsupported,
@@ -204,11 +203,7 @@ void ExecContext::rebase() {
     for (auto& entry : plainLoops) entry.first = 0;
 }
 
-const DenseShape* ExecContext::denseShape(std::int32_t q) {
-    if (calcMode || q < 1) return nullptr;
-    for (const DenseShape& shape : shapes)
-        if (shape.set == q) return shape.dim > 0 ? &shape : nullptr;
-    // Remembered also when not dense, so that the test is made once.
+const DenseShape* ExecContext::newDenseShape(std::int32_t q) {
     DenseShape& shape = shapes[nextShape];
     nextShape = (nextShape + 1) % shapes.size();
     shape = denseShapeOf(pool, state, q);
@@ -232,19 +227,6 @@ void ExecContext::overflow() {
 #pragma omp critical(kesmo_exec_output)
     ERRMSH(pool, state, &e);
     fail(XERR_OVERFLOW);
-}
-
-bool ExecContext::push(double v, std::int32_t k, std::int32_t idx, std::int32_t t) {
-    if (sp >= STACKSIZE) {
-        overflow();
-        return false;
-    }
-    ++sp;
-    val[sp] = v;
-    kind[sp] = k;
-    index[sp] = idx;
-    tag[sp] = t;
-    return true;
 }
 
 bool ExecContext::needNumber(std::int32_t i) {
@@ -386,34 +368,16 @@ void ExecContext::variablesGrew(std::int32_t n) {
     if (assignPending && assignSlot > state->NUMSCALARS) assignSlot += n;
 }
 
-void ExecContext::combineKinds(std::int32_t i, std::int32_t n) {
-    COMBINEKINDS(pool, state, &kind[i], &index[i], &n);
-}
-
-double ExecContext::variableValue(std::int32_t slot) const {
-    if (slot < 1 || slot > state->VARCOUNT || state->VARVALUES < 1) return 0;
-    return blockPtr<double>(pool, state, state->VARVALUES)[slot - 1];
-}
-
-std::int32_t ExecContext::variableStatus(std::int32_t slot) const {
-    if (slot < 1 || slot > state->VARCOUNT || state->VARSTATUS < 1) return 0;
-    return blockPtr<std::int32_t>(pool, state, state->VARSTATUS)[slot - 1];
-}
-
-bool ExecContext::jump(std::int32_t operandPos) {
-    ip = operandPos + word(operandPos);
-    jumped = true;
-    if (++jumps > POLLEVERY) {
-        jumps = 0;
-        // Host callbacks belong to the engine's calling thread.
-        if (thread == 0) {
-            switch (POLLINTERRUPT(state)) {
-            case 1:
-            case 4: fail(XERR_INTERRUPT); return false;
-            case 2: fail(XERR_TIMELIMIT); return false;
-            case 3: fail(XERR_ITERLIMIT); return false;
-            default: break;
-            }
+bool ExecContext::pollAfterJumps() {
+    jumps = 0;
+    // Host callbacks belong to the engine's calling thread.
+    if (thread == 0) {
+        switch (POLLINTERRUPT(state)) {
+        case 1:
+        case 4: fail(XERR_INTERRUPT); return false;
+        case 2: fail(XERR_TIMELIMIT); return false;
+        case 3: fail(XERR_ITERLIMIT); return false;
+        default: break;
         }
     }
     return true;

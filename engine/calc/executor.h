@@ -11,6 +11,8 @@
 
 #include "engine/calc/error_state.h"
 #include "engine/core/ksmtype.h"
+#include "engine/core/pool.h"
+#include "engine/generate/analyser_support.h"
 #include "engine/generate/dense_sets.h"
 
 namespace calc {
@@ -64,6 +66,8 @@ inline constexpr std::int32_t XERR_INTERNAL = 9999;  // corrupt code or stack
 
 // Limits of one run.
 inline constexpr std::int32_t STACKSIZE = 496;
+// Jumps between two looks at the host's interrupt state.
+inline constexpr std::int32_t POLLEVERY = 1000;
 inline constexpr std::int32_t MAXSETLOOPS = 31;  // the compiler's and the @FOR levels' limit
 inline constexpr std::int32_t MAXINDEXPOS = 60;
 inline constexpr std::int32_t MAXCALLS = 32;
@@ -180,7 +184,14 @@ public:
     void rebase();
     // The shape of set q when q is a computed dense set of 1..MAXDIM positions in model
     // mode; nullptr otherwise (the general path then applies).
-    const DenseShape* denseShape(std::int32_t q);
+    const DenseShape* denseShape(std::int32_t q) {
+        if (calcMode || q < 1) return nullptr;
+        for (const DenseShape& shape : shapes)
+            if (shape.set == q) return shape.dim > 0 ? &shape : nullptr;
+        return newDenseShape(q);
+    }
+    // Looks set q's shape up and remembers it, also when not dense (the test is made once).
+    const DenseShape* newDenseShape(std::int32_t q);
     std::array<DenseShape, 4> shapes{};
     std::size_t nextShape = 0;
     // Whether the loop body after the GETNEXT at g is plain, `test` deciding it once per
@@ -207,7 +218,18 @@ public:
     void internalError() { fail(XERR_INTERNAL); }
 
     // Pushes one entry; false (and the run ended on a full stack) when there is no room.
-    bool push(double v, std::int32_t k = KIND_NUMBER, std::int32_t idx = -1, std::int32_t t = 0);
+    bool push(double v, std::int32_t k = KIND_NUMBER, std::int32_t idx = -1, std::int32_t t = 0) {
+        if (sp >= STACKSIZE) {
+            overflow();
+            return false;
+        }
+        ++sp;
+        val[sp] = v;
+        kind[sp] = k;
+        index[sp] = idx;
+        tag[sp] = t;
+        return true;
+    }
     void setNumber(std::int32_t i, double v) {
         val[i] = v;
         kind[i] = KIND_NUMBER;
@@ -263,13 +285,30 @@ public:
     // After the variable table grew by n slots: re-base and shift variable references.
     void variablesGrew(std::int32_t n);
     // COMBINEKINDS over entries i..i+n-1; the result kind and index go into entry i.
-    void combineKinds(std::int32_t i, std::int32_t n);
+    void combineKinds(std::int32_t i, std::int32_t n) {
+        const std::int32_t h = state->VARSTATUS;
+        const bool held = h >= 1 && h <= KSM_MAXHANDLES;
+        combineKindsOver(&kind[i], &index[i], n, held ? blockPtr<std::int32_t>(pool, state, h) : nullptr,
+                         held ? state->BLKSIZE[h] : 0, KIND_NUMBER, KIND_VARREF, KIND_VARDEP);
+    }
     // The variable slot's value and status words.
-    double variableValue(std::int32_t slot) const;
-    std::int32_t variableStatus(std::int32_t slot) const;
+    double variableValue(std::int32_t slot) const {
+        if (slot < 1 || slot > state->VARCOUNT || state->VARVALUES < 1) return 0;
+        return blockPtr<double>(pool, state, state->VARVALUES)[slot - 1];
+    }
+    std::int32_t variableStatus(std::int32_t slot) const {
+        if (slot < 1 || slot > state->VARCOUNT || state->VARSTATUS < 1) return 0;
+        return blockPtr<std::int32_t>(pool, state, state->VARSTATUS)[slot - 1];
+    }
 
     // A jump whose operand word is at p; false when the run ended on an interrupt.
-    bool jump(std::int32_t operandPos);
+    bool jump(std::int32_t operandPos) {
+        ip = operandPos + word(operandPos);
+        jumped = true;
+        return ++jumps <= POLLEVERY || pollAfterJumps();
+    }
+    // Every POLLEVERY jumps: the host's interrupt state, on the calling thread.
+    bool pollAfterJumps();
     // Skips LINEMARK instructions after ip (recording each line); ip stays on the last
     // word skipped.
     void skipLineMarks();

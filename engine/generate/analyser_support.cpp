@@ -137,14 +137,9 @@ std::int32_t CHKFMTSPEC(char* text, std::int32_t* numeric) {
 
 void COMBINEKINDS(std::int32_t* pool, KSMTYPE* state, std::int32_t* kinds, std::int32_t* idx,
                   std::int32_t* n) {
-    std::int32_t kind = VK_NUMBER;
-    for (std::int32_t i = 0; i < *n && kind == VK_NUMBER; ++i) {
-        if (kinds[i] == VK_UNKNOWN) kind = VK_UNKNOWN;
-        if (kinds[i] == VK_VARREF && idx[i] >= 1 &&
-            word(pool, state, state->VARSTATUS, idx[i]) < 4)
-            kind = VK_UNKNOWN;
-    }
-    kinds[0] = kind;
-    idx[0] = -1;
+    const std::int32_t h = state != nullptr ? state->VARSTATUS : 0;
+    const bool held = pool != nullptr && h >= 1 && h <= KSM_MAXHANDLES;
+    combineKindsOver(kinds, idx, *n, held ? blockPtr<std::int32_t>(pool, state, h) : nullptr,
+                     held ? state->BLKSIZE[h] : 0, VK_NUMBER, VK_VARREF, VK_UNKNOWN);
 }
 }

@@ -24,3 +24,18 @@ std::int32_t CHKFMTSPEC(char* text, std::int32_t* numeric);
 void COMBINEKINDS(std::int32_t* pool, KSMTYPE* state, std::int32_t* kinds, std::int32_t* idx,
                   std::int32_t* n);
 }
+
+// COMBINEKINDS's rule over `status`, the variable status words (count of them), with the
+// kind constants it uses: inline for the executor's inner loops.
+inline void combineKindsOver(std::int32_t* kinds, std::int32_t* idx, std::int32_t n,
+                             const std::int32_t* status, std::int64_t count,
+                             std::int32_t number, std::int32_t varref, std::int32_t unknown) {
+    std::int32_t kind = number;
+    for (std::int32_t i = 0; i < n && kind == number; ++i) {
+        if (kinds[i] == unknown) kind = unknown;
+        if (kinds[i] == varref && idx[i] >= 1 && (idx[i] > count || status[idx[i] - 1] < 4))
+            kind = unknown;
+    }
+    kinds[0] = kind;
+    idx[0] = -1;
+}
