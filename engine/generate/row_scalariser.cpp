@@ -976,10 +976,13 @@ std::int32_t Walker::step(bool& done) {
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
     std::int32_t next = 0;
     if (op != OP_GOTO && op != OP_IFGOTO && op != OP_GETNEXT && op != OP_ENDROW) {
-        // ip_ holds a code here (at() gave one that is not refused); most have length 1.
-        const bool single = op >= OPCODE_MIN && op <= OPCODE_MAX &&
-                            lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] == 1;
-        next = ip_ + (single ? 1 : lengthAt(code_, codeLen_, ip_, state_->WORDSPERDBL));
+        // ip_ holds a code here (at() gave one that is not refused); most have a fixed
+        // length that fits, the rest are measured.
+        const std::int32_t n = op >= OPCODE_MIN && op <= OPCODE_MAX
+                                   ? lengths_[static_cast<std::size_t>(op - OPCODE_MIN)]
+                                   : 0;
+        const bool fixed = n >= 1 && ip_ + n - 1 <= codeLen_;
+        next = ip_ + (fixed ? n : lengthAt(code_, codeLen_, ip_, state_->WORDSPERDBL));
         if (next == ip_) return BAD_CODE;
     }
     std::int32_t st = OK;
