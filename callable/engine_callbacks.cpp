@@ -38,10 +38,25 @@ std::int32_t GETCALLINPUT(std::int64_t* envSlot, char* line, std::int32_t* n) {
     if (env == nullptr || env->readPos == nullptr || line == nullptr) return 0;
     const char* p = env->readPos;
     while (*p == '\r' || *p == '\n') ++p;
-    std::int32_t count = 0;
-    while (*p != '\0' && *p != '\r' && *p != '\n' && count < capacity) line[count++] = *p++;
-    env->readPos = p;
-    *n = count;
+    // The line ends at the first CR, LF or NUL, or at the capacity: found a short block at
+    // a time, which never reads past the text's NUL nor far beyond a short line's end.
+    constexpr std::size_t kBlock = 64;
+    const std::size_t cap = static_cast<std::size_t>(std::max(capacity, 0));
+    std::size_t count = 0;
+    while (count < cap) {
+        const char* at = p + count;
+        const std::size_t block = std::min(kBlock, cap - count);
+        std::size_t upto = strnlen(at, block);
+        if (const void* lf = std::memchr(at, '\n', upto))
+            upto = static_cast<std::size_t>(static_cast<const char*>(lf) - at);
+        if (const void* cr = std::memchr(at, '\r', upto))
+            upto = static_cast<std::size_t>(static_cast<const char*>(cr) - at);
+        count += upto;
+        if (upto < block) break;  // the line ended inside this block
+    }
+    std::memcpy(line, p, count);
+    env->readPos = p + count;
+    *n = static_cast<std::int32_t>(count);
     return 0;
 }
 

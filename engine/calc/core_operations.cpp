@@ -38,11 +38,9 @@ void markVariable(ExecContext& ctx, std::int32_t v) {
         return;
     const std::int32_t status = ctx.variableStatus(v);
     if (status >= 4) return;
-    std::int32_t mark = 0;
-    PEEKI4P(ctx.args.markArray, &v, &mark);
+    std::int8_t& mark = ctx.markOf(v);
     if (mark != 0) return;
-    const std::int32_t one = 1;
-    POKEI4P(ctx.args.markArray, &v, &one);
+    mark = 1;
     std::int32_t at = ++ctx.marks;
     POKEI4P(ctx.args.markList, &at, &v);
     ++ctx.rowVarCount;
@@ -54,6 +52,8 @@ void noteFixedPass(ExecContext& ctx, std::int32_t v) {
     if (ctx.calcMode || ctx.condDepth < 1 || ctx.variableStatus(v) < 4) return;
     const std::int32_t pass = settab::word(ctx.pool, ctx.state, ctx.state->VARFIXPASS, v);
     if (pass < 1 || pass >= GROWLIMIT) return;
+    // What a member learns here reaches the members after it: a window cannot stand alone.
+    if (ctx.window != nullptr) ctx.window->broken = true;
     if (ctx.rowOpen) {
         ctx.NAILRW = std::max(ctx.NAILRW, pass);
         return;
@@ -407,14 +407,31 @@ void openLoop(ExecContext& ctx) {
     }
     SetLoop& loop = ctx.loops[static_cast<std::size_t>(++ctx.nloops)];
     loop.set = q;
+    // A window walks part of the statement's first loop; the loop must open once only.
+    std::int32_t from = 1, to = size;
+    if (MemberWindow* w = ctx.window; w != nullptr) {
+        if (w->opened) {
+            if (w->setupIp == ctx.ip - 1) w->broken = true;
+        } else {
+            w->opened = true;
+            w->setupIp = ctx.ip - 1;
+            w->rowOpen = ctx.rowOpen;
+            if (ctx.nloops != 1 || w->from < 1 || w->from > w->to || w->to > size) {
+                w->broken = true;
+            } else {
+                from = w->from;
+                to = w->to;
+            }
+        }
+    }
     if (d >= 1) {
         loop.step = d;
-        loop.limit = d * size;
-        loop.cursor = 1 - d;
+        loop.limit = d * to;
+        loop.cursor = (from - 2) * d + 1;
     } else {
         loop.step = -1;
-        loop.limit = size;
-        loop.cursor = 0;
+        loop.limit = to;
+        loop.cursor = from - 1;
     }
     if (size == 0) loop.limit -= 1;
     loop.firstPos = ctx.nframe + 1;

@@ -119,9 +119,8 @@ void finish(ExecContext& ctx) {
     if (*ctx.args.markArray != 0 && *ctx.args.markList != 0) {
         for (std::int32_t i = 1; i <= ctx.marks; ++i) {
             std::int32_t v = 0;
-            const std::int32_t zero = 0;
             PEEKI4P(ctx.args.markList, &i, &v);
-            if (v >= 1) POKEI4P(ctx.args.markArray, &v, &zero);
+            if (v >= 1) ctx.markOf(v) = 0;
         }
     }
     *ctx.args.result = ctx.val[1];
@@ -398,6 +397,60 @@ void ExecContext::endStatement(bool skipRow) {
 
 }  // namespace calc
 
+namespace calc {
+
+namespace {
+
+void execute(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, const ExecArgs& args,
+             MemberWindow* window) {
+    *args.failed = 0;
+    *args.numdef = 0;
+    *args.counter11 = 0;
+    *args.counter12 = 0;
+    *args.counter15 = 0;
+    *args.sourceLine = 0;
+    *args.errnum = 0;
+    for (std::int64_t* w : args.work) *w = 0;
+    try {
+        auto ctx = std::make_unique<ExecContext>(pool, state, code, args);
+        ctx->thread = omp_get_thread_num();
+        ctx->window = window;
+        try {
+            run(*ctx);
+        } catch (const std::bad_alloc&) {
+            ctx->fail(XERR_MEMORY);
+        } catch (...) {
+            ctx->fail(XERR_INTERNAL);
+        }
+        finish(*ctx);
+    } catch (...) {
+        *args.errnum = XERR_MEMORY;
+        *args.failed = -1;
+    }
+}
+
+}  // namespace
+
+bool windowSafeOp(std::int32_t op) {
+    if (op < OPCODE_MIN || op > OPCODE_MAX) return false;
+    if (kFamilies[static_cast<std::size_t>(op - OPCODE_MIN)] == Family::Core)
+        return op != OP_PUSHSR && op != OP_ROWVEC;
+    switch (op) {
+    case OP_BEGROW: case OP_ROWNAME: case OP_ENDROW: case OP_BEGFOR: case OP_ENDFOR:
+    case OP_BEGCND: case OP_ENDCND: case OP_BEGSUBSCR: case OP_ENDSUBSCR: case OP_NOP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void executeWindow(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, const ExecArgs& args,
+                   MemberWindow& window) {
+    execute(pool, state, code, args, &window);
+}
+
+}  // namespace calc
+
 extern "C" {
 
 void XECUTES_P(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, std::int32_t* first,
@@ -409,34 +462,12 @@ void XECUTES_P(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, std::int3
                std::int64_t* work4, std::int64_t* work5, std::int64_t* work6,
                std::int64_t* work7, std::int64_t* work8, std::int64_t* work9,
                std::int32_t* sourceLine, ERRSTATERECORD* record, std::int32_t* errnum) {
-    *failed = 0;
-    *numdef = 0;
-    *counter11 = 0;
-    *counter12 = 0;
-    *counter15 = 0;
-    *sourceLine = 0;
-    *errnum = 0;
-    calc::ExecArgs args{first,     last,    mode,      failed,
-                        numdef,    markArray, markList, counter11,
-                        counter12, option,  result,    counter15,
-                        {work0, work1, work2, work3, work4, work5, work6, work7, work8, work9},
-                        sourceLine, record,  errnum};
-    for (std::int64_t* w : args.work) *w = 0;
-    try {
-        auto ctx = std::make_unique<calc::ExecContext>(pool, state, code, args);
-        ctx->thread = omp_get_thread_num();
-        try {
-            calc::run(*ctx);
-        } catch (const std::bad_alloc&) {
-            ctx->fail(calc::XERR_MEMORY);
-        } catch (...) {
-            ctx->fail(calc::XERR_INTERNAL);
-        }
-        calc::finish(*ctx);
-    } catch (...) {
-        *errnum = calc::XERR_MEMORY;
-        *failed = -1;
-    }
+    const calc::ExecArgs args{first,     last,    mode,      failed,
+                              numdef,    markArray, markList, counter11,
+                              counter12, option,  result,    counter15,
+                              {work0, work1, work2, work3, work4, work5, work6, work7, work8, work9},
+                              sourceLine, record,  errnum};
+    calc::execute(pool, state, code, args, nullptr);
 }
 
 void CODEBASE(KSMTYPE* state, std::int64_t* base) {

@@ -86,6 +86,16 @@ struct CallFrame {
     std::int32_t nargs = 0;
 };
 
+// One part of a statement whose first loop is long: the run walks members from..to of
+// that loop only, so that the parts may run side by side. The run notes where the loop
+// opened and whether a row was open there; `broken` says the parts cannot stand for the
+// whole run (the loop opened twice, or a member's work reached beyond itself).
+struct MemberWindow {
+    std::int32_t from = 0, to = 0;
+    std::int32_t setupIp = 0;
+    bool opened = false, rowOpen = false, broken = false;
+};
+
 // The arguments of XECUTES_P after the code array, as the run sees them.
 struct ExecArgs {
     std::int32_t* first;
@@ -116,6 +126,12 @@ public:
     ExecArgs args;
     bool calcMode;
     std::int32_t thread = 0;
+    MemberWindow* window = nullptr;
+    // The row's variable marks, one byte per variable (an array of int32 words serves as
+    // well, read as bytes).
+    std::int8_t& markOf(std::int32_t v) const {
+        return reinterpret_cast<std::int8_t*>(static_cast<std::intptr_t>(*args.markArray))[v - 1];
+    }
 
     // Registers. ip stands on the current code word; a handler leaves it on its last
     // operand word, or sets `jumped` after placing it on the next instruction itself.
@@ -325,6 +341,13 @@ bool runModelRowOp(ExecContext& ctx, std::int32_t opcode);   // model_statement_
 bool runDomainOp(ExecContext& ctx, std::int32_t opcode);     // domain_declarations.cpp
 // The assignment that a calc-mode ENDROW completes.
 void storeAssignment(ExecContext& ctx);
+
+// Whether a statement of such operations only may be walked in windows: each member's
+// work stays with the member (no declarations, functions, set changes or procedures).
+bool windowSafeOp(std::int32_t op);
+// XECUTES_P over one window of the statement's first loop (model mode).
+void executeWindow(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, const ExecArgs& args,
+                   MemberWindow& window);
 
 }  // namespace calc
 

@@ -74,11 +74,10 @@ std::int32_t workWord(const ExecContext& ctx, std::size_t k, std::int32_t i) {
 
 void clearRowMarks(ExecContext& ctx) {
     if (*ctx.args.markArray != 0 && *ctx.args.markList != 0) {
-        const std::int32_t zero = 0;
         for (std::int32_t i = 1; i <= ctx.marks; ++i) {
             std::int32_t v = 0;
             PEEKI4P(ctx.args.markList, &i, &v);
-            if (v >= 1) POKEI4P(ctx.args.markArray, &v, &zero);
+            if (v >= 1) ctx.markOf(v) = 0;
         }
     }
     ctx.marks = 0;

@@ -29,6 +29,16 @@ void report(KSMTYPE* state, std::int32_t errnum) {
 
 bool isBlank(char c) { return c == ' '; }
 
+// Tabs count as blanks.
+void blankTabs(char* text, std::int32_t n) {
+    char* const end = text + std::max(n, 0);
+    for (char* t = text; t < end; ++t) {
+        t = static_cast<char*>(std::memchr(t, '\t', static_cast<std::size_t>(end - t)));
+        if (t == nullptr) return;
+        *t = ' ';
+    }
+}
+
 // Where the next line comes from.
 enum class Source { Script, File };
 
@@ -145,12 +155,11 @@ void GETCMDLINE(KSMTYPE* state, const char* prompt, std::int32_t* pairs, char* l
         n = std::min(n, cap);
         std::memcpy(line, buffer, static_cast<std::size_t>(n));
 
+        blankTabs(line, n);
         const std::int32_t origCap = static_cast<std::int32_t>(sizeof state->CMDLINEORIG) - 1;
-        for (std::int32_t i = 0; i < n; ++i) {
-            if (line[i] == '\t') line[i] = ' ';
-            if (i < origCap) state->CMDLINEORIG[i] = line[i];
-        }
-        if (n < origCap) std::memset(state->CMDLINEORIG + n, ' ', static_cast<std::size_t>(origCap - n));
+        const std::int32_t kept = std::min(n, origCap);
+        std::memcpy(state->CMDLINEORIG, line, static_cast<std::size_t>(kept));
+        std::memset(state->CMDLINEORIG + kept, ' ', static_cast<std::size_t>(origCap - kept));
 
         std::int32_t last = n;
         while (last > 0 && isBlank(line[last - 1])) --last;

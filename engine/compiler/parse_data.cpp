@@ -1,6 +1,7 @@
 // DATA and INIT sections: their statements are carried out at compile time. Set members
 // and values are stored into the model's tables at once; nothing is emitted.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,17 +11,21 @@
 #include "engine/compiler/member_lists.h"
 #include "engine/compiler/statement_parser.h"
 #include "engine/compiler/token_table.h"
+#include "engine/core/model_char_reader.h"
 #include "engine/core/model_scanner.h"
 #include "engine/core/pool.h"
 #include "engine/core/set_dependencies.h"
 #include "engine/core/set_tables.h"
+#include "engine/core/short_numbers.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/datalinks/database_link.h"
 #include "engine/datalinks/pointer_memory.h"
 #include "engine/datalinks/spreadsheet_link.h"
 #include "engine/datalinks/text_data_input.h"
 #include "engine/datalinks/value_stores.h"
+#include "engine/eval/kernels/page_prefault.h"
 #include "engine/eval/kernels/stratified_sampling.h"
+#include "engine/generate/thread_count.h"
 #include "engine/messages/message_format.h"
 
 namespace stmtc {
@@ -43,6 +48,16 @@ constexpr std::int32_t ST_ODBCARGS = 35;    // an unusable @ODBC( argument list
 constexpr std::int32_t ST_RANGECOUNT = 157;  // ranges given do not match the targets
 
 enum class TargetKind { Scalar, Attribute, Set };
+
+// Values of one target from which their room is made at once.
+constexpr std::int64_t kReservedValues = std::int64_t{1} << 16;
+
+// The line number of a line marker, from the four bytes after its first NUL.
+std::int32_t markedLine(const char* bytes) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+    return static_cast<std::int32_t>(v);
+}
 
 struct Target {
     TargetKind kind;
@@ -95,6 +110,26 @@ private:
     std::int32_t* pool_;
     KSMTYPE* state_;
 };
+
+// All values of attribute a at once (slots first, first + step, ...) when none is asked
+// for and no slot has a value from data yet: each slot then gets what storing the values
+// one by one gives it. 0 or the store's non-zero status; -1, nothing stored, otherwise.
+std::int32_t storeWholeAttribute(std::int32_t* pool, KSMTYPE* state, bool init, std::int32_t a,
+                                 std::int32_t first, std::int32_t step,
+                                 const std::vector<double>& values, const std::vector<bool>& asked) {
+    const auto n = static_cast<std::int64_t>(values.size());
+    if (n == 0 || step < 1 || first < 1 || state->VARVALUES <= 0 || state->VARSTATUS <= 0 ||
+        first + (n - 1) * step > state->VARCOUNT ||
+        std::find(asked.begin(), asked.end(), true) != asked.end())
+        return -1;
+    const std::int32_t* status = blockPtr<std::int32_t>(pool, state, state->VARSTATUS);
+    for (std::int64_t v = first; v < first + n * step; v += step) {
+        if (status[v - 1] == kAskedKind || status[v - 1] == kFixedKind) return -1;
+    }
+    std::int32_t target = a, single = 0, mode = init ? STORE_SET : STORE_FIX, result = 0;
+    STOREVARVALS(pool, state, &target, &single, values.data(), &mode, &result);
+    return result;
+}
 
 // Compiler status of the pointer readers' statuses.
 std::int32_t pointerStatus(std::int32_t status) {
@@ -573,6 +608,28 @@ void Parser::dataStatement() {
         if (g.kind == TargetKind::Scalar) continue;
         if (common == 0) common = g.set;
     }
+    // Room for the values the sets' sizes promise, within what the rest of the text can
+    // hold, backed at once: a large attribute's values are otherwise copied and faulted in
+    // anew at each doubling.
+    const std::int64_t textLeft = std::int64_t{std::max(end_ - state_->MODPTR, 0)} +
+                                  std::max(state_->BUFFEND - state_->BUFFPTR, 0);
+    const std::int64_t roomLeft = textLeft / (2 * static_cast<std::int64_t>(targets.size())) + 1;
+    for (Target& g : targets) {
+        if (g.kind != TargetKind::Attribute) continue;
+        std::int64_t room = settab::count(pool_, state_, g.set);
+        if (room <= 0) {
+            room = 1;
+            for (std::int32_t j = 1; j <= setDim(g.set); ++j) {
+                const std::int32_t p = settab::positionSet(pool_, state_, g.set, j);
+                room = std::min(room * std::max(settab::count(pool_, state_, p), 0), roomLeft);
+            }
+        }
+        room = std::min(room, roomLeft);
+        if (room < kReservedValues) continue;
+        g.values.reserve(static_cast<std::size_t>(room));
+        prefaultPages(g.values.data(), static_cast<std::size_t>(room) * sizeof(double),
+                      GETNUMTHREADS(state_));
+    }
 
     const auto ntargets = static_cast<std::int32_t>(targets.size());
     std::int32_t turns = 0;    // whole values given, each to the target of its turn
@@ -595,40 +652,85 @@ void Parser::dataStatement() {
     // taken straight from the symbol buffer, symbol by symbol as read() would take them:
     // the same reader for each number, and the same line, error column and refill point.
     // Anything else goes back to read().
-    auto plainNumbers = [&] {
-        if (state_->TRACELEVEL >= kTraceSymbolsAt) return;
-        const char noComment = ' ';
-        std::int32_t spare = 0;
+    auto plainRun = [&] {
+        const char* buf = state_->SYMBUFF;
+        const std::int32_t e = state_->BUFFEND;
+        const bool exponents = state_->OLDSYNTAX < 1;
+        const std::size_t count = targets.size();
+        std::size_t turn = static_cast<std::size_t>(turns % ntargets);
+        // The parser's counters and the buffer position, kept here while the run lasts.
+        std::int32_t signs = negations, given = 0, column = errpos;
+        double lastValue = real_;
+        std::int32_t at = state_->BUFFPTR;
         for (;;) {
-            Target& g = current();
-            if (g.kind == TargetKind::Set) return;
-            const std::int32_t before = state_->BUFFPTR;
+            Target& g = targets[turn];
+            if (g.kind == TargetKind::Set) break;
+            const std::int32_t before = at;
             const std::int32_t line = state_->SRCLINE;
-            if (scannerWouldRefill(state_, state_->MODPTR, end_)) return;
+            if (e - before <= SCANNER_REFILLAT) {
+                state_->BUFFPTR = before;
+                if (scannerWouldRefill(state_, state_->MODPTR, end_)) break;
+            }
+            // The next non-blank character; line markers set the source line on the way.
+            std::int32_t p = std::min(std::max(before, 0), std::max(e, 0));
             char c = ' ';
-            GETKX2(state_, &noComment, state_->SYMBUFF, &state_->BUFFPTR, &state_->BUFFEND, &spare,
-                   &c);
-            const std::int32_t start = state_->BUFFPTR;
+            while (++p <= e) {
+                const char x = buf[p - 1];
+                if (x == ' ') continue;
+                if (x != '\0') {
+                    c = x;
+                    break;
+                }
+                if (p + LINEMARKLEN - 1 > e) break;  // a marker cut by the buffer's end
+                state_->SRCLINE = markedLine(buf + p);
+                p += LINEMARKLEN - 1;
+            }
+            at = p;
+            const std::int32_t start = p;
             if (c == ',' || c == '+' || c == '-') {
-                errpos = start;
-                if (c == '-') ++negations;
+                column = start;
+                if (c == '-') ++signs;
                 continue;
             }
             double v = 0.0;
-            if (c >= '0' && c <= '9' && scannerReadNumber(state_, start, &v)) {
-                errpos = start;
-                real_ = v;
-                g.values.push_back(negations % 2 == 1 ? -v : v);
-                g.asked.push_back(false);
-                negations = 0;
-                partial = 0;  // advance() for a target that is no set
-                ++turns;
-                continue;
+            bool number = false;
+            if (c >= '0' && c <= '9') {
+                // The common shape at once, as the scanner's number reading itself starts;
+                // any other shape goes to that reading.
+                std::int32_t last = start - 1;
+                if (readShortNumber(buf, &last, e, exponents, &v)) {
+                    at = last;
+                    number = true;
+                } else {
+                    state_->BUFFPTR = start;
+                    number = scannerReadNumber(state_, start, &v);
+                    at = state_->BUFFPTR;
+                }
             }
-            state_->BUFFPTR = before;
-            state_->SRCLINE = line;
-            return;
+            if (!number) {
+                at = before;
+                state_->SRCLINE = line;
+                break;
+            }
+            column = start;
+            lastValue = v;
+            g.values.push_back(signs % 2 == 1 ? -v : v);
+            signs = 0;
+            ++given;
+            if (++turn == count) turn = 0;
         }
+        state_->BUFFPTR = at;
+        negations = signs;
+        errpos = column;
+        real_ = lastValue;
+        if (given > 0) partial = 0;  // advance() for targets that are no sets
+        turns += given;
+    };
+    auto plainNumbers = [&] {
+        if (state_->TRACELEVEL >= kTraceSymbolsAt) return;
+        plainRun();
+        // The run's values were all given, none asked for.
+        for (Target& g : targets) g.asked.resize(g.values.size(), false);
     };
     bool fromSource = false;
     for (;;) {
@@ -989,13 +1091,20 @@ void Parser::dataStatement() {
             fail(ST_OBJECTCOUNT);
         }
         std::int32_t first = g.index, step = 1;
+        bool wholeAttribute = false;
         if (g.kind == TargetKind::Attribute) {
             std::int32_t firstAttr = 0, attrs = 0;
-            ::attributeSet(pool_, state_, g.index, &firstAttr, &attrs);
+            wholeAttribute = ::attributeSet(pool_, state_, g.index, &firstAttr, &attrs) == g.set;
             const std::int32_t base = settab::get(pool_, state_, &KSMTYPE::SETVARBASE, g.set);
             if (base <= 0 && expected > 0) fail(ST_NOMEMORY);
             first = base + (g.index - firstAttr);
             step = attrs;
+        }
+        if (wholeAttribute) {
+            const std::int32_t whole =
+                storeWholeAttribute(pool_, state_, init_, g.index, first, step, g.values, g.asked);
+            if (whole > 0) fail(ST_DATATWICE);
+            if (whole == 0) continue;
         }
         for (std::int32_t k = 0; k < perTarget; ++k)
             storeValue(first + k * step, g.values[static_cast<std::size_t>(k)],

@@ -1,7 +1,6 @@
 #include "engine/core/hidden_models.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -133,13 +132,15 @@ void storePassword(char* field, std::int32_t* length, std::string_view password)
 
 // A line whose non-blank characters are E, N and D in either case.
 bool isEndLine(std::string_view line) {
-    std::string word;
+    constexpr std::string_view kEnd = "END";
+    std::size_t n = 0;
     for (char c : line) {
         if (c == ' ') continue;
-        if (word.size() == 3) return false;
-        word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (n == kEnd.size()) return false;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != kEnd[n++]) return false;
     }
-    return word == "END";
+    return n == kEnd.size();
 }
 
 // Drops a leading line marker (digits and "]", as LOOK and SAVE write them). The blanks

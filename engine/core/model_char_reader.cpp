@@ -1,6 +1,7 @@
 #include "engine/core/model_char_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -59,6 +60,13 @@ void pushLineMark(KSMTYPE* state, char c) {
     state->PUSHLEN = 7;
     state->PUSHCNT = 7;
 }
+
+// Characters that end a plain run whatever the comment character is.
+constexpr auto kRunStops = [] {
+    std::array<bool, 256> stops{};
+    for (const unsigned char c : {'\0', '@', '\'', '"'}) stops[c] = true;
+    return stops;
+}();
 
 char sectionChar(const KSMTYPE* state) { return state->SECTIONCH != '\0' ? state->SECTIONCH : '~'; }
 
@@ -306,7 +314,7 @@ ModelTextRef modelTextRef(std::int32_t* pool, const KSMTYPE* state, const char* 
     return {chars, 0};
 }
 
-std::int32_t readPlainChars(std::int32_t* pool, const KSMTYPE* state, char comment,
+std::int32_t readPlainChars(std::int32_t* pool, KSMTYPE* state, char comment,
                             const ModelTextRef& text, std::int32_t* modptr, std::int32_t end,
                             char* out, std::int32_t room) {
     const std::int32_t n = state->NUMLINES;
@@ -315,15 +323,52 @@ std::int32_t readPlainChars(std::int32_t* pool, const KSMTYPE* state, char comme
         state->LINETAB <= 0 || text.chars == nullptr || pool == nullptr || state->READLINE > n ||
         state->READLINE < 0)
         return 0;
-    // Up to the end of the current line, which the next character would announce.
-    const std::int32_t limit = std::min(lineStart(pool, state, state->READLINE + 1) - 1, end);
+    // starts[k] is where line k + 1 begins.
+    const std::int32_t* starts = blockPtr<std::int32_t>(pool, state, state->LINETAB);
+    const char* chars = text.chars;
+    // A blank comment character marks nothing; NUL stops the run anyway.
+    const char commentMark = comment != ' ' ? comment : '\0';
+    auto plain = [&](char x) {
+        return !kRunStops[static_cast<unsigned char>(x)] && x != commentMark;
+    };
     std::int32_t p = std::max(*modptr, 0);
     std::int32_t k = 0;
-    while (k < room && p < limit) {
-        const char x = text.chars[p];
-        if (x == '\0' || x == '@' || isQuote(x) || (comment != ' ' && x == comment)) break;
-        out[k++] = x;
+    bool lineChanged = false;
+    char lastFirst = ' ';
+    for (;;) {
+        const std::int32_t lineEnd = starts[state->READLINE] - 1;
+        const std::int32_t limit = std::min(lineEnd, end);
+        const std::int32_t stop = std::min(limit, p + (room - k));
+        std::int32_t q = p;
+        while (q < stop && plain(chars[q])) ++q;
+        if (q > p) std::memcpy(out + k, chars + p, static_cast<std::size_t>(q - p));
+        k += q - p;
+        p = q;
+        if (k >= room || p < limit || p >= end || p != lineEnd) break;
+        // The change to the next line, as the reader delivers it when the next line begins
+        // with a character it passes as it is: its marker, a blank, that character.
+        if (room - k < LINEMARKLEN + 2) break;
+        const char x = chars[p];
+        if (!plain(x)) break;
+        std::int32_t line = state->READLINE;
+        while (line <= n && p + 1 >= starts[line]) ++line;
+        if (line > n) break;
+        state->READLINE = line;
+        const auto number = static_cast<std::uint32_t>(line);
+        out[k] = '\0';
+        for (int i = 0; i < 4; ++i) out[k + 1 + i] = static_cast<char>((number >> (8 * i)) & 0xFF);
+        out[k + 5] = '\0';
+        out[k + 6] = ' ';
+        out[k + 7] = x;
+        k += LINEMARKLEN + 2;
         ++p;
+        lineChanged = true;
+        lastFirst = x;
+    }
+    if (lineChanged) {
+        // The push-back buffer as the last delivered marker left it.
+        pushLineMark(state, lastFirst);
+        state->PUSHCNT = 0;
     }
     *modptr = p;
     return k;

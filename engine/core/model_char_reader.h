@@ -28,11 +28,12 @@ struct ModelTextRef {
 };
 // `chars` as a reference: the block is TEXTBLK when `chars` is that block's address.
 ModelTextRef modelTextRef(std::int32_t* pool, const KSMTYPE* state, const char* chars);
-// The characters after *modptr that readModelChar would deliver one by one as they are:
-// up to `room` of them, stopping before the end of the current line or of the text and
-// before anything its rules act on (a comment, a quote, "@", pushed-back characters, an
-// include section). *modptr moves past them; the count.
-std::int32_t readPlainChars(std::int32_t* pool, const KSMTYPE* state, char comment,
+// The characters after *modptr that readModelChar would deliver one by one: up to `room`
+// of them, the text's own and the markers of line changes to lines that begin plainly,
+// stopping before the end of the text and before anything its rules act on (a comment, a
+// quote, "@", pushed-back characters, an include section). *modptr and READLINE move past
+// them; the count.
+std::int32_t readPlainChars(std::int32_t* pool, KSMTYPE* state, char comment,
                             const ModelTextRef& text, std::int32_t* modptr, std::int32_t end,
                             char* out, std::int32_t room);
 // NEXTCHR on a text reference, which follows the block when the reader allocates.

@@ -7,6 +7,7 @@
 
 #include "engine/core/model_scanner.h"
 #include "engine/core/pool.h"
+#include "engine/core/short_numbers.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ void readReal(const KSMTYPE* state, const char* t, std::int32_t* pos, std::int32
     *flag = NUM_NONE;
     *value = 0.0;
     if (*pos < 0) return;
+    if (readShortNumber(t, pos, e, exponents, value)) {
+        *flag = NUM_READ;
+        return;
+    }
 
     double m = 0.0;
     double v = -1.0;  // divisor; negative until a point is seen

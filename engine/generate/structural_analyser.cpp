@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/calc/stochastic_declarations.h"
 #include "engine/calc/executor.h"
 #include "engine/calc/deferred_warnings.h"
+#include "engine/compiler/instruction_code.h"
 #include "engine/compiler/interrupt_polling.h"
 #include "engine/core/accessors.h"
 #include "engine/core/block_triangular.h"
@@ -24,6 +26,7 @@
 #include "engine/eval/evaluator_support.h"
 #include "engine/eval/row_solving.h"
 #include "engine/generate/analyser_support.h"
+#include "engine/generate/scalar_store.h"
 #include "engine/generate/thread_count.h"
 #include "engine/messages/message_format.h"
 
@@ -105,8 +108,10 @@ struct ExprResult {
 // A heap int32 array of n entries that frees itself.
 struct HeapInts {
     std::int64_t address = 0;
-    // Zeroed: a thread's mark array spans every variable but marks only its rows' ones.
-    bool allocate(std::int32_t n) { return allocateZeroedArray(BT_INT, n < 1 ? 1 : n, &address); }
+    // Zeroed: a thread's arrays span every variable but mark only its rows' ones.
+    bool allocate(std::int32_t n, std::int32_t type = BT_INT) {
+        return allocateZeroedArray(type, n < 1 ? 1 : n, &address);
+    }
     HeapInts() = default;
     HeapInts(HeapInts&& o) noexcept : address(o.address) { o.address = 0; }
     HeapInts(const HeapInts&) = delete;
@@ -149,6 +154,14 @@ private:
 
     void setDoneMarks(std::int32_t nsub, const std::int32_t* sublist);
     bool symbolicExecution();
+    // Expressions whose first loop is long are walked in member windows on all threads
+    // before the expressions are spread over them; merged_[i] marks one whose joined
+    // result is in results_[i].
+    void walkLongLoops();
+    std::int32_t longLoopMembers(std::int32_t i, std::int32_t& setupIp, std::int32_t& partMembers);
+    bool joinParts(std::int32_t i, std::span<struct LoopPart> parts);
+    std::vector<std::int8_t> merged_;
+    std::int32_t allThreads_ = 1;
     void executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int32_t>& error,
                     std::atomic<std::int32_t>& interrupt, std::atomic<std::int32_t>& skipped,
                     std::atomic<std::int32_t>& processed, std::vector<ERRSTATERECORD>& records);
@@ -242,12 +255,17 @@ void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int
             ERRSTATERECORD& record = records[static_cast<std::size_t>(i)];
             CLEARERRSTATE(&record);
             auto& w = r.work;
-            const deferredwarn::Scope warnings(r.warnings);
-            XECUTES_P(pool_, s_, pool_, &first, &last, &mode, &r.unfinished, &numdef,
-                      &markArrays_[static_cast<std::size_t>(tid)].address,
-                      &markLists_[static_cast<std::size_t>(tid)].address, &r.objective,
-                      &r.deferred, &pass_, &result, &c15, &w[0], &w[1], &w[2], &w[3], &w[4], &w[5],
-                      &w[6], &w[7], &w[8], &w[9], &r.line, &record, &errnum);
+            if (merged_[static_cast<std::size_t>(i)] != 0) {
+                // Walked in parts already: the joined result stands for the run.
+                numdef = r.numdef;
+            } else {
+                const deferredwarn::Scope warnings(r.warnings);
+                XECUTES_P(pool_, s_, pool_, &first, &last, &mode, &r.unfinished, &numdef,
+                          &markArrays_[static_cast<std::size_t>(tid)].address,
+                          &markLists_[static_cast<std::size_t>(tid)].address, &r.objective,
+                          &r.deferred, &pass_, &result, &c15, &w[0], &w[1], &w[2], &w[3], &w[4],
+                          &w[5], &w[6], &w[7], &w[8], &w[9], &r.line, &record, &errnum);
+            }
             r.numdef = numdef;
             r.error = errnum;
             if (s_->TRACELEVEL > 0) {
@@ -315,6 +333,216 @@ void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int
     }
 }
 
+// One member window of an expression's first loop and what its run left.
+struct LoopPart {
+    std::int32_t expr = 0;
+    calc::MemberWindow window;
+    ExprResult result;
+    ERRSTATERECORD record{};
+    std::int32_t errnum = 0;
+    ~LoopPart() { result.release(); }
+};
+
+namespace {
+// Fewest members of a loop walked in parts, and of one part: a loop of rows, where each
+// member is a row's work, and a loop inside one row, where each is a term's.
+constexpr std::int32_t LONG_ROW_LOOP = 256, ROW_PART = 32;
+constexpr std::int32_t LONG_TERM_LOOP = 8192, TERM_PART = 2048;
+}  // namespace
+
+// Members of expression i's first loop when it is long enough to be walked in parts and
+// nothing before it jumps; 0 otherwise.
+std::int32_t Analyser::longLoopMembers(std::int32_t i, std::int32_t& setupIp,
+                                       std::int32_t& partMembers) {
+    const std::int32_t h = s_->CODEBLOCK;
+    const std::int32_t* table = exprStart();
+    if (h < 1 || h > KSM_MAXHANDLES || table == nullptr || word(s_->EXPRSAFE, i) != 1) return 0;
+    const auto len = static_cast<std::int32_t>(std::min<std::int64_t>(s_->NUMINS, s_->BLKSIZE[h]));
+    const std::span<const std::int32_t> code(blockPtr<std::int32_t>(pool_, s_, h), static_cast<std::size_t>(len));
+    const std::int32_t first = std::abs(table[i - 1]), last = std::min(std::abs(table[i]) - 1, len);
+    // Every operation of the statement must be one whose work stays with its member.
+    for (std::int32_t p = first; p >= 1 && p <= last;) {
+        if (!calc::windowSafeOp(code[static_cast<std::size_t>(p - 1)])) return 0;
+        const std::int32_t l = instructionLength(code, p, s_->WORDSPERDBL);
+        if (l < 1) return 0;
+        p += l;
+    }
+    bool inRow = false;
+    std::int32_t p = first;
+    for (std::int32_t k = 0; k < 16 && p >= 1 && p <= last; ++k) {
+        const std::int32_t op = code[static_cast<std::size_t>(p - 1)];
+        if (op == OP_SETUP) {
+            if (p + 1 > len) return 0;
+            const std::int32_t q = code[static_cast<std::size_t>(p)];
+            if (q < 1 || q > s_->NUMSETS || word(s_->SETREADY, q) < 1) return 0;
+            const std::int32_t members = std::max(0, word(s_->SETCOUNT, q));
+            setupIp = p;
+            partMembers = inRow ? TERM_PART : ROW_PART;
+            return members >= (inRow ? LONG_TERM_LOOP : LONG_ROW_LOOP) ? members : 0;
+        }
+        if (op == OP_GOTO || op == OP_IFGOTO || op == OP_GETNEXT) return 0;
+        if (op == OP_BEGROW) inRow = true;
+        p += instructionLength(code, p, s_->WORDSPERDBL);
+    }
+    return 0;
+}
+
+void Analyser::walkLongLoops() {
+    if (allThreads_ < 2 || s_->TRACELEVEL > 0) return;
+    std::vector<LoopPart> parts;
+    std::vector<std::int32_t> setupAt(static_cast<std::size_t>(nexp_) + 1, 0);
+    {
+        std::size_t count = 0;
+        std::vector<std::int32_t> members(static_cast<std::size_t>(nexp_) + 1, 0),
+            partCount(static_cast<std::size_t>(nexp_) + 1, 0);
+        for (std::int32_t i = 1; i <= nexp_; ++i) {
+            if (starts_[static_cast<std::size_t>(i - 1)] >= 0) continue;  // done in an earlier pass
+            std::int32_t part = 1;
+            const std::int32_t m = longLoopMembers(i, setupAt[static_cast<std::size_t>(i)], part);
+            if (m <= 0) continue;
+            if (std::min(4 * allThreads_, m / part) < 2) continue;
+            members[static_cast<std::size_t>(i)] = m;
+            partCount[static_cast<std::size_t>(i)] = std::min(4 * allThreads_, m / part);
+            count += static_cast<std::size_t>(partCount[static_cast<std::size_t>(i)]);
+        }
+        if (count == 0) return;
+        parts = std::vector<LoopPart>(count);
+        std::size_t at = 0;
+        for (std::int32_t i = 1; i <= nexp_; ++i) {
+            const std::int32_t m = members[static_cast<std::size_t>(i)];
+            if (m <= 0) continue;
+            const std::int32_t k = partCount[static_cast<std::size_t>(i)];
+            for (std::int32_t j = 0; j < k; ++j) {
+                LoopPart& part = parts[at++];
+                part.expr = i;
+                part.window.from = static_cast<std::int32_t>(std::int64_t{m} * j / k) + 1;
+                part.window.to = static_cast<std::int32_t>(std::int64_t{m} * (j + 1) / k);
+            }
+        }
+    }
+    const auto nparts = static_cast<std::int32_t>(parts.size());
+#pragma omp parallel for schedule(dynamic, 1) num_threads(allThreads_)
+    for (std::int32_t k = 0; k < nparts; ++k) {
+        LoopPart& part = parts[static_cast<std::size_t>(k)];
+        const std::int32_t i = part.expr;
+        const std::int32_t tid = omp_get_thread_num();
+        std::int32_t first = std::abs(starts_[static_cast<std::size_t>(i - 1)]);
+        std::int32_t last = ends_[static_cast<std::size_t>(i)];
+        std::int32_t mode = MODEL_MODE, c15 = 0;
+        double result = 0;
+        CLEARERRSTATE(&part.record);
+        ExprResult& r = part.result;
+        auto& w = r.work;
+        const deferredwarn::Scope warnings(r.warnings);
+        const calc::ExecArgs args{&first, &last, &mode, &r.unfinished, &r.numdef,
+                                  &markArrays_[static_cast<std::size_t>(tid)].address,
+                                  &markLists_[static_cast<std::size_t>(tid)].address, &r.objective,
+                                  &r.deferred, &pass_, &result, &c15,
+                                  {&w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6], &w[7], &w[8], &w[9]},
+                                  &r.line, &part.record, &part.errnum};
+        calc::executeWindow(pool_, s_, pool_, args, part.window);
+    }
+    for (std::size_t a = 0; a < parts.size();) {
+        std::size_t b = a;
+        while (b < parts.size() && parts[b].expr == parts[a].expr) ++b;
+        const std::int32_t i = parts[a].expr;
+        const std::span<LoopPart> group(parts.data() + a, b - a);
+        bool clean = true;
+        for (const LoopPart& part : group) {
+            const ExprResult& r = part.result;
+            clean = clean && !part.window.broken && part.window.opened &&
+                    part.window.setupIp == setupAt[static_cast<std::size_t>(i)] &&
+                    part.window.rowOpen == group.front().window.rowOpen && part.errnum == 0 &&
+                    r.unfinished == 0 && r.deferred == 0 && r.warnings.empty() &&
+                    r.work[BLOCKROWS] == 0 && r.work[STAGEROWS] == 0 && r.work[CHANCEROWS] == 0;
+        }
+        if (clean && joinParts(i, group)) merged_[static_cast<std::size_t>(i)] = 1;
+        a = b;
+    }
+}
+
+// The parts' results as the one run over the whole loop leaves them: for a loop of rows
+// the rows one after the other, for a loop inside one row that row with each variable
+// once, in the order of first use. False when the parts do not fit together so.
+bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
+    ExprResult& out = results_[static_cast<std::size_t>(i)];
+    const auto used = [](const ExprResult& r, std::size_t k, std::int32_t n) {
+        return std::span<const std::int32_t>(r.work[k] != 0 ? heapElems<std::int32_t>(r.work[k]) : nullptr,
+                                             static_cast<std::size_t>(std::max(n, 0)));
+    };
+    const auto frames = [&](const ExprResult& r) { return r.numdef > 0 ? heapWord(r.work[FRAMEENDS], r.numdef) : 0; };
+    const auto vars = [&](const ExprResult& r) { return r.numdef > 0 ? heapWord(r.work[VARCOUNTS], r.numdef) : 0; };
+    const bool oneRow = parts.front().window.rowOpen;
+    std::vector<std::vector<std::int32_t>> lists(VARS + 1);
+    if (oneRow) {
+        const ExprResult& a = parts.front().result;
+        if (a.numdef != 1) return false;
+        const auto frameA = used(a, FRAMES, frames(a));
+        for (const LoopPart& part : parts) {
+            const ExprResult& r = part.result;
+            if (r.numdef != 1 || r.objective != a.objective || frames(r) != frames(a)) return false;
+            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}})
+                if (heapWord(r.work[k], 1) != heapWord(a.work[k], 1)) return false;
+            const auto frame = used(r, FRAMES, frames(r));
+            if (!std::equal(frame.begin(), frame.end(), frameA.begin())) return false;
+        }
+        for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}})
+            lists[k].push_back(heapWord(a.work[k], 1));
+        lists[FRAMES].assign(frameA.begin(), frameA.end());
+        lists[FRAMEENDS].push_back(frames(a));
+        std::vector<std::int8_t> seen(static_cast<std::size_t>(s_->NUMVARSTOTAL) + 2, 0);
+        for (const LoopPart& part : parts) {
+            for (const std::int32_t v : used(part.result, VARS, vars(part.result))) {
+                if (v < 1 || v > s_->NUMVARSTOTAL + 1) return false;
+                if (seen[static_cast<std::size_t>(v)] != 0) continue;
+                seen[static_cast<std::size_t>(v)] = 1;
+                lists[VARS].push_back(v);
+            }
+        }
+        lists[VARCOUNTS].push_back(static_cast<std::int32_t>(lists[VARS].size()));
+        out.objective = a.objective;
+    } else {
+        std::int32_t frameBase = 0, varBase = 0;
+        for (const LoopPart& part : parts) {
+            const ExprResult& r = part.result;
+            if (r.objective != 0) return false;
+            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}}) {
+                const auto list = used(r, k, r.numdef);
+                lists[k].insert(lists[k].end(), list.begin(), list.end());
+            }
+            for (const std::int32_t e : used(r, FRAMEENDS, r.numdef)) lists[FRAMEENDS].push_back(frameBase + e);
+            for (const std::int32_t e : used(r, VARCOUNTS, r.numdef)) lists[VARCOUNTS].push_back(varBase + e);
+            const auto frame = used(r, FRAMES, frames(r));
+            lists[FRAMES].insert(lists[FRAMES].end(), frame.begin(), frame.end());
+            const auto list = used(r, VARS, vars(r));
+            lists[VARS].insert(lists[VARS].end(), list.begin(), list.end());
+            frameBase += frames(r);
+            varBase += vars(r);
+        }
+        out.objective = 0;
+    }
+    out.release();
+    std::int32_t numdef = 0;
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        const auto n = static_cast<std::int32_t>(lists[k].size());
+        if (k == STARTS) numdef = n;
+        if (n == 0) continue;
+        std::int32_t type = BT_INT, count = n + 1, st = 0;
+        ALLOCARRAY(&type, &count, &out.work[k], &st);
+        if (st != 0) {
+            out.release();
+            return false;
+        }
+        std::copy(lists[k].begin(), lists[k].end(), heapElems<std::int32_t>(out.work[k]));
+    }
+    out.numdef = numdef;
+    out.unfinished = out.deferred = out.error = 0;
+    out.line = parts.back().result.line;
+    out.trace.clear();
+    out.warnings.clear();
+    return true;
+}
+
 bool Analyser::symbolicExecution() {
     std::atomic<std::int32_t> error{0}, interrupt{0}, skipped{0}, processed{0};
     std::vector<ERRSTATERECORD> records(static_cast<std::size_t>(nexp_ + 1));
@@ -335,10 +563,12 @@ bool Analyser::symbolicExecution() {
         for (std::int32_t i = 1; i <= nexp_ && table != nullptr; ++i)
             ends_[static_cast<std::size_t>(i)] = std::abs(table[i]) - 1;
     }
-    const std::int32_t n = threads_;
+    walkLongLoops();
+    const std::int32_t n = std::min(threads_, nexp_);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(n) if (n > 1)
     for (std::int32_t i = 1; i <= nexp_; ++i)
         executeOne(i, false, error, interrupt, skipped, processed, records);
+    std::fill(merged_.begin(), merged_.end(), 0);
     if (skipped.load() > 0 && error.load() == 0 && interrupt.load() == 0) {
         // The expressions that are not thread safe, once more on this thread alone.
         processed.store(0);
@@ -774,15 +1004,22 @@ std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
     // Sets not computed up front would be computed by the workers, which may not
     // allocate: one thread then.
     if (nsub < 0) threads_ = 1;
-    // Expressions are the unit of work: threads beyond their count would only hold mark
-    // arrays as long as the variable list.
-    threads_ = std::max(1, std::min(threads_, nexp_));
+    allThreads_ = threads_;
+    // Expressions are the unit of work, parts of long loops aside: threads beyond them
+    // would only hold mark arrays, which stay untouched zero pages.
+    bool longLoops = false;
+    for (std::int32_t i = 1; i <= nexp_ && threads_ > 1 && s_->TRACELEVEL <= 0; ++i) {
+        std::int32_t ip = 0, part = 0;
+        longLoops = longLoops || longLoopMembers(i, ip, part) > 0;
+    }
+    if (!longLoops) threads_ = allThreads_ = std::max(1, std::min(threads_, nexp_));
     results_.resize(static_cast<std::size_t>(nexp_) + 1);
+    merged_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
     deferredMark_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
     for (std::int32_t t = 0; t < threads_; ++t) {
         markArrays_.emplace_back();
         markLists_.emplace_back();
-        if (!markArrays_.back().allocate(s_->NUMVARSTOTAL + 1) ||
+        if (!markArrays_.back().allocate(s_->NUMVARSTOTAL + 1, BT_CHAR) ||
             !markLists_.back().allocate(s_->NUMVARSTOTAL + 1))
             return ST_WORKARRAY;
     }

@@ -54,6 +54,14 @@ TEST_F(KesmoProgram, AMissingScriptIsAOneLineError) {
     EXPECT_EQ(r.err, "kesmo: cannot read nosuch.ktf: No such file or directory\n");
 }
 
+TEST_F(KesmoProgram, AFolderGivenAsTheScriptIsAOneLineError) {
+    fs::create_directories(dir / "folder.ktf");
+    const Result r = runKesmo(dir, "folder.ktf");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kesmo: cannot read folder.ktf: Is a directory\n");
+}
+
 TEST_F(KesmoProgram, BadCommandLinesAreRefused) {
     for (const std::string args : {"--bogus", "-l", "a.ktf b.ktf"}) {
         const Result r = runKesmo(dir, args);

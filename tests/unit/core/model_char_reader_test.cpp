@@ -56,6 +56,47 @@ TEST_F(ScannerTest, PastTheEndTheReaderKeepsReportingTheEnd) {
     }
 }
 
+// The scanner's buffer takes plain stretches of the text in blocks, line changes
+// included: it must hold what the reader delivers one character at a time.
+TEST_F(ScannerTest, TheBufferHoldsWhatTheReaderDeliversOneByOne) {
+    const char* firsts[] = {"", " ", "!c; ", "'q' ", "@SUM(1) ", "\"t\" ", "x", "7 ", "!run", "on; 8"};
+    std::vector<std::string> lines;
+    for (int i = 0; i < 600; ++i) {
+        lines.push_back(std::string(firsts[i % 10]) + "A" + std::to_string(i) + " , 12.5" +
+                        (i % 7 == 0 ? "" : " B"));
+        if (i % 13 == 0) lines.emplace_back();
+    }
+    model(lines);
+    const std::string expected = stream();
+    const std::int32_t lastLine = st()->READLINE;
+
+    model(lines);
+    std::string raw;
+    for (int refill = 0; refill < 10000; ++refill) {
+        st()->BUFFPTR = st()->BUFFEND;  // everything in the buffer was read
+        std::int32_t status = -1;
+        FILBUF(pool(), st(), chars(), &st()->MODPTR, &end_, &status);
+        ASSERT_EQ(status, 0);
+        if (st()->BUFFEND <= LINEMARKLEN) break;
+        raw.append(st()->SYMBUFF + LINEMARKLEN, static_cast<std::size_t>(st()->BUFFEND - LINEMARKLEN));
+    }
+    std::string got;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\0') {
+            got += raw[i];
+            continue;
+        }
+        ASSERT_LT(i + 5, raw.size());
+        std::int32_t line = 0;
+        for (int k = 4; k >= 1; --k) line = line * 256 + static_cast<unsigned char>(raw[i + static_cast<std::size_t>(k)]);
+        EXPECT_EQ(raw[i + 5], '\0');
+        got += "<" + std::to_string(line) + ">";
+        i += 5;
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(st()->READLINE, lastLine);
+}
+
 class IncludeTest : public ScannerTest {
 protected:
     TempDir dir;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -91,6 +93,42 @@ TEST(Txt2nm, ANegativePositionReadsNothing) {
     TXT2NM(s.get(), "5", &pos, &end, &flag, &value);
     EXPECT_EQ(flag, NUM_NONE);
     EXPECT_EQ(pos, -1);
+}
+
+// With an exponent of zero a number is read digit by digit and never scaled: plain
+// numbers of every length and point position must give that very double.
+TEST(Txt2nm, PlainNumbersGiveTheDoubleOfTheDigitByDigitReading) {
+    auto s = numberState();
+    std::uint64_t seed = 12345;
+    auto digit = [&] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<char>('0' + (seed >> 33) % 10);
+    };
+    auto read = [&](const std::string& text, std::int32_t* pos) {
+        std::int32_t end = static_cast<std::int32_t>(text.size()), flag = -1;
+        double value = -1.0;
+        *pos = 0;
+        TXT2NM(s.get(), text.data(), pos, &end, &flag, &value);
+        EXPECT_EQ(flag, NUM_READ) << text;
+        return value;
+    };
+    for (int length = 1; length <= 19; ++length) {
+        for (int point = 0; point <= length; ++point) {
+            for (int sample = 0; sample < 20; ++sample) {
+                std::string digits;
+                for (int i = 0; i < length; ++i) digits += sample < 2 ? "09"[sample] : digit();
+                std::string text = point == length ? digits : digits.substr(0, point) + "." + digits.substr(point);
+                if (text.front() == '.') text = "0" + text;
+                std::int32_t plainEnd = 0, longEnd = 0;
+                const double plain = read(text + " ", &plainEnd);
+                const double digitByDigit = read(text + "E0 ", &longEnd);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(plain), std::bit_cast<std::uint64_t>(digitByDigit))
+                    << text;
+                EXPECT_EQ(plainEnd, static_cast<std::int32_t>(text.size())) << text;
+                EXPECT_EQ(longEnd, plainEnd + 2) << text;
+            }
+        }
+    }
 }
 
 struct IntCase {

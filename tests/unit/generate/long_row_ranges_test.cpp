@@ -36,4 +36,32 @@ TEST_F(LongRows, TheSameStoreForEveryThreadCount) {
     }
 }
 
+// Statements whose first loop is long are analysed in member windows on all threads and
+// their rows are walked in ranges: a loop of rows (with a condition, named rows, a long
+// sum inside each row), a long sum in one row, and a loop whose condition reads a value
+// fixed in an earlier pass, which must be analysed whole.
+const char* const kLongLoops =
+    "MODEL:\n"
+    "SETS:\n"
+    "S /1..600/: Y, Z;\n"
+    "T /1..40/;\n"
+    "P(S, T): W;\n"
+    "ENDSETS\n"
+    "MIN = @SUM(P(I, J): (I + J) * W(I, J)) + @SUM(S(I): Y(I));\n"
+    "@FOR(S(I) | I #NE# 7: [CAP] @SUM(T(J): W(I, J)) <= 10 + I);\n"
+    "@FOR(S(I): Y(I) - 2 * Z(I) >= I / 4);\n"
+    "Z(1) = 3;\n"
+    "@FOR(S(I) | Z(1) #GT# 2: Z(I) + Y(I) >= 1);\n"
+    "END\n";
+
+TEST_F(LongRows, LongLoopsGiveTheSameModelForEveryThreadCount) {
+    const LoadedModel one = generateLoaded(kLongLoops, 1);
+    ASSERT_GT(one.rows, 1700);
+    ASSERT_GT(one.rowStart.back(), 600 * 40);
+    for (std::int32_t threads : {2, 4, 8}) {
+        const LoadedModel many = generateLoaded(kLongLoops, threads);
+        EXPECT_TRUE(many == one) << threads;
+    }
+}
+
 }  // namespace
