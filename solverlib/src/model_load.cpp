@@ -71,8 +71,69 @@ class AffineRow {
 public:
     bool analyse(std::span<const std::int32_t> code, std::span<const double> numbers,
                  std::span<const double> point, RowAnalysis& out) {
+        return run(code, numbers, point, false) && finish(std::move(terms_), stack_.back().c, out);
+    }
+
+    // One part of a long sum, from an instruction where the sum so far is the only entry
+    // on the stack (continued), or from the start: the part's terms and what the join
+    // needs to give the same result as one pass.
+    struct Part {
+        std::vector<LinearTerm> terms;
+        double constant = 0, value = 0;  // of the sum at the part's end
+        double addedAbs = 0;             // sum of the magnitudes added to the sum
+        bool zeroAddends = true, negativeZeroAddends = true;
+    };
+    bool analysePart(std::span<const std::int32_t> code, std::span<const double> numbers,
+                     std::span<const double> point, bool continued, Part& part) {
+        if (!run(code, numbers, point, continued)) return false;
+        part.terms = std::move(terms_);
+        terms_ = {};
+        part.constant = stack_.back().c;
+        part.value = stack_.back().value;
+        part.addedAbs = addedAbs_;
+        part.zeroAddends = zeroAddends_;
+        part.negativeZeroAddends = negativeZeroAddends_;
+        return true;
+    }
+
+    // The row from the parts of its list in order, as analyse gives it for the whole list;
+    // false when the parts cannot show that (the general analysis then decides).
+    static bool join(std::vector<Part>& parts, RowAnalysis& out) {
+        if (parts.empty()) return false;
+        // Every sum the one pass forms lies within the first part's value and the
+        // magnitudes added after it: far from overflow, it forms no other values.
+        double bound = std::fabs(parts.front().value);
+        bool negativeZero = std::signbit(parts.front().constant);
+        for (std::size_t k = 1; k < parts.size(); ++k) {
+            if (!parts[k].zeroAddends) return false;
+            bound += parts[k].addedAbs;
+            negativeZero = negativeZero && parts[k].negativeZeroAddends;
+        }
+        if (!(bound < 1e300)) return false;
+        // Zeros added to the first part's constant leave it, or decide the sign of a zero.
+        double constant = parts.front().constant;
+        if (constant == 0.0) constant = negativeZero ? -0.0 : 0.0;
+        std::size_t total = 0;
+        for (const Part& p : parts) total += p.terms.size();
+        std::vector<LinearTerm> terms;
+        terms.reserve(total);
+        for (Part& p : parts) {
+            terms.insert(terms.end(), p.terms.begin(), p.terms.end());
+            p.terms = {};
+        }
+        return finish(std::move(terms), constant, out);
+    }
+
+private:
+    bool run(std::span<const std::int32_t> code, std::span<const double> numbers,
+             std::span<const double> point, bool continued) {
         terms_.clear();
         stack_.clear();
+        continued_ = continued;
+        addedAbs_ = 0;
+        zeroAddends_ = negativeZeroAddends_ = true;
+        // The sum so far: no terms, no constant, no value of its own in this part.
+        if (continued) stack_.push_back({0.0, 0.0, 0});
         // A list of k column pushes has at least 3k - 1 words; room for them at once, as
         // the growth of one long row's terms would hold two copies at its last step.
         terms_.reserve(code.size() / 3 + 1);
@@ -107,7 +168,7 @@ public:
                 break;
             }
             case code::NEGATE: {
-                if (stack_.empty()) return false;
+                if (stack_.empty() || (continued_ && stack_.size() == 1)) return false;
                 Entry& a = stack_.back();
                 if (!valueOf(c, {&a.value, 1}, a.value)) return false;
                 if (constant(stack_.size() - 1)) a.c = a.value;
@@ -124,34 +185,35 @@ public:
                 return false;
             }
         }
-        if (stack_.size() != 1) return false;
+        return stack_.size() == 1;
+    }
+
+    static bool finish(std::vector<LinearTerm> terms, double constant, RowAnalysis& out) {
         const auto byColumn = [](const LinearTerm& a, const LinearTerm& b) { return a.column < b.column; };
-        if (!std::is_sorted(terms_.begin(), terms_.end(), byColumn))
-            std::sort(terms_.begin(), terms_.end(), byColumn);
-        for (std::size_t k = 1; k < terms_.size(); ++k)
-            if (terms_[k].column == terms_[k - 1].column) return false;
+        if (!std::is_sorted(terms.begin(), terms.end(), byColumn))
+            std::sort(terms.begin(), terms.end(), byColumn);
+        for (std::size_t k = 1; k < terms.size(); ++k)
+            if (terms[k].column == terms[k - 1].column) return false;
         out = RowAnalysis{};
-        out.constant = stack_.back().c;
+        out.constant = constant;
         std::size_t nonzero = 0;
-        for (const LinearTerm& t : terms_) nonzero += t.coef != 0.0 ? 1 : 0;
-        if (nonzero == terms_.size()) {
+        for (const LinearTerm& t : terms) nonzero += t.coef != 0.0 ? 1 : 0;
+        if (nonzero == terms.size()) {
             // Every pushed column has a coefficient: the terms are the row, and their
             // columns are all it uses.
-            out.linear = std::move(terms_);
-            terms_ = {};
+            out.linear = std::move(terms);
             out.columnsAreLinear = true;
         } else {
-            out.columns.reserve(terms_.size());
-            for (const LinearTerm& t : terms_) out.columns.push_back(t.column);
+            out.columns.reserve(terms.size());
+            for (const LinearTerm& t : terms) out.columns.push_back(t.column);
             out.linear.reserve(nonzero);
-            for (const LinearTerm& t : terms_)
+            for (const LinearTerm& t : terms)
                 if (t.coef != 0.0) out.linear.push_back(t);
         }
         out.kind = out.linear.empty() ? RowKind::Constant : RowKind::Affine;
         return true;
     }
 
-private:
     // A value on the stack: its constant part, its value at the point, and its terms,
     // which run from `begin` to the next entry's begin (the newest to the end).
     struct Entry {
@@ -187,6 +249,15 @@ private:
         if (stack_.size() < 2) return false;
         const std::size_t ia = stack_.size() - 2, ib = stack_.size() - 1;
         const bool ca = constant(ia), cb = constant(ib);
+        if (ia == 0 && (op == code::PLUS || op == code::MINUS)) {
+            // What is added to the sum, for the join of a long row's parts.
+            const double added = (op == code::PLUS ? 1.0 : -1.0) * stack_[ib].c;
+            addedAbs_ += std::fabs(stack_[ib].value);
+            if (added != 0.0) zeroAddends_ = false;
+            if (!std::signbit(added)) negativeZeroAddends_ = false;
+        }
+        // The sum of the parts before this one may only have terms added to it.
+        if (continued_ && ia == 0 && ((op != code::PLUS && op != code::MINUS) || cb)) return false;
         const double args[2] = {stack_[ia].value, stack_[ib].value};
         double value = 0.0;
         if (!valueOf(op, args, value)) return false;
@@ -243,7 +314,75 @@ private:
 
     std::vector<LinearTerm> terms_;
     std::vector<Entry> stack_;
+    bool continued_ = false;
+    double addedAbs_ = 0;
+    bool zeroAddends_ = true, negativeZeroAddends_ = true;
 };
+
+// Where a long sum of linear terms may be cut: instruction starts at which the sum so far
+// is the only entry on the stack, about `parts` apart. Empty when the list holds another
+// operation than those the fast analysis knows, or is not long enough.
+std::vector<std::size_t> sumCuts(std::span<const std::int32_t> code, std::size_t parts) {
+    std::vector<std::size_t> cuts;
+    if (parts < 2) return cuts;
+    const std::size_t step = code.size() / parts;
+    std::size_t next = step, depth = 0, i = 0;
+    while (i < code.size()) {
+        const std::int32_t c = code[i];
+        const int n = operandWords(c);
+        if (n < 0 || i + 1 + static_cast<std::size_t>(n) > code.size()) return {};
+        switch (c) {
+        case code::MARKER:
+        case code::NOOP:
+        case code::POSATE:
+        case code::NEGATE: break;
+        case code::PUSHNUM:
+        case code::PUSHNUM2:
+        case code::PUSHVAR:
+        case code::PUSHVAR2: ++depth; break;
+        case code::PLUS:
+        case code::MINUS:
+        case code::MULTIPLY:
+        case code::DIVIDE:
+            if (depth < 2) return {};
+            --depth;
+            break;
+        default: return {};
+        }
+        i += 1 + static_cast<std::size_t>(n);
+        if (depth == 1 && (c == code::PLUS || c == code::MINUS) && i >= next && i < code.size()) {
+            cuts.push_back(i);
+            next = i + step;
+        }
+    }
+    return cuts;
+}
+
+// A long objective analysed in parts on all threads; false when it is not of that plain
+// kind or the parts cannot stand for one pass (the caller then analyses it whole).
+bool analyseLongSum(std::span<const std::int32_t> code, std::span<const double> numbers,
+                    std::span<const double> point, RowAnalysis& out) {
+    const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+    const std::vector<std::size_t> cuts = sumCuts(code, 4 * threads);
+    if (cuts.empty()) return false;
+    std::vector<AffineRow::Part> parts(cuts.size() + 1);
+    const auto nparts = static_cast<std::int32_t>(parts.size());
+    std::int32_t ok = 1;
+#pragma omp parallel for schedule(dynamic, 1) reduction(min : ok)
+    for (std::int32_t k = 0; k < nparts; ++k) {
+        const std::size_t from = k == 0 ? 0 : cuts[static_cast<std::size_t>(k) - 1];
+        const std::size_t to = k + 1 < nparts ? cuts[static_cast<std::size_t>(k)] : code.size();
+        AffineRow row;
+        try {
+            if (!row.analysePart(code.subspan(from, to - from), numbers, point, k > 0,
+                                 parts[static_cast<std::size_t>(k)]))
+                ok = 0;
+        } catch (...) {
+            ok = 0;
+        }
+    }
+    return ok != 0 && AffineRow::join(parts, out);
+}
 
 std::int32_t analyseAny(AffineRow& fast, std::span<const std::int32_t> code,
                         std::span<const double> numbers, std::span<const double> point,
@@ -356,11 +495,20 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     // The objective's words are packed beside its analysis: in a large model it is often
     // the longest row by far.
     const bool parallel = lsize > (1 << 17) && ncons > 0;
+    // A long objective that is a plain sum is analysed in parts on all threads first.
+    bool objectiveDone = false;
+    if (parallel && store.hasObjective && objectiveList.size() >= (std::size_t{1} << 18)) {
+        try {
+            objectiveDone = analyseLongSum(objectiveList, store.numbers, point, store.objective.analysis);
+        } catch (...) {
+            objectiveDone = false;
+        }
+    }
 #pragma omp parallel if (parallel)
     {
         AffineRow fast;
 #pragma omp single nowait
-        if (store.hasObjective)
+        if (store.hasObjective && !objectiveDone)
             objectiveResult = guarded(fast, store.objective, objectiveList, !parallel);
 #pragma omp single nowait
         if (store.hasObjective && parallel) {

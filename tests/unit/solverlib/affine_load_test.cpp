@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -142,6 +143,63 @@ TEST(AffineLoad, RowWithoutValueAtTheStartFailsAlike) {
         ASSERT_NE(want, ZS_OK);
         Session s;
         EXPECT_EQ(m.load(s.model), want);
+    }
+}
+
+// A long objective is analysed in parts on all threads when it is a plain sum; in every
+// shape, plain or not, its costs and constant are those of the general analysis, down to
+// the sign of a zero constant.
+TEST(AffineLoad, LongObjectivesMatchTheGeneralAnalysis) {
+    constexpr std::int32_t nvars = 60000;
+    struct Case {
+        const char* what;
+        int shape;
+    } cases[] = {
+        {"plain sum, coefficients of both signs", 0},
+        {"terms subtracted, negative coefficients only", 1},
+        {"constants added along the sum", 2},
+        {"the whole sum scaled at the end", 3},
+        {"a column twice", 4},
+    };
+    std::mt19937 gen(2024);
+    std::uniform_real_distribution<double> coef(-5.0, 5.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelText m(nvars);
+        m.start.assign(nvars, 1.0);
+        List l = m.list();
+        for (std::int32_t j = 0; j < nvars; ++j) {
+            const double a = c.shape == 1 ? -std::fabs(coef(gen)) - 0.5 : coef(gen);
+            l.num(a).var(j).op(ZS_OP_MULTIPLY);
+            if (j > 0) l.op(c.shape == 1 ? ZS_OP_MINUS : ZS_OP_PLUS);
+            if (c.shape == 2 && j % 997 == 0) l.num(0.25).op(ZS_OP_PLUS);
+        }
+        if (c.shape == 3) l.num(2.0).op(ZS_OP_MULTIPLY);
+        if (c.shape == 4) l.num(1.0).var(nvars / 2).op(ZS_OP_MULTIPLY).op(ZS_OP_PLUS);
+        m.objective(l);
+        // A constraint too, so that the load works on all threads.
+        m.row(m.list().term(1.0, 0, true).term(1.0, 1).num(1.0).op(ZS_OP_MINUS), 'L');
+        ASSERT_GT(m.objLength, 1 << 18);
+        const std::span<const std::int32_t> code(m.code.data() + m.objBegin,
+                                                 static_cast<std::size_t>(m.objLength));
+        zumra::RowAnalysis expected;
+        const std::int32_t want = zumra::analyseRow(code, m.numbers, m.start, expected);
+        Session s;
+        ASSERT_EQ(m.load(s.model), want);
+        if (want != ZS_OK) continue;
+        std::int32_t sense = 0;
+        double constant = 0.0;
+        std::vector<double> cost(nvars, 7.0);
+        ASSERT_EQ(ZSgetLPData(s.model, &sense, &constant, cost.data(), nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr, nullptr, nullptr),
+                  ZS_OK);
+        EXPECT_TRUE(sameBits(constant, expected.constant)) << constant << " " << expected.constant;
+        std::vector<double> want_cost(nvars, 0.0);
+        for (const zumra::LinearTerm& t : expected.linear) want_cost[static_cast<std::size_t>(t.column)] = t.coef;
+        std::int32_t differ = 0;
+        for (std::int32_t j = 0; j < nvars; ++j)
+            differ += sameBits(cost[static_cast<std::size_t>(j)], want_cost[static_cast<std::size_t>(j)]) ? 0 : 1;
+        EXPECT_EQ(differ, 0);
     }
 }
 
