@@ -113,12 +113,18 @@ public:
         // Zeros added to the first part's constant leave it, or decide the sign of a zero.
         double constant = parts.front().constant;
         if (constant == 0.0) constant = negativeZero ? -0.0 : 0.0;
-        std::size_t total = 0;
-        for (const Part& p : parts) total += p.terms.size();
+        // The parts' terms side by side into their places, the pages backed first.
+        std::vector<std::size_t> at(parts.size() + 1, 0);
+        for (std::size_t k = 0; k < parts.size(); ++k) at[k + 1] = at[k] + parts[k].terms.size();
         std::vector<LinearTerm> terms;
-        terms.reserve(total);
-        for (Part& p : parts) {
-            terms.insert(terms.end(), p.terms.begin(), p.terms.end());
+        terms.reserve(at.back());
+        prefaultPages(terms.data(), terms.capacity() * sizeof(LinearTerm), omp_get_max_threads());
+        terms.resize(at.back());
+        const auto n = static_cast<std::int64_t>(parts.size());
+#pragma omp parallel for schedule(dynamic, 1)
+        for (std::int64_t k = 0; k < n; ++k) {
+            Part& p = parts[static_cast<std::size_t>(k)];
+            std::copy(p.terms.begin(), p.terms.end(), terms.begin() + static_cast<std::ptrdiff_t>(at[static_cast<std::size_t>(k)]));
             p.terms = {};
         }
         return finish(std::move(terms), constant, out);
@@ -329,17 +335,19 @@ std::vector<std::size_t> sumCuts(std::span<const std::int32_t> code, std::size_t
     std::size_t next = step, depth = 0, i = 0;
     while (i < code.size()) {
         const std::int32_t c = code[i];
-        const int n = operandWords(c);
-        if (n < 0 || i + 1 + static_cast<std::size_t>(n) > code.size()) return {};
+        std::size_t n = 0;
         switch (c) {
-        case code::MARKER:
+        case code::MARKER: n = 1; break;
         case code::NOOP:
         case code::POSATE:
         case code::NEGATE: break;
         case code::PUSHNUM:
         case code::PUSHNUM2:
         case code::PUSHVAR:
-        case code::PUSHVAR2: ++depth; break;
+        case code::PUSHVAR2:
+            n = 1;
+            ++depth;
+            break;
         case code::PLUS:
         case code::MINUS:
         case code::MULTIPLY:
@@ -349,7 +357,8 @@ std::vector<std::size_t> sumCuts(std::span<const std::int32_t> code, std::size_t
             break;
         default: return {};
         }
-        i += 1 + static_cast<std::size_t>(n);
+        if (i + 1 + n > code.size()) return {};
+        i += 1 + n;
         if (depth == 1 && (c == code::PLUS || c == code::MINUS) && i >= next && i < code.size()) {
             cuts.push_back(i);
             next = i + step;
@@ -360,10 +369,9 @@ std::vector<std::size_t> sumCuts(std::span<const std::int32_t> code, std::size_t
 
 // A long objective analysed in parts on all threads; false when it is not of that plain
 // kind or the parts cannot stand for one pass (the caller then analyses it whole).
-bool analyseLongSum(std::span<const std::int32_t> code, std::span<const double> numbers,
-                    std::span<const double> point, RowAnalysis& out) {
-    const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
-    const std::vector<std::size_t> cuts = sumCuts(code, 4 * threads);
+bool analyseLongSum(std::span<const std::int32_t> code, std::span<const std::size_t> cuts,
+                    std::span<const double> numbers, std::span<const double> point,
+                    RowAnalysis& out) {
     if (cuts.empty()) return false;
     std::vector<AffineRow::Part> parts(cuts.size() + 1);
     const auto nparts = static_cast<std::int32_t>(parts.size());
@@ -495,13 +503,21 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     // The objective's words are packed beside its analysis: in a large model it is often
     // the longest row by far.
     const bool parallel = lsize > (1 << 17) && ncons > 0;
-    // A long objective that is a plain sum is analysed in parts on all threads first.
-    bool objectiveDone = false;
+    // A long objective that is a plain sum is analysed and packed in parts on all
+    // threads first.
+    bool objectiveDone = false, objectiveKept = false;
     if (parallel && store.hasObjective && objectiveList.size() >= (std::size_t{1} << 18)) {
         try {
-            objectiveDone = analyseLongSum(objectiveList, store.numbers, point, store.objective.analysis);
+            const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+            const std::vector<std::size_t> cuts = sumCuts(objectiveList, 4 * threads);
+            objectiveDone = analyseLongSum(objectiveList, cuts, store.numbers, point,
+                                           store.objective.analysis);
+            if (objectiveDone) {
+                store.objective.code.assign(objectiveList, cuts);
+                objectiveKept = true;
+            }
         } catch (...) {
-            objectiveDone = false;
+            objectiveDone = objectiveKept = false;
         }
     }
 #pragma omp parallel if (parallel)
@@ -511,7 +527,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
         if (store.hasObjective && !objectiveDone)
             objectiveResult = guarded(fast, store.objective, objectiveList, !parallel);
 #pragma omp single nowait
-        if (store.hasObjective && parallel) {
+        if (store.hasObjective && parallel && !objectiveKept) {
             try {
                 store.objective.code.assign(objectiveList);
             } catch (...) {

@@ -65,12 +65,10 @@ void unpack(const std::vector<std::uint8_t>& bytes, std::size_t count, Put put) 
 
 }  // namespace
 
-void PackedCode::assign(std::span<const std::int32_t> words) {
-    // A generated row takes one to one and a half bytes a word: room for that, and the
-    // spare room given back only when it is worth a copy.
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(words.size() + words.size() / 2 + 16);
-    WordKinds kinds;
+namespace {
+
+// Codes words into bytes, from the given coding state.
+void packInto(std::vector<std::uint8_t>& bytes, std::span<const std::int32_t> words, WordKinds& kinds) {
     for (const std::int32_t w : words) {
         std::uint32_t z = zigzag(static_cast<std::uint32_t>(w) - kinds.reference());
         kinds.note(w);
@@ -80,6 +78,55 @@ void PackedCode::assign(std::span<const std::int32_t> words) {
         }
         bytes.push_back(static_cast<std::uint8_t>(z));
     }
+}
+
+}  // namespace
+
+void PackedCode::assign(std::span<const std::int32_t> words, std::span<const std::size_t> cuts) {
+    if (cuts.empty()) {
+        assign(words);
+        return;
+    }
+    // The coding state at each cut, from one light pass; then the parts side by side.
+    const std::size_t nparts = cuts.size() + 1;
+    std::vector<WordKinds> states(nparts);
+    {
+        WordKinds kinds;
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < cuts.size(); ++k) {
+            for (; at < cuts[k]; ++at) kinds.note(words[at]);
+            states[k + 1] = kinds;
+        }
+    }
+    std::vector<std::vector<std::uint8_t>> parts(nparts);
+    const auto n = static_cast<std::int64_t>(nparts);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t k = 0; k < n; ++k) {
+        const auto u = static_cast<std::size_t>(k);
+        const std::size_t from = u == 0 ? 0 : cuts[u - 1];
+        const std::size_t to = u + 1 < nparts ? cuts[u] : words.size();
+        parts[u].reserve((to - from) + (to - from) / 2 + 16);
+        packInto(parts[u], words.subspan(from, to - from), states[u]);
+    }
+    std::size_t total = 0;
+    for (const auto& p : parts) total += p.size();
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(total);
+    for (auto& p : parts) {
+        bytes.insert(bytes.end(), p.begin(), p.end());
+        p = {};
+    }
+    bytes_ = std::move(bytes);
+    count_ = words.size();
+}
+
+void PackedCode::assign(std::span<const std::int32_t> words) {
+    // A generated row takes one to one and a half bytes a word: room for that, and the
+    // spare room given back only when it is worth a copy.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(words.size() + words.size() / 2 + 16);
+    WordKinds kinds;
+    packInto(bytes, words, kinds);
     if (bytes.capacity() - bytes.size() > bytes.size() / 4 + 64) bytes.shrink_to_fit();
     bytes_ = std::move(bytes);
     count_ = words.size();

@@ -16,6 +16,9 @@ public:
     PackedCode() = default;
 
     void assign(std::span<const std::int32_t> words);
+    // The same, the words coded in parts side by side: cuts are instruction starts in
+    // increasing order, between which the parts lie.
+    void assign(std::span<const std::int32_t> words, std::span<const std::size_t> cuts);
     // The words as they were given.
     std::vector<std::int32_t> words() const;
     // Writes the words to out, which holds at least size() of them.

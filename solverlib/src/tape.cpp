@@ -57,24 +57,6 @@ bool isFoldable(std::int32_t c) { return c != code::USER; }
 
 }  // namespace
 
-int operandWords(std::int32_t instruction) {
-  switch (instruction) {
-    case code::PUSHNUM:
-    case code::PUSHVAR:
-    case code::PUSHNUM2:
-    case code::PUSHVAR2:
-    case code::PUSHRNDV:
-    case code::MIN:
-    case code::MAX:
-    case code::USER:
-    case code::MULTINV:
-    case code::MARKER:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 std::string mnemonic(std::int32_t instruction) {
   if (instruction < code::FIRST || instruction > code::LAST) return {};
   return std::string(scalar_codes::MNEMONICS[static_cast<std::size_t>(instruction - code::FIRST)]);

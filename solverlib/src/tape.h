@@ -24,8 +24,24 @@ inline constexpr std::int32_t LAST = LASTCODE;
 }  // namespace code
 
 // Operand words that follow an instruction code (EP_POSD, whose count varies, is not
-// evaluated at all).
-int operandWords(std::int32_t instruction);
+// evaluated at all). Inline: the load asks it of every word of a large model.
+inline int operandWords(std::int32_t instruction) {
+  switch (instruction) {
+    case code::PUSHNUM:
+    case code::PUSHVAR:
+    case code::PUSHNUM2:
+    case code::PUSHVAR2:
+    case code::PUSHRNDV:
+    case code::MIN:
+    case code::MAX:
+    case code::USER:
+    case code::MULTINV:
+    case code::MARKER:
+      return 1;
+    default:
+      return 0;
+  }
+}
 
 enum class TapeStatus : std::uint8_t {
   Ok,

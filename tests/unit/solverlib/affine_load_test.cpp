@@ -200,6 +200,18 @@ TEST(AffineLoad, LongObjectivesMatchTheGeneralAnalysis) {
         for (std::int32_t j = 0; j < nvars; ++j)
             differ += sameBits(cost[static_cast<std::size_t>(j)], want_cost[static_cast<std::size_t>(j)]) ? 0 : 1;
         EXPECT_EQ(differ, 0);
+        // The objective's words, kept packed (in parts), come back as given.
+        std::vector<std::int32_t> words(m.code.size() + 16);
+        std::vector<double> numbers(m.numbers.size() + 16), varval(nvars), lower(nvars), upper(nvars);
+        std::vector<char> contype(4), vartype(nvars);
+        std::int32_t lsize = 0, objBegin = 0, objLength = 0;
+        std::vector<std::int32_t> conBegin(4), conLength(4);
+        ASSERT_EQ(ZSgetInstruct(s.model, &sense, contype.data(), vartype.data(), words.data(), &lsize,
+                                numbers.data(), varval.data(), &objBegin, &objLength, conBegin.data(),
+                                conLength.data(), lower.data(), upper.data()),
+                  ZS_OK);
+        ASSERT_EQ(objLength, m.objLength);
+        EXPECT_TRUE(std::equal(code.begin(), code.end(), words.begin() + objBegin));
     }
 }
 
