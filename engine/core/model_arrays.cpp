@@ -9,6 +9,7 @@
 
 #include "engine/core/pool.h"
 #include "engine/core/symbol_tables.h"
+#include "engine/generate/thread_count.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ constexpr std::array<Handle, 16> kSetBlocks = {
     &KSMTYPE::SETSLOTCNT,     &KSMTYPE::SETINSCOUNT,  &KSMTYPE::SETINSMAP,
     &KSMTYPE::SETINSMAPCAP,
 };
+
+// Below this many entries a team costs more than the filling it shares.
+constexpr std::int64_t kParallelEntries = std::int64_t{1} << 16;
+constexpr std::int64_t kChunkEntries = std::int64_t{1} << 15;
 
 // Variable columns: the first seven always, the three stage columns while GENSTATE >= 0.
 constexpr std::size_t kVarMainColumns = 7;
@@ -113,6 +118,41 @@ struct VarView {
         }
     }
 
+    // initEntry for entries first..last, a column at a time, shared among `threads`.
+    void initEntries(std::int32_t first, std::int32_t last, double initValue,
+                     std::int32_t threads) const {
+        if (last < first) return;
+        const std::int64_t n = std::int64_t{last} - first + 1;
+        if (n < kParallelEntries || threads <= 1) {
+            initRange(first - 1, n, initValue);
+            return;
+        }
+        // Chunks taken in turn: a thread the system holds back delays only its own.
+        const std::int64_t chunks = (n + kChunkEntries - 1) / kChunkEntries;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+        for (std::int64_t chunk = 0; chunk < chunks; ++chunk) {
+            const std::int64_t begin = chunk * kChunkEntries;
+            initRange(first - 1 + begin, std::min(n - begin, kChunkEntries), initValue);
+        }
+    }
+
+    // Entries first..first+n-1 move up by shift in every column, the ranges may overlap.
+    void moveUp(std::int32_t first, std::int32_t n, std::int32_t shift) const {
+        if (n < 1 || shift < 1) return;
+        const auto k = static_cast<std::size_t>(first - 1);
+        const auto m = static_cast<std::size_t>(n);
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (at[c] == nullptr) continue;
+            if (kVarColumns[c].type == BT_DOUBLE) {
+                double* p = static_cast<double*>(at[c]) + k;
+                std::copy_backward(p, p + m, p + m + shift);
+            } else {
+                std::int32_t* p = static_cast<std::int32_t*>(at[c]) + k;
+                std::copy_backward(p, p + m, p + m + shift);
+            }
+        }
+    }
+
     void copyEntry(const VarView& from, std::int32_t src, std::int32_t dst) const {
         const auto s = static_cast<std::size_t>(src - 1);
         const auto d = static_cast<std::size_t>(dst - 1);
@@ -128,6 +168,25 @@ struct VarView {
     }
 
   private:
+    // Entries k..k+n-1 (0-based) as initEntry leaves them.
+    void initRange(std::int64_t k, std::int64_t n, double initValue) const {
+        fillInts(0, k, n, GROWLIMIT);
+        fillInts(1, k, n, 0);
+        fillInts(2, k, n, 0);
+        fillDoubles(3, k, n, initValue);
+        fillDoubles(4, k, n, 0.0);
+        if (columns > kVarMainColumns) {
+            fillInts(7, k, n, GROWLIMIT);
+            fillInts(8, k, n, 0);
+        }
+    }
+    void fillInts(std::size_t c, std::int64_t k, std::int64_t n, std::int32_t v) const {
+        if (c < columns && at[c] != nullptr)
+            std::fill_n(static_cast<std::int32_t*>(at[c]) + k, n, v);
+    }
+    void fillDoubles(std::size_t c, std::int64_t k, std::int64_t n, double v) const {
+        if (c < columns && at[c] != nullptr) std::fill_n(static_cast<double*>(at[c]) + k, n, v);
+    }
     void setInt(std::size_t c, std::size_t k, std::int32_t v) const {
         if (c < columns && at[c] != nullptr) static_cast<std::int32_t*>(at[c])[k] = v;
     }
@@ -289,17 +348,16 @@ void ADDVARSLOTS(std::int32_t* pool, KSMTYPE* state, std::int32_t* request, std:
     }
     state->VARCOUNT = b;
     const VarView vars(pool, state, varHandles(state), varColumnCount(state));
-    for (std::int32_t i = a + 1; i <= b; ++i) vars.initEntry(i, state->VARINITVALUE);
+    const std::int32_t threads = GETNUMTHREADS(state);
+    vars.initEntries(a + 1, b, state->VARINITVALUE, threads);
 
     const std::int32_t shift = b - a;
     const std::int32_t k = std::clamp(state->NUMVECVARS, 0, a);
     if (a > 0 && k > 0) {
-        // Attribute variables stay at the top: move them, every column, highest first.
-        for (std::int32_t i = k; i >= 1; --i) {
-            const std::int32_t src = a - k + i;
-            vars.copyEntry(vars, src, src + shift);
-            vars.initEntry(src, state->VARINITVALUE);
-        }
+        // Attribute variables stay at the top: move them up, every column; the slots they
+        // leave below their new place start afresh.
+        vars.moveUp(a - k + 1, k, shift);
+        vars.initEntries(a - k + 1, a - k + std::min(shift, k), state->VARINITVALUE, threads);
         auto* bases = column<std::int32_t>(pool, state, state->SETVARBASE);
         const std::int32_t nsets = std::min(state->NUMSETS, state->SETCAP);
         for (std::int32_t q = 0; bases != nullptr && q < nsets; ++q) {
@@ -435,7 +493,8 @@ std::int32_t rebuildLayout(std::int32_t* pool, KSMTYPE* state, std::int32_t requ
     }
     for (std::int32_t i = 1; i <= scalars; ++i) place(i, i);
     const auto lowest = static_cast<std::int32_t>(cursor);
-    for (std::int32_t i = scalars + 1; i < lowest; ++i) to.initEntry(i, init);
+    const std::int32_t threads = GETNUMTHREADS(state);
+    to.initEntries(scalars + 1, lowest - 1, init, threads);
 
     remapVarList(pool, state, state->RTDATALIST, state->RTDATACOUNT, moved);
     remapVarList(pool, state, state->RTSTARTLIST, state->RTSTARTCOUNT, moved);

@@ -17,6 +17,7 @@
 #include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/eval/expression_evaluator.h"
+#include "engine/generate/thread_count.h"
 #include "engine/messages/errmsh.h"
 
 namespace {
@@ -25,6 +26,9 @@ using settab::get;
 using settab::put;
 
 constexpr std::size_t kStackLimit = 256;
+// Below this many members a team costs more than the writing it shares.
+constexpr std::int64_t kParallelMembers = std::int64_t{1} << 16;
+constexpr std::int64_t kChunkMembers = std::int64_t{1} << 15;
 constexpr std::int32_t kUnknownStatus = 12;
 
 void message(std::int32_t* pool, KSMTYPE* state, std::int32_t number) {
@@ -175,42 +179,11 @@ class Resolver {
             code.push_back(settab::word(pool_, state_, state_->SETCONDCODE,
                                         std::int64_t{cond.first} + i));
 
-        std::vector<std::int32_t> digits(parents.size(), 1);
-        std::array<std::int32_t, settab::MAXDIM + 1> tuple{};
-        for (;;) {
-            std::int32_t at = 0;
-            for (std::size_t j = 0; j < parents.size(); ++j) {
-                const Parent& p = parents[j];
-                if (p.primitive) {
-                    tuple[static_cast<std::size_t>(at)] = digits[j];
-                } else {
-                    settab::memberTuple(pool_, state_, p.set, digits[j], tuple.data() + at);
-                }
-                at += p.width;
-            }
-
-            std::int32_t status = 0;
-            if (!code.empty()) {
-                bool admit = false;
-                const std::int32_t failed = evaluate(t, code, tuple.data(), admit);
-                if (failed != 0) return failed;
-                if (admit) {
-                    SET_HASH_ADD_MEMBER(pool_, state_, &t, tuple.data(), &status);
-                } else {
-                    put(pool_, state_, &KSMTYPE::SETKIND, t, 0);
-                }
-            } else if (mode < 0) {
-                SETHASHAPPEND(pool_, state_, &t, tuple.data(), &status);
-            } else {
-                SET_HASH_ADD_MEMBER(pool_, state_, &t, tuple.data(), &status);
-            }
-            if (status != 0) return fail(t, kNoMemory, kOutOfMemorySet);
-
-            // Odometer: the last parent fastest.
-            std::size_t j = parents.size();
-            while (j > 0 && digits[j - 1] >= parents[j - 1].size) digits[--j] = 1;
-            if (j == 0) break;
-            ++digits[j - 1];
+        if (code.empty() && mode < 0 && parents.size() <= settab::MAXDIM && d <= settab::MAXDIM) {
+            if (!fillProduct(t, parents, d)) return fail(t, kNoMemory, kOutOfMemorySet);
+        } else {
+            const std::int32_t failed = admitEach(t, parents, code, mode);
+            if (failed != 0) return failed;
         }
 
         if (get(pool_, state_, &KSMTYPE::SETKIND, t) != 0) {
@@ -231,6 +204,173 @@ class Resolver {
             }
             put(pool_, state_, &KSMTYPE::SETSLOTCNT, t, 0);
             put(pool_, state_, &KSMTYPE::SETINSMAPCAP, t, 0);
+        }
+        return 0;
+    }
+
+    // The members of a set without a condition over parents that hold every combination:
+    // all combinations, written straight into a store of the exact size. False when the
+    // pool cannot hold them.
+    bool fillProduct(std::int32_t t, const std::vector<Parent>& parents, std::int32_t d) {
+        std::int64_t total = 1;
+        for (const Parent& p : parents) {
+            total *= p.size;
+            if (total > GROWLIMIT) return false;
+        }
+        const std::int64_t words = total * d;
+        if (words > GROWLIMIT) return false;
+
+        // Each parent's member tuples, read once; a primitive parent's member k is k.
+        std::vector<std::vector<std::int32_t>> tuples(parents.size());
+        for (std::size_t j = 0; j < parents.size(); ++j) {
+            const Parent& p = parents[j];
+            if (p.primitive) continue;
+            tuples[j].resize(static_cast<std::size_t>(p.size) * static_cast<std::size_t>(p.width));
+            for (std::int32_t k = 1; k <= p.size; ++k)
+                settab::memberTuple(pool_, state_, p.set, k,
+                                    tuples[j].data() + std::int64_t{k - 1} * p.width);
+        }
+
+        std::int32_t h = get(pool_, state_, &KSMTYPE::SETTUPLEBLK, t);
+        std::int32_t type = BT_INT;
+        auto size = static_cast<std::int32_t>(words);
+        std::int32_t blk = 0;
+        SETBLK(&type, &size, pool_, state_, &h, &blk);
+        put(pool_, state_, &KSMTYPE::SETTUPLEBLK, t, h);
+        if (blk != BLK_DONE) return false;
+        put(pool_, state_, &KSMTYPE::SETTUPLECAP, t, static_cast<std::int32_t>(total));
+
+        // No allocation from here until the count is written.
+        std::int32_t* out = blockPtr<std::int32_t>(pool_, state_, h);
+        const auto np = static_cast<std::int32_t>(parents.size());
+        std::array<std::int32_t, settab::MAXDIM> sizes{};
+        std::array<std::int32_t, settab::MAXDIM> widths{};
+        std::array<const std::int32_t*, settab::MAXDIM> from{};
+        for (std::int32_t j = 0; j < np; ++j) {
+            const auto u = static_cast<std::size_t>(j);
+            sizes[u] = parents[u].size;
+            widths[u] = parents[u].width;
+            from[u] = parents[u].primitive ? nullptr : tuples[u].data();
+        }
+        // The combinations of the share [begin, end), the last parent fastest: runs along
+        // the last parent behind a head that changes only when the run ends.
+        const std::int32_t lastWidth = widths[static_cast<std::size_t>(np - 1)];
+        const std::int32_t headWidth = d - lastWidth;
+        const std::int32_t* lastFrom = from[static_cast<std::size_t>(np - 1)];
+        const std::int32_t lastSize = sizes[static_cast<std::size_t>(np - 1)];
+        auto share = [&](std::int64_t begin, std::int64_t end) {
+            std::array<std::int32_t, settab::MAXDIM> digit{};
+            std::int64_t rest = begin;
+            for (std::int32_t j = np - 1; j >= 0; --j) {
+                const auto u = static_cast<std::size_t>(j);
+                digit[u] = static_cast<std::int32_t>(rest % sizes[u]);
+                rest /= sizes[u];
+            }
+            std::array<std::int32_t, settab::MAXDIM> head{};
+            std::int32_t* at = out + begin * d;
+            for (std::int64_t i = begin; i < end;) {
+                std::int32_t* w = head.data();
+                for (std::int32_t j = 0; j + 1 < np; ++j) {
+                    const auto u = static_cast<std::size_t>(j);
+                    if (from[u] == nullptr) {
+                        *w++ = digit[u] + 1;
+                    } else {
+                        w = std::copy_n(from[u] + std::int64_t{digit[u]} * widths[u], widths[u],
+                                        w);
+                    }
+                }
+                std::int32_t& lastDigit = digit[static_cast<std::size_t>(np - 1)];
+                const std::int32_t first = lastDigit;
+                const auto run =
+                    static_cast<std::int32_t>(std::min<std::int64_t>(end - i, lastSize - first));
+                if (headWidth == 1 && lastFrom == nullptr) {
+                    // One position ahead of a primitive last parent, the common case.
+                    for (std::int32_t k = first; k < first + run; ++k, at += 2) {
+                        at[0] = head[0];
+                        at[1] = k + 1;
+                    }
+                } else {
+                    for (std::int32_t k = first; k < first + run; ++k) {
+                        at = std::copy_n(head.data(), headWidth, at);
+                        if (lastFrom == nullptr) {
+                            *at++ = k + 1;
+                        } else {
+                            at = std::copy_n(lastFrom + std::int64_t{k} * lastWidth, lastWidth,
+                                             at);
+                        }
+                    }
+                }
+                i += run;
+                lastDigit = first + run;
+                for (auto j = static_cast<std::size_t>(np - 1); j > 0 && digit[j] >= sizes[j];
+                     --j) {
+                    digit[j] = 0;
+                    ++digit[j - 1];
+                }
+            }
+        };
+        const std::int32_t threads = GETNUMTHREADS(state_);
+        if (total < kParallelMembers || threads <= 1) {
+            share(0, total);
+        } else {
+            // Chunks taken in turn: a thread the system holds back delays only its own.
+            const std::int64_t chunks = (total + kChunkMembers - 1) / kChunkMembers;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+            for (std::int64_t chunk = 0; chunk < chunks; ++chunk)
+                share(chunk * kChunkMembers, std::min(total, (chunk + 1) * kChunkMembers));
+        }
+        put(pool_, state_, &KSMTYPE::SETCOUNT, t, static_cast<std::int32_t>(total));
+        return true;
+    }
+
+    // Offers the combinations one by one, for the condition or the hash to judge; 0, or 1
+    // once the messages are printed.
+    std::int32_t admitEach(std::int32_t t, const std::vector<Parent>& parents,
+                           const std::vector<std::int32_t>& code, std::int32_t mode) {
+        // Over parents without a hash of their own, a candidate needs no membership checks.
+        bool plain = true;
+        for (const Parent& p : parents)
+            plain = plain && (p.primitive || get(pool_, state_, &KSMTYPE::SETKIND, p.set) < 0);
+        std::vector<std::int32_t> digits(parents.size(), 1);
+        std::array<std::int32_t, settab::MAXDIM + 1> tuple{};
+        for (;;) {
+            std::int32_t at = 0;
+            for (std::size_t j = 0; j < parents.size(); ++j) {
+                const Parent& p = parents[j];
+                if (p.primitive) {
+                    tuple[static_cast<std::size_t>(at)] = digits[j];
+                } else {
+                    settab::memberTuple(pool_, state_, p.set, digits[j], tuple.data() + at);
+                }
+                at += p.width;
+            }
+
+            std::int32_t status = 0;
+            if (!code.empty()) {
+                bool admit = false;
+                const std::int32_t failed = evaluate(t, code, tuple.data(), admit);
+                if (failed != 0) return failed;
+                if (admit && plain) {
+                    addMemberFromParents(pool_, state_, t, tuple.data(), &status);
+                } else if (admit) {
+                    SET_HASH_ADD_MEMBER(pool_, state_, &t, tuple.data(), &status);
+                } else {
+                    put(pool_, state_, &KSMTYPE::SETKIND, t, 0);
+                }
+            } else if (mode < 0) {
+                SETHASHAPPEND(pool_, state_, &t, tuple.data(), &status);
+            } else if (plain) {
+                addMemberFromParents(pool_, state_, t, tuple.data(), &status);
+            } else {
+                SET_HASH_ADD_MEMBER(pool_, state_, &t, tuple.data(), &status);
+            }
+            if (status != 0) return fail(t, kNoMemory, kOutOfMemorySet);
+
+            // Odometer: the last parent fastest.
+            std::size_t j = parents.size();
+            while (j > 0 && digits[j - 1] >= parents[j - 1].size) digits[--j] = 1;
+            if (j == 0) break;
+            ++digits[j - 1];
         }
         return 0;
     }
@@ -268,7 +408,11 @@ class Resolver {
                                   std::max(0, state_->NUMVECVARS);
         if (used + s >= cap) {
             put(pool_, state_, &KSMTYPE::SETVARBASE, t, 0);
-            const std::int64_t request = std::max<std::int64_t>({2 * (used + s - cap), 2 * cap, 256});
+            // Room for the set and a quarter as much again, at least doubling the tables: a
+            // large set does not leave as many unused entries as it fills, and later growth
+            // stays rare.
+            const std::int64_t slack = std::max<std::int64_t>(cap, (used + s) / 4);
+            const std::int64_t request = std::max<std::int64_t>(used + s - cap + slack, 256);
             if (request > GROWLIMIT) return false;
             auto r = static_cast<std::int32_t>(request);
             std::int32_t status = 0;
@@ -315,6 +459,25 @@ std::int32_t findIn(std::int32_t* pool, KSMTYPE* state, std::int32_t p, std::str
     return 0;
 }
 
+// f(p) for each direct parent p of q in settab::parents' order, without building the list
+// (the membership checks run once per candidate member); false once f returns false.
+template <class F>
+bool eachParent(std::int32_t* pool, const KSMTYPE* state, std::int32_t q, F f) {
+    const settab::Range deps = settab::range(pool, state, &KSMTYPE::SETDEPSTART, q);
+    if (deps.count > 0) {
+        for (std::int32_t i = 0; i < deps.count; ++i) {
+            if (!f(settab::word(pool, state, state->SETDEPLIST, std::int64_t{deps.first} + i)))
+                return false;
+        }
+        return true;
+    }
+    const std::int32_t n = settab::positions(pool, state, q);
+    for (std::int32_t j = 1; j <= n; ++j) {
+        if (!f(settab::positionSet(pool, state, q, j))) return false;
+    }
+    return true;
+}
+
 bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -347,20 +510,14 @@ void RESOLVEOBJ(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std::int32_
 
 void RESOLVEDEPS(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std::int32_t* status) {
     *status = 0;
-    try {
-        for (std::int32_t p : settab::parents(pool, state, *q)) {
-            std::int32_t s = 0;
-            RESOLVEOBJ(pool, state, &p, &s);
-            if (s != 0) {
-                state->ERRINT2 = p;
-                *status = 1;
-                return;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        state->ERRINT2 = *q;
+    eachParent(pool, state, *q, [&](std::int32_t p) {
+        std::int32_t s = 0;
+        RESOLVEOBJ(pool, state, &p, &s);
+        if (s == 0) return true;
+        state->ERRINT2 = p;
         *status = 1;
-    }
+        return false;
+    });
 }
 
 std::int32_t CHKMEMBERTUPLE(std::int32_t* pool, KSMTYPE* state, std::int32_t* q,
@@ -369,29 +526,23 @@ std::int32_t CHKMEMBERTUPLE(std::int32_t* pool, KSMTYPE* state, std::int32_t* q,
         return v >= 1 && v <= settab::count(pool, state, set);
     };
     if (settab::primitive(pool, state, *q)) return within(tuple[0], *q) ? -1 : 0;
-    try {
-        std::int32_t at = 0;
-        for (std::int32_t p : settab::parents(pool, state, *q)) {
-            if (settab::primitive(pool, state, p)) {
-                if (!within(tuple[at++], p)) return 0;
-                continue;
+    std::int32_t at = 0;
+    const bool inside = eachParent(pool, state, *q, [&](std::int32_t p) {
+        if (settab::primitive(pool, state, p)) return within(tuple[at++], p);
+        const std::int32_t w = settab::positions(pool, state, p);
+        if (get(pool, state, &KSMTYPE::SETKIND, p) >= 0) {
+            std::int32_t found = 0;
+            if (SETHASHINSERT(pool, state, &p, tuple + at, &found) == 0) return false;
+        } else {
+            for (std::int32_t j = 1; j <= w; ++j) {
+                if (!within(tuple[at + j - 1], settab::positionSet(pool, state, p, j)))
+                    return false;
             }
-            const std::int32_t w = settab::positions(pool, state, p);
-            if (get(pool, state, &KSMTYPE::SETKIND, p) >= 0) {
-                std::int32_t found = 0;
-                if (SETHASHINSERT(pool, state, &p, tuple + at, &found) == 0) return 0;
-            } else {
-                for (std::int32_t j = 1; j <= w; ++j) {
-                    if (!within(tuple[at + j - 1], settab::positionSet(pool, state, p, j)))
-                        return 0;
-                }
-            }
-            at += w;
         }
-        return -1;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+        at += w;
+        return true;
+    });
+    return inside ? -1 : 0;
 }
 
 void SETMEMBERNAME(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std::int32_t* k,

@@ -199,30 +199,7 @@ void SET_HASH_ADD_MEMBER(std::int32_t* pool, KSMTYPE* state, std::int32_t* q,
         *status = SETADD_NOTINPARENTS;
         return;
     }
-    const std::int32_t n = std::max(0, settab::count(pool, state, *q));
-    const std::int32_t cap = get(pool, state, &KSMTYPE::SETTUPLECAP, *q);
-    const bool noTable = get(pool, state, &KSMTYPE::SETSLOTCNT, *q) <= 0;
-    if (cap / 2 <= n || noTable) {
-        if (!grow(pool, state, *q)) {
-            *status = SETADD_NOMEMORY;
-            return;
-        }
-    }
-    std::int32_t slot = 0;
-    if (SETHASHINSERT(pool, state, q, tuple, &slot) != 0) {
-        SETDUPMSG(pool, state, q, &slot);
-        *status = SETADD_DUPLICATE;
-        return;
-    }
-    const Store s = storeOf(pool, state, *q);
-    if (slot < 1 || slot > s.slotCount || s.tuples == nullptr) {
-        *status = SETADD_NOMEMORY;
-        return;
-    }
-    s.slots[slot - 1] = n + 1;
-    std::copy_n(tuple, s.d, s.tuples + std::int64_t{n} * s.d);
-    put(pool, state, &KSMTYPE::SETCOUNT, *q, n + 1);
-    *status = SETADD_DONE;
+    addMemberFromParents(pool, state, *q, tuple, status);
 }
 
 void SETHASHAPPEND(std::int32_t* pool, KSMTYPE* state, std::int32_t* q,
@@ -300,3 +277,31 @@ void SETDUPMSG(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std::int32_t
 }
 
 }  // extern "C"
+
+void addMemberFromParents(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
+                          const std::int32_t* tuple, std::int32_t* status) {
+    const std::int32_t n = std::max(0, settab::count(pool, state, q));
+    const std::int32_t cap = get(pool, state, &KSMTYPE::SETTUPLECAP, q);
+    const bool noTable = get(pool, state, &KSMTYPE::SETSLOTCNT, q) <= 0;
+    if (cap / 2 <= n || noTable) {
+        if (!grow(pool, state, q)) {
+            *status = SETADD_NOMEMORY;
+            return;
+        }
+    }
+    std::int32_t slot = 0;
+    if (SETHASHINSERT(pool, state, &q, tuple, &slot) != 0) {
+        SETDUPMSG(pool, state, &q, &slot);
+        *status = SETADD_DUPLICATE;
+        return;
+    }
+    const Store s = storeOf(pool, state, q);
+    if (slot < 1 || slot > s.slotCount || s.tuples == nullptr) {
+        *status = SETADD_NOMEMORY;
+        return;
+    }
+    s.slots[slot - 1] = n + 1;
+    std::copy_n(tuple, s.d, s.tuples + std::int64_t{n} * s.d);
+    put(pool, state, &KSMTYPE::SETCOUNT, q, n + 1);
+    *status = SETADD_DONE;
+}

@@ -40,3 +40,8 @@ void RLSSETHASH(std::int32_t* pool, KSMTYPE* state);
 // ERRINT1 = ERRINT3 = its length, ERRINT2 = q.
 void SETDUPMSG(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std::int32_t* k);
 }
+
+// SET_HASH_ADD_MEMBER for derived set q and a tuple made of members of q's parents, all of
+// them computed and primitive or holding every combination: the parent checks would pass.
+void addMemberFromParents(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
+                          const std::int32_t* tuple, std::int32_t* status);

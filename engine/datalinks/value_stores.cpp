@@ -65,6 +65,31 @@ struct VarColumns {
         if (resetStages && mode == STORE_SETFIX) resetStage(v);
         return true;
     }
+    // store() for slots first, first + step, ... (n of them, all inside the table), with
+    // the mode's test taken out of the loop; the failing slot, or 0.
+    std::int32_t storeRun(std::int32_t first, std::int32_t step, std::int32_t n,
+                          const double* x, std::int32_t mode, bool resetStages) const {
+        const std::int64_t s = step;
+        if (mode == STORE_SET) {
+            for (std::int64_t i = 0, k = first - 1; i < n; ++i, k += s)
+                if (status[k] < 4) value[k] = x[i];
+            return 0;
+        }
+        const bool check = mode == STORE_FIX;
+        const bool reset = resetStages && mode == STORE_SETFIX;
+        for (std::int64_t i = 0, k = first - 1; i < n; ++i, k += s) {
+            if (check && (status[k] == 5 || status[k] == 6))
+                return static_cast<std::int32_t>(k + 1);
+            value[k] = x[i];
+            status[k] = VARFIXEDBYDATA;
+            if (mark) mark[k] = 0;
+            if (reset) {
+                if (stage) stage[k] = VARNOMARK;
+                if (stageFlag) stageFlag[k] = 0;
+            }
+        }
+        return 0;
+    }
 };
 
 // Slots of attribute a: the first, the step between members and the member count.
@@ -226,6 +251,16 @@ void STOREVARVALS(std::int32_t* pool, KSMTYPE* state, std::int32_t* target, std:
     *status = 0;
     const AttrSlots a = attributeSlots(pool, state, *target);
     const VarColumns vars(pool, state);
+    const std::int64_t lastSlot = a.first + std::int64_t{a.members - 1} * a.step;
+    if (a.members > 0 && a.step > 0 && a.first >= 1 && lastSlot <= vars.count && vars.value &&
+        vars.status) {
+        const std::int32_t failed = vars.storeRun(a.first, a.step, a.members, values, *mode, true);
+        if (failed != 0) {
+            state->ERRINT2 = failed;
+            *status = 1;
+        }
+        return;
+    }
     for (std::int32_t i = 1; i <= a.members; ++i) {
         const std::int32_t v = a.first + (i - 1) * a.step;
         if (!vars.store(v, values[i - 1], *mode, true)) {

@@ -442,9 +442,16 @@ void Analyser::walkLongLoops() {
                                   &r.line, &part.record, &part.errnum};
         calc::executeWindow(pool_, s_, pool_, args, part.window);
     }
-    for (std::size_t a = 0; a < parts.size();) {
-        std::size_t b = a;
-        while (b < parts.size() && parts[b].expr == parts[a].expr) ++b;
+    // Each expression's parts are joined on a thread of their own.
+    std::vector<std::size_t> groupStart;
+    for (std::size_t a = 0; a < parts.size(); ++a)
+        if (a == 0 || parts[a].expr != parts[a - 1].expr) groupStart.push_back(a);
+    groupStart.push_back(parts.size());
+    const auto ngroups = static_cast<std::int32_t>(groupStart.size()) - 1;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(std::min(allThreads_, ngroups))
+    for (std::int32_t g = 0; g < ngroups; ++g) {
+        const std::size_t a = groupStart[static_cast<std::size_t>(g)];
+        const std::size_t b = groupStart[static_cast<std::size_t>(g) + 1];
         const std::int32_t i = parts[a].expr;
         const std::span<LoopPart> group(parts.data() + a, b - a);
         bool clean = true;
@@ -456,8 +463,12 @@ void Analyser::walkLongLoops() {
                     r.unfinished == 0 && r.deferred == 0 && r.warnings.empty() &&
                     r.work[BLOCKROWS] == 0 && r.work[STAGEROWS] == 0 && r.work[CHANCEROWS] == 0;
         }
-        if (clean && joinParts(i, group)) merged_[static_cast<std::size_t>(i)] = 1;
-        a = b;
+        try {
+            if (clean && joinParts(i, group)) merged_[static_cast<std::size_t>(i)] = 1;
+        } catch (...) {
+            // Short of memory: the expression is analysed whole, as it would be unsplit.
+            results_[static_cast<std::size_t>(i)].release();
+        }
     }
 }
 

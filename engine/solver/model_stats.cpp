@@ -1,16 +1,21 @@
 #include "engine/solver/model_stats.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <new>
-#include <queue>
 #include <string>
 #include <vector>
 
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/timers.h"
+#include "engine/eval/kernels/page_prefault.h"
+#include "engine/generate/thread_count.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/solver_call_layer.h"
 
@@ -46,6 +51,79 @@ std::string fixedField(double v, int w, int d) {
 // 14-character field with 6 digits after the point, exponent form.
 std::string elementField(double v) { return fmt("%14.6E", v); }
 
+// Beyond about this many threads, page faults and memory bandwidth give no more speed and
+// the threads only wait for each other.
+constexpr std::int32_t kMaxThreads = 8;
+// Below this the work is too small to share out.
+constexpr std::int32_t kParallelColumns = 1 << 12;
+// Words of row weights up to which each range of columns sums them in an array of its own.
+constexpr std::int64_t kOwnWeightWords = std::int64_t{1} << 20;
+
+std::int32_t statsThreads(KSMTYPE* s) { return std::clamp(GETNUMTHREADS(s), 1, kMaxThreads); }
+
+// The matrix in column form, 1-based as the report reads it.
+struct ColumnArrays {
+    const double* coef;
+    const std::int32_t* entryRow;
+    const std::int32_t* colStart;
+    std::int32_t rows;
+};
+
+struct ColumnTally {
+    std::int64_t singleCols = 0, nlVars = 0, constraintNz = 0, unitEntries = 0, pairTotal = 0;
+    double smallest = 0, largest = 0;
+};
+
+struct PlainWeights {
+    std::int32_t* weight;
+    void add(std::int32_t r, std::int32_t c) const { weight[r - 1] += c; }
+};
+struct SharedWeights {
+    std::int32_t* weight;
+    void add(std::int32_t r, std::int32_t c) const {
+        std::atomic_ref<std::int32_t>(weight[r - 1]).fetch_add(c, std::memory_order_relaxed);
+    }
+};
+
+// The counts of columns first .. last - 1; the smallest and largest absolute values are
+// taken into t's, and each row gains the weights of the columns that use it.
+template <class Weights>
+void tallyColumns(const ColumnArrays& m, std::int32_t first, std::int32_t last, ColumnTally& out,
+                  Weights weights) {
+    ColumnTally t = out;  // a local copy: tallies of neighbouring ranges share cache lines
+    const auto C = [&](std::int64_t i) { return m.coef[i - 1]; };
+    const auto R = [&](std::int64_t i) { return m.entryRow[i - 1]; };
+    const auto S = [&](std::int64_t i) { return m.colStart[i - 1]; };
+    for (std::int32_t v = first; v < last; ++v) {
+        const std::int32_t b = S(v), e = S(v + 1);
+        if (b >= e - 1) ++t.singleCols;
+        bool nl = false;
+        std::int64_t k = 0;
+        for (std::int32_t i = b; i < e; ++i) {
+            if (R(i) < 0) nl = true;
+            const double a = std::fabs(C(i));
+            if (a == 0) continue;
+            t.smallest = std::min(t.smallest, a);
+            t.largest = std::max(t.largest, a);
+            if (std::abs(R(i)) != 1) {
+                ++k;
+                ++t.constraintNz;
+                if (a == 1) ++t.unitEntries;
+            }
+        }
+        if (nl) ++t.nlVars;
+        if (k > 1) {
+            const std::int64_t c = std::min<std::int64_t>(k - 1, 8);
+            t.pairTotal += (k - 1) * c;
+            for (std::int32_t i = b; i < e; ++i) {
+                const std::int32_t r = std::abs(R(i));
+                if (C(i) != 0 && r >= 2 && r <= m.rows) weights.add(r, static_cast<std::int32_t>(c));
+            }
+        }
+    }
+    out = t;
+}
+
 }  // namespace
 
 extern "C" void PRINTSTATS(std::int32_t*, KSMTYPE* state, std::int32_t* print, const double* coef,
@@ -57,8 +135,6 @@ extern "C" void PRINTSTATS(std::int32_t*, KSMTYPE* state, std::int32_t* print, c
     const std::int32_t rows = s->NUMROWS, vars = s->NUMVARS;
     const bool hasObjective = s->OBJROW > 0;
     // Arrays are 1-based.
-    const auto C = [&](std::int64_t i) { return coef[i - 1]; };
-    const auto R = [&](std::int64_t i) { return entryRow[i - 1]; };
     const auto S = [&](std::int64_t i) { return colStart[i - 1]; };
     std::int64_t nonzeros = vars >= 0 ? S(vars + 1) - 1 : 0;
     double smallest = s->BOUNDLIMIT, largest = 0;
@@ -88,48 +164,71 @@ extern "C" void PRINTSTATS(std::int32_t*, KSMTYPE* state, std::int32_t* print, c
         }
     }
     const double density = rows > 0 ? static_cast<double>(nonzeros) / (static_cast<double>(rows) * (vars + 1.0)) : 0.0;
-    std::int64_t singleCols = 0, nlVars = 0, constraintNz = 0, unitEntries = 0, pairTotal = 0;
-    for (std::int32_t v = 1; v <= vars; ++v) {
-        const std::int32_t b = S(v), e = S(v + 1);
-        if (b >= e - 1) ++singleCols;
-        bool nl = false;
-        std::int64_t k = 0;
-        for (std::int32_t i = b; i < e; ++i) {
-            if (R(i) < 0) nl = true;
-            const double a = std::fabs(C(i));
-            if (a == 0) continue;
-            element(a);
-            if (std::abs(R(i)) != 1) {
-                ++k;
-                ++constraintNz;
-                if (a == 1) ++unitEntries;
+    ColumnTally all;
+    all.smallest = smallest;
+    all.largest = largest;
+    const ColumnArrays a{coef, entryRow, colStart, rows};
+    const std::int32_t threads = vars >= kParallelColumns ? statsThreads(s) : 1;
+    if (threads == 1) {
+        tallyColumns(a, 1, vars + 1, all, PlainWeights{rowWeight});
+    } else {
+        // Ranges of columns, a few per thread taken in turn; with few rows each range gets a
+        // weight array of its own, else they share the caller's (sums of integers: the same
+        // in any order).
+        const std::int32_t ranges = 4 * threads;
+        const auto rangeFirst = [&](std::int32_t p) {
+            return static_cast<std::int32_t>(1 + static_cast<std::int64_t>(vars) * p / ranges);
+        };
+        bool ownWeights = static_cast<std::int64_t>(rows) * ranges <= kOwnWeightWords;
+        std::vector<std::int32_t> weights;
+        if (ownWeights) {
+            try {
+                weights.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(ranges), 0);
+            } catch (const std::bad_alloc&) {
+                ownWeights = false;
             }
         }
-        if (nl) ++nlVars;
-        if (k > 1) {
-            const std::int64_t c = std::min<std::int64_t>(k - 1, 8);
-            pairTotal += (k - 1) * c;
-            for (std::int32_t i = b; i < e; ++i) {
-                const std::int32_t r = std::abs(R(i));
-                if (C(i) != 0 && r >= 2 && r <= rows) rowWeight[r - 1] += static_cast<std::int32_t>(c);
-            }
+        std::array<ColumnTally, 4 * kMaxThreads> tallies{};
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+        for (std::int32_t p = 0; p < ranges; ++p) {
+            ColumnTally& t = tallies[static_cast<std::size_t>(p)];
+            t.smallest = s->BOUNDLIMIT;
+            if (ownWeights)
+                tallyColumns(a, rangeFirst(p), rangeFirst(p + 1), t,
+                             PlainWeights{weights.data() + static_cast<std::size_t>(p) * static_cast<std::size_t>(rows)});
+            else
+                tallyColumns(a, rangeFirst(p), rangeFirst(p + 1), t, SharedWeights{rowWeight});
+        }
+        for (std::int32_t p = 0; p < ranges; ++p) {
+            const ColumnTally& t = tallies[static_cast<std::size_t>(p)];
+            all.singleCols += t.singleCols;
+            all.nlVars += t.nlVars;
+            all.constraintNz += t.constraintNz;
+            all.unitEntries += t.unitEntries;
+            all.pairTotal += t.pairTotal;
+            all.smallest = std::min(all.smallest, t.smallest);
+            all.largest = std::max(all.largest, t.largest);
+            if (!ownWeights) continue;
+            const std::int32_t* w = weights.data() + static_cast<std::size_t>(p) * static_cast<std::size_t>(rows);
+            for (std::int32_t r = 2; r <= rows; ++r) rowWeight[r - 1] += w[r - 1];
         }
     }
+    smallest = all.smallest;
+    largest = all.largest;
+    const std::int64_t singleCols = all.singleCols, nlVars = all.nlVars, constraintNz = all.constraintNz,
+                       unitEntries = all.unitEntries, pairTotal = all.pairTotal;
     if (*print <= 0) return;
 
     std::int64_t taken = 0;
     {
-        std::priority_queue<std::pair<std::int32_t, std::int32_t>> heap;
-        for (std::int32_t r = 2; r <= rows; ++r) {
-            rowList[r - 2] = r;
-            heap.emplace(rowWeight[r - 1], r);
-        }
+        // The heaviest rows first, ordered in place in the row list: the count depends only
+        // on the weights, not on the order of equal ones.
+        const std::int32_t n = std::max(rows - 1, 0);
+        for (std::int32_t r = 2; r <= rows; ++r) rowList[r - 2] = r;
+        std::sort(rowList, rowList + n,
+                  [&](std::int32_t a, std::int32_t b) { return rowWeight[a - 1] > rowWeight[b - 1]; });
         std::int64_t left = pairTotal;
-        while (left > 0 && !heap.empty()) {
-            left -= heap.top().first;
-            heap.pop();
-            ++taken;
-        }
+        while (left > 0 && taken < n) left -= rowWeight[rowList[taken++] - 1];
     }
     const std::int64_t gubs = rows - taken - 1;
     const char* objSense = !hasObjective ? "N/A" : (rows >= 1 && sense[0] > 0 ? "MIN" : "MAX");
@@ -218,6 +317,107 @@ extern "C" void COEFRANGE(std::int32_t* pool, KSMTYPE* state, const double* coef
     }
 }
 
+namespace {
+
+// Below this many entries the rows are read on one thread.
+constexpr std::int64_t kParallelEntries = 1 << 16;
+// The widest column range one pass fills, so that the places it writes stay in the caches.
+constexpr std::int32_t kRangeColumns = 1 << 15;
+// Arrays from this size on are backed before they are filled.
+constexpr std::size_t kBackedBytes = std::size_t{1} << 20;
+
+// Storage for an array that is then written in full on one thread: a large one is backed
+// over the threads first, since a page fault per page costs more than the fill itself.
+template <class T>
+std::unique_ptr<T[]> freshArray(std::size_t n, std::int32_t threads) {
+    auto a = std::make_unique_for_overwrite<T[]>(std::max<std::size_t>(n, 1));
+    if (n * sizeof(T) >= kBackedBytes) prefaultPages(a.get(), n * sizeof(T), threads);
+    return a;
+}
+
+// The same for an array that `threads` threads then fill side by side: they back its
+// pages as they go, and on a busy machine one parallel step less is worth more.
+template <class T>
+std::unique_ptr<T[]> spareArray(std::size_t n, std::int32_t threads) {
+    if (threads == 1) return freshArray<T>(n, 1);
+    return std::make_unique_for_overwrite<T[]>(std::max<std::size_t>(n, 1));
+}
+
+// The constraint rows of the loaded model one after another, as the library gives them.
+struct RowEntries {
+    std::unique_ptr<std::int64_t[]> start;  // row i holds entries start[i] .. start[i + 1] - 1
+    std::unique_ptr<std::int32_t[]> col;    // 0-based, possibly outside the model's columns
+    std::unique_ptr<double[]> value;
+    bool sorted = true;  // columns non-decreasing along every row
+};
+
+// False when the rows cannot be read. The library is asked for blocks of rows, one block
+// per call, since every call looks the model up under a lock that all threads share.
+bool readRows(const std::int64_t* model, std::int32_t nc, std::int32_t threads, RowEntries& m) {
+    m.start = freshArray<std::int64_t>(static_cast<std::size_t>(nc) + 1, threads);
+    std::int64_t* start = m.start.get();
+    start[0] = 0;
+    {
+        auto counts = freshArray<std::int32_t>(static_cast<std::size_t>(nc), threads);
+        std::int32_t first = 0;
+        if (nc > 0 && ZSGETLPCONSTRAINTDATARANGE(model, &first, &nc, counts.get(), nullptr, nullptr) != 0)
+            return false;
+        for (std::int32_t i = 0; i < nc; ++i) {
+            if (counts[static_cast<std::size_t>(i)] < 0) return false;
+            start[i + 1] = start[i] + counts[static_cast<std::size_t>(i)];
+        }
+    }
+    const std::int64_t total = start[nc];
+    m.col = spareArray<std::int32_t>(static_cast<std::size_t>(total), threads);
+    m.value = spareArray<double>(static_cast<std::size_t>(total), threads);
+    std::int32_t* col = m.col.get();
+    double* value = m.value.get();
+    // Blocks of about equal entry counts, a few per thread.
+    const std::int32_t blocks =
+        total > kParallelEntries ? static_cast<std::int32_t>(std::min<std::int64_t>(nc, 4 * threads)) : 1;
+    const auto blockFirst = [&](std::int32_t b) {
+        const std::int64_t want = total * b / blocks;
+        return static_cast<std::int32_t>(std::upper_bound(start, start + nc, want) - start - 1);
+    };
+    std::atomic<bool> failed{false}, unsorted{false};
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (blocks > 1)
+    for (std::int32_t b = 0; b < blocks; ++b) {
+        std::int32_t first = b == 0 ? 0 : blockFirst(b);
+        const std::int32_t last = b + 1 == blocks ? nc : blockFirst(b + 1);
+        std::int32_t count = last - first;
+        if (count <= 0) continue;
+        const std::int64_t at = start[first];
+        if (ZSGETLPCONSTRAINTDATARANGE(model, &first, &count, nullptr, col + at, value + at) != 0) {
+            failed.store(true, std::memory_order_relaxed);
+            continue;
+        }
+        for (std::int32_t i = first; i < last; ++i)
+            if (!std::is_sorted(col + start[i], col + start[i + 1])) {
+                unsorted.store(true, std::memory_order_relaxed);
+                break;
+            }
+    }
+    m.sorted = !unsorted.load();
+    return !failed.load();
+}
+
+// f(k) for each entry k of row i whose column lies in [lo, hi), in the row's order.
+template <class F>
+void eachEntryIn(const RowEntries& m, std::int32_t i, std::int32_t lo, std::int32_t hi, F&& f) {
+    const std::int32_t* col = m.col.get();
+    std::int64_t k = m.start[i];
+    const std::int64_t e = m.start[i + 1];
+    if (m.sorted) {
+        k = std::lower_bound(col + k, col + e, lo) - col;
+        for (; k < e && col[k] < hi; ++k) f(k);
+        return;
+    }
+    for (; k < e; ++k)
+        if (col[k] >= lo && col[k] < hi) f(k);
+}
+
+}  // namespace
+
 extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std::int32_t* status) {
     *status = 0;
     try {
@@ -232,12 +432,14 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         const std::int32_t rows = nc + 1;
         const auto snv = static_cast<std::size_t>(std::max(nv, 0));
         const auto snc = static_cast<std::size_t>(std::max(nc, 0));
+        const std::int32_t threads = statsThreads(state);
         std::int32_t objsense = 1;
         double objconst = 0;
-        std::vector<double> cost(snv + 1), rhs0(snc + 1);
-        std::vector<char> contype(snc + 1);
-        if (ZSGETLPDATA2(model, &objsense, &objconst, cost.data()) != 0 ||
-            ZSGETLPDATA4(model, rhs0.data()) != 0 || ZSGETLPDATA(model, contype.data()) != 0) {
+        auto cost = freshArray<double>(snv, threads);
+        auto rhs0 = freshArray<double>(snc, threads);
+        auto contype = freshArray<char>(snc, threads);
+        if (ZSGETLPDATA2(model, &objsense, &objconst, cost.get()) != 0 ||
+            ZSGETLPDATA4(model, rhs0.get()) != 0 || ZSGETLPDATA(model, contype.get()) != 0) {
             *status = 1;
             return;
         }
@@ -257,8 +459,8 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
             for (std::int32_t k = 0; k < nobj; ++k)
                 if (objCols[static_cast<std::size_t>(k)] >= 0 && objCols[static_cast<std::size_t>(k)] < nv)
                     objNl[static_cast<std::size_t>(objCols[static_cast<std::size_t>(k)])] = 1;
-        const auto inObjective = [&](std::size_t j) {
-            return cost[j] != 0 || (haveNl && objNl[j] != 0);
+        const auto inObjective = [&](std::int32_t j) {
+            return cost[static_cast<std::size_t>(j)] != 0 || (haveNl && objNl[static_cast<std::size_t>(j)] != 0);
         };
         const auto nonlinearAt = [&](std::int32_t i, std::int32_t j) {
             if (!haveNl) return false;
@@ -268,83 +470,112 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
             return false;
         };
 
-        // The entries column by column, as the statistics read them: in each column the
-        // objective's first, then the constraints' in row order. The rows are read one at a
-        // time, twice (count, then place), so that no second copy of the matrix is made.
-        std::vector<std::int32_t> at(snv + 1, 0);  // per column: count, then next place
-        std::vector<std::int32_t> rowCols;
-        std::vector<double> rowValues;
-        const auto readRow = [&](std::int32_t i, std::int32_t& n) {
-            n = 0;
-            if (ZSGETLPCONSTRAINTDATAI2(model, &i, &n) != 0 || n < 0) return false;
-            if (rowCols.size() < static_cast<std::size_t>(n)) {
-                rowCols.resize(static_cast<std::size_t>(n));
-                rowValues.resize(static_cast<std::size_t>(n));
-            }
-            return ZSGETLPCONSTRAINTDATAI(model, &i, nullptr, nullptr, &n, rowCols.data(),
-                                          rowValues.data()) == 0;
-        };
-        // take(row, column, place in the row) for each constraint entry of a model column;
-        // false when a row cannot be read.
-        const auto eachRowEntry = [&](auto take) {
-            for (std::int32_t i = 0; i < nc; ++i) {
-                std::int32_t n = 0;
-                if (!readRow(i, n)) return false;
-                for (std::int32_t k = 0; k < n; ++k) {
-                    const std::int32_t j = rowCols[static_cast<std::size_t>(k)];
-                    if (j >= 0 && j < nv) take(i, j, k);
-                }
-            }
-            return true;
-        };
-        for (std::size_t j = 0; j < snv; ++j)
-            if (inObjective(j)) ++at[j + 1];
-        if (!eachRowEntry([&](std::int32_t, std::int32_t j, std::int32_t) {
-                ++at[static_cast<std::size_t>(j) + 1];
-            })) {
+        // The rows are read once, side by side; the column form is then built in column
+        // ranges, each range by one thread walking all rows, so that every column holds
+        // the objective's entry first and then the constraints' in row order whatever the
+        // thread count.
+        RowEntries m;
+        if (!readRows(model, std::max(nc, 0), threads, m)) {
             *status = 1;
             return;
         }
-        for (std::size_t j = 0; j < snv; ++j) at[j + 1] += at[j];
-        const auto total = static_cast<std::size_t>(at[snv]);
-        std::vector<double> coef(std::max<std::size_t>(total, 1), 0.0);
-        std::vector<std::int32_t> entryRow(std::max<std::size_t>(total, 1), 1);
-        for (std::size_t j = 0; j < snv; ++j) {
-            if (!inObjective(j)) continue;
-            const auto k = static_cast<std::size_t>(at[j]++);
-            coef[k] = cost[j];
-            entryRow[k] = haveNl && objNl[j] ? -1 : 1;
+        // Ranges narrow enough that the places they fill stay in the caches, where the
+        // rows are sorted (a range finds its entries by a search in each row) and long
+        // enough that the searches cost less than the entries they find.
+        // Every range walks all rows, so ranges beyond one per thread pay only where rows are
+        // long: then a few per thread, taken in turn, so that a thread the system holds back
+        // delays only the range it has.
+        const std::int64_t perRow = m.start[std::max(nc, 0)] / std::max<std::int64_t>(nc, 1);
+        std::int32_t parts = 0;
+        if (nv >= 1 && (nv < kParallelColumns || threads == 1)) parts = 1;
+        else if (nv >= 1)
+            parts = static_cast<std::int32_t>(std::min<std::int64_t>(
+                nv, std::max<std::int64_t>(threads, std::min<std::int64_t>(4 * threads, perRow / 4))));
+        if (m.sorted && nv > 0) {
+            const std::int64_t narrow = std::min<std::int64_t>((nv - 1) / kRangeColumns + 1, perRow / 4);
+            parts = static_cast<std::int32_t>(std::max<std::int64_t>(parts, narrow));
         }
-        if (!eachRowEntry([&](std::int32_t i, std::int32_t j, std::int32_t k) {
-                const auto e = static_cast<std::size_t>(at[static_cast<std::size_t>(j)]++);
-                coef[e] = rowValues[static_cast<std::size_t>(k)];
-                entryRow[e] = nonlinearAt(i, j) ? -(i + 2) : i + 2;
-            })) {
-            *status = 1;
+        const auto partFirst = [&](std::int32_t p) {
+            return static_cast<std::int32_t>(static_cast<std::int64_t>(nv) * p / parts);
+        };
+        // colStart[j + 1] first counts column j's entries within its range, then holds the
+        // place of its next entry, and ends as the start of column j + 1.
+        auto colStart = spareArray<std::int32_t>(snv + 1, parts > 1 ? threads : 1);
+        std::int32_t* next = colStart.get() + 1;
+        std::vector<std::int64_t> partOffset(static_cast<std::size_t>(parts) + 1, 0);
+        const std::int32_t* rowCol = m.col.get();
+        const double* rowValue = m.value.get();
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
+        for (std::int32_t p = 0; p < parts; ++p) {
+            const std::int32_t lo = partFirst(p), hi = partFirst(p + 1);
+            for (std::int32_t j = lo; j < hi; ++j) next[j] = inObjective(j) ? 1 : 0;
+            for (std::int32_t i = 0; i < nc; ++i)
+                eachEntryIn(m, i, lo, hi, [&](std::int64_t k) { ++next[rowCol[k]]; });
+            std::int64_t sum = 0;
+            for (std::int32_t j = lo; j < hi; ++j) {
+                const std::int32_t c = next[j];
+                next[j] = static_cast<std::int32_t>(sum);
+                sum += c;
+            }
+            partOffset[static_cast<std::size_t>(p) + 1] = sum;
+        }
+        for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) partOffset[p + 1] += partOffset[p];
+        const std::int64_t total = partOffset[static_cast<std::size_t>(parts)];
+        // 1-based starts in 32 bits.
+        if (total >= INT32_MAX) {
+            *status = 2;
             return;
         }
-        // Each column's next place is now the next column's first: the 1-based starts.
-        std::vector<std::int32_t> colStart(snv + 1);
+        auto coef = spareArray<double>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
+        auto entryRow = spareArray<std::int32_t>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
+        for (std::int32_t p = 0; p < parts; ++p) {
+            const std::int32_t lo = partFirst(p), hi = partFirst(p + 1);
+            const auto base = static_cast<std::int32_t>(partOffset[static_cast<std::size_t>(p)]);
+            for (std::int32_t j = lo; j < hi; ++j) {
+                next[j] += base;
+                if (!inObjective(j)) continue;
+                const std::int32_t e = next[j]++;
+                coef[static_cast<std::size_t>(e)] = cost[static_cast<std::size_t>(j)];
+                entryRow[static_cast<std::size_t>(e)] = haveNl && objNl[static_cast<std::size_t>(j)] ? -1 : 1;
+            }
+            for (std::int32_t i = 0; i < nc; ++i)
+                eachEntryIn(m, i, lo, hi, [&](std::int64_t k) {
+                    const std::int32_t j = rowCol[k];
+                    const std::int32_t e = next[j]++;
+                    coef[static_cast<std::size_t>(e)] = rowValue[k];
+                    entryRow[static_cast<std::size_t>(e)] = nonlinearAt(i, j) ? -(i + 2) : i + 2;
+                });
+            // 0-based places to 1-based starts.
+            for (std::int32_t j = lo; j < hi; ++j) ++next[j];
+        }
         colStart[0] = 1;
-        for (std::size_t j = 0; j < snv; ++j) colStart[j + 1] = at[j] + 1;
-        std::vector<std::int32_t> nonlinear(static_cast<std::size_t>(rows), 0), sense(static_cast<std::size_t>(rows), 0);
-        std::vector<double> rhs(static_cast<std::size_t>(rows), 0.0);
+        m = RowEntries{};
+        cost.reset();
+
+        const auto srows = static_cast<std::size_t>(rows);
+        auto nonlinear = freshArray<std::int32_t>(srows, threads);
+        auto sense = freshArray<std::int32_t>(srows, threads);
+        auto rhs = freshArray<double>(srows, threads);
         nonlinear[0] = nobj > 0 ? 1 : 0;
         sense[0] = objsense == -1 ? -1 : 1;
+        rhs[0] = 0;
         for (std::int32_t i = 0; i < nc; ++i) {
-            const char t = contype[static_cast<std::size_t>(i)];
-            sense[static_cast<std::size_t>(i) + 1] = t == 'L' ? 1 : t == 'G' ? -1 : 0;
-            rhs[static_cast<std::size_t>(i) + 1] = rhs0[static_cast<std::size_t>(i)];
-            nonlinear[static_cast<std::size_t>(i) + 1] = haveNl && rowFlags[static_cast<std::size_t>(i)] != 0 ? 1 : 0;
+            const auto u = static_cast<std::size_t>(i);
+            const char t = contype[u];
+            sense[u + 1] = t == 'L' ? 1 : t == 'G' ? -1 : 0;
+            rhs[u + 1] = rhs0[u];
+            nonlinear[u + 1] = haveNl && rowFlags[u] != 0 ? 1 : 0;
         }
-        std::vector<std::int32_t> list(static_cast<std::size_t>(rows) + 1), weight(static_cast<std::size_t>(rows) + 1);
+        auto list = freshArray<std::int32_t>(srows + 1, threads);
+        auto weight = freshArray<std::int32_t>(srows + 1, threads);
         // The report counts the loaded model; put the session's counts back afterwards.
         const std::int32_t savedRows = state->NUMROWS, savedVars = state->NUMVARS;
         state->NUMROWS = rows;
         state->NUMVARS = nv;
         std::int32_t print = 1;
-        PRINTSTATS(pool, state, &print, coef.data(), entryRow.data(), colStart.data(), nonlinear.data(),
-                   rhs.data(), sense.data(), list.data(), weight.data());
+        PRINTSTATS(pool, state, &print, coef.get(), entryRow.get(), colStart.get(), nonlinear.get(),
+                   rhs.get(), sense.get(), list.get(), weight.get());
         state->NUMROWS = savedRows;
         state->NUMVARS = savedVars;
     } catch (const std::bad_alloc&) {

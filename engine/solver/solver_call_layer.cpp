@@ -811,6 +811,12 @@ std::int32_t ZSGETLPCONSTRAINTDATAI2(const std::int64_t* model, const std::int32
                                   nullptr);
 }
 
+std::int32_t ZSGETLPCONSTRAINTDATARANGE(const std::int64_t* model, const std::int32_t* first,
+                                        const std::int32_t* count, std::int32_t* nnz,
+                                        std::int32_t* cols, double* values) {
+    return ZSgetLPConstraintDataRange(handle(model), val(first), val(count), nnz, cols, values);
+}
+
 std::int32_t ZSGETCONSTRAINTDATAI(const std::int64_t* model, const std::int32_t* row,
                                   char* type, char* isNonlinear, double* rhs) {
     return ZSgetConstraintDatai(handle(model), val(row), type, isNonlinear, rhs);

@@ -245,6 +245,11 @@ std::int32_t ZSGETLPCONSTRAINTDATAI(const std::int64_t* model, const std::int32_
 // Only the row's nonzero count.
 std::int32_t ZSGETLPCONSTRAINTDATAI2(const std::int64_t* model, const std::int32_t* row,
                                      std::int32_t* nnz);
+// Rows *first .. *first + *count - 1 in one call: their entry counts, and (cols, values not
+// null) their entries one row after another.
+std::int32_t ZSGETLPCONSTRAINTDATARANGE(const std::int64_t* model, const std::int32_t* first,
+                                        const std::int32_t* count, std::int32_t* nnz,
+                                        std::int32_t* cols, double* values);
 std::int32_t ZSGETCONSTRAINTDATAI(const std::int64_t* model, const std::int32_t* row,
                                   char* type, char* isNonlinear, double* rhs);
 std::int32_t ZSGETQCDATA(const std::int64_t* model, std::int32_t* rows, std::int32_t* var1,

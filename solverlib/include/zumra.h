@@ -623,6 +623,11 @@ ZS_API int32_t ZSgetLPData(ZSmodel model, int32_t* objsense, double* objconst, d
 /* One row: its type, right-hand side and linear part (cols and values sized by nnz). */
 ZS_API int32_t ZSgetLPConstraintDatai(ZSmodel model, int32_t row, char* type, double* rhs,
                                       int32_t* nnz, int32_t* cols, double* values);
+/* Rows first .. first + count - 1 in one call: nnz[k] (when not null) gets row first + k's
+ * entry count; cols and values (either may be null) get their linear parts one row after
+ * another, as ZSgetLPConstraintDatai gives them, sized by the sum of the counts. */
+ZS_API int32_t ZSgetLPConstraintDataRange(ZSmodel model, int32_t first, int32_t count,
+                                          int32_t* nnz, int32_t* cols, double* values);
 /* isNonlinear: 1 when the row is not affine. */
 ZS_API int32_t ZSgetConstraintDatai(ZSmodel model, int32_t row, char* type, char* isNonlinear,
                                     double* rhs);

@@ -164,11 +164,34 @@ int32_t ZSgetLPConstraintDatai(ZSmodel handle, int32_t row, char* type, double* 
         const Row& r = m.store.rows[at(row)];
         if (type) *type = r.type;
         if (rhs) *rhs = rhsOf(r);
-        const auto entries = lpEntries(r);
-        if (nnz) *nnz = static_cast<std::int32_t>(entries.size());
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            if (cols) cols[k] = entries[k].column;
-            if (values) values[k] = entries[k].coef;
+        // Readers call this once per row of a large model: an affine row is not copied.
+        if (nnz) *nnz = static_cast<std::int32_t>(lpEntryCount(r));
+        if (cols || values) {
+            std::size_t k = 0;
+            forEachLpEntry(r, [&](const LinearTerm& t) {
+                if (cols) cols[k] = t.column;
+                if (values) values[k] = t.coef;
+                ++k;
+            });
+        }
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetLPConstraintDataRange(ZSmodel handle, int32_t first, int32_t count, int32_t* nnz,
+                                   int32_t* cols, double* values) {
+    return withModel(handle, [&](Model& m) {
+        if (first < 0 || count < 0 || count > m.store.numRows() - first) return ZS_ERR_INVALID_INDEX;
+        std::size_t k = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const Row& r = m.store.rows[at(first + i)];
+            if (nnz) nnz[i] = static_cast<std::int32_t>(lpEntryCount(r));
+            if (!cols && !values) continue;
+            forEachLpEntry(r, [&](const LinearTerm& t) {
+                if (cols) cols[k] = t.column;
+                if (values) values[k] = t.coef;
+                ++k;
+            });
         }
         return ZS_OK;
     });

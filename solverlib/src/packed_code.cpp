@@ -21,6 +21,7 @@ public:
         const auto u = static_cast<std::uint32_t>(w);
         if (pending_ > 0) {
             last_[kind_] = u;
+            seen_[kind_] = true;
             --pending_;
             return;
         }
@@ -31,8 +32,19 @@ public:
                                                               : 2;
     }
 
+    // The state after a part that starts at an instruction, from the state before it and
+    // the state the part alone leaves (seen_ tells which kinds it met).
+    static WordKinds after(const WordKinds& before, const WordKinds& part) {
+        WordKinds out = part;
+        for (int k = 0; k < 3; ++k)
+            if (!part.seen_[k]) out.last_[k] = before.last_[k];
+        for (int k = 0; k < 3; ++k) out.seen_[k] = before.seen_[k] || part.seen_[k];
+        return out;
+    }
+
 private:
     std::uint32_t last_[3] = {0, 0, 0};
+    bool seen_[3] = {false, false, false};
     int pending_ = 0;
     int kind_ = 0;
 };
@@ -69,15 +81,24 @@ namespace {
 
 // Codes words into bytes, from the given coding state.
 void packInto(std::vector<std::uint8_t>& bytes, std::span<const std::int32_t> words, WordKinds& kinds) {
+    // Written through a pointer, the room checked once a word (a word takes at most five).
+    std::size_t at = bytes.size();
+    bytes.resize(at + words.size() + words.size() / 2 + 16);
+    std::uint8_t* out = bytes.data();
     for (const std::int32_t w : words) {
+        if (bytes.size() - at < 5) {
+            bytes.resize(bytes.size() + bytes.size() / 2 + 16);
+            out = bytes.data();
+        }
         std::uint32_t z = zigzag(static_cast<std::uint32_t>(w) - kinds.reference());
         kinds.note(w);
         while (z >= 0x80) {
-            bytes.push_back(static_cast<std::uint8_t>(z | 0x80));
+            out[at++] = static_cast<std::uint8_t>(z | 0x80);
             z >>= 7;
         }
-        bytes.push_back(static_cast<std::uint8_t>(z));
+        out[at++] = static_cast<std::uint8_t>(z);
     }
+    bytes.resize(at);
 }
 
 }  // namespace
@@ -87,26 +108,35 @@ void PackedCode::assign(std::span<const std::int32_t> words, std::span<const std
         assign(words);
         return;
     }
-    // The coding state at each cut, from one light pass; then the parts side by side.
+    // The coding state at each cut: what each part leaves of each kind, found side by
+    // side, carried from part to part; then the parts are coded side by side.
     const std::size_t nparts = cuts.size() + 1;
-    std::vector<WordKinds> states(nparts);
-    {
-        WordKinds kinds;
-        std::size_t at = 0;
-        for (std::size_t k = 0; k < cuts.size(); ++k) {
-            for (; at < cuts[k]; ++at) kinds.note(words[at]);
-            states[k + 1] = kinds;
-        }
-    }
-    std::vector<std::vector<std::uint8_t>> parts(nparts);
     const auto n = static_cast<std::int64_t>(nparts);
+    const auto partOf = [&](std::size_t u) {
+        const std::size_t from = u == 0 ? 0 : cuts[u - 1];
+        const std::size_t to = u + 1 < nparts ? cuts[u] : words.size();
+        return words.subspan(from, to - from);
+    };
+    std::vector<WordKinds> left(nparts);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t k = 0; k < n; ++k) {
+        WordKinds kinds;
+        for (const std::int32_t w : partOf(static_cast<std::size_t>(k))) kinds.note(w);
+        left[static_cast<std::size_t>(k)] = kinds;
+    }
+    std::vector<WordKinds> states(nparts);
+    for (std::size_t u = 1; u < nparts; ++u) states[u] = WordKinds::after(states[u - 1], left[u - 1]);
+    std::vector<std::vector<std::uint8_t>> parts(nparts);
 #pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t k = 0; k < n; ++k) {
         const auto u = static_cast<std::size_t>(k);
-        const std::size_t from = u == 0 ? 0 : cuts[u - 1];
-        const std::size_t to = u + 1 < nparts ? cuts[u] : words.size();
-        parts[u].reserve((to - from) + (to - from) / 2 + 16);
-        packInto(parts[u], words.subspan(from, to - from), states[u]);
+        const std::span<const std::int32_t> words_u = partOf(u);
+        // A part's bytes grow in a vector of the thread's own: the parts' vectors lie side
+        // by side, and growing them in place would share their cache lines.
+        std::vector<std::uint8_t> part;
+        part.reserve(words_u.size() + words_u.size() / 2 + 16);
+        packInto(part, words_u, states[u]);
+        parts[u] = std::move(part);
     }
     std::size_t total = 0;
     for (const auto& p : parts) total += p.size();

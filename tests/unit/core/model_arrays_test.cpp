@@ -270,6 +270,32 @@ TEST_F(ModelArraysTest, GrowingVariablesMovesTheAttributeAreaToTheTop) {
     EXPECT_EQ(ints(st()->RTDATALIST)[1], 546);
 }
 
+TEST_F(ModelArraysTest, AnAttributeAreaLargerThanTheGrowthMovesOverItself) {
+    st()->GENSTATE = 0;
+    ASSERT_EQ(addVars(600), 0);
+    st()->NUMSCALARS = 10;
+    st()->NUMVECVARS = 500;  // entries 101..600, more than the 256 the tables grow by
+    declareSet(1, 5, 100);
+    ints(st()->SETVARBASE)[0] = 101;
+    for (int v = 1; v <= 10; ++v) stamp(v, v);
+    for (int v = 101; v <= 600; ++v) {
+        stamp(v, v);
+        ints(st()->VARSTAGE)[v - 1] = v;
+    }
+    ASSERT_EQ(addVars(1), 0);
+    ASSERT_EQ(st()->VARCOUNT, 856);
+    EXPECT_EQ(ints(st()->SETVARBASE)[0], 357);
+    for (int v = 1; v <= 10; ++v) expectStamp(v, v);
+    for (int v = 101; v <= 600; ++v) {
+        expectStamp(v + 256, v);
+        EXPECT_EQ(ints(st()->VARSTAGE)[v + 255], v);
+    }
+    for (int v = 11; v <= 356; ++v) {
+        expectUnset(v);
+        EXPECT_EQ(ints(st()->VARSTAGE)[v - 1], GROWLIMIT);
+    }
+}
+
 TEST_F(ModelArraysTest, VariableTablesThatCannotGrowKeepCountAndData) {
     // 300 variables take 3300 words; 556 would take 6116.
     resetPool(4 * 5000);

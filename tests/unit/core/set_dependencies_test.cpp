@@ -57,6 +57,40 @@ TEST_F(SetDependenciesTest, DenseSetHoldsEveryCombinationInOdometerOrder) {
     EXPECT_EQ(name(ab, 5), "(A2,Y)");
 }
 
+TEST_F(SetDependenciesTest, LargeDenseSetsAreTheSameForEveryThreadCount) {
+    std::vector<std::string> many;
+    for (int i = 1; i <= 12000; ++i) many.push_back("M" + std::to_string(i));
+    const std::int32_t a = primitive("A", {"A1", "A2", "A3"});
+    const std::int32_t b = primitive("B", {"X", "Y"});
+    const std::int32_t m = primitive("M", many);
+    const std::int32_t ab = derived("AB", {a, b});
+    for (const std::int32_t threads : {1, 2, 3, 8}) {
+        st()->OPTIONCOPIES.NTHRDS = threads;
+        const std::string tag = std::to_string(threads);
+        // Over primitive parents only, and over a dense derived parent.
+        const std::int32_t am = derived("AM" + tag, {a, m});
+        const std::int32_t abm = derived("ABM" + tag, {ab, m});
+        ASSERT_EQ(resolve(am), 0);
+        ASSERT_EQ(resolve(abm), 0);
+        ASSERT_EQ(count(am), 36000);
+        ASSERT_EQ(count(abm), 72000);
+        EXPECT_EQ(kind(abm), -1);
+        EXPECT_EQ(entry(&KSMTYPE::SETTUPLECAP, abm), 72000);
+        EXPECT_EQ(words(entry(&KSMTYPE::SETTUPLEBLK, abm)), 3 * 72000);
+        const Tuples two = tuples(am);
+        const Tuples three = tuples(abm);
+        for (std::int32_t i = 0; i < 72000; ++i) {
+            const std::int32_t pair = i / 12000, last = i % 12000 + 1;
+            const std::vector<std::int32_t> want{pair / 2 + 1, pair % 2 + 1, last};
+            ASSERT_EQ(three[static_cast<std::size_t>(i)], want) << threads << " threads, " << i;
+            if (i < 36000) {
+                const std::vector<std::int32_t> wantTwo{i / 12000 + 1, last};
+                ASSERT_EQ(two[static_cast<std::size_t>(i)], wantTwo) << threads << " threads";
+            }
+        }
+    }
+}
+
 TEST_F(SetDependenciesTest, EmptyParentGivesNoMembersWithoutEvaluatingTheCondition) {
     const std::int32_t a = primitive("A", {"A1", "A2"});
     const std::int32_t e = primitive("E", {});

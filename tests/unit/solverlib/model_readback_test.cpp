@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "load_helpers.h"
@@ -102,6 +103,44 @@ TEST(SolverReadback, RowsOneByOne) {
     EXPECT_EQ(nonlinear, 1);
     EXPECT_EQ(ZSgetLPConstraintDatai(s.model, 3, &type, &rhs, &nnz, cols, vals),
               ZS_ERR_INVALID_INDEX);
+}
+
+TEST(SolverReadback, RowsInOneCall) {
+    Session s;
+    ASSERT_EQ(readbackModel().load(s.model), ZS_OK);
+    // The same entries as row by row, one row after another.
+    std::vector<std::int32_t> wantCols;
+    std::vector<double> wantValues;
+    std::vector<std::int32_t> wantCounts;
+    for (std::int32_t i = 0; i < 3; ++i) {
+        std::int32_t nnz = 0, cols[3];
+        double vals[3];
+        ASSERT_EQ(ZSgetLPConstraintDatai(s.model, i, nullptr, nullptr, &nnz, cols, vals), ZS_OK);
+        wantCounts.push_back(nnz);
+        wantCols.insert(wantCols.end(), cols, cols + nnz);
+        wantValues.insert(wantValues.end(), vals, vals + nnz);
+    }
+    ASSERT_EQ(wantCounts, (std::vector<std::int32_t>{2, 2, 2}));
+    std::vector<std::int32_t> counts(3, -1), cols(6, -1);
+    std::vector<double> values(6, -1.0);
+    ASSERT_EQ(ZSgetLPConstraintDataRange(s.model, 0, 3, counts.data(), nullptr, nullptr), ZS_OK);
+    EXPECT_EQ(counts, wantCounts);
+    ASSERT_EQ(ZSgetLPConstraintDataRange(s.model, 0, 3, nullptr, cols.data(), values.data()), ZS_OK);
+    EXPECT_EQ(cols, wantCols);
+    EXPECT_EQ(values, wantValues);
+    // Rows 1 and 2 only; the nonlinear row 2 lists x1 with coefficient 0.
+    std::vector<std::int32_t> tail(4, -1);
+    std::vector<double> tailValues(4, -1.0);
+    ASSERT_EQ(ZSgetLPConstraintDataRange(s.model, 1, 2, counts.data(), tail.data(), tailValues.data()), ZS_OK);
+    EXPECT_EQ(tail, std::vector<std::int32_t>(wantCols.begin() + 2, wantCols.end()));
+    EXPECT_EQ(tailValues, std::vector<double>(wantValues.begin() + 2, wantValues.end()));
+    EXPECT_EQ(tailValues[2], 0.0);
+    // Nothing to read is no error; a range beyond the rows is.
+    EXPECT_EQ(ZSgetLPConstraintDataRange(s.model, 3, 0, nullptr, nullptr, nullptr), ZS_OK);
+    for (const auto& [first, count] : {std::pair{-1, 1}, std::pair{2, 2}, std::pair{0, -1}, std::pair{4, 0}})
+        EXPECT_EQ(ZSgetLPConstraintDataRange(s.model, first, count, counts.data(), nullptr, nullptr),
+                  ZS_ERR_INVALID_INDEX)
+            << first << " " << count;
 }
 
 TEST(SolverReadback, QuadraticTerms) {
