@@ -416,6 +416,7 @@ void openLoop(ExecContext& ctx) {
             w->opened = true;
             w->setupIp = ctx.ip - 1;
             w->rowOpen = ctx.rowOpen;
+            w->marksAtOpen = ctx.marks;
             if (ctx.nloops != 1 || w->from < 1 || w->from > w->to || w->to > size) {
                 w->broken = true;
             } else {
@@ -604,6 +605,8 @@ void closeLoop(ExecContext& ctx) {
     }
     const SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
     ctx.nframe = std::max(0, ctx.nframe - std::abs(loop.step));
+    if (MemberWindow* w = ctx.window; w != nullptr && w->opened && ctx.nloops == 1 && w->marksAtClose < 0)
+        w->marksAtClose = ctx.marks;
     --ctx.nloops;
 }
 

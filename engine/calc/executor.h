@@ -94,6 +94,8 @@ struct MemberWindow {
     std::int32_t from = 0, to = 0;
     std::int32_t setupIp = 0;
     bool opened = false, rowOpen = false, broken = false;
+    // Inside a row: the row's marked variables when the loop opened and when it closed.
+    std::int32_t marksAtOpen = -1, marksAtClose = -1;
 };
 
 // The arguments of XECUTES_P after the code array, as the run sees them.

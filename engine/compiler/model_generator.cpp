@@ -1,6 +1,8 @@
 #include "engine/compiler/model_generator.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,10 @@
 #include "engine/core/runtime_prompts.h"
 #include "engine/core/set_dependencies.h"
 #include "engine/core/symbol_tables.h"
+#include "engine/eval/kernels/page_prefault.h"
 #include "engine/generate/scalar_store.h"
 #include "engine/generate/structural_analyser.h"
+#include "engine/generate/thread_count.h"
 #include "engine/messages/errmsh.h"
 #include "engine/messages/message_format.h"
 #include "engine/solver/solver_environment.h"
@@ -132,7 +136,11 @@ bool keepFixedInRowLists(std::int32_t* pool, KSMTYPE* state) {
 // Parameters (status 5 and 6) move to the end of the column list, the first one last.
 void parametersToEnd(std::int32_t* pool, KSMTYPE* state) {
     const std::int32_t n = state->NUMVARSTOTAL - state->GENBASE;
-    std::vector<std::int32_t> order(static_cast<std::size_t>(n > 0 ? n : 0));
+    // Every entry is written below: no zeros first, and a large list backed in parallel.
+    const auto size = static_cast<std::size_t>(n > 0 ? n : 0);
+    const auto order = std::make_unique_for_overwrite<std::int32_t[]>(std::max<std::size_t>(size, 1));
+    if (size > (std::size_t{1} << 16))
+        prefaultPages(order.get(), size * sizeof(std::int32_t), GETNUMTHREADS(state));
     std::int32_t* map = elems<std::int32_t>(pool, state, state->COLVARMAP);
     std::int32_t* colPos = elems<std::int32_t>(pool, state, state->VARCOLPOS);
     const std::int32_t* status = elems<std::int32_t>(pool, state, state->VARSTATUS);
@@ -194,6 +202,9 @@ Attempt generateOnce(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub, std
         std::int32_t* colPos = elems<std::int32_t>(pool, state, state->VARCOLPOS);
         std::int32_t* status = elems<std::int32_t>(pool, state, state->VARSTATUS);
         std::int32_t* intFlags = elems<std::int32_t>(pool, state, state->VARINTBLK);
+        // Each variable's own entries only: a large model's are set on all threads.
+        const std::int32_t threads = GETNUMTHREADS(state);
+#pragma omp parallel for schedule(static) num_threads(threads) if (nv > (1 << 16) && threads > 1)
         for (std::int32_t v = 1; v <= nv; ++v) {
             map[v - 1] = v;
             colPos[v - 1] = v;

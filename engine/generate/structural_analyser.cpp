@@ -501,15 +501,40 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
             lists[k].push_back(heapWord(a.work[k], 1));
         lists[FRAMES].assign(frameA.begin(), frameA.end());
         lists[FRAMEENDS].push_back(frames(a));
-        std::vector<std::int8_t> seen(static_cast<std::size_t>(s_->NUMVARSTOTAL) + 2, 0);
+        // The row's variables in the order of first use of one pass: those marked before
+        // the loop (the same in every part), the loop's in member order, then those the
+        // code after the loop marks (the last part shows every one the others did not).
+        const std::int32_t before = parts.front().window.marksAtOpen;
         for (const LoopPart& part : parts) {
-            for (const std::int32_t v : used(part.result, VARS, vars(part.result))) {
+            const calc::MemberWindow& w = part.window;
+            if (w.marksAtOpen != before || w.marksAtClose < w.marksAtOpen ||
+                w.marksAtClose > vars(part.result))
+                return false;
+        }
+        std::vector<std::int8_t> seen(static_cast<std::size_t>(s_->NUMVARSTOTAL) + 2, 0);
+        const auto take = [&](std::span<const std::int32_t> list) {
+            for (const std::int32_t v : list) {
                 if (v < 1 || v > s_->NUMVARSTOTAL + 1) return false;
                 if (seen[static_cast<std::size_t>(v)] != 0) continue;
                 seen[static_cast<std::size_t>(v)] = 1;
                 lists[VARS].push_back(v);
             }
+            return true;
+        };
+        const auto all = [&](const LoopPart& part) { return used(part.result, VARS, vars(part.result)); };
+        if (!take(all(parts.front()).first(static_cast<std::size_t>(before)))) return false;
+        for (const LoopPart& part : parts) {
+            const auto list = all(part);
+            const auto loop = list.subspan(static_cast<std::size_t>(before),
+                                           static_cast<std::size_t>(part.window.marksAtClose - before));
+            if (!take(loop)) return false;
         }
+        const auto last = all(parts.back());
+        if (!take(last.subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)))) return false;
+        // The prefix must be the same in every part.
+        const auto prefix = all(parts.front()).first(static_cast<std::size_t>(before));
+        for (const LoopPart& part : parts)
+            if (!std::equal(prefix.begin(), prefix.end(), all(part).begin())) return false;
         lists[VARCOUNTS].push_back(static_cast<std::int32_t>(lists[VARS].size()));
         out.objective = a.objective;
     } else {

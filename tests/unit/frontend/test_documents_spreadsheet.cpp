@@ -134,12 +134,21 @@ class SpreadsheetCommands : public FrameTest {
     timer->setInterval(10);
     auto ticks = std::make_shared<int>(0);
     std::string book = book_;
-    QObject::connect(timer, &QTimer::timeout, [timer, ticks, book, range] {
+    auto answered = std::make_shared<QPointer<QFileDialog>>();
+    QObject::connect(timer, &QTimer::timeout, [timer, ticks, book, range, answered] {
       QWidget* w = QApplication::activeModalWidget();
       if (w && w->isVisible()) {
         if (auto* files = qobject_cast<QFileDialog*>(w)) {
-          files->selectFile(QString::fromStdString(book));
-          static_cast<QDialog*>(files)->accept();
+          // The workbook is chosen once: choosing it again at every tick restarts the
+          // dialog's reading of the folder, and on a loaded machine its accept would then
+          // never see the file. A dialog still open at the next tick is closed as accepted.
+          if (answered->data() != files) {
+            *answered = files;
+            files->selectFile(QString::fromStdString(book));
+            static_cast<QDialog*>(files)->accept();
+          } else {
+            static_cast<QDialog*>(files)->done(QDialog::Accepted);
+          }
         } else if (auto* ranges = qobject_cast<CRangeNamesDlg*>(w)) {
           ranges->Combo()->setEditText(QString::fromStdString(range));
           ranges->accept();

@@ -38,8 +38,8 @@ TEST_F(LongRows, TheSameStoreForEveryThreadCount) {
 
 // Statements whose first loop is long are analysed in member windows on all threads and
 // their rows are walked in ranges: a loop of rows (with a condition, named rows, a long
-// sum inside each row), a long sum in one row, and a loop whose condition reads a value
-// fixed in an earlier pass, which must be analysed whole.
+// sum inside each row), a long sum in one row between other terms, and a loop whose
+// condition reads a value fixed in an earlier pass, which must be analysed whole.
 const char* const kLongLoops =
     "MODEL:\n"
     "SETS:\n"
@@ -47,7 +47,7 @@ const char* const kLongLoops =
     "T /1..40/;\n"
     "P(S, T): W;\n"
     "ENDSETS\n"
-    "MIN = @SUM(P(I, J): (I + J) * W(I, J)) + @SUM(S(I): Y(I));\n"
+    "MIN = 2 * Z(5) + @SUM(P(I, J): (I + J) * W(I, J)) + @SUM(S(I): Y(I) + W(I, 1)) + Z(3);\n"
     "@FOR(S(I) | I #NE# 7: [CAP] @SUM(T(J): W(I, J)) <= 10 + I);\n"
     "@FOR(S(I): Y(I) - 2 * Z(I) >= I / 4);\n"
     "Z(1) = 3;\n"
