@@ -6,8 +6,6 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -161,7 +159,13 @@ bool CTextView::OnCommand(int id) {
     case ID_EDIT_PASTE: paste(); return true;
     case ID_EDIT_UNDO: undo(); return true;
     case ID_EDIT_REDO: redo(); return true;
-    case ID_EDIT_FIND: OnFind(); return true;
+    case ID_EDIT_FIND:
+    case ID_EDIT_REPLACE:
+      if (g_pMainFrame) g_pMainFrame->ShowFindReplace(id == ID_EDIT_REPLACE);
+      return true;
+    case ID_EDIT_REPEAT:
+      if (g_pMainFrame) g_pMainFrame->FindNextText();
+      return true;
     case ID_EDIT_GOTO_LINE: {
       CGoToDlg dialog(this, textCursor().blockNumber() + 1, document()->blockCount());
       if (dialog.DoModal() == IDOK) GoToLine(dialog.m_nLine);
@@ -189,20 +193,6 @@ bool CTextView::OnCommand(int id) {
   }
   if (m_pDocument) return m_pDocument->OnCommand(id);
   return false;
-}
-
-void CTextView::OnFind() {
-  bool ok = false;
-  QString text = QInputDialog::getText(this, QStringLiteral("Find"), QStringLiteral("Fi&nd what:"),
-                                       QLineEdit::Normal, m_strLastFind, &ok);
-  if (!ok || text.isEmpty()) return;
-  m_strLastFind = text;
-  if (!find(text)) {
-    // From the top once more before giving up.
-    QTextCursor top(document());
-    setTextCursor(top);
-    find(text);
-  }
 }
 
 bool CTextView::MatchParenthesis() {

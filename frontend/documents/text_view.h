@@ -54,7 +54,4 @@ class CTextView : public QPlainTextEdit {
   int m_bLinePending = 0;
   std::string m_strPendingLine;
   int m_bRecolorPending = 0;
-  QString m_strLastFind;
-
-  void OnFind();
 };

@@ -19,6 +19,8 @@ const char* commandText(int id) {
     case ID_EDIT_UNDO: return "Undo";
     case ID_EDIT_REDO: return "Redo";
     case ID_EDIT_FIND: return "Find";
+    case ID_EDIT_REPEAT: return "Find Next";
+    case ID_EDIT_REPLACE: return "Replace";
     case ID_EDIT_GOTO_LINE: return "Go To Line";
     case ID_EDIT_MATCH_PAREN: return "Match Parenthesis";
     case 32833: return "Solve";

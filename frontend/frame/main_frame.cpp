@@ -18,9 +18,12 @@
 #include <QThread>
 #include <QToolBar>
 
+#include <utility>
+
 #include "engine/core/command_processor.h"
 #include "engine/reports/value_access.h"
 #include "frontend/app/kesmo_app.h"
+#include "frontend/dialogs/kbest_window.h"
 #include "frontend/charts/stat_dlg.h"
 #include "frontend/dialogs/help_viewer.h"
 #include "frontend/dialogs/parameter_snapshot.h"
@@ -131,6 +134,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 CMainFrame::~CMainFrame() {
   // The closing document windows must not reach a frame that is going.
   disconnect(m_pMdiArea, nullptr, this, nullptr);
+  // Nor the Find and Replace windows, which ask the frame for its active view.
+  delete m_pFindDlg.data();
+  delete m_pReplaceDlg.data();
   EndProgress();
   m_timer.stop();
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
@@ -139,6 +145,10 @@ CMainFrame::~CMainFrame() {
 int CMainFrame::OnCreate() {
   BuildToolBar();
   if (!m_pToolBar) return -1;
+  // The edit commands beside Find that the toolbar does not show.
+  for (auto [id, text] :
+       {std::pair{ID_EDIT_REPEAT, "Find Next"}, std::pair{ID_EDIT_REPLACE, "Replace"}})
+    CommandAction(id, QString::fromLatin1(text))->setStatusTip(QString::fromLatin1(text));
   m_pToolBar->setVisible(snapshotValue(kParamToolbar, 1) != 0);
   // Solve and Browser start pressed and disabled; the first state update sets them.
   for (int id : {ID_SOLVE, ID_BROWSER}) {
@@ -331,9 +341,39 @@ QMdiSubWindow* CMainFrame::GetActiveChild() const {
 }
 
 void CMainFrame::CloseModelessDialogs(int hideStatus) {
+  for (CFindReplaceDlg* dialog : {m_pFindDlg.data(), m_pReplaceDlg.data()})
+    if (dialog) dialog->close();
   CKESMOApp* app = CKESMOApp::Instance();
   if (!app) return;
+  if (app->m_pKBestWnd) app->m_pKBestWnd->hide();
   if (hideStatus && app->m_pStatusWnd) app->m_pStatusWnd->OnCancel();
+}
+
+void CMainFrame::ShowFindReplace(bool replace) {
+  QPointer<CFindReplaceDlg>& dialog = replace ? m_pReplaceDlg : m_pFindDlg;
+  if (!dialog) {
+    dialog = new CFindReplaceDlg(!replace, &m_findSettings,
+                                 [this]() -> QPlainTextEdit* { return ActiveTextView(); }, this);
+    // Closing the window of one, or opening it, changes whether Close All applies.
+    connect(dialog, &QDialog::finished, this, [this] { UpdateCommandStates(); });
+  }
+  dialog->ShowFor(ActiveTextView());
+  UpdateCommandStates();
+}
+
+void CMainFrame::FindNextText() {
+  CTextView* view = ActiveTextView();
+  if (m_findSettings.m_strFind.isEmpty()) {
+    ShowFindReplace(false);
+    return;
+  }
+  FindInText(view, m_findSettings);
+}
+
+int CMainFrame::IsFindReplaceOpen() const {
+  for (const CFindReplaceDlg* dialog : {m_pFindDlg.data(), m_pReplaceDlg.data()})
+    if (dialog && dialog->isVisible()) return 1;
+  return 0;
 }
 
 void CMainFrame::SetToolbarEnabled(int enable) {
@@ -485,7 +525,7 @@ CMainFrame::CommandState CMainFrame::QueryCommandState(int id) const {
   } else if (id == ID_WINDOW_COMMAND || id == ID_INSERT_OBJECT || id == ID_FILE_SAVE_AS) {
     s.enabled = true;
   } else if (id == ID_WINDOW_CLOSE_ALL) {
-    s.enabled = children > 0 || statusWindowVisible();
+    s.enabled = children > 0 || statusWindowVisible() || IsFindReplaceOpen() == 1;
   } else if (id == ID_WINDOW_PREVIOUS || id == ID_WINDOW_TILE_HORZ) {
     s.enabled = children > 1;
   } else if (id == ID_BROWSER) {

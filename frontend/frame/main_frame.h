@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <map>
 
+#include "frontend/dialogs/find_replace.h"
+
 class CKESMOStatBar;
 class CTextDoc;
 class CTextView;
@@ -29,6 +31,8 @@ inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_FIND = 57636;
+inline constexpr int ID_EDIT_REPEAT = 57640;
+inline constexpr int ID_EDIT_REPLACE = 57641;
 inline constexpr int ID_EDIT_PASTE = 57637;
 inline constexpr int ID_EDIT_PASTE_SPECIAL = 57639;
 inline constexpr int ID_EDIT_UNDO = 57643;
@@ -91,6 +95,16 @@ class CMainFrame : public QMainWindow {
   int CountChildWindows() const;
   QMdiSubWindow* GetActiveChild() const;
   void CloseModelessDialogs(int hideStatus);
+  // The program's own Find window (replace false) or Replace window over the active text
+  // view; one of each at most, made on first use.
+  void ShowFindReplace(bool replace);
+  // Repeats the last search in the active text view; opens the Find window without one.
+  void FindNextText();
+  // 1 while the Find or the Replace window is open.
+  int IsFindReplaceOpen() const;
+  CFindReplaceDlg* GetFindReplaceDlg(bool replace) const {
+    return replace ? m_pReplaceDlg.data() : m_pFindDlg.data();
+  }
   void SetToolbarEnabled(int enable);
   int CanRunModelCommand() const;
   int IsModelViewActive() const;
@@ -157,6 +171,9 @@ class CMainFrame : public QMainWindow {
   QToolBar* m_pToolBar = nullptr;
   QTimer m_timer;
   std::map<int, QAction*> m_actions;
+  CFindSettings m_findSettings;
+  QPointer<CFindReplaceDlg> m_pFindDlg;
+  QPointer<CFindReplaceDlg> m_pReplaceDlg;
   bool m_bStarted = false;
   bool m_bDestroyed = false;
 };
