@@ -399,10 +399,8 @@ void ExecContext::endStatement(bool skipRow) {
 
 namespace calc {
 
-namespace {
-
-void execute(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, const ExecArgs& args,
-             MemberWindow* window) {
+void executeStatement(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, const ExecArgs& args,
+                      MemberWindow* window) {
     *args.failed = 0;
     *args.numdef = 0;
     *args.counter11 = 0;
@@ -429,8 +427,6 @@ void execute(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, const ExecA
     }
 }
 
-}  // namespace
-
 bool windowSafeOp(std::int32_t op) {
     if (op < OPCODE_MIN || op > OPCODE_MAX) return false;
     if (kFamilies[static_cast<std::size_t>(op - OPCODE_MIN)] == Family::Core)
@@ -442,11 +438,6 @@ bool windowSafeOp(std::int32_t op) {
     default:
         return false;
     }
-}
-
-void executeWindow(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, const ExecArgs& args,
-                   MemberWindow& window) {
-    execute(pool, state, code, args, &window);
 }
 
 }  // namespace calc
@@ -467,7 +458,7 @@ void XECUTES_P(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, std::int3
                               counter12, option,  result,    counter15,
                               {work0, work1, work2, work3, work4, work5, work6, work7, work8, work9},
                               sourceLine, record,  errnum};
-    calc::execute(pool, state, code, args, nullptr);
+    calc::executeStatement(pool, state, code, args, nullptr);
 }
 
 void CODEBASE(KSMTYPE* state, std::int64_t* base) {

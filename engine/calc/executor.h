@@ -347,9 +347,10 @@ void storeAssignment(ExecContext& ctx);
 // Whether a statement of such operations only may be walked in windows: each member's
 // work stays with the member (no declarations, functions, set changes or procedures).
 bool windowSafeOp(std::int32_t op);
-// XECUTES_P over one window of the statement's first loop (model mode).
-void executeWindow(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, const ExecArgs& args,
-                   MemberWindow& window);
+// XECUTES_P with its arguments gathered; with a window (model mode) the run walks only
+// that part of the statement's first loop.
+void executeStatement(std::int32_t* pool, KSMTYPE* state, std::int32_t* code, const ExecArgs& args,
+                      MemberWindow* window);
 
 }  // namespace calc
 

@@ -159,22 +159,6 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
     return 0;
 }
 
-// Words from..to-1 of row r into SCINSTR from `start` + from on, each PUSHNUM operand
-// moved by `shift`; from and to are instruction boundaries.
-void copyWords(const RowLists& r, std::int32_t from, std::int32_t to, std::int32_t start,
-               std::int32_t shift, std::int32_t* out) {
-    const std::int32_t* in = heapElems<std::int32_t>(r.code);
-    std::int32_t k = from;
-    while (k < to) {
-        const std::int32_t w = in[k];
-        out[start - 1 + k] = w;
-        ++k;
-        const std::int32_t extra = scode::operandWords(w);
-        for (std::int32_t j = 0; j < extra && k < to; ++j, ++k)
-            out[start - 1 + k] = w == scode::PUSHNUM ? in[k] + shift : in[k];
-    }
-}
-
 // A part of one row's lists to copy: its first word and constant (the row's own
 // position for the first part) and the next part's.
 struct CopyPart {
@@ -271,7 +255,8 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>&
         const std::int32_t i = part.row;
         const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
         const std::size_t iu = static_cast<std::size_t>(i);
-        copyWords(r, part.words, part.wordsEnd, wordStart[iu], numStart[iu] - 1, words);
+        scode::copyShiftingConstants(heapElems<std::int32_t>(r.code), part.words, part.wordsEnd,
+                                     numStart[iu] - 1, words + (wordStart[iu] - 1 + part.words));
         if (part.numsEnd > part.nums)
             std::copy(heapElems<double>(r.nums) + part.nums, heapElems<double>(r.nums) + part.numsEnd,
                       numbers + (numStart[iu] - 1 + part.nums));

@@ -1271,21 +1271,6 @@ struct RangeWalk {
     }
 };
 
-// Words from..to-1 of a range walk, each PUSHNUM operand moved by shift.
-std::int32_t* copyRange(const RangeWalk& r, std::int32_t from, std::int32_t to, std::int32_t shift,
-                        std::int32_t* out) {
-    const std::int32_t* in = heapElems<std::int32_t>(r.code);
-    std::int32_t k = from;
-    while (k < to) {
-        const std::int32_t w = in[k++];
-        *out++ = w;
-        const std::int32_t extra = scode::operandWords(w);
-        for (std::int32_t j = 0; j < extra && k < to; ++j, ++k)
-            *out++ = w == scode::PUSHNUM ? in[k] + shift : in[k];
-    }
-    return out;
-}
-
 }  // namespace
 
 std::int32_t splitMembers(std::int32_t* pool, const KSMTYPE* state, std::int32_t row) {
@@ -1385,7 +1370,8 @@ std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row
         const RangeWalk& r = parts[u];
         const std::int32_t lo = numsFrom(k), hi = numsTo(k);
         const auto placed = static_cast<std::int32_t>(numAt[u]);
-        copyRange(r, wordsFrom(k), wordsTo(k), placed - lo, w + wordAt[u]);
+        scode::copyShiftingConstants(heapElems<std::int32_t>(r.code), wordsFrom(k), wordsTo(k),
+                                     placed - lo, w + wordAt[u]);
         if (hi > lo) std::copy(heapElems<double>(r.nums) + lo, heapElems<double>(r.nums) + hi, c + placed);
     }
     *nwords = static_cast<std::int32_t>(words);

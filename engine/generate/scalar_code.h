@@ -28,4 +28,17 @@ constexpr std::int32_t operandWords(std::int32_t c) {
     }
 }
 
+// Words in[from..to) into out, each PUSHNUM operand moved by shift: a row's constants
+// move so when its words join others. from is an instruction start.
+inline void copyShiftingConstants(const std::int32_t* in, std::int32_t from, std::int32_t to,
+                                  std::int32_t shift, std::int32_t* out) {
+    std::int32_t k = from;
+    while (k < to) {
+        const std::int32_t w = in[k++];
+        *out++ = w;
+        const std::int32_t extra = operandWords(w);
+        for (std::int32_t j = 0; j < extra && k < to; ++j, ++k) *out++ = w == PUSHNUM ? in[k] + shift : in[k];
+    }
+}
+
 }  // namespace scode

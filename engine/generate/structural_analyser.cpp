@@ -154,6 +154,8 @@ private:
 
     void setDoneMarks(std::int32_t nsub, const std::int32_t* sublist);
     bool symbolicExecution();
+    std::int32_t runExpression(std::int32_t i, ExprResult& r, ERRSTATERECORD& record,
+                               calc::MemberWindow* window);
     // Expressions whose first loop is long are walked in member windows on all threads
     // before the expressions are spread over them; merged_[i] marks one whose joined
     // result is in results_[i].
@@ -248,25 +250,12 @@ void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int
         std::int32_t* start = starts_.data();
         if (start[i - 1] < 0) {
             if (s_->TRACELEVEL > 0) r.trace.push_back("PERFORM SYM EXEC FOR EXP: " + std::to_string(i));
-            std::int32_t first = std::abs(start[i - 1]);
-            std::int32_t last = ends_[static_cast<std::size_t>(i)];
-            std::int32_t mode = MODEL_MODE, numdef = 0, c15 = 0, errnum = 0;
-            double result = 0;
             ERRSTATERECORD& record = records[static_cast<std::size_t>(i)];
             CLEARERRSTATE(&record);
             auto& w = r.work;
-            if (merged_[static_cast<std::size_t>(i)] != 0) {
-                // Walked in parts already: the joined result stands for the run.
-                numdef = r.numdef;
-            } else {
-                const deferredwarn::Scope warnings(r.warnings);
-                XECUTES_P(pool_, s_, pool_, &first, &last, &mode, &r.unfinished, &numdef,
-                          &markArrays_[static_cast<std::size_t>(tid)].address,
-                          &markLists_[static_cast<std::size_t>(tid)].address, &r.objective,
-                          &r.deferred, &pass_, &result, &c15, &w[0], &w[1], &w[2], &w[3], &w[4],
-                          &w[5], &w[6], &w[7], &w[8], &w[9], &r.line, &record, &errnum);
-            }
-            r.numdef = numdef;
+            // An expression walked in parts already has its joined result.
+            std::int32_t errnum = merged_[static_cast<std::size_t>(i)] != 0 ? 0 : runExpression(i, r, record, nullptr);
+            const std::int32_t numdef = r.numdef;
             r.error = errnum;
             if (s_->TRACELEVEL > 0) {
                 r.trace.push_back("BACK FROM XECUTES_P, NEXP, NERR2, NUMDEF= " + std::to_string(i) + " " +
@@ -424,23 +413,8 @@ void Analyser::walkLongLoops() {
 #pragma omp parallel for schedule(dynamic, 1) num_threads(allThreads_)
     for (std::int32_t k = 0; k < nparts; ++k) {
         LoopPart& part = parts[static_cast<std::size_t>(k)];
-        const std::int32_t i = part.expr;
-        const std::int32_t tid = omp_get_thread_num();
-        std::int32_t first = std::abs(starts_[static_cast<std::size_t>(i - 1)]);
-        std::int32_t last = ends_[static_cast<std::size_t>(i)];
-        std::int32_t mode = MODEL_MODE, c15 = 0;
-        double result = 0;
         CLEARERRSTATE(&part.record);
-        ExprResult& r = part.result;
-        auto& w = r.work;
-        const deferredwarn::Scope warnings(r.warnings);
-        const calc::ExecArgs args{&first, &last, &mode, &r.unfinished, &r.numdef,
-                                  &markArrays_[static_cast<std::size_t>(tid)].address,
-                                  &markLists_[static_cast<std::size_t>(tid)].address, &r.objective,
-                                  &r.deferred, &pass_, &result, &c15,
-                                  {&w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6], &w[7], &w[8], &w[9]},
-                                  &r.line, &part.record, &part.errnum};
-        calc::executeWindow(pool_, s_, pool_, args, part.window);
+        part.errnum = runExpression(part.expr, part.result, part.record, &part.window);
     }
     // Each expression's parts are joined on a thread of their own.
     std::vector<std::size_t> groupStart;
@@ -577,6 +551,26 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
     out.trace.clear();
     out.warnings.clear();
     return true;
+}
+
+// Runs expression i, whole or one window of its first loop, into r on this thread's mark
+// arrays; its error number.
+std::int32_t Analyser::runExpression(std::int32_t i, ExprResult& r, ERRSTATERECORD& record,
+                                     calc::MemberWindow* window) {
+    const auto tid = static_cast<std::size_t>(omp_get_thread_num());
+    std::int32_t first = std::abs(starts_[static_cast<std::size_t>(i - 1)]);
+    std::int32_t last = ends_[static_cast<std::size_t>(i)];
+    std::int32_t mode = MODEL_MODE, c15 = 0, errnum = 0;
+    double result = 0;
+    auto& w = r.work;
+    const deferredwarn::Scope warnings(r.warnings);
+    const calc::ExecArgs args{&first, &last, &mode, &r.unfinished, &r.numdef,
+                              &markArrays_[tid].address, &markLists_[tid].address, &r.objective,
+                              &r.deferred, &pass_, &result, &c15,
+                              {&w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6], &w[7], &w[8], &w[9]},
+                              &r.line, &record, &errnum};
+    calc::executeStatement(pool_, s_, pool_, args, window);
+    return errnum;
 }
 
 bool Analyser::symbolicExecution() {

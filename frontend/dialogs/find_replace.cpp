@@ -192,6 +192,13 @@ bool CFindReplaceDlg::TakeSettings() {
   return !m_pSettings->m_strFind.isEmpty();
 }
 
+QPlainTextEdit* CFindReplaceDlg::TakeSettingsAndTarget() {
+  if (!TakeSettings()) return nullptr;
+  QPlainTextEdit* edit = m_target ? m_target() : nullptr;
+  if (!edit) QApplication::beep();
+  return edit;
+}
+
 void CFindReplaceDlg::UpdateButtons() {
   bool any = !m_findEdit->text().isEmpty();
   for (QWidget* b : {m_findButton, m_replaceButton, m_replaceAllButton})
@@ -199,12 +206,8 @@ void CFindReplaceDlg::UpdateButtons() {
 }
 
 void CFindReplaceDlg::OnFindNext() {
-  if (!TakeSettings()) return;
-  QPlainTextEdit* edit = m_target ? m_target() : nullptr;
-  if (!edit) {
-    QApplication::beep();
-    return;
-  }
+  QPlainTextEdit* edit = TakeSettingsAndTarget();
+  if (!edit) return;
   CFindSettings search = *m_pSettings;
   // The Replace window always searches down.
   if (!m_bFindOnly) search.m_bDown = true;
@@ -212,21 +215,13 @@ void CFindReplaceDlg::OnFindNext() {
 }
 
 void CFindReplaceDlg::OnReplace() {
-  if (!TakeSettings()) return;
-  QPlainTextEdit* edit = m_target ? m_target() : nullptr;
-  if (!edit) {
-    QApplication::beep();
-    return;
-  }
+  QPlainTextEdit* edit = TakeSettingsAndTarget();
+  if (!edit) return;
   ReplaceInText(edit, *m_pSettings);
 }
 
 void CFindReplaceDlg::OnReplaceAll() {
-  if (!TakeSettings()) return;
-  QPlainTextEdit* edit = m_target ? m_target() : nullptr;
-  if (!edit) {
-    QApplication::beep();
-    return;
-  }
+  QPlainTextEdit* edit = TakeSettingsAndTarget();
+  if (!edit) return;
   ReplaceAllInText(edit, *m_pSettings);
 }

@@ -62,6 +62,9 @@ class CFindReplaceDlg : public QDialog {
 
  private:
   bool TakeSettings();
+  // The settings taken and the text window to act on; nullptr (with a beep when there is
+  // no window) when there is nothing to do.
+  QPlainTextEdit* TakeSettingsAndTarget();
   void UpdateButtons();
 
   bool m_bFindOnly;

@@ -440,10 +440,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     ModelStore& store = model.store;
     if (std::int32_t rc = setColumns(store, nvars, vartype, varval, lwrbnd, uprbnd)) return rc;
     (void)varindex;  // its length is the caller's business; the lists say which columns occur
-    store.numbers.reserve(static_cast<std::size_t>(std::max(nnums, 0)));
-    if (nnums > (1 << 16))
-        prefaultPages(store.numbers.data(), store.numbers.capacity() * sizeof(double),
-                      omp_get_max_threads());
+    reserveBacked(store.numbers, static_cast<std::size_t>(std::max(nnums, 0)));
     store.numbers.assign(numval, numval + nnums);
 
     const auto words = view(code, lsize);

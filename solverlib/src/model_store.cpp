@@ -2,10 +2,6 @@
 // linear data.
 #include "model_store.h"
 
-#include <omp.h>
-
-#include "engine/eval/kernels/page_prefault.h"
-
 #include <algorithm>
 
 #include "solverlib/include/zumra.h"
@@ -35,19 +31,6 @@ void Row::linearBounds(double& lo, double& hi) const {
             break;
     }
 }
-
-namespace {
-
-// A large model's column lists are backed on all threads before they are first written.
-template <class T>
-void reserveBacked(std::vector<T>& v, std::size_t size) {
-    constexpr std::size_t kLarge = std::size_t{1} << 18;
-    if (size < kLarge || v.capacity() >= size) return;
-    v.reserve(size);
-    prefaultPages(v.data(), v.capacity() * sizeof(T), omp_get_max_threads());
-}
-
-}  // namespace
 
 void ModelStore::resizeColumns(std::int32_t n) {
     const auto size = static_cast<std::size_t>(std::max(n, 0));

@@ -2,6 +2,8 @@
 // the objective, special sets, semicontinuous data, starts and priorities.
 #pragma once
 
+#include <omp.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/eval/kernels/page_prefault.h"
 #include "packed_code.h"
 
 namespace zumra {
@@ -132,6 +135,16 @@ struct ModelContent {
                nonlinearRows == 0;
     }
 };
+
+// Room for `size` entries in v, backed on all threads when there are many: a large
+// model's lists are first written on one thread.
+template <class T>
+void reserveBacked(std::vector<T>& v, std::size_t size) {
+    constexpr std::size_t kLarge = std::size_t{1} << 16;
+    if (v.capacity() >= size) return;
+    v.reserve(size);
+    if (size >= kLarge) prefaultPages(v.data(), v.capacity() * sizeof(T), omp_get_max_threads());
+}
 
 struct ModelStore {
     static constexpr double notGiven = std::numeric_limits<double>::quiet_NaN();

@@ -39,15 +39,19 @@ protected:
 
     void TearDown() override { RLSSCALARINS(s.pool(), s.state()); }
 
-    GeneratedStore generate(const std::string& text, std::int32_t threads) {
+    void run(const std::string& text, std::int32_t threads, std::int32_t trace) {
         st.OPTIONCOPIES.MREGEN = 2;
         st.OPTIONCOPIES.NTHRDS = threads;
-        st.TRACELEVEL = 1;  // keeps the store to compare
+        st.TRACELEVEL = trace;
         std::int32_t n = static_cast<std::int32_t>(text.size());
         LOADMODEL(s.pool(), s.state(), text.c_str(), &n);
         std::int32_t nsub = 0, compiled = 0, skip = 0, mode = 0;
         EXPECT_EQ(GENMODEL(s.pool(), s.state(), &nsub, nullptr, &compiled, &skip, &mode), -1)
             << testhost::output();
+    }
+
+    GeneratedStore generate(const std::string& text, std::int32_t threads) {
+        run(text, threads, 1);  // tracing keeps the store to compare
         GeneratedStore g;
         g.rows = st.LASTGENROW;
         g.columns = st.COLCOUNT;
@@ -67,14 +71,7 @@ protected:
     }
 
     LoadedModel generateLoaded(const std::string& text, std::int32_t threads) {
-        st.OPTIONCOPIES.MREGEN = 2;
-        st.OPTIONCOPIES.NTHRDS = threads;
-        st.TRACELEVEL = 0;
-        std::int32_t n = static_cast<std::int32_t>(text.size());
-        LOADMODEL(s.pool(), s.state(), text.c_str(), &n);
-        std::int32_t nsub = 0, compiled = 0, skip = 0, mode = 0;
-        EXPECT_EQ(GENMODEL(s.pool(), s.state(), &nsub, nullptr, &compiled, &skip, &mode), -1)
-            << testhost::output();
+        run(text, threads, 0);
         LoadedModel m;
         EXPECT_EQ(ensureReadBack(s.pool(), s.state()), 0);
         m.rows = st.RBROWS;
