@@ -14,7 +14,7 @@
 #include "engine/core/model_arrays.h"
 #include "engine/core/set_tables.h"
 #include "engine/eval/evaluator_support.h"
-#include "engine/eval/kernels/division.h"
+#include "numerics/division.h"
 #include "engine/messages/message_format.h"
 #include "engine/reports/solution_values.h"
 

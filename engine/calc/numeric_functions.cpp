@@ -9,8 +9,8 @@
 #include "engine/compiler/instruction_code.h"
 #include "engine/eval/value_services.h"
 
-#include "engine/eval/kernels/inverse_and_rounding.h"
-#include "engine/eval/kernels/language_arithmetic.h"
+#include "numerics/inverse_and_rounding.h"
+#include "numerics/language_arithmetic.h"
 
 namespace calc {
 namespace {

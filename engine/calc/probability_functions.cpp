@@ -5,10 +5,10 @@
 
 #include "engine/calc/function_rules.h"
 #include "engine/compiler/instruction_code.h"
-#include "engine/eval/kernels/distributions.h"
+#include "numerics/distributions.h"
 #include "engine/eval/value_services.h"
 
-#include "engine/eval/kernels/inverse_and_rounding.h"
+#include "numerics/inverse_and_rounding.h"
 
 namespace calc {
 namespace {

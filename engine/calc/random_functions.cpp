@@ -11,8 +11,8 @@
 #include "engine/core/set_tables.h"
 #include "engine/core/timers.h"
 #include "engine/datalinks/value_stores.h"
-#include "engine/eval/kernels/language_arithmetic.h"
-#include "engine/eval/kernels/stratified_sampling.h"
+#include "numerics/language_arithmetic.h"
+#include "numerics/stratified_sampling.h"
 #include "engine/eval/value_services.h"
 
 namespace calc {

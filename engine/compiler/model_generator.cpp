@@ -19,7 +19,7 @@
 #include "engine/core/runtime_prompts.h"
 #include "engine/core/set_dependencies.h"
 #include "engine/core/symbol_tables.h"
-#include "engine/eval/kernels/page_prefault.h"
+#include "numerics/page_prefault.h"
 #include "engine/generate/scalar_store.h"
 #include "engine/generate/structural_analyser.h"
 #include "engine/generate/thread_count.h"

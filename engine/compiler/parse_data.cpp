@@ -23,8 +23,8 @@
 #include "engine/datalinks/spreadsheet_link.h"
 #include "engine/datalinks/text_data_input.h"
 #include "engine/datalinks/value_stores.h"
-#include "engine/eval/kernels/page_prefault.h"
-#include "engine/eval/kernels/stratified_sampling.h"
+#include "numerics/page_prefault.h"
+#include "numerics/stratified_sampling.h"
 #include "engine/generate/thread_count.h"
 #include "engine/messages/message_format.h"
 

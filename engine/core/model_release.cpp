@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/compiler/model_outline.h"
-#include "engine/core/calendar.h"
+#include "numerics/calendar.h"
 #include "engine/core/model_arrays.h"
 #include "engine/core/pool.h"
 #include "engine/core/symbol_tables.h"

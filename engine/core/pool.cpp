@@ -9,7 +9,7 @@
 
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
-#include "engine/eval/kernels/page_prefault.h"
+#include "numerics/page_prefault.h"
 #include "engine/generate/thread_count.h"
 
 namespace {

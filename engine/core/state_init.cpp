@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/core/accessors.h"
-#include "engine/core/calendar.h"
+#include "numerics/calendar.h"
 #include "engine/core/file_units.h"
 #include "engine/core/pool.h"
 #include "engine/core/timers.h"

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <limits>
 
-#include "engine/core/calendar.h"
+#include "numerics/calendar.h"
 
 namespace {
 enum TimerSlot { kStart = 0, kEnd = 1, kElapsed = 2 };

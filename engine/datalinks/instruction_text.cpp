@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/core/accessors.h"
-#include "engine/eval/kernels/scalar_codes.h"
+#include "numerics/scalar_codes.h"
 #include "engine/reports/text_objects.h"
 #include "engine/solver/solver_call_layer.h"
 

@@ -16,7 +16,7 @@
 #include "engine/core/pool.h"
 #include "engine/datalinks/instruction_text.h"
 #include "engine/datalinks/model_declarations_text.h"
-#include "engine/eval/kernels/scalar_codes.h"
+#include "numerics/scalar_codes.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/solver_call_layer.h"
 

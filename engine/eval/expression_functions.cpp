@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/eval/kernels/inverse_and_rounding.h"
+#include "numerics/inverse_and_rounding.h"
 
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
@@ -13,8 +13,8 @@
 #include "engine/core/timers.h"
 #include "engine/eval/evaluator_support.h"
 #include "engine/eval/expression_machine.h"
-#include "engine/eval/kernels/distributions.h"
-#include "engine/eval/kernels/language_arithmetic.h"
+#include "numerics/distributions.h"
+#include "numerics/language_arithmetic.h"
 #include "engine/eval/value_services.h"
 #include "engine/generate/analyser_support.h"
 #include "engine/messages/message_format.h"

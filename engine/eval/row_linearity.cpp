@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "engine/eval/kernels/inverse_and_rounding.h"
+#include "numerics/inverse_and_rounding.h"
 
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/timers.h"
 #include "engine/eval/evaluator_support.h"
-#include "engine/eval/kernels/distributions.h"
-#include "engine/eval/kernels/language_arithmetic.h"
+#include "numerics/distributions.h"
+#include "numerics/language_arithmetic.h"
 #include "engine/eval/value_services.h"
 #include "engine/messages/errmsh.h"
 #include "engine/messages/message_format.h"

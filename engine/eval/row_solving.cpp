@@ -11,7 +11,7 @@
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/eval/expression_evaluator.h"
-#include "engine/eval/kernels/clamps.h"
+#include "numerics/clamps.h"
 #include "engine/eval/row_linearity.h"
 #include "engine/messages/message_format.h"
 

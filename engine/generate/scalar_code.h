@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/eval/kernels/scalar_codes.h"
+#include "numerics/scalar_codes.h"
 
 namespace scode {
 

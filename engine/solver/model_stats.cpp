@@ -14,7 +14,7 @@
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/timers.h"
-#include "engine/eval/kernels/page_prefault.h"
+#include "numerics/page_prefault.h"
 #include "engine/generate/thread_count.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/solver_call_layer.h"

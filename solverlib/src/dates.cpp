@@ -2,7 +2,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "engine/core/calendar.h"
+#include "numerics/calendar.h"
 #include "solverlib/include/zumra.h"
 
 namespace {

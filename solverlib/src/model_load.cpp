@@ -9,7 +9,7 @@
 
 #include <omp.h>
 
-#include "engine/eval/kernels/page_prefault.h"
+#include "numerics/page_prefault.h"
 #include "environment.h"
 #include "model_store.h"
 #include "solution.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/eval/kernels/page_prefault.h"
+#include "numerics/page_prefault.h"
 #include "packed_code.h"
 
 namespace zumra {

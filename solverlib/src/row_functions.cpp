@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/eval/kernels/language_arithmetic.h"
-#include "engine/eval/kernels/distributions.h"
-#include "engine/eval/kernels/inverse_and_rounding.h"
+#include "numerics/language_arithmetic.h"
+#include "numerics/distributions.h"
+#include "numerics/inverse_and_rounding.h"
 #include "solverlib/src/distribution_functions.h"
 #include "solverlib/src/tape.h"
 

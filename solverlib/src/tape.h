@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/eval/kernels/scalar_codes.h"
+#include "numerics/scalar_codes.h"
 
 namespace zumra {
 

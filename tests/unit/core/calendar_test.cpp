@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/console_state.h"
-#include "engine/core/calendar.h"
+#include "numerics/calendar.h"
 #include "engine/core/timers.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/accessors.h"
-#include "engine/core/calendar.h"
+#include "numerics/calendar.h"
 #include "engine/core/ksmtype.h"
 #include "engine/core/timers.h"
 

@@ -31,7 +31,7 @@ class ScratchDir {
   // A copy of the fixture workbook (sheets "Data" and "Out Sheet", names Plants, Capacity,
   // Table, Split (two areas), Result, and Local scoped to "Out Sheet").
   std::string fixtureCopy() const {
-    auto source = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "plants.xlsx";
+    auto source = std::filesystem::path(KESMO_UNIT_TEST_DIR) / "datalinks" / "fixtures" / "plants.xlsx";
     auto target = path_ / "plants.xlsx";
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
     return target.string();

@@ -33,8 +33,7 @@ class TextRanges : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_);
-    auto source = std::filesystem::path(__FILE__).parent_path().parent_path() / "datalinks" /
-                  "fixtures" / "plants.xlsx";
+    auto source = std::filesystem::path(KESMO_UNIT_TEST_DIR) / "datalinks" / "fixtures" / "plants.xlsx";
     book_ = (dir_ / "plants.xlsx").string();
     std::filesystem::copy_file(source, book_, std::filesystem::copy_options::overwrite_existing);
     ASSERT_NE(XLXINIT(&link_), 0);
@@ -116,8 +115,7 @@ class SpreadsheetCommands : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     std::filesystem::create_directories(dir_);
-    auto source = std::filesystem::path(__FILE__).parent_path().parent_path() / "datalinks" /
-                  "fixtures" / "plants.xlsx";
+    auto source = std::filesystem::path(KESMO_UNIT_TEST_DIR) / "datalinks" / "fixtures" / "plants.xlsx";
     book_ = (dir_ / "plants.xlsx").string();
     std::filesystem::copy_file(source, book_, std::filesystem::copy_options::overwrite_existing);
     saved_ = std::filesystem::current_path();

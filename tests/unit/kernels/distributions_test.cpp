@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/eval/kernels/distributions.h"
+#include "numerics/distributions.h"
 #include "kernels/tolerance.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/eval/kernels/inverse_and_rounding.h"
+#include "numerics/inverse_and_rounding.h"
 #include "kernels/tolerance.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/eval/kernels/language_arithmetic.h"
+#include "numerics/language_arithmetic.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/eval/kernels/inverse_and_rounding.h"
-#include "engine/eval/kernels/log_mean_solver.h"
+#include "numerics/inverse_and_rounding.h"
+#include "numerics/log_mean_solver.h"
 
 namespace {
 

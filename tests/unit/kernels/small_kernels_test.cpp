@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/eval/kernels/clamps.h"
-#include "engine/eval/kernels/small_kernels.h"
+#include "numerics/clamps.h"
+#include "numerics/small_kernels.h"
 
 namespace {
 

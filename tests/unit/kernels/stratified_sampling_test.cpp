@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/eval/kernels/stratified_sampling.h"
+#include "numerics/stratified_sampling.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/engine_session.h"
 #include "engine/core/accessors.h"
 #include "engine/datalinks/instruction_text.h"
-#include "engine/eval/kernels/scalar_codes.h"
+#include "numerics/scalar_codes.h"
 
 namespace {
 

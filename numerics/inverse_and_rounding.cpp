@@ -1,4 +1,4 @@
-#include "engine/eval/kernels/inverse_and_rounding.h"
+#include "numerics/inverse_and_rounding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/eval/kernels/division.h"
+#include "numerics/division.h"
 
 #include <cmath>
 

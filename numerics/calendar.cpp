@@ -1,4 +1,4 @@
-#include "engine/core/calendar.h"
+#include "numerics/calendar.h"
 
 #include <chrono>
 #include <cmath>

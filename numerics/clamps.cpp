@@ -1,4 +1,4 @@
-#include "engine/eval/kernels/clamps.h"
+#include "numerics/clamps.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/eval/kernels/stratified_sampling.h"
+#include "numerics/stratified_sampling.h"
 
 #include <cmath>
 #include <cstdint>

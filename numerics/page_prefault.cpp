@@ -1,4 +1,4 @@
-#include "engine/eval/kernels/page_prefault.h"
+#include "numerics/page_prefault.h"
 
 #include <omp.h>
 #include <sys/mman.h>

@@ -1,9 +1,9 @@
-#include "engine/eval/kernels/log_mean_solver.h"
+#include "numerics/log_mean_solver.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/eval/kernels/inverse_and_rounding.h"
+#include "numerics/inverse_and_rounding.h"
 
 namespace {
 

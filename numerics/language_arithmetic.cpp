@@ -1,8 +1,8 @@
-#include "engine/eval/kernels/language_arithmetic.h"
+#include "numerics/language_arithmetic.h"
 
 #include <cmath>
 
-#include "engine/eval/kernels/inverse_and_rounding.h"
+#include "numerics/inverse_and_rounding.h"
 
 extern "C" {
 

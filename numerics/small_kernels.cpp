@@ -1,4 +1,4 @@
-#include "engine/eval/kernels/small_kernels.h"
+#include "numerics/small_kernels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/eval/kernels/distributions.h"
+#include "numerics/distributions.h"
 
 #include <algorithm>
 #include <cmath>
