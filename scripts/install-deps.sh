@@ -19,7 +19,7 @@ install_missing() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git python3
     libgtest-dev libgmock-dev libboost-dev
     coinor-libclp-dev coinor-libcbc-dev coinor-libipopt-dev coinor-libbonmin-dev
     unixodbc-dev libsqliteodbc sqlite3

@@ -20,6 +20,7 @@
 #include "engine/reports/solution_report.h"
 #include "engine/solver/model_debugger.h"
 #include "engine/solver/result_summary.h"
+#include "engine/solver/solve_info.h"
 #include "engine/solver/solve_session.h"
 
 namespace calc {

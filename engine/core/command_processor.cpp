@@ -37,6 +37,7 @@
 #include "engine/solver/model_export.h"
 #include "engine/solver/result_summary.h"
 #include "engine/solver/parameter_commands.h"
+#include "engine/solver/session_actions.h"
 #include "engine/solver/session_commands.h"
 #include "engine/solver/solve_session.h"
 #include "engine/solver/vector_model.h"

@@ -12,6 +12,7 @@
 #include "engine/core/config.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
+#include "engine/help/help_lines.h"
 #include "engine/help/set_help.h"
 
 namespace {
@@ -20,7 +21,6 @@ using Lines = std::span<const std::string_view>;
 
 // Help lines are cut only beyond this width, so that none of them is ever shortened.
 constexpr std::int32_t kHelpWidth = 132;
-constexpr std::int32_t kLineBuffer = 800;
 constexpr std::int32_t kSetSlot = 40;
 constexpr std::int32_t kApisetSlot = 58;
 constexpr std::int32_t kLastSlotWithText = 70;
@@ -1072,18 +1072,6 @@ void writeText(std::int32_t* pool, KSMTYPE* state, std::int32_t command, OUTCHAN
 }
 
 }  // namespace
-
-void putHelpLine(KSMTYPE* state, OUTCHANNEL* channel, std::string_view line) {
-    if (line.empty()) {
-        putBlank(state, channel);
-        return;
-    }
-    char buffer[kLineBuffer];
-    std::memset(buffer, ' ', sizeof buffer);
-    const std::size_t n = std::min(line.size(), sizeof buffer - 1);
-    std::memcpy(buffer + 1, line.data(), n);
-    PUTLINE(state, channel, buffer, kLineBuffer);
-}
 
 std::vector<std::string_view> helpTextLines(std::int32_t command) {
     if (command < 1) return {std::begin(kGeneral), std::end(kGeneral)};

@@ -13,10 +13,6 @@ extern "C" {
 void HELPCMD(std::int32_t* pool, KSMTYPE* state, std::int32_t* command, OUTCHANNEL* channel);
 }
 
-// Writes one stored help line: an empty line is a blank line, any other line goes out
-// with one more leading blank.
-void putHelpLine(KSMTYPE* state, OUTCHANNEL* channel, std::string_view line);
-
 // The stored lines of a command's fixed text, shared parts included, "" for each blank
 // line; empty for a slot without a text and for SET, whose text is built live. Slot 0
 // gives the general text.

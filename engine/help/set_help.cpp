@@ -10,7 +10,7 @@
 
 #include "engine/core/config.h"
 #include "engine/core/output_channels.h"
-#include "engine/help/help_texts.h"
+#include "engine/help/help_lines.h"
 #include "engine/solver/parameter_commands.h"
 
 namespace {

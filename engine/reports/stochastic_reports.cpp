@@ -11,7 +11,6 @@
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
-#include "engine/eval/row_solving.h"
 #include "engine/messages/message_format.h"
 #include "engine/reports/alter_and_values.h"
 #include "engine/reports/solution_values.h"
@@ -239,22 +238,6 @@ extern "C" void SPRANDVARREPORT(std::int32_t* pool, KSMTYPE* state) {
         putReportLine(s, " " + rightName(msgfmt::variableName(pool, s, v, W), W) + distributionText(pool, s, k, st));
     }
     s->OPTIONCOPIES.PRECIS = saved;
-}
-
-extern "C" double SPROWSLACK(std::int32_t* pool, KSMTYPE* state, std::int32_t* row, std::int32_t* status) {
-    double v = 0, extra = 0;
-    std::int32_t rc = 0;
-    ROWVALUE(pool, state, row, &v, &rc, &extra);
-    if (rc > 0) {
-        *status = 1;
-        return -1e307;
-    }
-    *status = 0;
-    const std::int32_t sense = wordAt(pool, state, state->ROWTYPECODES, *row);
-    if (*row == state->OBJROW) return v;
-    if (sense == 1 || sense == -1) return -v;
-    if (sense == 0) return v > 0 ? -v : v;
-    return v;
 }
 
 extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_t* scenario,

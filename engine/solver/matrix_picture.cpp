@@ -8,13 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/command_processor.h"
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/messages/errmsh.h"
 #include "engine/messages/message_format.h"
-#include "engine/solver/solve_session.h"
 #include "engine/solver/solver_call_layer.h"
 
 namespace {
@@ -485,30 +483,4 @@ extern "C" void DOPICTURE(std::int32_t* pool, KSMTYPE* state, std::int32_t* mode
         release();
         message(pool, state, ERR_NO_MEMORY);
     }
-}
-
-extern "C" std::int32_t PICTURECMD(std::int32_t* pool, KSMTYPE* state) {
-    // The words after the command: none, "L", or "B" with an optional block count.
-    const std::string_view line(state->CMDLINE, at(std::max(state->CMDLEN, 0)));
-    std::size_t p = line.find_first_not_of(' ');
-    p = p == std::string_view::npos ? line.size() : line.find(' ', p);
-    if (p == std::string_view::npos) p = line.size();
-    const std::size_t word = line.find_first_not_of(' ', p);
-    std::int32_t action = 6, option = 0;
-    if (word != std::string_view::npos && line[word] == 'L') {
-        action = 23;
-    } else if (word != std::string_view::npos && line[word] == 'B') {
-        action = 24;
-        std::size_t d = line.find_first_not_of(' ', word + 1);
-        std::int64_t n = 0;
-        bool digits = false;
-        while (d < line.size() && line[d] >= '0' && line[d] <= '9' && n < 100000000) {
-            n = 10 * n + (line[d++] - '0');
-            digits = true;
-        }
-        if (digits) option = static_cast<std::int32_t>(n);
-    }
-    std::int32_t nsub = 0, outline = 0, len = 0, flags = 1;
-    std::int32_t subs[1] = {0};
-    return SOLVER(pool, state, &action, &nsub, subs, &outline, &option, "", &len, &flags);
 }

@@ -26,6 +26,4 @@ void GETNOPT(std::int32_t* pool, KSMTYPE* state, std::int32_t* kind, std::int32_
 void DOPICTURE(std::int32_t* pool, KSMTYPE* state, std::int32_t* mode, std::int32_t* option);
 // The magnitude character of a coefficient.
 char PICLETTER(const double* value);
-// The PICTURE command: plain, "L" (staircase) or "B [n]" (n blocks). SOLVER's result.
-std::int32_t PICTURECMD(std::int32_t* pool, KSMTYPE* state);
 }

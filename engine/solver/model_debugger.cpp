@@ -16,6 +16,7 @@
 #include "engine/messages/message_format.h"
 #include "engine/reports/row_listing.h"
 #include "engine/solver/solve_model.h"
+#include "engine/solver/solve_info.h"
 #include "engine/solver/solve_session.h"
 #include "engine/solver/solver_call_layer.h"
 #include "engine/solver/solver_environment.h"

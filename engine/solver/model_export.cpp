@@ -11,13 +11,11 @@
 #include "engine/core/host.h"
 #include "engine/core/model_text.h"
 #include "engine/core/output_channels.h"
-#include "engine/datalinks/solver_log.h"
 #include "engine/generate/scalar_store.h"
 #include "engine/generate/solver_names.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/library_failure.h"
 #include "engine/solver/session_commands.h"
-#include "engine/solver/solve_session.h"
 #include "engine/solver/solver_call_layer.h"
 
 namespace {
@@ -154,15 +152,6 @@ void WRITESMPS(std::int32_t* pool, KSMTYPE* state, const char* name, const std::
             writeStochastic(pool, state, file, *kind);
     }
     if (state->OPTIONCOPIES.LOWMEM > 0) RLSSCALARINS(pool, state);
-}
-
-std::int32_t CMDWRITEMODEL(std::int32_t* pool, KSMTYPE* state, const std::int32_t* action) {
-    const std::string name = fileNameArgument(state);
-    if (name.empty()) return 0;
-    std::int32_t act = *action, nsub = 0, outline = 0, option = 0, flags = 1;
-    std::int32_t len = static_cast<std::int32_t>(name.size());
-    std::int32_t subs[1] = {0};
-    return SOLVER(pool, state, &act, &nsub, subs, &outline, &option, name.c_str(), &len, &flags);
 }
 
 }  // extern "C"

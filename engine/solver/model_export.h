@@ -1,5 +1,4 @@
-// The generated model written to model files through the solver library, and the commands
-// that ask for it.
+// The generated model written to model files through the solver library.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +15,4 @@ extern "C" {
 // argument is not read). Every failure prints its message and writes no further file.
 void WRITESMPS(std::int32_t* pool, KSMTYPE* state, const char* name, const std::int32_t* length,
                const std::int32_t* kind);
-
-// SMPS, SMPI, SLPF: the file name from the command line (nothing when none is given), then
-// the solve session's action *action. Returns the session's result (0 when nothing ran).
-std::int32_t CMDWRITEMODEL(std::int32_t* pool, KSMTYPE* state, const std::int32_t* action);
 }

@@ -16,3 +16,9 @@ extern "C" void RESETSOLVEINFO(KSMTYPE* state) {
     state->PROGRESSWORDS[5] = -1;   // steps: none for this solve class yet
     state->PROGRESSWORDS[12] = -1;  // active nodes
 }
+
+extern "C" void RESETINTERRUPT(KSMTYPE* state) {
+    state->PROGRESSWORDS[6] = 0;
+    state->SOLVESTOP = 0;
+    state->INTERRUPTSTATUS = 0;
+}

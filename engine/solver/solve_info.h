@@ -6,4 +6,6 @@
 extern "C" {
 // Clears the progress of the last solve before a new one.
 void RESETSOLVEINFO(KSMTYPE* state);
+// Clears every interrupt request of the last solve.
+void RESETINTERRUPT(KSMTYPE* state);
 }

@@ -19,7 +19,6 @@
 #include "engine/eval/row_solving.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/solve_info.h"
-#include "engine/solver/solve_session.h"
 #include "engine/solver/solver_environment.h"
 #include "engine/solver/solver_parameters.h"
 #include "engine/solver/stochastic_report.h"
@@ -429,7 +428,7 @@ std::int32_t raceLinearMethods(KSMTYPE* state, const std::int32_t* cores, std::i
     return rc;
 }
 
-extern "C" void SOLVEIT(std::int32_t* pool, KSMTYPE* state) {
+void solveLoaded(std::int32_t* pool, KSMTYPE* state, QuietResolve resolve) {
     RESETSOLVEINFO(state);
     std::memset(state->FIRSTMETHOD, ' ', 32);
     state->FIRSTMETHOD[32] = '\0';
@@ -544,9 +543,7 @@ extern "C" void SOLVEIT(std::int32_t* pool, KSMTYPE* state) {
     if (state->SOLSTATUS == statusCode(SolveStatus::InfOrUnb) && state->RESOLVEGUARD == 0 &&
         interrupt <= 0) {
         state->RESOLVEGUARD = 1;
-        std::int32_t action = -1, nsub = 0, outline = 0, option = 0, len = 0, flags = 0;
-        std::int32_t sub[1] = {0};
-        SOLVER(pool, state, &action, &nsub, sub, &outline, &option, "", &len, &flags);
+        resolve(pool, state);
         state->RESOLVEGUARD = 0;
         TIMERRESET(state);
         return;

@@ -6,10 +6,14 @@
 #include "engine/core/ksmtype.h"
 #include "engine/solver/solver_call_layer.h"
 
+// The quiet re-solve without presolve that settles an "infeasible or unbounded" answer.
+using QuietResolve = void (*)(std::int32_t* pool, KSMTYPE* state);
+
+// Solves the loaded model (SOLVEIT's work, which the session owns); the outcome is
+// SOLSTATUS, the solution vectors and the values of the last solve.
+void solveLoaded(std::int32_t* pool, KSMTYPE* state, QuietResolve resolve);
+
 extern "C" {
-// Solves the loaded model; the outcome is SOLSTATUS, the solution vectors and the values
-// of the last solve.
-void SOLVEIT(std::int32_t* pool, KSMTYPE* state);
 // One solve of *model with linear method *method; the library's error code, the model
 // status in *status (UNKNOWN when the routine gives none).
 std::int32_t CALLSOLVER(KSMTYPE* state, std::int64_t* model, std::int32_t* method,

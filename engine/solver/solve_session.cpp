@@ -29,6 +29,7 @@
 #include "engine/solver/multiple_solutions.h"
 #include "engine/solver/parameter_commands.h"
 #include "engine/solver/result_summary.h"
+#include "engine/solver/solve_info.h"
 #include "engine/solver/solve_model.h"
 #include "engine/solver/solver_call_layer.h"
 #include "engine/solver/solver_environment.h"
@@ -294,10 +295,12 @@ void closeRun(std::int32_t* pool, KSMTYPE* state) {
 
 }  // namespace
 
-extern "C" void RESETINTERRUPT(KSMTYPE* state) {
-    state->PROGRESSWORDS[6] = 0;
-    state->SOLVESTOP = 0;
-    state->INTERRUPTSTATUS = 0;
+extern "C" void SOLVEIT(std::int32_t* pool, KSMTYPE* state) {
+    solveLoaded(pool, state, [](std::int32_t* p, KSMTYPE* s) {
+        std::int32_t action = -1, nsub = 0, outline = 0, option = 0, len = 0, flags = 0;
+        std::int32_t sub[1] = {0};
+        SOLVER(p, s, &action, &nsub, sub, &outline, &option, "", &len, &flags);
+    });
 }
 
 extern "C" std::int32_t KBESTCONTINUE(KSMTYPE* state) {

@@ -13,6 +13,9 @@ std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t* action, st
                     const char* name, std::int32_t* namelen, std::int32_t* flags);
 // Prints the summary and the reports of the current solution (after a K-best pick).
 void ENDRUN(std::int32_t* pool, KSMTYPE* state);
+// Solves the loaded model; the outcome is SOLSTATUS, the solution vectors and the values
+// of the last solve.
+void SOLVEIT(std::int32_t* pool, KSMTYPE* state);
 // The option snapshot: two blocks of the 139 integer and real parameter values.
 void SAVEOPTIONS(std::int32_t* pool, KSMTYPE* state, std::int32_t* hInt, std::int32_t* hReal);
 void RESTOREOPTIONS(std::int32_t* pool, KSMTYPE* state, std::int32_t* hInt, std::int32_t* hReal);
@@ -20,6 +23,4 @@ void RESTOREOPTIONS(std::int32_t* pool, KSMTYPE* state, std::int32_t* hInt, std:
 std::int32_t KBESTCONTINUE(KSMTYPE* state);
 // True (-1) when every variable's value honours its integrality and bounds.
 std::int32_t CHKINTSTART(std::int32_t* pool, KSMTYPE* state);
-// Clears every interrupt request of the last solve.
-void RESETINTERRUPT(KSMTYPE* state);
 }

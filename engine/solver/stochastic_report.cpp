@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/pool.h"
-#include "engine/reports/stochastic_reports.h"
+#include "engine/eval/row_solving.h"
 #include "engine/solver/solver_call_layer.h"
 
 namespace {
@@ -17,7 +17,28 @@ T* at(std::int32_t* pool, const KSMTYPE* state, std::int32_t h) {
     return h > 0 ? blockPtr<T>(pool, state, h) : nullptr;
 }
 
+std::int32_t wordAt(std::int32_t* pool, const KSMTYPE* s, std::int32_t h, std::int32_t i) {
+    if (h < 1 || h > KSM_MAXHANDLES || i < 1 || s->BLKSIZE[h] < i) return 0;
+    return blockPtr<std::int32_t>(pool, s, h)[i - 1];
+}
+
 }  // namespace
+
+extern "C" double SPROWSLACK(std::int32_t* pool, KSMTYPE* state, std::int32_t* row, std::int32_t* status) {
+    double v = 0, extra = 0;
+    std::int32_t rc = 0;
+    ROWVALUE(pool, state, row, &v, &rc, &extra);
+    if (rc > 0) {
+        *status = 1;
+        return -1e307;
+    }
+    *status = 0;
+    const std::int32_t sense = wordAt(pool, state, state->ROWTYPECODES, *row);
+    if (*row == state->OBJROW) return v;
+    if (sense == 1 || sense == -1) return -v;
+    if (sense == 0) return v > 0 ? -v : v;
+    return v;
+}
 
 extern "C" void SPGETSCENSOL(std::int32_t* pool, KSMTYPE* state, std::int32_t* scenario,
                              std::int32_t* avail, std::int32_t* status) {

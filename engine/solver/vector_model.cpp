@@ -15,14 +15,12 @@
 #include "engine/generate/solver_names.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/session_commands.h"
-#include "engine/solver/solve_session.h"
 #include "engine/solver/solver_call_layer.h"
 
 namespace {
 
 constexpr std::int32_t ERR_NO_MEMORY = 0;
 constexpr std::int32_t ERR_LIBRARY = 191;
-constexpr std::int32_t ERR_DISREGARDED = 61;
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(std::max(i, 0)); }
 
@@ -275,18 +273,4 @@ extern "C" std::int32_t GENVECTORMODEL(std::int32_t* pool, KSMTYPE* state) {
         ERRMSH(pool, state, &n);
         return 0;
     }
-}
-
-extern "C" std::int32_t VECTORCMD(std::int32_t* pool, KSMTYPE* state) {
-    std::int32_t action = 14, nsub = 0, outline = 0, option = 0, len = 0, flags = 1;
-    std::int32_t subs[1] = {0};
-    const std::int32_t result =
-        SOLVER(pool, state, &action, &nsub, subs, &outline, &option, "", &len, &flags);
-    if ((result & 1) == 0) {
-        std::int32_t n = ERR_DISREGARDED;
-        ERRMSH(pool, state, &n);
-        state->CMDLEN = 0;
-        state->CMDCURSOR = 0;
-    }
-    return result;
 }

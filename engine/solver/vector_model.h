@@ -12,9 +12,6 @@ extern "C" {
 // Writes the text to the current output. True (-1) when the whole text was written, false
 // (0) without a loaded linear model or on a failure (reported through ERRMSH).
 std::int32_t GENVECTORMODEL(std::int32_t* pool, KSMTYPE* state);
-// The VECTOR command: SOLVER action 14; error 61 and the rest of the line dropped when it
-// did not write the text.
-std::int32_t VECTORCMD(std::int32_t* pool, KSMTYPE* state);
 }
 
 // A library name as an identifier of the modelling language: a leading digit gets "_",

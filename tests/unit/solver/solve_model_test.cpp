@@ -12,6 +12,7 @@
 #include "common/test_host.h"
 #include "engine/core/pool.h"
 #include "engine/generate/scalar_code.h"
+#include "engine/solver/solve_session.h"
 #include "engine/solver/solver_call_layer.h"
 #include "engine/solver/solver_environment.h"
 

@@ -10,6 +10,7 @@
 #include "common/test_host.h"
 #include "engine/core/pool.h"
 #include "engine/solver/parameter_commands.h"
+#include "engine/solver/solve_info.h"
 
 namespace {
 
