@@ -42,6 +42,15 @@ struct LoadedModel {
     std::vector<std::int32_t> columnOfVar;  // model variable -> column, 0 none
     std::vector<std::int32_t> constraintOfRow;  // model row -> constraint, 0 none
     std::vector<double> cost, rhs;
+    // 1 for a column that occurs nonlinearly anywhere and a nonlinear constraint (0-based).
+    std::vector<char> nonlinearColumn, nonlinearRow;
+
+    bool nonlinearVar(std::int32_t j) const {
+        return j >= 1 && j <= static_cast<std::int32_t>(nonlinearColumn.size()) && nonlinearColumn[static_cast<std::size_t>(j - 1)] != 0;
+    }
+    bool nonlinearConstraint(std::int32_t i) const {
+        return i >= 1 && i <= static_cast<std::int32_t>(nonlinearRow.size()) && nonlinearRow[static_cast<std::size_t>(i - 1)] != 0;
+    }
 };
 
 LoadedModel readLoaded(std::int32_t* pool, KSMTYPE* s) {
@@ -76,6 +85,34 @@ LoadedModel readLoaded(std::int32_t* pool, KSMTYPE* s) {
         std::fill(m.cost.begin(), m.cost.end(), 0.0);
     if (ZSGETLPDATA4(&s->ZSMODELHANDLE, m.rhs.data()) != 0)
         std::fill(m.rhs.begin(), m.rhs.end(), 0.0);
+    // Nonlinear and quadratic occurrences; quadratic terms make both their columns and
+    // their row nonlinear.
+    const std::int32_t nlPairs = d[2], nlObjCols = d[3], quadTerms = d[4];
+    if (nlPairs > 0 || nlObjCols > 0 || quadTerms > 0) {
+        m.nonlinearColumn.assign(static_cast<std::size_t>(std::max(nv, 1)), 0);
+        m.nonlinearRow.assign(static_cast<std::size_t>(std::max(nc, 1)), 0);
+        const auto count = [](std::int32_t n) { return static_cast<std::size_t>(std::max(n, 0)) + 1; };
+        std::vector<std::int32_t> start(count(nv)), length(count(nv)), rows(count(nlPairs)),
+            objCols(count(nlObjCols));
+        std::int32_t nobj = 0;
+        bool ok = ZSGETNLPDATA(&s->ZSMODELHANDLE, start.data(), length.data(), rows.data(), &nobj,
+                               objCols.data(), m.nonlinearRow.data(), m.nonlinearColumn.data()) == 0;
+        if (ok && quadTerms > 0) {
+            std::vector<std::int32_t> qRow(count(quadTerms)), var1(count(quadTerms)), var2(count(quadTerms));
+            std::vector<double> coef(count(quadTerms));
+            ok = ZSGETQCDATA(&s->ZSMODELHANDLE, qRow.data(), var1.data(), var2.data(), coef.data()) == 0;
+            for (std::int32_t k = 0; ok && k < quadTerms; ++k) {
+                const auto t = static_cast<std::size_t>(k);
+                for (const std::int32_t j : {var1[t], var2[t]})
+                    if (j >= 0 && j < nv) m.nonlinearColumn[static_cast<std::size_t>(j)] = 1;
+                if (qRow[t] >= 0 && qRow[t] < nc) m.nonlinearRow[static_cast<std::size_t>(qRow[t])] = 1;
+            }
+        }
+        if (!ok) {
+            m.nonlinearColumn.clear();
+            m.nonlinearRow.clear();
+        }
+    }
     return m;
 }
 
@@ -169,7 +206,7 @@ void writeReport(std::int32_t* pool, KSMTYPE* s, std::int32_t& progress) {
         const std::int32_t j = m.columnOfVar[static_cast<std::size_t>(v)];
         if (j < 1 || j > s->GENVARS) continue;
         const double current = j <= static_cast<std::int32_t>(m.cost.size()) ? m.cost[static_cast<std::size_t>(j - 1)] : 0.0;
-        reportLine(s, l, msgfmt::variableName(pool, s, v, l.n), false, current,
+        reportLine(s, l, msgfmt::variableName(pool, s, v, l.n), m.nonlinearVar(j), current,
                    realAt(pool, s, s->VARRANGEB, j), realAt(pool, s, s->VARRANGEA, j));
         ++progress;
         KSBUPDT(&progress);
@@ -193,7 +230,7 @@ void writeReport(std::int32_t* pool, KSMTYPE* s, std::int32_t& progress) {
             ZEROTOL(s, &current);
             ZEROTOL(s, &up);
             ZEROTOL(s, &down);
-            reportLine(s, l, msgfmt::rowName(pool, s, r, l.n), false, current, up, down);
+            reportLine(s, l, msgfmt::rowName(pool, s, r, l.n), m.nonlinearConstraint(i), current, up, down);
             ++progress;
             KSBUPDT(&progress);
         }
@@ -221,12 +258,14 @@ std::int32_t ranges(std::int32_t* pool, KSMTYPE* s, bool variable, std::int32_t 
         *up = realAt(pool, s, s->ROWRANGEB, k + 1);
         *down = realAt(pool, s, s->ROWRANGEA, k + 1);
     }
+    const bool nonlinear = variable ? m.nonlinearVar(k) : m.nonlinearConstraint(k);
+    if (nonlinear) *value = 0.0;
     if ((options & 2) != 0) {
         ZEROTOL(s, value);
         ZEROTOL(s, up);
         ZEROTOL(s, down);
     }
-    return 0;
+    return nonlinear ? 1 : 0;
 }
 
 }  // namespace

@@ -595,8 +595,13 @@ ZS_API int32_t ZSgetCurrentMIPSolutionInfo(ZSmodel model, double* objective, dou
  * right-hand side (per row) may fall and rise with the basis unchanged. */
 ZS_API int32_t ZSgetObjectiveRanges(ZSmodel model, double* decrease, double* increase);
 ZS_API int32_t ZSgetConstraintRanges(ZSmodel model, double* decrease, double* increase);
-/* Ranging of a nonlinear solve at its final point: rows, columns and bounds; null pairs
- * are skipped. */
+/* Ranging of a nonlinear solve on the model linearised at its final point (each row and
+ * the objective replaced by its tangent there; integer columns fixed at their values), in the
+ * basis that point gives: right-hand sides (per row), objective coefficients (per column, of
+ * the objective's gradient) and column values (per column: one at a bound moves with it, one
+ * between its bounds until it meets one). ZS_INFINITE_VALUE for no limit; null arrays are
+ * skipped. A linear model gets its ordinary ranges. ZS_ERR_NO_SOLUTION without a (locally)
+ * optimal point or when a row has no derivative there. */
 ZS_API int32_t ZSgetNLPRanges(ZSmodel model, double* rowDecrease, double* rowIncrease,
                               double* colDecrease, double* colIncrease, double* boundDecrease,
                               double* boundIncrease);

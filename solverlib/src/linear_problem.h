@@ -36,6 +36,9 @@ struct LinearProblem {
 // Builds the problem from the model's store. Returns 0, or 2022 when a row is not affine
 // (or the objective not affine/quadratic when allowQuadratic).
 std::int32_t buildLinearProblem(const Model& model, bool allowQuadratic, LinearProblem& lp);
+// The problem linearised at x: affine rows as they are, every other row and the objective
+// replaced by its tangent at x. 2015 when a row has no value or derivative there.
+std::int32_t buildLinearisation(const Model& model, std::span<const double> x, LinearProblem& lp);
 
 // Loads it into a simplex solver (quadratic part included).
 void loadLinearProblem(ClpSimplex& clp, const LinearProblem& lp);

@@ -547,18 +547,15 @@ int32_t ZSgetNLPRanges(ZSmodel model, double* rowDecrease, double* rowIncrease, 
     return guarded([&] {
         auto m = findModel(model);
         if (!m) return ZS_ERR_INVALID_HANDLE;
-        // Ranging holds for a basis; a model that is linear after all has one.
-        if (!m->store.content().linear()) return ZS_ERR_NOT_AVAILABLE;
-        const std::int32_t rc = zumra::computeRanges(*m);
+        const std::int32_t rc = zumra::computeNonlinearRanges(*m);
         if (rc != ZS_OK) return rc;
         const zumra::Ranges& r = m->solution->ranges;
         zumra::give(r.rhsDecrease, rowDecrease);
         zumra::give(r.rhsIncrease, rowIncrease);
         zumra::give(r.objDecrease, colDecrease);
         zumra::give(r.objIncrease, colIncrease);
-        const auto n = static_cast<std::size_t>(m->store.numColumns());
-        if (boundDecrease != nullptr) std::fill(boundDecrease, boundDecrease + n, 0.0);
-        if (boundIncrease != nullptr) std::fill(boundIncrease, boundIncrease + n, 0.0);
+        zumra::give(r.boundDecrease, boundDecrease);
+        zumra::give(r.boundIncrease, boundIncrease);
         return ZS_OK;
     });
 }

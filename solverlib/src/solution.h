@@ -73,6 +73,7 @@ struct Ranges {
     std::int32_t error = 0;
     std::vector<double> objDecrease, objIncrease;  // per column
     std::vector<double> rhsDecrease, rhsIncrease;  // per row
+    std::vector<double> boundDecrease, boundIncrease;  // per column: its value's range
 };
 
 struct Solution {
@@ -114,6 +115,10 @@ std::int32_t infoItem(const Model& model, std::int32_t item, void* result);
 // Fills solution.ranges from the last linear solve (for an integer model: the linear program
 // with the integers fixed). 0, 2015 without a basis to range, 2022 for a nonlinear model.
 std::int32_t computeRanges(Model& model);
+// The same for any model: a nonlinear one is ranged on its linearisation at the point of its
+// last solve (for an integer model with the integers fixed there). 0, 2015 without such a
+// point or when a row has no derivative there.
+std::int32_t computeNonlinearRanges(Model& model);
 
 // Fills the fixed* members of solution.mip: the linear program with the integer columns
 // fixed at the best integer solution, solved. 0, 2015 without an integer solution, 2022 when

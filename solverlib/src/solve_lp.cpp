@@ -14,15 +14,19 @@
 
 #include "callbacks.h"
 #include "environment.h"
+#include "autodiff.h"
 #include "linear_problem.h"
 #include "solution.h"
 #include "solvers.h"
+#include "tape.h"
 
 namespace zumra {
 
 namespace {
 
 constexpr double kFeasibilityCheck = 1e-6;
+// How near a bound a nonlinear solver's point counts as on it.
+constexpr double kBoundTolerance = 1e-6;
 
 double toClpBound(double v) {
     if (v >= ZS_INFINITY) return COIN_DBL_MAX;
@@ -36,8 +40,64 @@ double elapsedSince(std::chrono::steady_clock::time_point t0) {
 
 }  // namespace
 
+namespace {
+
+// The value and gradient (one entry per column, dense) of a row at x.
+bool rowTangent(const Model& model, const Row& row, std::span<const double> x, double& value,
+                std::vector<double>& gradient) {
+    gradient.assign(x.size(), 0.0);
+    TapeStatus status = TapeStatus::Ok;
+    std::int32_t errorWord = -1;
+    const Tape tape = Tape::compile(row.code.words(), model.store.numbers, status, errorWord);
+    if (status != TapeStatus::Ok) return false;
+    const RowDerivatives derivatives(tape);
+    const auto columns = derivatives.columns();
+    std::vector<double> grad(columns.size());
+    EvalHooks hooks;
+    hooks.user = [&model](std::span<const double> args, double& result) {
+        return callUserFunction(model, args, result);
+    };
+    AdWorkspace ws;
+    if (derivatives.gradient(x, value, grad, &hooks, ws) != TapeStatus::Ok || !std::isfinite(value))
+        return false;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (!std::isfinite(grad[k])) return false;
+        gradient[static_cast<std::size_t>(columns[k])] += grad[k];
+    }
+    return true;
+}
+
+// lo <= a.x <= hi for a row a.x REL rhs, as Row::linearBounds gives it.
+void boundsOf(const Row& row, double rhs, double& lo, double& hi) {
+    Row shape;
+    shape.type = row.type;
+    shape.range = row.range;
+    shape.analysis.constant = -rhs;
+    shape.linearBounds(lo, hi);
+}
+
+std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<const double> point,
+                          LinearProblem& lp);
+
+}  // namespace
+
 std::int32_t buildLinearProblem(const Model& model, bool allowQuadratic, LinearProblem& lp) {
+    return buildProblem(model, allowQuadratic, {}, lp);
+}
+
+std::int32_t buildLinearisation(const Model& model, std::span<const double> x, LinearProblem& lp) {
+    if (x.size() < static_cast<std::size_t>(model.store.numColumns())) return ZS_ERR_NO_SOLUTION;
+    return buildProblem(model, false, x.first(static_cast<std::size_t>(model.store.numColumns())), lp);
+}
+
+namespace {
+
+// With a point, every row that is not affine (and the objective) becomes its tangent there.
+std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<const double> point,
+                          LinearProblem& lp) {
     const ModelStore& s = model.store;
+    const bool linearise = !point.empty();
+    std::vector<double> gradient;
     lp = LinearProblem{};
     lp.columns = s.numColumns();
     lp.rows = s.numRows();
@@ -57,7 +117,15 @@ std::int32_t buildLinearProblem(const Model& model, bool allowQuadratic, LinearP
         lp.colLower[j] = toClpBound(lo);
         lp.colUpper[j] = toClpBound(hi);
     }
-    if (s.hasObjective) {
+    if (s.hasObjective && linearise && !s.objective.isAffine()) {
+        double value = 0.0;
+        if (!rowTangent(model, s.objective, point, value, gradient)) return ZS_ERR_NO_SOLUTION;
+        lp.objConstant = value;
+        for (std::size_t j = 0; j < n; ++j) {
+            lp.cost[j] = lp.sense * gradient[j];
+            lp.objConstant -= gradient[j] * point[j];
+        }
+    } else if (s.hasObjective) {
         const RowAnalysis& a = s.objective.analysis;
         if (a.kind == RowKind::Nonlinear) return ZS_ERR_NOT_AVAILABLE;
         if (a.kind == RowKind::Quadratic && !allowQuadratic) return ZS_ERR_NOT_AVAILABLE;
@@ -99,6 +167,25 @@ std::int32_t buildLinearProblem(const Model& model, bool allowQuadratic, LinearP
     vals.reserve(rowIdx.capacity());
     for (std::size_t i = 0; i < m; ++i) {
         const Row& r = s.rows[i];
+        if (!r.isAffine() && linearise) {
+            // f(x) + g.(y - x) REL 0 is g.y REL g.x - f(x).
+            double value = 0.0;
+            if (!rowTangent(model, r, point, value, gradient)) return ZS_ERR_NO_SOLUTION;
+            double rhs = -value;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (gradient[j] == 0.0) continue;
+                rhs += gradient[j] * point[j];
+                rowIdx.push_back(static_cast<int>(i));
+                colIdx.push_back(static_cast<int>(j));
+                vals.push_back(gradient[j]);
+            }
+            double lo = 0.0;
+            double hi = 0.0;
+            boundsOf(r, rhs, lo, hi);
+            lp.rowLower[i] = toClpBound(lo);
+            lp.rowUpper[i] = toClpBound(hi);
+            continue;
+        }
         if (!r.isAffine()) return ZS_ERR_NOT_AVAILABLE;
         double lo = 0.0;
         double hi = 0.0;
@@ -118,6 +205,8 @@ std::int32_t buildLinearProblem(const Model& model, bool allowQuadratic, LinearP
     if (lp.matrix.getNumRows() < lp.rows) lp.matrix.setDimensions(lp.rows, -1);
     return ZS_OK;
 }
+
+}  // namespace
 
 void loadLinearProblem(ClpSimplex& clp, const LinearProblem& lp) {
     clp.loadProblem(lp.matrix, lp.colLower.data(), lp.colUpper.data(), lp.cost.data(),
@@ -387,25 +476,21 @@ double finiteOrInfinite(double v) {
     return v >= ZS_INFINITY ? ZS_INFINITE_VALUE : v;
 }
 
-std::int32_t rangesOf(Model& model, Solution& sol, Ranges& rg) {
+// Ranges of lp at its optimum, reached again from the basis and point given (each may be
+// empty). Rows are those of the model, in its order.
+std::int32_t rangeProblem(Model& model, const LinearProblem& lp,
+                          std::span<const std::int32_t> columnBasis,
+                          std::span<const std::int32_t> rowBasis, std::span<const double> x,
+                          Ranges& rg) {
     const ModelStore& s = model.store;
-    const ModelContent content = s.content();
-    if (!content.linear()) return ZS_ERR_NOT_AVAILABLE;
-    const bool optimal =
-        sol.lp.status == ZS_STATUS_OPTIMAL || sol.lp.status == ZS_STATUS_BASIC_OPTIMAL;
-    if (!sol.lp.solved || !optimal) return ZS_ERR_NO_SOLUTION;
-    LinearProblem lp;
-    if (const std::int32_t rc = buildLinearProblem(model, false, lp); rc != ZS_OK) return rc;
     const auto n = static_cast<std::size_t>(lp.columns);
     const auto m = static_cast<std::size_t>(lp.rows);
-    if (content.discrete()) {
-        if (!sol.mip.hasSolution) return ZS_ERR_NO_SOLUTION;
-        fixDecisions(s, sol.mip.primal, lp);
-    }
     rg.objDecrease.assign(n, 0.0);
     rg.objIncrease.assign(n, 0.0);
     rg.rhsDecrease.assign(m, 0.0);
     rg.rhsIncrease.assign(m, 0.0);
+    rg.boundDecrease.assign(n, 0.0);
+    rg.boundIncrease.assign(n, 0.0);
     if (n == 0) return ZS_OK;
 
     // Back to the optimal basis, unscaled, so that the tableau is at hand.
@@ -414,15 +499,14 @@ std::int32_t rangesOf(Model& model, Solution& sol, Ranges& rg) {
     clp.passInMessageHandler(&log);
     loadLinearProblem(clp, lp);
     clp.scaling(0);
-    if (sol.lp.columnBasis.size() == n && sol.lp.rowBasis.size() == m) {
+    if (columnBasis.size() == n && rowBasis.size() == m) {
         for (std::size_t j = 0; j < n; ++j)
             clp.setColumnStatus(static_cast<int>(j),
-                                static_cast<ClpSimplex::Status>(sol.lp.columnBasis[j]));
+                                static_cast<ClpSimplex::Status>(columnBasis[j]));
         for (std::size_t i = 0; i < m; ++i)
-            clp.setRowStatus(static_cast<int>(i),
-                             static_cast<ClpSimplex::Status>(sol.lp.rowBasis[i]));
+            clp.setRowStatus(static_cast<int>(i), static_cast<ClpSimplex::Status>(rowBasis[i]));
     }
-    if (sol.lp.primal.size() == n) clp.setColSolution(sol.lp.primal.data());
+    if (x.size() == n) clp.setColSolution(x.data());
     clp.primal();
     if (clp.problemStatus() != 0) return ZS_ERR_NO_SOLUTION;
 
@@ -442,8 +526,10 @@ std::int32_t rangesOf(Model& model, Solution& sol, Ranges& rg) {
     }
 
     // Right-hand sides: a binding row moves its bound as far as the basis allows; a row with
-    // room moves until it binds.
+    // room moves until it binds. Column values likewise: one at a bound moves with it, one
+    // between its bounds until it meets one.
     const double* act = clp.primalRowSolution();
+    const double* value = clp.primalColumnSolution();
     std::vector<int> binding;
     for (std::size_t i = 0; i < m; ++i) {
         if (clp.getRowStatus(static_cast<int>(i)) != ClpSimplex::basic) {
@@ -451,14 +537,23 @@ std::int32_t rangesOf(Model& model, Solution& sol, Ranges& rg) {
             continue;
         }
         const char type = s.rows[i].type;
-        const double rhs = s.rows[i].rhs();
         if (type == 'L') {
             rg.rhsIncrease[i] = ZS_INFINITE_VALUE;
-            rg.rhsDecrease[i] = std::max(0.0, rhs - act[i]);
+            rg.rhsDecrease[i] = std::max(0.0, lp.rowUpper[i] - act[i]);
         } else if (type == 'G') {
-            rg.rhsIncrease[i] = std::max(0.0, act[i] - rhs);
+            rg.rhsIncrease[i] = std::max(0.0, act[i] - lp.rowLower[i]);
             rg.rhsDecrease[i] = ZS_INFINITE_VALUE;
         }
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        if (clp.getColumnStatus(static_cast<int>(j)) != ClpSimplex::basic) {
+            binding.push_back(static_cast<int>(j));
+            continue;
+        }
+        rg.boundDecrease[j] = lp.colLower[j] <= -COIN_DBL_MAX ? ZS_INFINITE_VALUE
+                                                              : std::max(0.0, value[j] - lp.colLower[j]);
+        rg.boundIncrease[j] = lp.colUpper[j] >= COIN_DBL_MAX ? ZS_INFINITE_VALUE
+                                                             : std::max(0.0, lp.colUpper[j] - value[j]);
     }
     if (!binding.empty()) {
         const auto k = binding.size();
@@ -468,12 +563,82 @@ std::int32_t rangesOf(Model& model, Solution& sol, Ranges& rg) {
                               vDown.data(), sDown.data()) != 0)
             return ZS_ERR_NO_SOLUTION;
         for (std::size_t t = 0; t < k; ++t) {
-            const auto i = static_cast<std::size_t>(binding[t]) - n;
-            rg.rhsIncrease[i] = finiteOrInfinite(vUp[t]);
-            rg.rhsDecrease[i] = finiteOrInfinite(vDown[t]);
+            const auto seq = static_cast<std::size_t>(binding[t]);
+            if (seq < n) {
+                rg.boundIncrease[seq] = finiteOrInfinite(vUp[t]);
+                rg.boundDecrease[seq] = finiteOrInfinite(vDown[t]);
+            } else {
+                rg.rhsIncrease[seq - n] = finiteOrInfinite(vUp[t]);
+                rg.rhsDecrease[seq - n] = finiteOrInfinite(vDown[t]);
+            }
         }
     }
     return ZS_OK;
+}
+
+std::int32_t rangesOf(Model& model, Solution& sol, Ranges& rg) {
+    const ModelStore& s = model.store;
+    const ModelContent content = s.content();
+    if (!content.linear()) return ZS_ERR_NOT_AVAILABLE;
+    const bool optimal =
+        sol.lp.status == ZS_STATUS_OPTIMAL || sol.lp.status == ZS_STATUS_BASIC_OPTIMAL;
+    if (!sol.lp.solved || !optimal) return ZS_ERR_NO_SOLUTION;
+    LinearProblem lp;
+    if (const std::int32_t rc = buildLinearProblem(model, false, lp); rc != ZS_OK) return rc;
+    if (content.discrete()) {
+        if (!sol.mip.hasSolution) return ZS_ERR_NO_SOLUTION;
+        fixDecisions(s, sol.mip.primal, lp);
+    }
+    return rangeProblem(model, lp, sol.lp.columnBasis, sol.lp.rowBasis, sol.lp.primal, rg);
+}
+
+// The basis a point suggests for lp: columns at a bound and rows at a side are nonbasic.
+void basisAt(const LinearProblem& lp, std::span<const double> x,
+             std::vector<std::int32_t>& columnBasis, std::vector<std::int32_t>& rowBasis) {
+    const auto n = static_cast<std::size_t>(lp.columns);
+    const auto m = static_cast<std::size_t>(lp.rows);
+    const auto near = [](double a, double b) {
+        return std::fabs(a - b) <= kBoundTolerance * std::max(1.0, std::fabs(b));
+    };
+    const auto status = [&](double v, double lo, double hi) {
+        if (lo > -COIN_DBL_MAX && near(v, lo)) return ClpSimplex::atLowerBound;
+        if (hi < COIN_DBL_MAX && near(v, hi)) return ClpSimplex::atUpperBound;
+        return ClpSimplex::basic;
+    };
+    columnBasis.resize(n);
+    for (std::size_t j = 0; j < n; ++j)
+        columnBasis[j] = status(x[j], lp.colLower[j], lp.colUpper[j]);
+    std::vector<double> act(m, 0.0);
+    lp.matrix.times(x.data(), act.data());
+    rowBasis.resize(m);
+    // A row's status names its slack's bound, the opposite of the activity's side.
+    for (std::size_t i = 0; i < m; ++i) {
+        const ClpSimplex::Status st = status(act[i], lp.rowLower[i], lp.rowUpper[i]);
+        rowBasis[i] = st == ClpSimplex::atLowerBound   ? ClpSimplex::atUpperBound
+                      : st == ClpSimplex::atUpperBound ? ClpSimplex::atLowerBound
+                                                       : ClpSimplex::basic;
+    }
+}
+
+// The ranges of a nonlinear model on its linearisation at the point the last solve found
+// (integers fixed there): the rows and the objective replaced by their tangents.
+std::int32_t nonlinearRangesOf(Model& model, Solution& sol, Ranges& rg) {
+    const ModelStore& s = model.store;
+    const bool integer = sol.last == Solution::Last::Integer;
+    const std::vector<double>& x = integer ? sol.mip.primal : sol.lp.primal;
+    if (integer && !sol.mip.hasSolution) return ZS_ERR_NO_SOLUTION;
+    if (!integer) {
+        const std::int32_t st = sol.lp.status;
+        if (!sol.lp.solved || (st != ZS_STATUS_OPTIMAL && st != ZS_STATUS_BASIC_OPTIMAL &&
+                               st != ZS_STATUS_LOCAL_OPTIMAL))
+            return ZS_ERR_NO_SOLUTION;
+    }
+    LinearProblem lp;
+    if (const std::int32_t rc = buildLinearisation(model, x, lp); rc != ZS_OK) return rc;
+    if (s.content().discrete()) fixDecisions(s, x, lp);
+    std::vector<std::int32_t> columnBasis, rowBasis;
+    basisAt(lp, x, columnBasis, rowBasis);
+    return rangeProblem(model, lp, columnBasis, rowBasis, x, rg);
 }
 
 }  // namespace
@@ -483,6 +648,17 @@ std::int32_t computeRanges(Model& model) {
     Ranges& rg = sol.ranges;
     if (!rg.done) {
         rg.error = rangesOf(model, sol, rg);
+        rg.done = true;
+    }
+    return rg.error;
+}
+
+std::int32_t computeNonlinearRanges(Model& model) {
+    if (model.store.content().linear()) return computeRanges(model);
+    Solution& sol = solutionOf(model);
+    Ranges& rg = sol.ranges;
+    if (!rg.done) {
+        rg.error = nonlinearRangesOf(model, sol, rg);
         rg.done = true;
     }
     return rg.error;
