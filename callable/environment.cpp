@@ -1,5 +1,6 @@
 // Environments of the callable interface and the execution of command scripts on them.
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -140,8 +141,9 @@ int ZSgetCallbackInfoKsm(pZSenvKsm env, int type, void* out) {
         *static_cast<int*>(out) = env->progressCounts[type];
         return 0;
     }
+    // Sentinels of either sign (no bound yet, -1e307 for a minimum) and NaN are no values.
     const double value = env->progressValues[type - ZS_NUM_INT_INFO];
-    if (value >= 1e30) return 5;
+    if (!(std::fabs(value) < 1e30)) return 5;
     *static_cast<double*>(out) = value;
     return 0;
 }

@@ -224,6 +224,18 @@ bool readDimensions(std::int32_t* pool, KSMTYPE* state, std::int32_t h) {
     if (c1 + c2 + c3 < 1 && c3 <= 0) state->MODELCLASS = a < 1 ? 1 : (a == n ? 2 : 3);
     else if (c3 > 0) state->MODELCLASS = a < 1 ? 4 : (a < n ? 6 : 5);
     else state->MODELCLASS = a < 1 ? 7 : (a < n ? 9 : 8);
+    // The status window's counts (the calling program's information items) at once:
+    // nonzeros, integers, nonlinear nonzeros, rows and variables, and the class.
+    const std::int32_t posts[][2] = {{-3, std::max(0, state->GENNONZEROS - state->SCDUMMYROW)},
+                                     {-4, state->NUMINTVARS},
+                                     {-5, c1 + c2},
+                                     {-6, state->GENNLCONS},
+                                     {-7, state->NLPMODEL},
+                                     {-8, state->MODELCLASS}};
+    for (const auto& post : posts) {
+        std::int32_t statCode = post[0], statValue = post[1];
+        STATUPD(&state->ENVSLOT, &statCode, &statValue);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/compiler/interrupt_polling.h"
 
 #include "engine/core/host.h"
+#include "engine/core/output_channels.h"
 #include "engine/core/timers.h"
 
 namespace {
@@ -46,6 +47,16 @@ std::int32_t POLLINTERRUPT(KSMTYPE* state) {
         return 2;
     }
     return state->INTERRUPTSTATUS;
+}
+
+std::int32_t POLLROWPROGRESS(KSMTYPE* state) {
+    if (state->INTERRUPTSTATUS <= 0 && ISAPIBUILD() != 0) {
+        std::int32_t* words = state->PROGRESSWORDS;
+        words[6] = 0;
+        NWATSUPC(&state->ENVSLOT, &words[1], &state->PROGRESSVALUES[1]);
+        if (words[6] != 0) state->INTERRUPTSTATUS = 1;
+    }
+    return POLLINTERRUPT(state);
 }
 
 std::int32_t CHKINTERRUPT(KSMTYPE* state, const std::int32_t* code) {

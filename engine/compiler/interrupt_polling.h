@@ -9,6 +9,10 @@
 extern "C" {
 // The state after asking the host for an interrupt and testing the run-time limit.
 std::int32_t POLLINTERRUPT(KSMTYPE* state);
+// After each row a generation step scalarises or loads: in the callable build the
+// caller's progress callback runs (NWATSUPC), and its request to stop interrupts the run
+// as the interrupt button does; then as POLLINTERRUPT.
+std::int32_t POLLROWPROGRESS(KSMTYPE* state);
 // The state after a solver-library solve that returned *code.
 std::int32_t CHKINTERRUPT(KSMTYPE* state, const std::int32_t* code);
 }

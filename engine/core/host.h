@@ -67,6 +67,10 @@ std::int32_t SIGERROR(std::int64_t* envSlot, std::int32_t* errnum, const char* t
 std::int32_t STATUPD(std::int64_t* envSlot, std::int32_t* code, std::int32_t* value);
 std::int32_t WATSUPGEN(std::int64_t* envSlot, std::int32_t* progress);
 std::int32_t NWATSUPC(std::int64_t* envSlot, std::int32_t* progress, double* values);
+// The solver library's callback at each new integer solution, with the state block as user
+// data: the callable build stores the incumbent (MIPSTORE) for the caller's primal queries;
+// the desktop build does nothing. Non-zero asks the solver to stop.
+std::int32_t MIPNEWSOLUTION(std::uint64_t model, std::int32_t location, void* userData);
 // Chart windows. A handle is a 64-bit word that the creating call fills and every later
 // call receives by address. Texts end with a NUL; the length after each is passed by value
 // and is not a text length unless a call says so. Each returns 1 when done, 0 on failure.

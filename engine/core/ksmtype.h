@@ -268,6 +268,9 @@ struct KSMTYPE {
     std::int32_t PROGRESSWORDS[16 + 1];
     double PROGRESSVALUES[6 + 1];
     double LASTOBJECTIVE, LASTINFEAS, LASTBOUND;
+    // The objective of the latest integer incumbent of the running (or last) solve;
+    // BOUNDLIMIT while none is known.
+    double MIPINCUMBENTOBJ;
     std::int32_t LASTITERS;
     // The last solve as the reports read it; the solve session fills these. ROWSLACKS
     // (double) and ROWSENSES (int32: >0 "<", 0 "=", <0 ">") have one entry per scalar row

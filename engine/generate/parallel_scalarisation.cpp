@@ -115,7 +115,7 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
             // Only the calling thread talks to the host.
             KSBUPDT(&count);
             if (interrupt.load() == 0) {
-                const std::int32_t polled = POLLINTERRUPT(state);
+                const std::int32_t polled = POLLROWPROGRESS(state);
                 if (polled > 0) {
                     std::int32_t none = 0;
                     interrupt.compare_exchange_strong(none, polled);

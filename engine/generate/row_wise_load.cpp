@@ -94,7 +94,7 @@ std::int32_t load(std::int32_t* pool, KSMTYPE* state, RowScalariser scalarise) {
     for (std::int32_t u = state->GENBASE + 1; u <= state->LASTGENROW; ++u) {
         std::int32_t step = u - state->GENBASE;
         KSBUPDT(&step);
-        if (std::int32_t s = interruptStatus(POLLINTERRUPT(state))) return s;
+        if (std::int32_t s = interruptStatus(POLLROWPROGRESS(state))) return s;
 
         state->SCINSCOUNT = 0;
         state->SCNUMBASE += state->SCNUMCOUNT;

@@ -134,7 +134,7 @@ std::int32_t serialWalk(std::int32_t* pool, KSMTYPE* state) {
     for (std::int32_t pos = state->GENBASE + 1; pos <= state->LASTGENROW; ++pos) {
         std::int32_t done = pos - state->GENBASE;
         KSBUPDT(&done);
-        if (const std::int32_t interrupt = POLLINTERRUPT(state); interrupt > 0)
+        if (const std::int32_t interrupt = POLLROWPROGRESS(state); interrupt > 0)
             return interruptStatus(interrupt);
         const std::int32_t start = state->SCINSCOUNT;
         std::int32_t row = intAt(pool, state, state->ROWORDER, pos);

@@ -264,7 +264,11 @@ std::int32_t GETVARPRIMAL(KSMTYPE* state, const char* name, std::int32_t*, doubl
         if (unchanged == 0) return 1;
         std::int32_t kind = 0, index = 0;
         lookUp(pool, state, text.c_str(), &kind, &index);
-        if (kind == SYMKIND_SCALAR && index >= 1) {
+        const bool variable = (kind == SYMKIND_SCALAR || kind == SYMKIND_ATTR) && index >= 1;
+        if (!variable) return 1;
+        // The values are an integer incumbent's only once one is stored.
+        if (!(std::fabs(state->MIPINCUMBENTOBJ) < state->BOUNDLIMIT)) return 2;
+        if (kind == SYMKIND_SCALAR) {
             values[0] = variableValue(pool, state, index);
             return 0;
         }

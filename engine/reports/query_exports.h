@@ -44,7 +44,8 @@ void SPLITLABELS(std::int32_t* pool, KSMTYPE* state, std::int32_t* h, std::int32
                  std::int32_t* count, std::int32_t* status);
 // Values of a scalar variable (one) or of an attribute (one per member, in member order)
 // named up to its first blank or NUL. 0 done, 1 the name is no variable, 2 no values (no
-// session running, or the attribute layout is being rebuilt).
+// session running, no integer incumbent stored by the running or last solve, or the
+// attribute layout is being rebuilt).
 std::int32_t GETVARPRIMAL(KSMTYPE* state, const char* name, std::int32_t* unused,
                           double* values);
 // Histogram of *n values through the solver library; its error code.

@@ -11,6 +11,7 @@ extern "C" void RESETSOLVEINFO(KSMTYPE* state) {
     state->LASTOBJECTIVE = minusInfinity;
     state->LASTINFEAS = minusInfinity;
     state->LASTBOUND = minusInfinity;
+    state->MIPINCUMBENTOBJ = state->BOUNDLIMIT;
     // Words 7 to 10 are generation counts and keep what generation posted.
     for (int w : {1, 2, 3, 4, 6, 11, 13, 14, 15, 16}) state->PROGRESSWORDS[w] = 0;
     state->PROGRESSWORDS[5] = -1;   // steps: none for this solve class yet

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -458,10 +459,11 @@ void solveLoaded(std::int32_t* pool, KSMTYPE* state, QuietResolve resolve) {
     writeDumps(pool, state);
 
     const std::int64_t* model = &state->ZSMODELHANDLE;
-    for (auto [install, routine] :
-         {std::pair{&ZSSETCALLBACK, "ZSsetCallback"}, {&ZSSETMIPCALLBACK, "ZSsetMIPCallback"},
-          {&ZSSETGOPCALLBACK, "ZSsetGOPCallback"}}) {
-        if (std::int32_t rc = install(model, SOLVECALLBACK, state)) {
+    for (auto [install, routine, callback] :
+         {std::tuple{&ZSSETCALLBACK, "ZSsetCallback", &SOLVECALLBACK},
+          {&ZSSETMIPCALLBACK, "ZSsetMIPCallback", &MIPNEWSOLUTION},
+          {&ZSSETGOPCALLBACK, "ZSsetGOPCallback", &SOLVECALLBACK}}) {
+        if (std::int32_t rc = install(model, callback, state)) {
             libraryError(pool, state, rc, routine);
             KSBREMV();
             return;

@@ -658,6 +658,10 @@ std::int32_t ZSGETMIPCALLBACKINFO2(const std::int64_t* model, const std::int32_t
     });
 }
 
+std::int32_t ZSGETCALLBACKSOLUTION(const std::int64_t* model, double* primal) {
+    return ZSgetCallbackSolution(handle(model), primal);
+}
+
 // ---------------------------------------------------------------------------------------
 // Solution and information
 // ---------------------------------------------------------------------------------------

@@ -184,6 +184,9 @@ std::int32_t ZSGETMIPCALLBACKINFO(const std::int64_t* model, const std::int32_t*
                                   const std::int32_t* item, double* result);
 std::int32_t ZSGETMIPCALLBACKINFO2(const std::int64_t* model, const std::int32_t* location,
                                    const std::int32_t* item, std::int32_t* result);
+// The point the solver reports in the callback in progress (the new incumbent at a new
+// integer solution), one value per column.
+std::int32_t ZSGETCALLBACKSOLUTION(const std::int64_t* model, double* primal);
 
 // Solution and information. ZSGETINFO reads an item into an integer, ZSGETINFOD into a
 // double; an item of the other kind is converted.

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include <omp.h>
 
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
+#include "engine/core/pool.h"
 #include "engine/solver/solver_call_layer.h"
 
 namespace {
@@ -144,6 +146,44 @@ extern "C" std::int32_t SOLVECALLBACK(std::uint64_t model, std::int32_t location
     if (result != 0 && state->SOLVESTOP < 1 && ISAPIBUILD() != 0 && state->INTERRUPTSTATUS < 1)
         state->INTERRUPTSTATUS = 1;
     return result;
+}
+
+extern "C" void MIPSTORE(std::int32_t* pool, KSMTYPE* state, const double* objective,
+                         const double* primal, const std::int32_t* count) {
+    state->MIPINCUMBENTOBJ = *objective;
+    if (pool == nullptr || primal == nullptr) return;
+    const std::int32_t columns = std::min(state->COLCOUNT, *count);
+    const std::int32_t map = state->COLVARMAP, vals = state->VARVALUES;
+    if (map < 1 || map > KSM_MAXHANDLES || vals < 1 || vals > KSM_MAXHANDLES) return;
+    if (state->BLKSIZE[map] < std::int64_t{state->GENBASE} + columns ||
+        state->BLKSIZE[vals] < 2 * std::int64_t{state->VARCOUNT})
+        return;
+    const std::int32_t* colVar = blockPtr<std::int32_t>(pool, state, map) + state->GENBASE;
+    double* values = blockPtr<double>(pool, state, vals);
+    for (std::int32_t j = 1; j <= columns; ++j) {
+        const std::int32_t v = colVar[j - 1];
+        if (v >= 1 && v <= state->VARCOUNT) values[v - 1] = primal[j - 1];
+    }
+}
+
+std::int32_t storeIncumbent(std::uint64_t model, std::int32_t location, KSMTYPE* state) {
+    if (state == nullptr) return 0;
+    if (omp_get_thread_num() == 0) {
+        const auto handle = static_cast<std::int64_t>(model);
+        std::int32_t nv = 0, nc = 0;
+        std::array<std::int32_t, 8> rest{};
+        double objective = 0;
+        std::int32_t item = CB_BEST;
+        if (ZSGETDIMENSIONS(&handle, &nv, &nc, &rest[0], &rest[1], &rest[2], &rest[3], &rest[4],
+                            &rest[5], &rest[6], &rest[7]) == 0 &&
+            nv > 0 && ZSGETCALLBACKINFO(&handle, &location, &item, &objective) == 0 &&
+            std::fabs(objective) < state->BOUNDLIMIT) {
+            std::vector<double> primal(static_cast<std::size_t>(nv));
+            if (ZSGETCALLBACKSOLUTION(&handle, primal.data()) == 0)
+                MIPSTORE(state->POOLADDR, state, &objective, primal.data(), &nv);
+        }
+    }
+    return state->INTERRUPTSTATUS > 0 ? -1 : -state->PROGRESSWORDS[6];
 }
 
 extern "C" std::int32_t SPGENCALLBACK(std::uint64_t model, std::int32_t location,

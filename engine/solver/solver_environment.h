@@ -39,6 +39,15 @@ std::int32_t DELETEZUMRA(KSMTYPE* state);
 
 // Library callbacks (by value, user data = the state block); nonzero asks to stop.
 std::int32_t SOLVECALLBACK(std::uint64_t model, std::int32_t location, void* userData);
+// The work of the callable build's MIPNEWSOLUTION: the library's new incumbent, read in its
+// callback, is kept (MIPSTORE). The stop request for the solver: -1 once the run is
+// interrupted, else the caller's last answer to the progress report.
+std::int32_t storeIncumbent(std::uint64_t model, std::int32_t location, KSMTYPE* state);
+// Keeps a new integer incumbent: its objective, and its *count column values in the value
+// slots of the model variables the columns stand for, so that what is read during the
+// solve sees it.
+void MIPSTORE(std::int32_t* pool, KSMTYPE* state, const double* objective, const double* primal,
+              const std::int32_t* count);
 std::int32_t SPGENCALLBACK(std::uint64_t model, std::int32_t location, void* userData);
 std::int32_t INTERRUPTCB(std::uint64_t model, std::int32_t location, void* userData);
 std::int32_t INTERRUPTCB2(std::uint64_t model, std::int32_t location, void* userData);

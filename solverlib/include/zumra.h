@@ -562,6 +562,8 @@ ZS_API int32_t ZSgetNextBestMIPSol(ZSmodel model, int32_t* status);
  * ------------------------------------------------------------------------------------- */
 /* A null function removes the callback. */
 ZS_API int32_t ZSsetCallback(ZSmodel model, ZScallback func, void* userData);
+/* The MIP callback runs at each new integer solution (ZS_LOC_MIP_NEW_SOLUTION), before the
+ * progress callback there. */
 ZS_API int32_t ZSsetMIPCallback(ZSmodel model, ZScallback func, void* userData);
 ZS_API int32_t ZSsetGOPCallback(ZSmodel model, ZScallback func, void* userData);
 ZS_API int32_t ZSsetUsercalc(ZSmodel model, ZSusercalc func, void* userData);
@@ -571,6 +573,10 @@ ZS_API int32_t ZSgetQuickbackInfo(ZSmodel model, int32_t location, int32_t item,
                                   void* result);
 ZS_API int32_t ZSgetMIPCallbackInfo(ZSmodel model, int32_t location, int32_t item,
                                     void* result);
+/* During a callback: the point the solver reports there, one value per column (at
+ * ZS_LOC_MIP_NEW_SOLUTION the new incumbent). ZS_ERR_NOT_IN_CALLBACK outside a callback,
+ * ZS_ERR_NO_SOLUTION when the location has no point. */
+ZS_API int32_t ZSgetCallbackSolution(ZSmodel model, double* primal);
 
 /* ---------------------------------------------------------------------------------------
  * Solution and information

@@ -2,6 +2,7 @@
 // the callback-information calls.
 #include "callbacks.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
@@ -30,10 +31,12 @@ bool reportProgress(Model& model, std::int32_t location, const Progress& progres
     sol.callback.progress = progress;
     sol.callback.point = point;
     bool stop = false;
-    if (model.callback.func != nullptr)
-        stop = model.callback.func(model.handle, location, model.callback.data) != 0;
+    // The new-solution callback goes first, so that the progress callback at the same
+    // location already sees what it kept of the new incumbent.
     if (location == ZS_LOC_MIP_NEW_SOLUTION && model.mipCallback.func != nullptr)
-        stop = model.mipCallback.func(model.handle, location, model.mipCallback.data) != 0 || stop;
+        stop = model.mipCallback.func(model.handle, location, model.mipCallback.data) != 0;
+    if (model.callback.func != nullptr)
+        stop = model.callback.func(model.handle, location, model.callback.data) != 0 || stop;
     const bool global =
         location == ZS_LOC_GOP || location == ZS_LOC_MSW || location == ZS_LOC_MSW_NEW_SOLUTION;
     if (global && model.gopCallback.func != nullptr)
@@ -117,6 +120,19 @@ int32_t ZSsetUsercalc(ZSmodel model, ZSusercalc func, void* userData) {
 
 int32_t ZSgetCallbackInfo(ZSmodel model, int32_t location, int32_t item, void* result) {
     return zumra::callbackInfo(model, location, item, result);
+}
+
+int32_t ZSgetCallbackSolution(ZSmodel model, double* primal) {
+    return zumra::onModel(model, [&](zumra::Model& m) {
+        const zumra::Solution* sol = m.solution.get();
+        if (sol == nullptr || !sol->callback.active) return ZS_ERR_NOT_IN_CALLBACK;
+        if (primal == nullptr) return ZS_ERR_INVALID_ARGUMENT;
+        const auto n = static_cast<std::size_t>(m.store.numColumns());
+        const std::span<const double> point = sol->callback.point;
+        if (point.size() < n) return ZS_ERR_NO_SOLUTION;
+        std::copy_n(point.begin(), n, primal);
+        return ZS_OK;
+    });
 }
 
 int32_t ZSgetQuickbackInfo(ZSmodel model, int32_t location, int32_t item, void* result) {

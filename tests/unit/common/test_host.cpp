@@ -162,6 +162,7 @@ std::int32_t SIGERROR(std::int64_t*, std::int32_t*, const char*) { return 0; }
 std::int32_t STATUPD(std::int64_t*, std::int32_t*, std::int32_t*) { return 1; }
 std::int32_t WATSUPGEN(std::int64_t*, std::int32_t*) { return 0; }
 std::int32_t NWATSUPC(std::int64_t*, std::int32_t*, double*) { return 0; }
+std::int32_t MIPNEWSOLUTION(std::uint64_t, std::int32_t, void*) { return 0; }
 
 // Chart callbacks: every call is recorded. The handle words hold 7001, 7002, ...
 std::int32_t CHARTCREATE(void*, std::int64_t* handle) {

@@ -118,6 +118,8 @@ TEST_F(MemberQueries, PrimalValuesOfScalarsAndAttributes) {
     std::int32_t unused = 0;
     EXPECT_EQ(GETVARPRIMAL(st(), "X", &unused, values), 2);  // no session running
     st()->POOLADDR = pool();
+    EXPECT_EQ(GETVARPRIMAL(st(), "X", &unused, values), 2);  // no integer incumbent yet
+    st()->MIPINCUMBENTOBJ = 5;
     EXPECT_EQ(GETVARPRIMAL(st(), "X", &unused, values), 0);
     EXPECT_NEAR(values[0], 1, 1e-9);
     EXPECT_NEAR(values[1], 2, 1e-9);
@@ -127,6 +129,7 @@ TEST_F(MemberQueries, PrimalValuesOfScalarsAndAttributes) {
     for (const char* bad : {"S", "NOSUCH", "X(1)", "", "1X"})
         EXPECT_EQ(GETVARPRIMAL(st(), bad, &unused, values), 1) << bad;
     st()->POOLADDR = nullptr;
+    st()->MIPINCUMBENTOBJ = st()->BOUNDLIMIT;
 }
 
 TEST_F(MemberQueries, MemberTextFromIndexValues) {
