@@ -2,6 +2,7 @@
 
 #include "engine/compiler/compile_driver.h"
 #include "engine/core/host.h"
+#include "engine/core/output_channels.h"
 #include "engine/core/unbuilt_commands.h"
 #include "engine/solver/solve_session.h"
 
@@ -18,8 +19,10 @@ std::optional<CommandStatus> runCompileCommand(std::int32_t* pool, KSMTYPE* stat
     if (slot == SLOT_GO) {
         std::int32_t clear = -1;
         CLRSTS(&clear);
-        // GO: compile, generate, solve and report through the solve session.
-        std::int32_t action = 0, nsub = 0, outline = 0, option = 0, len = 0, flags = 1;
+        // GO: compile, generate, solve and report through the solve session; the desktop
+        // program's model browser gets the new model's object view.
+        std::int32_t action = 0, nsub = 0, outline = ISAPIBUILD() == 0 ? 1 : 0, option = 0,
+                     len = 0, flags = 1;
         std::int32_t subs[1] = {0};
         return SOLVER(pool, state, &action, &nsub, subs, &outline, &option, "", &len, &flags) != 0
                    ? CommandStatus::Done

@@ -27,6 +27,8 @@ std::int32_t CLRSTS(std::int32_t* flag);
 std::int32_t KSBPOST(void* state, std::int32_t* total, const char* text);
 std::int32_t KSBUPDT(std::int32_t* step);
 std::int32_t KSBREMV();
+// The model browser's outline and object view were rebuilt: the front end reloads them.
+std::int32_t NEWOUTLINESREADY();
 // Sets and locks the text of the status bar's first pane (text with its NUL, length given),
 // and releases it.
 std::int32_t SETPANE0LOCK2(void* state, const char* text, std::int32_t* length);

@@ -6,6 +6,7 @@
 
 #include "engine/compiler/generation_driver.h"
 #include "engine/compiler/model_generator.h"
+#include "engine/compiler/model_outline.h"
 #include "engine/core/file_units.h"
 #include "engine/datalinks/database_link.h"
 #include "engine/datalinks/solver_log.h"
@@ -273,7 +274,16 @@ bool openRun(std::int32_t* pool, KSMTYPE* state, bool& outOfMemory) {
     return true;
 }
 
-void closeRun(std::int32_t* pool, KSMTYPE* state) {
+// The model browser's lists after a run that compiled the model anew.
+void rebuildBrowser(std::int32_t* pool, KSMTYPE* state) {
+    TRIMOUTLINE(pool, state);
+    std::int32_t status = 0;
+    BUILDOBJVIEW(pool, state, &status);
+    TRIMOBJVIEW(pool, state);
+    if (state->OLDSYNTAX == 0) NEWOUTLINESREADY();
+}
+
+void closeRun(std::int32_t* pool, KSMTYPE* state, bool browser) {
     std::int32_t code = 0, value = 1;
     STATUPD(&state->ENVSLOT, &code, &value);
     std::int32_t unit0 = 0;
@@ -285,6 +295,7 @@ void closeRun(std::int32_t* pool, KSMTYPE* state) {
         state->APIOVRCOUNT = state->SAVEDOVRCOUNT;
         state->SAVEDOVRBLK = 0;
     }
+    if (browser) rebuildBrowser(pool, state);
     TIMERSTOP(state);
     RESETINTERRUPT(state);
     CLOSESOLVERLOG(state);
@@ -393,11 +404,12 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
                                std::int32_t* flags) {
     (void)name;
     (void)namelen;
-    (void)outline;
     const std::int32_t act = *action;
     std::int32_t result = 0;
     bool outOfMemory = false;
     bool runOpened = false;
+    // 0 once the model was compiled and generated anew.
+    std::int32_t unchanged = -1;
     ++state->SOLVEDEPTH;
     const bool outermost = state->SOLVEDEPTH == 1;
     if ((*flags & 1) != 0)
@@ -423,7 +435,6 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
         }
         if (act != 27) state->KBESTSTORED = 0;
         state->LASTOBJECTIVE = state->LASTINFEAS = state->LASTBOUND = -state->BOUNDLIMIT;
-        std::int32_t unchanged = -1;
         if (outermost) {
             runOpened = true;
             if (!openRun(pool, state, outOfMemory)) break;
@@ -599,7 +610,9 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
     DISPLAYSTATUSBAR(&bar);
     if (state->KBESTSTORED > 0 && act != 27) dropSolverModel(state);
     --state->SOLVEDEPTH;
-    if (state->SOLVEDEPTH == 0 && runOpened) closeRun(pool, state);
+    // A calc section that solved during the run changed the model whatever the comparison said.
+    if (state->SOLVEDEPTH == 0 && runOpened)
+        closeRun(pool, state, *outline > 0 && (unchanged == 0 || state->CALCSOLVES > 0));
     std::int32_t classCode = -8, model = state->MODELCLASS;
     STATUPD(&state->ENVSLOT, &classCode, &model);
     if (outermost) {

@@ -23,6 +23,11 @@ std::vector<Warning>& warnings() {
     return seen;
 }
 
+std::function<void()>& outlinesReady() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 std::vector<ChartCall>& chartCalls() {
     static std::vector<ChartCall> calls;
     return calls;
@@ -163,6 +168,10 @@ std::int32_t STATUPD(std::int64_t*, std::int32_t*, std::int32_t*) { return 1; }
 std::int32_t WATSUPGEN(std::int64_t*, std::int32_t*) { return 0; }
 std::int32_t NWATSUPC(std::int64_t*, std::int32_t*, double*) { return 0; }
 std::int32_t MIPNEWSOLUTION(std::uint64_t, std::int32_t, void*) { return 0; }
+std::int32_t NEWOUTLINESREADY() {
+    if (testhost::outlinesReady()) testhost::outlinesReady()();
+    return 1;
+}
 
 // Chart callbacks: every call is recorded. The handle words hold 7001, 7002, ...
 std::int32_t CHARTCREATE(void*, std::int64_t* handle) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,4 +35,6 @@ struct ChartCall {
 std::vector<ChartCall>& chartCalls();
 // Callbacks named here answer 0 (failure); the others succeed.
 std::vector<std::string>& failingChartCalls();
+// Run by NEWOUTLINESREADY when set: the model browser's view of the new lists.
+std::function<void()>& outlinesReady();
 }
