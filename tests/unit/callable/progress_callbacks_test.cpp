@@ -110,4 +110,19 @@ TEST(ProgressCallbacks, ALongGenerationStopsWithinAFewRowsOfTheRequest) {
     EXPECT_EQ(half.lastError, 73);
 }
 
+TEST(ProgressCallbacks, AnLpHasNoObjectiveBoundToReport) {
+    // A linear program's bound is a sentinel (-1e307 for a minimum): never a value.
+    ValueWatch watch{};
+    watch.type = ZS_KSM_INFO_OBJECTIVE_BOUND;
+    testing::internal::CaptureStdout();
+    const int status = watchValue("MODEL:\nMIN = X + 2 * Y;\nX + Y >= 2;\nX - Y <= 1;\nEND\nGO\nQUIT\n",
+                                  &watch);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0);
+    EXPECT_GT(watch.calls, 0);
+    EXPECT_GT(watch.missing, 0);
+    EXPECT_EQ(watch.found, 0);
+    EXPECT_EQ(watch.other, 0);
+}
+
 }  // namespace

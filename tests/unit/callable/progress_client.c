@@ -60,6 +60,29 @@ static void recordError(pZSenvKsm env, void* userData, int errorNumber, const ch
     ((StopRequest*)userData)->lastError = errorNumber;
 }
 
+static int valueWatching(pZSenvKsm env, int reserved, void* userData) {
+    ValueWatch* w = (ValueWatch*)userData;
+    double value = 0;
+    int status;
+    (void)reserved;
+    ++w->calls;
+    status = ZSgetCallbackInfoKsm(env, w->type, &value);
+    if (status == 0) ++w->found;
+    else if (status == 5) ++w->missing;
+    else ++w->other;
+    return 0;
+}
+
+int watchValue(const char* script, ValueWatch* watch) {
+    pZSenvKsm env = ZScreateEnvKsm();
+    int status;
+    if (env == 0) return -1;
+    ZSsetCallbackSolverKsm(env, valueWatching, watch);
+    status = ZSexecuteScriptKsm(env, script);
+    ZSdeleteEnvKsm(env);
+    return status;
+}
+
 int stopAfterCalls(const char* script, StopRequest* request) {
     pZSenvKsm env = ZScreateEnvKsm();
     int status;

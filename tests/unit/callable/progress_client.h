@@ -37,6 +37,16 @@ typedef struct StopRequest {
 } StopRequest;
 int stopAfterCalls(const char* script, StopRequest* request);
 
+/* Runs the script counting the answers to a double information type in every callback. */
+typedef struct ValueWatch {
+    int type;
+    int calls;
+    int found;   /* answered 0 */
+    int missing; /* answered 5 */
+    int other;
+} ValueWatch;
+int watchValue(const char* script, ValueWatch* watch);
+
 #ifdef __cplusplus
 }
 #endif
