@@ -350,6 +350,10 @@ std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
             }
             break;
         default:
+            // The clp program's own default: Clp's automatic choice (the dual simplex for
+            // nearly every LP, the primal with its crash where the choice finds it better)
+            // after presolve, scaled and perturbed as above; on the sample and generated
+            // models it takes the same iterations as that program.
             options.setSolveType(quadratic ? ClpSolve::usePrimal : ClpSolve::automatic);
             usedMethod = quadratic ? ZS_METHOD_PRIMAL : ZS_METHOD_DUAL;
             break;
