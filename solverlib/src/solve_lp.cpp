@@ -98,7 +98,8 @@ std::int32_t buildLinearProblem(const Model& model, bool allowQuadratic, LinearP
     for (std::size_t i = 0; i < m; ++i) {
         const Row& r = s.rows[i];
         if (!r.isAffine()) return ZS_ERR_NOT_AVAILABLE;
-        for (const LinearTerm& t : r.analysis.linear) ++start[static_cast<std::size_t>(t.column) + 1];
+        for (const LinearTerm& t : r.analysis.linear)
+            ++start[static_cast<std::size_t>(t.column) + 1];
     }
     for (std::size_t j = 0; j < n; ++j) start[j + 1] += start[j];
     const auto nonzeros = static_cast<std::size_t>(start[n]);
@@ -246,9 +247,9 @@ void applyLpParameters(const Model& model, ClpSimplex& clp) {
     const int refactor = model.intParam(ZS_IPARAM_SPLEX_REFACFRQ);
     if (refactor > 0) clp.setFactorizationFrequency(refactor);
     clp.scaling(model.intParam(ZS_IPARAM_LP_SCALE) != 0 ? 3 : 0);
-    // Perturb from the start, as the clp program does: the library's automatic choice waits
-    // for the dual to stall, and on a degenerate transportation model it then takes five
-    // times the iterations.
+    // Perturb from the start, as the clp program does: Clp's own default perturbs only once
+    // the dual stalls, and on a degenerate transportation model it then takes five times
+    // the iterations.
     clp.setPerturbation(50);
     // Pricing: -1 leaves the solver's own choice.
     switch (model.intParam(ZS_IPARAM_SPLEX_PPRICING)) {
