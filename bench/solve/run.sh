@@ -1,63 +1,217 @@
 #!/usr/bin/env bash
-# Solves the n x n transportation LP of bench/generate (n = 300) and a fixed-charge
-# facility MILP with kesmo, and the same models in GNU MathProg with glpsol, and prints
-# the times, peak memories, objective values and ratios, for kesmo on 1 thread and on
-# all threads. The objectives must agree to 1e-6 relative, or the script fails.
+# Times kesmo's whole run (reading the script, generating, solving and writing the solution)
+# beside the solver programs on the same models, and prints one table of medians and their
+# ratios:
+#   - the clp program (LP) or the cbc program (MILP) on the MPS file kesmo writes for the
+#     same model (`clp FILE -solve -quit`, `cbc FILE -solve -quit`: reading and solving);
+#   - glpsol on the same model and data in GNU MathProg (generating and solving);
+#   - PuLP + cbc is not run: PuLP comes only from PyPI, which these benchmarks do not use.
+# Models: the n x n transportation LP of bench/generate at three sizes, a fixed-charge
+# facility-location MILP, and a family with n nonlinear rows (max sum x(i) subject to
+# log(1 + x(i)) <= a(i) / 4, whose optimum sum(exp(a(i) / 4) - 1) is worked out here), at
+# n = 10^3, 10^4 and 10^5, whose growth is printed after the table (1.00 is linear).
+# The objectives must agree to 1e-6 relative, or the script fails.
 #
-#   bench/solve/run.sh
+#   bench/solve/run.sh [MODEL...]
 #
-# Environment: N (default 300), FL_M and FL_N (facilities and customers of the MILP,
-# default 15 and 40), BUILD_DIR (default build-bench). Needs glpsol and /usr/bin/time:
+# MODEL is transport:N, facility:MxN or nonlinear:N (default: transport:300
+# transport:1000 transport:2000 facility:40x150 nonlinear:1000 nonlinear:10000
+# nonlinear:100000).
+#
+# Environment: REPEAT (default 3) runs of each program, of which the medians are shown;
+# THREADS (default 1), kesmo's NTHRDS setting (0: all threads); GLPSOL_MAX (default 1000),
+# the largest transportation model given to glpsol (it takes minutes beyond); BUILD_DIR
+# (default build-bench). Needs clp, cbc, glpsol and /usr/bin/time:
 # scripts/install-bench-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=../lib/models.sh
 source bench/lib/models.sh
 
-N=${N:-300}
-FL_M=${FL_M:-15}
-FL_N=${FL_N:-40}
+REPEAT=${REPEAT:-3}
+THREADS=${THREADS:-1}
+GLPSOL_MAX=${GLPSOL_MAX:-1000}
 BUILD_DIR=${BUILD_DIR:-build-bench}
+if ! [[ "$REPEAT" =~ ^[1-9][0-9]*$ ]]; then
+  echo "REPEAT must be a positive whole number" >&2
+  exit 2
+fi
+models=("$@")
+[ ${#models[@]} -gt 0 ] || models=(transport:300 transport:1000 transport:2000 facility:40x150
+                                   nonlinear:1000 nonlinear:10000 nonlinear:100000)
 need_tools
+for tool in clp cbc; do
+  command -v "$tool" >/dev/null || { echo "$tool not found: run scripts/install-bench-deps.sh" >&2; exit 1; }
+done
 build_kesmo "$BUILD_DIR"
 kesmo=$(realpath "$BUILD_DIR/kesmo")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-objective() { sed -n 's/.*OBJ=\([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
+# The kesmo script of a model: with mode solve it solves the model, writes the solution's
+# positive values and then the objective with all its digits; with mode mps it writes the
+# model's MPS file model.mps instead and stops.
+with_mode() {  # mode: turns the solving script into the one asked for
+  if [ "$1" = mps ]; then
+    sed "s/^ @SOLVE(\([A-Z]*\));/ @SMPS('model.mps', \1);\n @STOP('written');/"
+  else
+    cat
+  fi
+}
+
+transport_script() {  # n mode
+  kesmo_transport "$1" "$THREADS" |
+    sed "s/^ @WRITE('STATUS='/ @WRITEFOR(R(I, J) | X(I, J) #GT# 0: 'FLOW ', I, ' ', J, ' ', X(I, J), @NEWLINE(1));\n&/" |
+    with_mode "$2"
+}
+
+facility_script() {  # m n mode
+  kesmo_facility "$1" "$2" "$THREADS" |
+    sed "s/^ @WRITE('STATUS='/ @WRITEFOR(F(I) | OPEN(I) #GT# 0.5: 'OPEN ', I, @NEWLINE(1));\n @WRITEFOR(L(I, J) | X(I, J) #GT# 0: 'FLOW ', I, ' ', J, ' ', X(I, J), @NEWLINE(1));\n&/" |
+    with_mode "$3"
+}
+
+nonlinear_data() {  # n
+  awk -v n="$1" 'BEGIN { printf "A ="; for (i = 1; i <= n; i++) printf " %d%s", 1 + i % 7, (i % 20 == 0) ? "\n" : ""; print ";" }'
+}
+
+nonlinear_script() {  # n
+  echo "SET TERSEO 2"
+  echo "SET NTHRDS $THREADS"
+  echo "MODEL:"
+  echo "SETS:"
+  echo "S /1..$1/: A, X;"
+  echo "ENDSETS"
+  echo "DATA:"
+  nonlinear_data "$1"
+  echo "ENDDATA"
+  echo "SUBMODEL NL:"
+  echo "MAX = @SUM(S(I): X(I));"
+  echo "@FOR(S(I): @LOG(1 + X(I)) <= A(I) / 4);"
+  echo "ENDSUBMODEL"
+  echo "CALC:"
+  echo " @SOLVE(NL);"
+  echo " @WRITEFOR(S(I): 'X ', I, ' ', X(I), @NEWLINE(1));"
+  echo " @WRITE('STATUS=', @STATUS(), ' OBJ=', @FORMAT(@SUM(S(I): X(I)), '.6f'), @NEWLINE(1));"
+  echo " @STOP('solved');"
+  echo "ENDCALC"
+  echo "END"
+  echo "GO"
+  echo "QUIT"
+}
+
+nonlinear_optimum() {  # n
+  awk -v n="$1" 'BEGIN { s = 0; for (i = 1; i <= n; i++) s += exp((1 + i % 7) / 4) - 1; printf "%.6f\n", s }'
+}
+
+# REPEAT runs of a command under /usr/bin/time (in the current folder), the last output in
+# $1: prints "median-seconds median-kilobytes".
+medians() {  # output-file command...
+  local i s m times=() mems=()
+  for ((i = 0; i < REPEAT; i++)); do
+    read -r s m < <(timed "$@") || return 1
+    times+=("$s")
+    mems+=("$m")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk '{ v[NR] = $1 } END { printf "%s ", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+  printf '%s\n' "${mems[@]}" | sort -g | awk '{ v[NR] = $1 } END { printf "%d\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+kesmo_objective() { sed -n 's/.*OBJ=\([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
+clp_objective() { sed -n 's/^Optimal - objective value \([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
+cbc_objective() { sed -n 's/^Objective value: *\([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
+
+agrees() {  # a b
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    if (a == "" || b == "") { print "no"; exit }
+    d = a - b; if (d < 0) d = -d; s = (b < 0) ? -b : b; if (s < 1) s = 1
+    print (d / s <= 1e-6) ? "yes" : "no" }'
+}
+
+mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 
 status=0
-printf "%-22s %8s %10s %10s %10s %18s %18s %8s %8s\n" model threads kesmo_s glpsol_s \
-  time_ratio kesmo_kb glpsol_kb mem_ratio agree
-for name in transport facility; do
-  if [ "$name" = transport ]; then
-    label="transport ${N}x${N}"
-    mathprog_transport "$N" >"$work/$name.mod"
+declare -A nonlinear_seconds=()
+printf "%-20s %9s %9s  %-6s %9s %9s %7s %9s %9s %7s  %-16s %s\n" model kesmo_s kesmo_MiB \
+  peer peer_s peer_MiB ratio glpsol_s glpsol_MiB ratio objective agree
+for spec in "${models[@]}"; do
+  kind=${spec%%:*}
+  size=${spec#*:}
+  dir="$work/${kind}_$size"
+  mkdir -p "$dir"
+  case "$kind" in
+    transport)
+      label="transport ${size}x${size}"
+      (cd "$dir" && kesmo_pool_for "$kesmo" "$size")
+      transport_script "$size" solve >"$dir/solve.ktf"
+      transport_script "$size" mps >"$dir/mps.ktf"
+      peer=clp
+      [ "$size" -le "$GLPSOL_MAX" ] && mathprog_transport "$size" >"$dir/model.mod"
+      ;;
+    facility)
+      m=${size%x*}
+      n=${size#*x}
+      label="facility ${m}x${n}"
+      facility_script "$m" "$n" solve >"$dir/solve.ktf"
+      facility_script "$m" "$n" mps >"$dir/mps.ktf"
+      peer=cbc
+      mathprog_facility "$m" "$n" >"$dir/model.mod"
+      ;;
+    nonlinear)
+      label="nonlinear $size"
+      nonlinear_script "$size" >"$dir/solve.ktf"
+      peer=exact
+      ;;
+    *)
+      echo "unknown model $spec" >&2
+      status=1
+      continue
+      ;;
+  esac
+
+  read -r ks km < <(cd "$dir" && medians kesmo.txt "$kesmo" solve.ktf)
+  kobj=$(kesmo_objective "$dir/kesmo.txt")
+  ps="-" pm="-" pratio="-" gs="-" gm="-" gratio="-" gobj=""
+  if [ "$peer" = exact ]; then
+    pobj=$(nonlinear_optimum "$size")
+    nonlinear_seconds[$size]=$ks
   else
-    label="facility ${FL_M}x${FL_N}"
-    mathprog_facility "$FL_M" "$FL_N" >"$work/$name.mod"
-  fi
-  read -r gs gm < <(timed "$work/$name.glpsol.txt" glpsol --math "$work/$name.mod")
-  gobj=$(objective "$work/$name.glpsol.txt")
-  for threads in 1 0; do
-    if [ "$name" = transport ]; then
-      kesmo_transport "$N" "$threads" >"$work/$name.ktf"
-    else
-      kesmo_facility "$FL_M" "$FL_N" "$threads" >"$work/$name.ktf"
+    (cd "$dir" && "$kesmo" mps.ktf >mps.txt 2>&1) || true
+    if [ ! -s "$dir/model.mps" ]; then
+      echo "$label: kesmo wrote no MPS file" >&2
+      tail -20 "$dir/mps.txt" >&2
+      status=1
+      continue
     fi
-    read -r ks km < <(cd "$work" && timed "$name.kesmo.txt" "$kesmo" "$name.ktf")
-    kobj=$(objective "$work/$name.kesmo.txt")
-    agree=$(awk -v a="$kobj" -v b="$gobj" 'BEGIN {
-      if (a == "" || b == "") { print "no"; exit }
-      d = a - b; if (d < 0) d = -d; s = (b < 0) ? -b : b; if (s < 1) s = 1
-      print (d / s <= 1e-6) ? "yes" : "no" }')
-    [ "$agree" = yes ] || status=1
-    tlabel=$([ "$threads" = 1 ] && echo 1 || echo "all($(nproc))")
-    printf "%-22s %8s %10s %10s %10s %18s %18s %8s %8s\n" "$label" "$tlabel" "$ks" "$gs" \
-      "$(ratio "$ks" "$gs")" "$km" "$gm" "$(ratio "$km" "$gm")" "$agree"
-    printf "  objective: kesmo %s, glpsol %s\n" "${kobj:-none}" "${gobj:-none}"
-  done
+    read -r ps pm < <(cd "$dir" && medians peer.txt "$peer" model.mps -solve -quit)
+    pobj=$("${peer}_objective" "$dir/peer.txt")
+    pratio=$(ratio "$ks" "$ps")
+    pm=$(mib "$pm")
+  fi
+  agree=$(agrees "$kobj" "$pobj")
+  if [ -f "$dir/model.mod" ]; then
+    read -r gs gm < <(cd "$dir" && medians glpsol.txt glpsol --math model.mod)
+    gobj=$(kesmo_objective "$dir/glpsol.txt")
+    [ "$(agrees "$kobj" "$gobj")" = yes ] || agree=no
+    gratio=$(ratio "$ks" "$gs")
+    gm=$(mib "$gm")
+  fi
+  [ "$agree" = yes ] || status=1
+  printf "%-20s %9s %9s  %-6s %9s %9s %7s %9s %9s %7s  %-16s %s\n" "$label" "$ks" "$(mib "$km")" \
+    "$peer" "$ps" "$pm" "$pratio" "$gs" "$gm" "$gratio" "${kobj:-none}" "$agree"
+  [ "$agree" = yes ] || echo "  objectives: kesmo ${kobj:-none}, $peer ${pobj:-none}${gobj:+, glpsol $gobj}" >&2
 done
-[ "$status" -eq 0 ] || echo "objective values disagree" >&2
+echo "ratio: kesmo's median time over the other program's; PuLP + cbc: not run (PyPI only)."
+
+# Time per row of the nonlinear family against the size before it.
+prev=""
+for n in $(printf '%s\n' "${!nonlinear_seconds[@]}" | sort -n); do
+  if [ -n "$prev" ]; then
+    awk -v n="$n" -v p="$prev" -v a="${nonlinear_seconds[$n]}" -v b="${nonlinear_seconds[$prev]}" 'BEGIN {
+      if (b > 0) printf "nonlinear growth %d -> %d rows: time per row x %.2f (1.00 is linear)\n", p, n, (a / n) / (b / p) }'
+  fi
+  prev=$n
+done
+[ "$status" -eq 0 ] || echo "objective values disagree, or a run failed" >&2
 exit "$status"

@@ -333,14 +333,21 @@ void ADDVARSLOTS(std::int32_t* pool, KSMTYPE* state, std::int32_t* request, std:
         return;
     }
     const std::int32_t a = std::max(state->VARCOUNT, 0);
-    const std::int64_t wanted = std::int64_t{a} + std::max(*request, 256);
-    if (wanted > GROWLIMIT) {
+    const std::int64_t needed = std::int64_t{a} + std::max(*request, 256);
+    if (needed > GROWLIMIT) {
         *status = 2;
         return;
     }
-    auto b = static_cast<std::int32_t>(wanted);
+    // Half as many again where there is room: each growth moves every column of the table,
+    // and a model of many scalar variables (an imported file) asks for them one at a time.
+    const std::int64_t roomy = std::min<std::int64_t>(std::int64_t{a} + a / 2, GROWLIMIT);
+    auto b = static_cast<std::int32_t>(std::max(needed, roomy));
     std::int32_t allocStatus = 0;
     ALLOCVARBLKS(pool, state, &b, &allocStatus);
+    if (allocStatus != 0 && b > needed) {
+        b = static_cast<std::int32_t>(needed);
+        ALLOCVARBLKS(pool, state, &b, &allocStatus);
+    }
     if (allocStatus != 0) {
         // The count follows the blocks only once they all have room for it.
         *status = 2;

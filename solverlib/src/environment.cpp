@@ -8,6 +8,8 @@
 #include <new>
 #include <unordered_map>
 
+#include <omp.h>
+
 namespace zumra {
 
 namespace {
@@ -204,6 +206,13 @@ std::int32_t Model::intParam(std::int32_t code) const {
 }
 
 double Model::doubleParam(std::int32_t code) const { return param(code); }
+
+ThreadScope::ThreadScope(const Model& model) : saved_(omp_get_max_threads()) {
+    const std::int32_t n = model.intParam(ZS_IPARAM_NUM_THREADS);
+    if (n >= 1) omp_set_num_threads(n);
+}
+
+ThreadScope::~ThreadScope() { omp_set_num_threads(saved_); }
 
 void Model::setLog(ZSlogfunc func, void* data) {
     std::lock_guard lock(logMutex_);

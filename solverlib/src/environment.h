@@ -131,6 +131,19 @@ bool deleteModel(ZSmodel handle);
 // The text of an error code; null for an unknown code.
 const char* errorText(std::int32_t code);
 
+// The model's thread setting (0: the caller's own) for the library's parallel loops while
+// one call runs on it; the caller's setting comes back at the end.
+class ThreadScope {
+public:
+    explicit ThreadScope(const Model& model);
+    ~ThreadScope();
+    ThreadScope(const ThreadScope&) = delete;
+    ThreadScope& operator=(const ThreadScope&) = delete;
+
+private:
+    int saved_;
+};
+
 // Runs body on the model (or environment) behind a handle: 2003 for an unknown handle, and
 // no exception leaves (2001 when memory ran out, 2024 for anything else).
 template <typename F>
@@ -138,6 +151,7 @@ std::int32_t withModel(ZSmodel handle, F&& body) {
     try {
         auto model = findModel(handle);
         if (!model) return ZS_ERR_INVALID_HANDLE;
+        const ThreadScope threads(*model);
         return body(*model);
     } catch (const std::bad_alloc&) {
         return ZS_ERR_NO_MEMORY;

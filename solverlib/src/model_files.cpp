@@ -224,6 +224,9 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
+// The NAME card's name of an untitled model written in free format.
+const std::string kUntitled = "BLANK";
+
 // What the lines before ROWS say that CoinMpsIO does not keep: a NAME card without a name,
 // and the objective sense, which it reads past.
 struct MpsHeader {
@@ -256,7 +259,9 @@ MpsHeader scanHeader(const char* file) {
         inSense = false;
         const std::string key = folded(w[0]);
         if (key == "NAME") {
-            h.unnamed = w.size() == 1;
+            // The writer names an untitled model in free format as CoinMpsIO does.
+            h.unnamed = w.size() == 1 ||
+                        (w.size() == 3 && w[1] == kUntitled && folded(w[2]) == "FREE");
         } else if (key == "OBJSENSE") {
             inSense = true;
             h.senseLines.push_back(n);
@@ -507,7 +512,9 @@ std::string nameWord(const std::string& title) {
 }
 
 // CoinMpsIO cuts the NAME card's name to eight characters, writes BLANK for none and
-// leaves out the objective's sense: put the model's own first lines in its place.
+// leaves out the objective's sense: put the model's own first lines in its place. A file in
+// free format (names longer than fixed fields hold) says so on its NAME card, after a name
+// (the card's first word is the name): the clp and cbc programs then read it as it is.
 bool rewriteHeader(const char* file, const std::string& title, bool maximise) {
     std::string text;
     {
@@ -523,7 +530,8 @@ bool rewriteHeader(const char* file, const std::string& title, bool maximise) {
     const std::vector<std::string> card = words(text.substr(0, end));
     const bool free = card.size() > 2 && card.back() == "FREE";
     std::string head = "NAME";
-    if (!word.empty()) head += "          " + word + (free ? "  FREE" : "");
+    if (!word.empty() || free) head += "          " + (word.empty() ? kUntitled : word);
+    if (free) head += "  FREE";
     head += '\n';
     if (maximise) head += "OBJSENSE\n    MAX\n";
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -39,7 +39,7 @@ bool validRowType(char& t) {
 std::int32_t setColumns(ModelStore& store, std::int32_t nvars, const char* vartype,
                         const double* start, const double* lower, const double* upper) {
     store.resizeColumns(nvars);
-    // Column by column, on all threads for a large model; the first faulty column in
+    // Column by column, on the model's threads for a large model; the first faulty column in
     // column order decides the answer.
     const auto setColumn = [&](std::int32_t j) {
         const auto u = static_cast<std::size_t>(j);
@@ -367,7 +367,7 @@ std::vector<std::size_t> sumCuts(std::span<const std::int32_t> code, std::size_t
     return cuts;
 }
 
-// A long objective analysed in parts on all threads; false when it is not of that plain
+// A long objective analysed in parts on the model's threads; false when it is not of that plain
 // kind or the parts cannot stand for one pass (the caller then analyses it whole).
 bool analyseLongSum(std::span<const std::int32_t> code, std::span<const std::size_t> cuts,
                     std::span<const double> numbers, std::span<const double> point,
@@ -480,7 +480,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
             break;
         }
     }
-    // Rows and the objective are independent: large models are analysed on all threads
+    // Rows and the objective are independent: large models are analysed on the model's threads
     // (the objective, often the longest row, beside the others), and the objective's
     // failure, then the first failing row in row order, is the one reported.
     const auto guarded = [&](AffineRow& fast, Row& row, std::span<const std::int32_t> list,

@@ -136,7 +136,7 @@ struct ModelContent {
     }
 };
 
-// Room for `size` entries in v, backed on all threads when there are many: a large
+// Room for `size` entries in v, backed on the model's threads when there are many: a large
 // model's lists are first written on one thread.
 template <class T>
 void reserveBacked(std::vector<T>& v, std::size_t size) {

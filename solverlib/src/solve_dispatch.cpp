@@ -112,6 +112,7 @@ std::int32_t solveByContent(ZSmodel handle, Entry entry, std::int32_t method,
         auto m = findModel(handle);
         if (!m) return ZS_ERR_INVALID_HANDLE;
         Model& model = *m;
+        const ThreadScope threads(model);
         if (!model.store.loaded) return ZS_ERR_NOT_LOADED;
         const ModelContent c = model.store.content();
         std::int32_t st = ZS_STATUS_UNKNOWN;

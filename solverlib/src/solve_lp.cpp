@@ -160,11 +160,9 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
     }
     lp.rowLower.resize(m);
     lp.rowUpper.resize(m);
-    std::vector<int> rowIdx, colIdx;
-    std::vector<double> vals;
-    rowIdx.reserve(static_cast<std::size_t>(s.linearNonzeros()));
-    colIdx.reserve(rowIdx.capacity());
-    vals.reserve(rowIdx.capacity());
+    // Column-ordered by a counting pass: the triplet constructor sorts, and on a million
+    // columns that costs more than reading the whole file.
+    std::vector<CoinBigIndex> start(n + 1, 0);
     for (std::size_t i = 0; i < m; ++i) {
         const Row& r = s.rows[i];
         if (!r.isAffine() && linearise) {
@@ -187,22 +185,29 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
             continue;
         }
         if (!r.isAffine()) return ZS_ERR_NOT_AVAILABLE;
+        for (const LinearTerm& t : r.analysis.linear)
+            ++start[static_cast<std::size_t>(t.column) + 1];
+    }
+    for (std::size_t j = 0; j < n; ++j) start[j + 1] += start[j];
+    const auto nonzeros = static_cast<std::size_t>(start[n]);
+    std::vector<int> index(nonzeros);
+    std::vector<double> value(nonzeros);
+    std::vector<CoinBigIndex> next(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < m; ++i) {
+        const Row& r = s.rows[i];
         double lo = 0.0;
         double hi = 0.0;
         r.linearBounds(lo, hi);
         lp.rowLower[i] = toClpBound(lo);
         lp.rowUpper[i] = toClpBound(hi);
         for (const LinearTerm& t : r.analysis.linear) {
-            rowIdx.push_back(static_cast<int>(i));
-            colIdx.push_back(t.column);
-            vals.push_back(static_cast<double>(t.coef));  // a copy: the term is packed
+            const auto k = static_cast<std::size_t>(next[static_cast<std::size_t>(t.column)]++);
+            index[k] = static_cast<int>(i);
+            value[k] = static_cast<double>(t.coef);  // a copy: the term is packed
         }
     }
-    lp.matrix = CoinPackedMatrix(true, rowIdx.data(), colIdx.data(), vals.data(),
-                                 static_cast<CoinBigIndex>(vals.size()));
-    // Trailing empty rows and columns are not implied by the triplets.
-    if (lp.matrix.getNumCols() < lp.columns) lp.matrix.setDimensions(-1, lp.columns);
-    if (lp.matrix.getNumRows() < lp.rows) lp.matrix.setDimensions(lp.rows, -1);
+    lp.matrix.copyOf(true, lp.rows, lp.columns, static_cast<CoinBigIndex>(nonzeros), value.data(),
+                     index.data(), start.data(), nullptr);
     return ZS_OK;
 }
 
@@ -331,6 +336,10 @@ void applyLpParameters(const Model& model, ClpSimplex& clp) {
     const int refactor = model.intParam(ZS_IPARAM_SPLEX_REFACFRQ);
     if (refactor > 0) clp.setFactorizationFrequency(refactor);
     clp.scaling(model.intParam(ZS_IPARAM_LP_SCALE) != 0 ? 3 : 0);
+    // Perturb from the start, as the clp program does: Clp's own default perturbs only once
+    // the dual stalls, and on a degenerate transportation model it then takes five times
+    // the iterations.
+    clp.setPerturbation(50);
     // Pricing: -1 leaves the solver's own choice.
     switch (model.intParam(ZS_IPARAM_SPLEX_PPRICING)) {
         case 0: {
@@ -431,6 +440,10 @@ std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
             }
             break;
         default:
+            // The clp program's own default: Clp's automatic choice (the dual simplex for
+            // nearly every LP, the primal with its crash where the choice finds it better)
+            // after presolve, scaled and perturbed as above; on the sample and generated
+            // models it takes the same iterations as that program.
             options.setSolveType(quadratic ? ClpSolve::usePrimal : ClpSolve::automatic);
             usedMethod = quadratic ? ZS_METHOD_PRIMAL : ZS_METHOD_DUAL;
             break;

@@ -274,7 +274,7 @@ TEST_F(ModelArraysTest, AnAttributeAreaLargerThanTheGrowthMovesOverItself) {
     st()->GENSTATE = 0;
     ASSERT_EQ(addVars(600), 0);
     st()->NUMSCALARS = 10;
-    st()->NUMVECVARS = 500;  // entries 101..600, more than the 256 the tables grow by
+    st()->NUMVECVARS = 500;  // entries 101..600, more than the 300 the tables grow by
     declareSet(1, 5, 100);
     ints(st()->SETVARBASE)[0] = 101;
     for (int v = 1; v <= 10; ++v) stamp(v, v);
@@ -283,17 +283,42 @@ TEST_F(ModelArraysTest, AnAttributeAreaLargerThanTheGrowthMovesOverItself) {
         ints(st()->VARSTAGE)[v - 1] = v;
     }
     ASSERT_EQ(addVars(1), 0);
-    ASSERT_EQ(st()->VARCOUNT, 856);
-    EXPECT_EQ(ints(st()->SETVARBASE)[0], 357);
+    ASSERT_EQ(st()->VARCOUNT, 900);
+    EXPECT_EQ(ints(st()->SETVARBASE)[0], 401);
     for (int v = 1; v <= 10; ++v) expectStamp(v, v);
     for (int v = 101; v <= 600; ++v) {
-        expectStamp(v + 256, v);
-        EXPECT_EQ(ints(st()->VARSTAGE)[v + 255], v);
+        expectStamp(v + 300, v);
+        EXPECT_EQ(ints(st()->VARSTAGE)[v + 299], v);
     }
-    for (int v = 11; v <= 356; ++v) {
+    for (int v = 11; v <= 400; ++v) {
         expectUnset(v);
         EXPECT_EQ(ints(st()->VARSTAGE)[v - 1], GROWLIMIT);
     }
+}
+
+TEST_F(ModelArraysTest, VariablesAddedOneAtATimeMoveTheTablesFewTimes) {
+    // An imported file declares its scalars one by one: 100000 of them.
+    std::int32_t growths = 0;
+    for (std::int32_t k = 0; k < 100000; ++k) {
+        if (st()->NUMSCALARS >= st()->VARCOUNT) {
+            ASSERT_EQ(addVars(1), 0);
+            ++growths;
+        }
+        ++st()->NUMSCALARS;
+    }
+    EXPECT_LE(growths, 20);
+    EXPECT_LE(st()->VARCOUNT, 150000);
+}
+
+TEST_F(ModelArraysTest, ATableWithoutRoomToGrowByHalfGrowsByWhatItNeeds) {
+    // 2000 variables take 22000 words of 30000; 3000 would take 33000, 2256 take 24816.
+    resetPool(4 * 30000);
+    st()->VARINITVALUE = kInit;
+    ASSERT_EQ(addVars(2000), 0);
+    for (int v = 1; v <= 2000; ++v) stamp(v, v);
+    ASSERT_EQ(addVars(1), 0);
+    EXPECT_EQ(st()->VARCOUNT, 2256);
+    for (int v = 1; v <= 2000; ++v) expectStamp(v, v);
 }
 
 TEST_F(ModelArraysTest, VariableTablesThatCannotGrowKeepCountAndData) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -461,13 +462,75 @@ TEST(SolverFiles, SemicontinuousBoundsAreReadAndWritten) {
     std::remove(file.c_str());
 }
 
+// Columns whose names are longer than fixed fields hold: the file is written in free format.
+const char* const kLongNames =
+    "NAME          LONGNAMES  FREE\n"
+    "ROWS\n N COST\n G NEED\n L ROOM_IN_THE_HALL\n"
+    "COLUMNS\n"
+    "    SHIPMENT_FROM_A COST 2 NEED 1\n"
+    "    SHIPMENT_FROM_A ROOM_IN_THE_HALL 1\n"
+    "    SHIPMENT_FROM_B COST 3 NEED 1\n"
+    "RHS\n    RHS NEED 5 ROOM_IN_THE_HALL 4\n"
+    "ENDATA\n";
+
+// The objective the clp program finds for a file it reads as it is; NaN when the program
+// is not installed or fails to read the file.
+double clpObjective(const std::string& file) {
+    const std::string command = "clp '" + file + "' -solve -quit 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return std::nan("");
+    double value = std::nan("");
+    char line[512];
+    while (std::fgets(line, sizeof line, out) != nullptr) {
+        const std::string text = line;
+        if (text.find("errors") != std::string::npos) value = std::nan("");
+        const auto at = text.find("Optimal - objective value ");
+        if (at != std::string::npos) value = std::strtod(text.c_str() + at + 26, nullptr);
+    }
+    return pclose(out) == 0 ? value : std::nan("");
+}
+
+bool haveClp() { return std::system("clp -quit >/dev/null 2>&1") == 0; }
+
+TEST(SolverFiles, AFileInFreeFormatSaysSoAndTheClpProgramReadsItAsItIs) {
+    struct Case {
+        const char* title;
+        const char* card;
+        const char* back;
+    } cases[] = {
+        {"", "NAME          BLANK  FREE", ""},
+        {"Long names", "NAME          Long_names  FREE", "Long_names"},
+    };
+    const std::string source = writeText("zumra_long.mps", kLongNames);
+    const std::string file = temp("zumra_long_out.mps");
+    for (const Case& c : cases) {
+        Session s;
+        ASSERT_EQ(ZSreadMPSFile(s.model, source.c_str(), ZS_MPS_FREE), ZS_OK);
+        ZSloadNameData(s.model, c.title, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr);
+        ASSERT_EQ(ZSwriteMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+        const std::string text = fileText(file);
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.card);
+        Session t;
+        ASSERT_EQ(ZSreadMPSFile(t.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+        EXPECT_EQ(title(t.model), c.back);
+        // 4 from A at 2 and 1 from B at 3.
+        EXPECT_NEAR(solvedObjective(t.model, false), 11.0, 1e-9);
+        if (haveClp()) {
+            EXPECT_NEAR(clpObjective(file), 11.0, 1e-9) << c.title;
+        }
+    }
+    std::remove(source.c_str());
+    std::remove(file.c_str());
+}
+
 TEST(SolverFiles, TheModelsNameReadsBackAsWritten) {
     struct Case {
         const char* title;
         const char* card;  // the file's first line
         const char* back;
     } cases[] = {
-        {"", "NAME", ""},
+        {"", "NAME          BLANK  FREE", ""},
         {"Shipping plan", "NAME          Shipping_plan  FREE", "Shipping_plan"},
         {"A_rather_long_title", "NAME          A_rather_long_title  FREE", "A_rather_long_title"},
     };

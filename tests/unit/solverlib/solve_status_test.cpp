@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <omp.h>
+
 #include "load_helpers.h"
 #include "solverlib/include/zumra.h"
 
@@ -121,6 +123,31 @@ TEST(SolveCallbacks, ProgressCallbackSeesTheSolveAndItsFinalStatus) {
     seen = Seen{};
     ASSERT_EQ(ZSoptimize(s.model, ZS_METHOD_DUAL, &status), ZS_OK);
     EXPECT_EQ(seen.calls, 0);
+}
+
+int recordThreads(ZSmodel, std::int32_t, void* data) {
+    static_cast<std::vector<int>*>(data)->push_back(omp_get_max_threads());
+    return 0;
+}
+
+TEST(SolveThreads, TheLibrarysLoopsUseTheModelsThreadsAndTheCallerKeepsItsOwn) {
+    const int callers = omp_get_max_threads();
+    struct Case {
+        std::int32_t setting;
+        int during;
+    } cases[] = {{1, 1}, {3, 3}, {0, callers}};
+    for (const Case& c : cases) {
+        Session s;
+        ASSERT_EQ(tinyLp().load(s.model), ZS_OK);
+        ASSERT_EQ(ZSsetModelIntParameter(s.model, ZS_IPARAM_NUM_THREADS, c.setting), ZS_OK);
+        std::vector<int> seen;
+        ASSERT_EQ(ZSsetCallback(s.model, &recordThreads, &seen), ZS_OK);
+        std::int32_t status = 0;
+        ASSERT_EQ(ZSoptimize(s.model, ZS_METHOD_DUAL, &status), ZS_OK);
+        ASSERT_FALSE(seen.empty());
+        for (int n : seen) EXPECT_EQ(n, c.during) << c.setting;
+        EXPECT_EQ(omp_get_max_threads(), callers) << c.setting;
+    }
 }
 
 TEST(SolveCallbacks, AStopRequestAnswersTheInterruptCode) {
