@@ -163,6 +163,8 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
     // Column-ordered by a counting pass: the triplet constructor sorts, and on a million
     // columns that costs more than reading the whole file.
     std::vector<CoinBigIndex> start(n + 1, 0);
+    // Tangent rows of a linearised model, kept by row for the filling pass.
+    std::vector<std::pair<std::size_t, std::vector<std::pair<int, double>>>> tangents;
     for (std::size_t i = 0; i < m; ++i) {
         const Row& r = s.rows[i];
         if (!r.isAffine() && linearise) {
@@ -170,13 +172,14 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
             double value = 0.0;
             if (!rowTangent(model, r, point, value, gradient)) return ZS_ERR_NO_SOLUTION;
             double rhs = -value;
+            std::vector<std::pair<int, double>> terms;
             for (std::size_t j = 0; j < n; ++j) {
                 if (gradient[j] == 0.0) continue;
                 rhs += gradient[j] * point[j];
-                rowIdx.push_back(static_cast<int>(i));
-                colIdx.push_back(static_cast<int>(j));
-                vals.push_back(gradient[j]);
+                terms.emplace_back(static_cast<int>(j), gradient[j]);
+                ++start[j + 1];
             }
+            tangents.emplace_back(i, std::move(terms));
             double lo = 0.0;
             double hi = 0.0;
             boundsOf(r, rhs, lo, hi);
@@ -193,7 +196,17 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
     std::vector<int> index(nonzeros);
     std::vector<double> value(nonzeros);
     std::vector<CoinBigIndex> next(start.begin(), start.end() - 1);
+    auto tangent = tangents.begin();
     for (std::size_t i = 0; i < m; ++i) {
+        if (tangent != tangents.end() && tangent->first == i) {
+            for (const auto& [j, g] : tangent->second) {
+                const auto k = static_cast<std::size_t>(next[static_cast<std::size_t>(j)]++);
+                index[k] = static_cast<int>(i);
+                value[k] = g;
+            }
+            ++tangent;
+            continue;
+        }
         const Row& r = s.rows[i];
         double lo = 0.0;
         double hi = 0.0;
