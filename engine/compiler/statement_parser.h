@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ksmtype.h"
@@ -206,6 +207,7 @@ public:
     void setRelation(std::int32_t t);
     void finishRow();
     void setLoop(std::int32_t t);
+    void bindingCondition(std::span<const std::pair<std::int32_t, std::int32_t>> bound, std::int32_t getnext);
     // Named row `row` is indexed by the primitive sets of the open @FOR loops.
     void recordRowSets(std::int32_t row);
     std::int32_t blockBody(bool thenPart);
