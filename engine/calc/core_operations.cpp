@@ -388,8 +388,7 @@ void pushZeros(ExecContext& ctx) {
     for (std::int32_t k = 0; k < n; ++k) ctx.push(0);
 }
 
-// A loop whose positions enclosing loops bind walks the agreeing members only (calc mode
-// may change the sets as it goes, and keeps to the binding's condition).
+// A loop whose positions enclosing loops bind walks the agreeing members only.
 void bindLoop(ExecContext& ctx, SetLoop& loop, std::int32_t claim) {
     const std::int32_t indexBase = ctx.depth > 0 ? ctx.calls[static_cast<std::size_t>(ctx.depth)].indexBase : 0;
     boundloop::Binding b;
@@ -458,7 +457,7 @@ void openLoop(ExecContext& ctx) {
     if (size == 0) loop.limit -= 1;
     loop.firstPos = ctx.nframe + 1;
     loop.bounded = false;
-    if (!ctx.calcMode && (ctx.window == nullptr || ctx.nloops != 1)) bindLoop(ctx, loop, claim);
+    if (ctx.window == nullptr || ctx.nloops != 1) bindLoop(ctx, loop, claim);
     for (std::int32_t k = 0; k < claim; ++k) ctx.frame[static_cast<std::size_t>(++ctx.nframe)] = NOMEMBER;
 }
 

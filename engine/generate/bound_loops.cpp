@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "engine/compiler/instruction_code.h"
 #include "engine/core/pool.h"
 #include "engine/messages/message_format.h"
 
@@ -11,35 +10,8 @@ namespace boundloop {
 
 bool readBinding(const std::int32_t* words, std::int32_t len, std::int32_t getnext,
                  std::int32_t firstIndex, std::int32_t dim, Binding& b) {
-    auto at = [words, len](std::int32_t p) { return p >= 1 && p <= len ? words[p - 1] : 99999; };
-    b = Binding{};
-    std::int32_t p = getnext + 2;
-    if (at(p) == OP_LINEMARK) {
-        b.line = at(p + 1);
-        p += 2;
-    }
-    if (at(p) != OP_BEGCND) return false;
-    ++p;
-    for (;;) {
-        if (at(p) != OP_PUSHX || at(p + 2) != OP_PUSHX || at(p + 4) != OP_CMPEQ) return false;
-        const std::int32_t inner = at(p + 1) - firstIndex, outer = at(p + 3);
-        if (inner < 0 || inner >= dim || outer < 1 || outer >= firstIndex || b.count >= MAXBOUND)
-            return false;
-        for (std::int32_t k = 0; k < b.count; ++k)
-            if (b.inner[static_cast<std::size_t>(k)] == inner) return false;
-        b.inner[static_cast<std::size_t>(b.count)] = inner;
-        b.outer[static_cast<std::size_t>(b.count)] = outer;
-        p += 5;
-        if (b.count > 0) {
-            if (at(p) != OP_AND) return false;
-            ++p;
-        }
-        ++b.count;
-        if (at(p) == OP_ENDCND) break;
-    }
-    if (at(p + 1) != OP_IFGOTO || p + 2 + at(p + 2) != getnext) return false;
-    b.resume = p + 3;
-    return true;
+    const auto at = [words, len](std::int32_t p) { return p >= 1 && p <= len ? words[p - 1] : 99999; };
+    return readBindingAt(at, getnext, firstIndex, dim, b);
 }
 
 const MemberIndex::Entry& MemberIndex::entry(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
@@ -117,6 +89,11 @@ std::span<const std::int32_t> MemberIndex::members(std::int32_t* pool, KSMTYPE* 
         else top = mid;
     }
     return std::span<const std::int32_t>(e->members).subspan(lo, end - lo);
+}
+
+void MemberIndex::clear() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    entries_.clear();
 }
 
 }  // namespace boundloop

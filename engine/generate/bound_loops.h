@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/compiler/instruction_code.h"
 #include "engine/core/ksmtype.h"
 
 namespace boundloop {
@@ -31,6 +32,10 @@ struct Binding {
 // and b below them. False when the loop has no such block.
 bool readBinding(const std::int32_t* words, std::int32_t len, std::int32_t getnext,
                  std::int32_t firstIndex, std::int32_t dim, Binding& b);
+// The same over a reader of code words: at(p) is word p (any word but the block's words
+// where p lies outside the code).
+template <class At>
+bool readBindingAt(At at, std::int32_t getnext, std::int32_t firstIndex, std::int32_t dim, Binding& b);
 
 // The members of sets by the values at some of their positions. Each set and choice of
 // positions is indexed once, on first use; lookups may come from several threads.
@@ -40,6 +45,9 @@ public:
     // positions b.inner[0..b.count-1] are values[0..b.count-1].
     std::span<const std::int32_t> members(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
                                           const Binding& b, const std::int32_t* values);
+
+    // Forgets every index (the sets may have changed); no span given out may be in use.
+    void clear();
 
 private:
     struct Entry {
@@ -52,5 +60,37 @@ private:
     std::mutex lock_;
     std::vector<std::unique_ptr<Entry>> entries_;
 };
+
+template <class At>
+bool readBindingAt(At at, std::int32_t getnext, std::int32_t firstIndex, std::int32_t dim, Binding& b) {
+    b = Binding{};
+    std::int32_t p = getnext + 2;
+    if (at(p) == OP_LINEMARK) {
+        b.line = at(p + 1);
+        p += 2;
+    }
+    if (at(p) != OP_BEGCND) return false;
+    ++p;
+    for (;;) {
+        if (at(p) != OP_PUSHX || at(p + 2) != OP_PUSHX || at(p + 4) != OP_CMPEQ) return false;
+        const std::int32_t inner = at(p + 1) - firstIndex, outer = at(p + 3);
+        if (inner < 0 || inner >= dim || outer < 1 || outer >= firstIndex || b.count >= MAXBOUND)
+            return false;
+        for (std::int32_t k = 0; k < b.count; ++k)
+            if (b.inner[static_cast<std::size_t>(k)] == inner) return false;
+        b.inner[static_cast<std::size_t>(b.count)] = inner;
+        b.outer[static_cast<std::size_t>(b.count)] = outer;
+        p += 5;
+        if (b.count > 0) {
+            if (at(p) != OP_AND) return false;
+            ++p;
+        }
+        ++b.count;
+        if (at(p) == OP_ENDCND) break;
+    }
+    if (at(p + 1) != OP_IFGOTO || p + 2 + at(p + 2) != getnext) return false;
+    b.resume = p + 3;
+    return true;
+}
 
 }  // namespace boundloop
