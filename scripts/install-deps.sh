@@ -26,6 +26,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     unixodbc-dev libsqliteodbc sqlite3
     libzip-dev libexpat1-dev
     qt6-base-dev r-base-dev
+    glpk-utils
   )
   install_missing "${packages[@]}" "$@"
 fi

@@ -388,6 +388,26 @@ void pushZeros(ExecContext& ctx) {
     for (std::int32_t k = 0; k < n; ++k) ctx.push(0);
 }
 
+// A loop whose positions enclosing loops bind walks the agreeing members only.
+void bindLoop(ExecContext& ctx, SetLoop& loop, std::int32_t claim) {
+    const std::int32_t indexBase = ctx.depth > 0 ? ctx.calls[static_cast<std::size_t>(ctx.depth)].indexBase : 0;
+    boundloop::Binding b;
+    if (!boundloop::readBinding(ctx.wordAddress(1), *ctx.args.last, ctx.ip + 1, loop.firstPos - indexBase,
+                                claim, b))
+        return;
+    std::array<std::int32_t, boundloop::MAXBOUND> values{};
+    for (std::int32_t k = 0; k < b.count; ++k) {
+        const std::int32_t at = b.outer[static_cast<std::size_t>(k)] + indexBase;
+        if (at < 1 || at >= loop.firstPos) return;
+        values[static_cast<std::size_t>(k)] = ctx.frame[static_cast<std::size_t>(at)];
+    }
+    loop.bound = ctx.boundMembers.members(ctx.pool, ctx.state, loop.set, b, values.data());
+    loop.boundAt = 0;
+    loop.resume = b.resume;
+    loop.line = b.line;
+    loop.bounded = true;
+}
+
 void openLoop(ExecContext& ctx) {
     const std::int32_t q = ctx.word(ctx.ip + 1);
     ctx.ip += 1;
@@ -436,18 +456,34 @@ void openLoop(ExecContext& ctx) {
     }
     if (size == 0) loop.limit -= 1;
     loop.firstPos = ctx.nframe + 1;
+    loop.bounded = false;
+    if (ctx.window == nullptr || ctx.nloops != 1) bindLoop(ctx, loop, claim);
     for (std::int32_t k = 0; k < claim; ++k) ctx.frame[static_cast<std::size_t>(++ctx.nframe)] = NOMEMBER;
+}
+
+// The loop's next member into its cursor; false when there is none left. A bound loop
+// takes its next agreeing member and notes the line mark its condition block skips.
+bool advance(ExecContext& ctx, SetLoop& loop) {
+    if (!loop.bounded) {
+        loop.cursor += std::abs(loop.step);
+        return loop.cursor <= loop.limit;
+    }
+    if (loop.boundAt >= loop.bound.size()) return false;
+    const std::int32_t m = loop.bound[loop.boundAt++];
+    loop.cursor = loop.step == -1 ? m : (m - 1) * loop.step + 1;
+    if (loop.line != 0) *ctx.args.sourceLine = loop.line;
+    return true;
 }
 
 // True when the body of the loop whose GETNEXT is at g (up to its GOTO back to g) holds
 // only the operations runPlainLoop does itself.
-bool plainLoopBody(const ExecContext& ctx, std::int32_t g) {
+bool plainLoopBody(const ExecContext& ctx, std::int32_t g, std::int32_t start) {
     constexpr std::int32_t MAXBODY = 96;
     const std::int32_t last = *ctx.args.last;
     if (g + 1 > last) return false;
     const std::int32_t exit = g + 1 + ctx.word(g + 1);
-    std::int32_t p = g + 2;
-    while (p <= last && p <= g + MAXBODY) {
+    std::int32_t p = start;
+    while (p <= last && p <= start + MAXBODY) {
         const std::int32_t op = ctx.word(p);
         switch (op) {
         case OP_LINEMARK:
@@ -480,7 +516,8 @@ bool runPlainLoop(ExecContext& ctx) {
     SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
     const DenseShape* shape = loop.step == -1 ? nullptr : ctx.denseShape(loop.set);
     if (loop.step != -1 && (shape == nullptr || shape->dim != loop.step)) return false;
-    if (!ctx.plainLoopKnown(g, [&] { return plainLoopBody(ctx, g); })) return false;
+    const std::int32_t bodyStart = loop.bounded ? loop.resume : g + 2;
+    if (!ctx.plainLoopKnown(g, [&] { return plainLoopBody(ctx, g, bodyStart); })) return false;
     const std::int32_t step = std::abs(loop.step);
     const std::int32_t indexBase = ctx.depth > 0 ? ctx.calls[static_cast<std::size_t>(ctx.depth)].indexBase : 0;
     auto bail = [&ctx](std::int32_t p) {
@@ -490,8 +527,7 @@ bool runPlainLoop(ExecContext& ctx) {
     };
     for (;;) {
         // GETNEXT
-        loop.cursor += step;
-        if (loop.cursor > loop.limit) {
+        if (!advance(ctx, loop)) {
             ctx.jump(g + 1);
             return true;
         }
@@ -502,7 +538,7 @@ bool runPlainLoop(ExecContext& ctx) {
                 ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = v;
             });
         }
-        std::int32_t p = g + 2;
+        std::int32_t p = bodyStart;
         for (;;) {
             if (ctx.sp + 2 >= STACKSIZE) return bail(p);
             const std::int32_t op = ctx.word(p);
@@ -568,12 +604,17 @@ void nextMember(ExecContext& ctx) {
     }
     if (runPlainLoop(ctx)) return;
     SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
-    loop.cursor += std::abs(loop.step);
-    if (loop.cursor > loop.limit) {
+    if (!advance(ctx, loop)) {
         ctx.jump(ctx.ip + 1);
         return;
     }
-    ctx.ip += 1;
+    if (loop.bounded) {
+        // The condition block holds for every member taken.
+        ctx.ip = loop.resume;
+        ctx.jumped = true;
+    } else {
+        ctx.ip += 1;
+    }
     if (loop.step == -1) {
         ctx.frame[static_cast<std::size_t>(loop.firstPos)] = loop.cursor;
         return;

@@ -241,6 +241,15 @@ std::int32_t ExecContext::maxTag(std::int32_t lo, std::int32_t hi) const {
 }
 
 bool ExecContext::defer(std::int32_t n, std::int32_t i, bool constant) {
+    if (n == XERR_ARITH && !calcMode && (kind[i] == KIND_VARREF || kind[i] == KIND_VARDEP)) {
+        // Undefined only at the variables' present values: the expression is nonlinear in
+        // them, which is all the structure needs; the solver evaluates it where defined.
+        val[i] = 0;
+        kind[i] = KIND_VARDEP;
+        index[i] = -1;
+        CLEARERRSTATE(args.record);
+        return true;
+    }
     if (!deferral) {
         fail(n);
         return false;

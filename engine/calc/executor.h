@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "engine/core/ksmtype.h"
 #include "engine/core/pool.h"
 #include "engine/generate/analyser_support.h"
+#include "engine/generate/bound_loops.h"
 #include "engine/generate/dense_sets.h"
 
 namespace calc {
@@ -78,6 +80,12 @@ inline constexpr std::int32_t NOMEMBER = -2147483640;  // an index position with
 struct SetLoop {
     std::int32_t set = 0, step = 0, limit = 0, cursor = 0;
     std::int32_t firstPos = 0;  // the level's first index-frame position
+    // A loop with positions bound by enclosing loops walks these members only, and each
+    // member goes on at `resume`, after the binding's condition block.
+    bool bounded = false;
+    std::span<const std::int32_t> bound;
+    std::size_t boundAt = 0;
+    std::int32_t resume = 0, line = 0;
 };
 
 struct CallFrame {
@@ -225,6 +233,8 @@ public:
     }
     std::array<std::pair<std::int32_t, bool>, 4> plainLoops{};
     std::size_t nextPlainLoop = 0;
+    // Model mode: the sets' members by their bound positions, for loops nested in others.
+    boundloop::MemberIndex boundMembers;
 
     // Ends the run with error number n (the first error wins).
     void fail(std::int32_t n);

@@ -190,7 +190,17 @@ void rangeMembers(ExecContext& ctx) {
 
 }  // namespace
 
+namespace {
+// Before a set changes: the open loops walking agreeing members go on through their
+// conditions from the member they stand on, and the members' index is forgotten.
+void unbindLoops(ExecContext& ctx) {
+    for (std::int32_t k = 1; k <= ctx.nloops; ++k) ctx.loops[static_cast<std::size_t>(k)].bounded = false;
+    ctx.boundMembers.clear();
+}
+}  // namespace
+
 bool runSetChangeOp(ExecContext& ctx, std::int32_t op) {
+    if (op == OP_INSERT || op == OP_NULLSET || op == OP_ITERATESET) unbindLoops(ctx);
     switch (op) {
     case OP_INSERT: insertMember(ctx); return true;
     case OP_NULLSET: emptyMembers(ctx); return true;

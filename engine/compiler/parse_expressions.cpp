@@ -1,5 +1,7 @@
 // Expressions: operands, operators by priority, function calls and subscripts.
+#include <algorithm>
 #include <climits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "engine/compiler/statement_parser.h"
 #include "engine/compiler/token_table.h"
 #include "engine/core/output_channels.h"
+#include "engine/core/pool.h"
 #include "engine/core/symbol_tables.h"
 
 namespace stmtc {
@@ -324,6 +327,68 @@ void Parser::genericCall(std::int32_t t, std::int32_t code) {
         op(code);
 }
 
+// Whether code words from..to-1 are a condition of index values and numbers only, known
+// wherever the row is generated.
+bool Parser::indexCondition(std::int32_t from, std::int32_t to) const {
+    const std::int32_t h = state_->CODEBLOCK;
+    if (h < 1 || to <= from) return false;
+    const std::span<const std::int32_t> code(blockPtr<std::int32_t>(pool_, state_, h),
+                                             static_cast<std::size_t>(to - 1));
+    for (std::int32_t p = from; p < to;) {
+        switch (code[static_cast<std::size_t>(p - 1)]) {
+        case OP_PUSHX: case OP_PUSHN: case OP_LINEMARK: case OP_NOPPAREN: case OP_SIZE:
+        case OP_CMPEQ: case OP_CMPNE: case OP_CMPLE: case OP_CMPGE: case OP_CMPLT: case OP_CMPGT:
+        case OP_AND: case OP_OR: case OP_NOT: case OP_NEGATE:
+        case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV:
+            break;
+        default:
+            return false;
+        }
+        const std::int32_t l = instructionLength(code, p, state_->WORDSPERDBL);
+        if (l < 1) return false;
+        p += l;
+    }
+    return true;
+}
+
+// @IF( c, a, b) in a model statement. When c is known wherever the row is generated (index
+// values and numbers), it is a branch: BEGCND c ENDCND IFGOTO else a GOTO end else: b,
+// so that the row takes the chosen value as it stands (a variable stays a linear term).
+void Parser::ifFunction() {
+    newState(7);
+    pushMarker(2);
+    const std::int32_t next[] = {T_COMMA, T_RPAREN};
+    const std::int32_t start = here();
+    if (expression(next) != T_COMMA) fail(ST_ARGCOUNT);
+    const bool branch = indexCondition(start, here());
+    std::int32_t test = 0;
+    if (branch) {
+        // BEGCND goes in front of the condition's words.
+        op(OP_NOP);
+        std::int32_t* code = blockPtr<std::int32_t>(pool_, state_, state_->CODEBLOCK);
+        std::copy_backward(code + (start - 1), code + (here() - 2), code + (here() - 1));
+        code[start - 1] = OP_BEGCND;
+        op(OP_ENDCND);
+        test = here();
+        op(OP_IFGOTO, 0);
+    }
+    if (expression(next) != T_COMMA) fail(ST_ARGCOUNT);
+    std::int32_t skip = 0;
+    if (branch) {
+        skip = here();
+        op(OP_GOTO, 0);
+        patchJump(test + 1, here());
+    }
+    if (expression(next) != T_RPAREN) fail(ST_ARGCOUNT);
+    popMarker(2);
+    if (branch) {
+        patchJump(skip + 1, here());
+        lastOp_ = OP_IF;
+    } else {
+        op(OP_IF);
+    }
+}
+
 void Parser::functionCall(std::int32_t t) {
     if (isSolverCommand(t) || t == T_NEXTKBEST) fail(inCalc() ? ST_CALCCMD : ST_CALCONLY);
     if (isCalcCommand(t)) {
@@ -495,6 +560,12 @@ void Parser::functionCall(std::int32_t t) {
         op(OP_DETERM_SCLR, f.index);
         return;
     }
+    case T_IFFN:
+        if (inCalc())
+            genericCall(t, TOKENCODES[t]);
+        else
+            ifFunction();
+        return;
     case T_FREE:
         genericCall(t, OP_FREE);
         return;

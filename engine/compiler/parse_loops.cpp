@@ -301,6 +301,10 @@ void Parser::setLoop(std::int32_t t) {
     op(OP_GETNEXT, 0);
     lineMark();
 
+    // An index already open in an enclosing loop binds the position it names: the loop
+    // walks only the members that agree with it (inner and outer index positions).
+    const std::int32_t firstPos = state_->NUMLOOPVARS + 1;
+    std::vector<std::pair<std::int32_t, std::int32_t>> bound;
     std::int32_t opened = 0;
     const std::int32_t heads[] = {T_LPAREN, T_BAR, T_COLON};
     std::int32_t next = read(heads);
@@ -313,6 +317,7 @@ void Parser::setLoop(std::int32_t t) {
             const Found g = find(n);
             if (g.kind != 0 && g.kind != SYMKIND_LOOPVAR) fail(ST_INDEXNAME);
             if (opened >= dim) fail(ST_INDEXCOUNT);
+            if (g.kind == SYMKIND_LOOPVAR && g.index < firstPos) bound.emplace_back(firstPos + opened, g.index);
             pushIndexVar(n);
             ++opened;
             const std::int32_t sep = read(seps);
@@ -325,6 +330,7 @@ void Parser::setLoop(std::int32_t t) {
     } else {
         for (; opened < dim; ++opened) pushIndexVar("");
     }
+    if (!bound.empty()) bindingCondition(bound, getnext);
     if (next == T_BAR) {
         op(OP_BEGCND);
         const std::int32_t condTerms[] = {T_COLON, T_RPAREN, T_SEMI};
@@ -379,6 +385,24 @@ void Parser::setLoop(std::int32_t t) {
     popIndexVars(opened);
     --setLoops_;
     popMarker(1);
+}
+
+// The condition block of a loop's bound positions, before any condition of its own: the
+// conjunction of "inner position = outer position" in this exact shape, which the
+// generators read to walk the agreeing members only (engine/generate/bound_loops.h).
+void Parser::bindingCondition(std::span<const std::pair<std::int32_t, std::int32_t>> bound,
+                              std::int32_t getnext) {
+    op(OP_BEGCND);
+    for (std::size_t k = 0; k < bound.size(); ++k) {
+        op(OP_PUSHX, bound[k].first);
+        op(OP_PUSHX, bound[k].second);
+        op(OP_CMPEQ);
+        if (k > 0) op(OP_AND);
+    }
+    op(OP_ENDCND);
+    const std::int32_t p = here();
+    op(OP_IFGOTO, 0);
+    patchJump(p + 1, getnext);
 }
 
 void Parser::ifc() {

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ksmtype.h"
@@ -206,6 +207,9 @@ public:
     void setRelation(std::int32_t t);
     void finishRow();
     void setLoop(std::int32_t t);
+    bool indexCondition(std::int32_t from, std::int32_t to) const;
+    void ifFunction();
+    void bindingCondition(std::span<const std::pair<std::int32_t, std::int32_t>> bound, std::int32_t getnext);
     // Named row `row` is indexed by the primitive sets of the open @FOR loops.
     void recordRowSets(std::int32_t row);
     std::int32_t blockBody(bool thenPart);
@@ -329,7 +333,7 @@ inline constexpr std::int32_t T_NOT = 4, T_PLUS = 5, T_MINUS = 6, T_SLASH = 8, T
                               T_FOR = 38, T_SUM = 39, T_MAXFN = 40, T_MINFN = 41, T_PROD = 42,
                               T_WRITEFOR = 43, T_LPAREN = 44;
 inline constexpr std::int32_t T_SYSTEM = 89, T_RIM = 93, T_IN = 73, T_USER = 72, T_SET = 98,
-                              T_IFC = 97, T_FREE = 221, T_WKX = 272, T_R = 279, T_INDEX = 281,
+                              T_IFC = 97, T_IFFN = 74, T_FREE = 221, T_WKX = 272, T_R = 279, T_INDEX = 281,
                               T_DATA = 293, T_DATAB = 294, T_ENDDATA = 295, T_SETS = 297,
                               T_SETSB = 298, T_ENDSETS = 299, T_INIT = 301, T_INITB = 302,
                               T_ENDINIT = 303, T_TITLE = 304, T_CALC = 309, T_CALCB = 310,

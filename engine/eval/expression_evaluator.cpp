@@ -406,6 +406,28 @@ void pushRowRef(Machine& m, std::int32_t r) {
     m.rec[m.sp] = 0;
 }
 
+// A loop whose positions enclosing loops bind walks the agreeing members only. Its first
+// opening in an evaluation goes through the condition; from the second on the set's
+// members are indexed by those positions.
+void bindLoop(Machine& m, Loop& loop, std::int32_t entries) {
+    const std::int32_t getnext = m.ip;
+    boundloop::Binding b;
+    if (!boundloop::readBindingAt([&m](std::int32_t p) { return m.at(p); }, getnext, m.nframe + 1, entries, b))
+        return;
+    if (std::find(m.boundOpened.begin(), m.boundOpened.end(), getnext) == m.boundOpened.end()) {
+        m.boundOpened.push_back(getnext);
+        return;
+    }
+    std::array<std::int32_t, boundloop::MAXBOUND> values{};
+    for (std::int32_t k = 0; k < b.count; ++k)
+        values[static_cast<std::size_t>(k)] = m.frame[static_cast<std::size_t>(b.outer[static_cast<std::size_t>(k)])];
+    loop.bound = m.boundMembers.members(m.pool, m.state, loop.set, b, values.data());
+    loop.boundAt = 0;
+    loop.resume = b.resume;
+    loop.line = b.line;
+    loop.bounded = true;
+}
+
 void setupLoop(Machine& m, std::int32_t q) {
     if (!m.setReady(q)) {
         m.state->ERRINT1 = q;
@@ -437,6 +459,7 @@ void setupLoop(Machine& m, std::int32_t q) {
         m.overflow();
         return;
     }
+    if (m.setReady(q)) bindLoop(m, loop, entries);
     m.loops[++m.nloops] = loop;
     for (std::int32_t i = 0; i < entries; ++i) m.frame[++m.nframe] = EVAL_NOINDEX;
 }
@@ -445,14 +468,22 @@ void setupLoop(Machine& m, std::int32_t q) {
 bool nextMember(Machine& m) {
     if (m.nloops < 1) return false;
     Loop& loop = m.loops[m.nloops];
-    loop.pos += std::abs(loop.step);
-    if (loop.pos > loop.limit) return false;
+    std::int32_t member = 0;
+    if (loop.bounded) {
+        if (loop.boundAt >= loop.bound.size()) return false;
+        member = loop.bound[loop.boundAt++];
+        if (loop.line != 0) m.state->LINEMARK = loop.line;
+    } else {
+        loop.pos += std::abs(loop.step);
+        if (loop.pos > loop.limit) return false;
+    }
     if (loop.step < 0) {
-        m.frame[m.nframe] = loop.pos;
+        m.frame[m.nframe] = loop.bounded ? member : loop.pos;
         return true;
     }
     const std::int32_t k = loop.step;
-    std::int32_t member = (loop.pos - 1) / k + 1, d = 0, q = loop.set;
+    if (!loop.bounded) member = (loop.pos - 1) / k + 1;
+    std::int32_t d = 0, q = loop.set;
     std::array<std::int32_t, 64> tuple{};
     SETTUPLE(m.pool, m.state, &q, &member, &d, tuple.data());
     for (std::int32_t i = 0; i < k && i < d; ++i) m.frame[m.nframe - k + 1 + i] = tuple[i];
@@ -572,7 +603,8 @@ bool step(Machine& m, std::int32_t& stopAt, bool stopAtBegrow) {
         return true;
     case OP_GETNEXT:
         if (nextMember(m)) {
-            m.ip += 2;
+            // A bound loop's member holds its binding's condition: the block is passed.
+            m.ip = m.loops[m.nloops].bounded ? m.loops[m.nloops].resume : m.ip + 2;
         } else {
             m.ip = m.ip + operand + 1;
             if (m.ip <= 0) {

@@ -4,15 +4,24 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/ksmtype.h"
 #include "engine/eval/expression_evaluator.h"
+#include "engine/generate/bound_loops.h"
 
 namespace evalexpr {
 
 struct Loop {
     std::int32_t set = 0, limit = 0, step = 0, pos = 0;
+    // Positions bound by enclosing loops: the agreeing members, each going on at `resume`
+    // after the binding's condition block.
+    bool bounded = false;
+    std::span<const std::int32_t> bound;
+    std::size_t boundAt = 0;
+    std::int32_t resume = 0, line = 0;
 };
 
 class Machine {
@@ -35,6 +44,10 @@ public:
     std::int32_t nframe = 0;
     std::array<Loop, EVAL_MAXLOOPS + 1> loops{};
     std::int32_t nloops = 0;
+    // The sets' members by bound positions, indexed for loops opened more than once in
+    // the evaluation (the SETUP positions opened once so far).
+    boundloop::MemberIndex boundMembers;
+    std::vector<std::int32_t> boundOpened;
 
     std::array<std::int32_t, EVAL_MAXTEXTS + 1> texts{};
     std::int32_t ntexts = 0;

@@ -407,6 +407,9 @@ void SECSLV(std::int32_t* pool, KSMTYPE* state, std::int32_t* row, std::int32_t*
 
     std::array<double, 3> X{}, F{}, D{};
     std::array<std::int32_t, 4> S{};
+    // A point inside the bounds whose residual has the other sign than at x0's.
+    bool bracketed = false;
+    double xb = 0, fb = 0, eb = 0;
     if (!found) {
         X[1] = x0;
         F[1] = f0;
@@ -418,28 +421,22 @@ void SECSLV(std::int32_t* pool, KSMTYPE* state, std::int32_t* row, std::int32_t*
             double x1 = -fz;
             if (std::fabs(x1 - x0) <= 1e-11) x1 += kSmallStep;
             double f1 = 0, e1 = 0;
-            if (evaluate(x1, f1, e1) == 0 && std::fabs(f1) <= kTol && x1 >= lo && x1 <= hi) {
-                found = true;
-                root = x1;
-                froot = f1;
+            if (evaluate(x1, f1, e1) == 0 && x1 >= lo && x1 <= hi) {
+                if (std::fabs(f1) <= kTol) {
+                    found = true;
+                    root = x1;
+                    froot = f1;
+                } else if (rc0 == 0 && sign(f1) != sign(f0)) {
+                    bracketed = true;
+                    xb = x1;
+                    fb = f1;
+                    eb = e1;
+                }
             }
         }
     }
-    if (!found) {
-        double x2 = kGrowth * x0 + kSmallStep;
-        if (std::fabs(x2 - x0) < 1e-11) x2 = x0 + kSmallStep;
-        double f2 = 0, e2 = 0;
-        const std::int32_t rc2 = evaluate(x2, f2, e2);
-        X[0] = x2;
-        F[0] = f2;
-        const bool inside = x2 >= lo && x2 <= hi;
-        S[0] = rc2 == 0 && inside ? sign(f2) : 0;
-        D[0] = rc2 == 0 ? (inside ? e2 : (x2 < lo ? std::min(lo + 1e-5, hi) - x2
-                                                  : x2 - std::max(hi - 1e-5, lo)))
-                        : x2 - 1;
-        S[3] = 0;
-        root = x2;
-        froot = f2;
+    // The search from the points set up, to a root (found) or to no end (failed).
+    const auto search = [&]() {
         for (std::int32_t k = 1;; ++k) {
             SECSTEP(X.data(), F.data(), D.data(), S.data());
             if (S[3] == 0) {
@@ -485,6 +482,49 @@ void SECSLV(std::int32_t* pool, KSMTYPE* state, std::int32_t* row, std::int32_t*
                 break;
             }
         }
+    };
+    if (!found) {
+        double x2 = kGrowth * x0 + kSmallStep;
+        if (std::fabs(x2 - x0) < 1e-11) x2 = x0 + kSmallStep;
+        double f2 = 0, e2 = 0;
+        const std::int32_t rc2 = evaluate(x2, f2, e2);
+        X[0] = x2;
+        F[0] = f2;
+        const bool inside = x2 >= lo && x2 <= hi;
+        S[0] = rc2 == 0 && inside ? sign(f2) : 0;
+        D[0] = rc2 == 0 ? (inside ? e2 : (x2 < lo ? std::min(lo + 1e-5, hi) - x2
+                                                  : x2 - std::max(hi - 1e-5, lo)))
+                        : x2 - 1;
+        S[3] = 0;
+        root = x2;
+        froot = f2;
+        search();
+    }
+    if (!found && bracketed) {
+        // A search that did not end still has the sign change seen on the way in: the
+        // root lies between x0 and that point, and the search keeps it bracketed.
+        failed = false;
+        const bool up = xb > x0;
+        X[1] = up ? x0 : xb;
+        F[1] = up ? f0 : fb;
+        D[1] = up ? e0 : eb;
+        X[2] = up ? xb : x0;
+        F[2] = up ? fb : f0;
+        D[2] = up ? eb : e0;
+        S[2] = sign(F[2]);
+        S[1] = 0;
+        S[3] = 4;
+        double x = (X[2] * F[1] - X[1] * F[2]) / (F[1] - F[2]);
+        if (!(x > X[1] && x < X[2])) x = 0.5 * (X[1] + X[2]);
+        double f = 0, e = 0;
+        const std::int32_t rc = evaluate(x, f, e);
+        X[0] = x;
+        F[0] = f;
+        D[0] = rc == 0 ? e : x - 1;
+        S[0] = rc == 0 ? sign(f) : 0;
+        root = x;
+        froot = f;
+        search();
     }
     std::int32_t result = SECSLV_UNIQUE;
     if (failed) {

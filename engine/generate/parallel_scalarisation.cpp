@@ -14,6 +14,7 @@
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/timers.h"
+#include "engine/generate/bound_loops.h"
 #include "engine/generate/row_scalariser.h"
 #include "engine/generate/scalar_code.h"
 #include "engine/generate/scalar_store.h"
@@ -95,6 +96,7 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
         }
     }
 
+    boundloop::MemberIndex index;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (n >= 1)
     for (std::int32_t i = 1; i <= n; ++i) {
         if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
@@ -125,7 +127,7 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
         const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
         try {
             r.status = rowscal::loadFrameQuiet(pool, state, row, false, &r.code, &r.nwords, &r.nums,
-                                               &r.nnums, r.result);
+                                               &r.nnums, r.result, &index);
         } catch (...) {
             r.status = rowscal::NO_MEMORY;
         }

@@ -22,6 +22,7 @@
 #include "numerics/inverse_and_rounding.h"
 #include "numerics/language_arithmetic.h"
 #include "engine/eval/value_services.h"
+#include "engine/generate/bound_loops.h"
 #include "engine/generate/dense_sets.h"
 #include "engine/generate/scalar_code.h"
 #include "engine/generate/scalar_store.h"
@@ -237,6 +238,12 @@ std::int32_t writtenCode(const Family& f, std::int32_t fn) {
 
 struct LoopRec {
     std::int32_t set = 0, end = 0, step = 0, pos = 0, count = 0;
+    // Positions bound by enclosing loops: the agreeing members, each going on at `resume`
+    // after the binding's condition block.
+    bool bounded = false;
+    std::span<const std::int32_t> bound;
+    std::size_t boundAt = 0;
+    std::int32_t resume = 0, line = 0;
 };
 
 // One range walk of a split row: the members of the opening loop it covers, and where
@@ -261,6 +268,7 @@ public:
 
     std::int32_t run(std::int32_t codestart, std::span<const std::int32_t> frame);
     void window(SplitWindow* w) { split_ = w; }
+    void memberIndex(boundloop::MemberIndex* index) { boundMembers_ = index; }
 
 private:
     std::int32_t* pool_;
@@ -294,6 +302,7 @@ private:
     };
     std::vector<Section> sections_;
     SplitWindow* split_ = nullptr;
+    boundloop::MemberIndex* boundMembers_ = nullptr;
     const bool* refused_ = (variant_ == Variant::Store ? REFUSED<Variant::Store> : REFUSED<Variant::OwnArrays>).data();
     const std::int8_t* lengths_ = lengthTable().data();
 
@@ -302,6 +311,7 @@ private:
         return split_ != nullptr && split_->entryWords >= 0 && split_->exitWords < 0 && nloops_ == 1;
     }
     void enterSplitLoop(LoopRec& rec);
+    void bind(LoopRec& rec, std::int32_t entries);
 
     void loadCode() {
         code_ = blockPtr<std::int32_t>(pool_, state_, state_->CODEBLOCK);
@@ -449,12 +459,27 @@ std::int32_t Walker::setup(std::int32_t q) {
     if (n < 1) rec.end -= 1;
     const std::int32_t entries = std::max(dim, 1);
     if (nframe_ + entries > MAXFRAME) return FRAME_LONG;
+    if (boundMembers_ != nullptr) bind(rec, entries);
     if (split_ != nullptr && split_->entryWords < 0 && ip_ == split_->setupIp && nloops_ == 0 &&
         !folding() && n >= split_->to)
         enterSplitLoop(rec);
     loops_[++nloops_] = rec;
     for (std::int32_t i = 0; i < entries; ++i) frame_[++nframe_] = NO_INDEX;
     return OK;
+}
+
+// A loop whose positions enclosing loops bind walks the agreeing members only.
+void Walker::bind(LoopRec& rec, std::int32_t entries) {
+    boundloop::Binding b;
+    if (!boundloop::readBinding(code_, codeLen_, ip_ + 2, nframe_ + 1, entries, b)) return;
+    std::array<std::int32_t, boundloop::MAXBOUND> values{};
+    for (std::int32_t k = 0; k < b.count; ++k)
+        values[static_cast<std::size_t>(k)] = frame_[static_cast<std::size_t>(b.outer[static_cast<std::size_t>(k)])];
+    rec.bound = boundMembers_->members(pool_, state_, rec.set, b, values.data());
+    rec.boundAt = 0;
+    rec.resume = b.resume;
+    rec.line = b.line;
+    rec.bounded = true;
 }
 
 void Walker::enterSplitLoop(LoopRec& rec) {
@@ -479,8 +504,13 @@ std::int32_t Walker::getNext(std::int32_t operandPos) {
             slots_.size() != w.slots || nframe_ != w.nframe)
             w.broken = true;
     }
-    rec.pos += std::abs(rec.step);
-    if (rec.pos > rec.end) {
+    std::int32_t member = 0;
+    if (rec.bounded) {
+        member = rec.boundAt < rec.bound.size() ? rec.bound[rec.boundAt++] : 0;
+    } else {
+        rec.pos += std::abs(rec.step);
+    }
+    if (rec.bounded ? member == 0 : rec.pos > rec.end) {
         if (inSplitLoop()) {
             split_->exitWords = *split_->words;
             split_->exitNums = *split_->nums;
@@ -489,19 +519,25 @@ std::int32_t Walker::getNext(std::int32_t operandPos) {
         return OK;
     }
     if (rec.step < 0) {
-        frame_[nframe_] = rec.pos;
+        frame_[nframe_] = rec.bounded ? member : rec.pos;
     } else if (const DenseShape* shape = dense(rec.set); shape != nullptr && shape->dim == rec.step) {
-        const std::int32_t member = (rec.pos - shape->memberStart) / rec.step + 1;
+        if (!rec.bounded) member = (rec.pos - shape->memberStart) / rec.step + 1;
         shape->tuple(member, [this, &rec](std::int32_t j, std::int32_t v) {
             frame_[static_cast<std::size_t>(nframe_ - rec.step + 1 + j)] = v;
         });
     } else {
         std::int32_t q = rec.set, d = 0;
-        std::int32_t member = (rec.pos - intAt(pool_, state_, state_->SETMEMBERSTART, q)) / rec.step + 1;
+        if (!rec.bounded) member = (rec.pos - intAt(pool_, state_, state_->SETMEMBERSTART, q)) / rec.step + 1;
         std::array<std::int32_t, 64> tuple{};
         SETTUPLE(pool_, state_, &q, &member, &d, tuple.data());
         for (std::int32_t i = 0; i < rec.step && i < d; ++i)
             frame_[nframe_ - rec.step + 1 + i] = tuple[static_cast<std::size_t>(i)];
+    }
+    if (rec.bounded) {
+        // The condition block holds for every member taken.
+        if (rec.line != 0) out_.line = rec.line;
+        ip_ = rec.resume;
+        return OK;
     }
     ip_ = operandPos + 1;
     return OK;
@@ -1209,7 +1245,8 @@ bool trim(std::int64_t* addr, std::int32_t type, std::int32_t count) {
 std::int32_t scalariseOwn(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
                           std::span<const std::int32_t> frame, bool mayResolve,
                           std::int64_t* codeaddr, std::int32_t* nwords, std::int64_t* numaddr,
-                          std::int32_t* nnums, RowResult& out, SplitWindow* window = nullptr) {
+                          std::int32_t* nnums, RowResult& out, SplitWindow* window = nullptr,
+                          boundloop::MemberIndex* index = nullptr) {
     *codeaddr = 0;
     *numaddr = 0;
     *nwords = 0;
@@ -1218,6 +1255,7 @@ std::int32_t scalariseOwn(std::int32_t* pool, KSMTYPE* state, std::int32_t codes
     std::int32_t st = sink.reserve(out.trace);
     if (st == OK) {
         Walker walker(pool, state, sink, Variant::OwnArrays, mayResolve, out);
+        walker.memberIndex(index);
         if (window != nullptr) {
             window->words = nwords;
             window->nums = nnums;
@@ -1246,6 +1284,11 @@ std::int32_t openingLoop(std::int32_t* pool, const KSMTYPE* state, std::int32_t 
             if (p + 1 > len) return 0;
             const std::int32_t q = code[p];
             if (q < 1 || q > state->NUMSETS || intAt(pool, state, state->SETREADY, q) < 1) return 0;
+            // A loop bound by the row's own loops walks only the members that agree.
+            boundloop::Binding b;
+            if (boundloop::readBinding(code, len, p + 2, static_cast<std::int32_t>(rowFrame(pool, state, row).size()) + 1,
+                                       MAXFRAME, b))
+                return 0;
             setupIp = p;
             return std::max(0, intAt(pool, state, state->SETCOUNT, q));
         }
@@ -1390,8 +1433,9 @@ std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row
 
 std::int32_t walkRow(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
                      std::span<const std::int32_t> frame, RowSink& sink, Variant variant,
-                     bool mayResolve, RowResult& out) {
+                     bool mayResolve, RowResult& out, boundloop::MemberIndex* index) {
     Walker walker(pool, state, sink, variant, mayResolve, out);
+    walker.memberIndex(index);
     return walker.run(codestart, frame);
 }
 
@@ -1410,7 +1454,7 @@ std::span<const std::int32_t> rowFrame(std::int32_t* pool, const KSMTYPE* state,
 
 std::int32_t loadFrameQuiet(std::int32_t* pool, KSMTYPE* state, std::int32_t row, bool mayResolve,
                             std::int64_t* codeaddr, std::int32_t* nwords, std::int64_t* numaddr,
-                            std::int32_t* nnums, RowResult& out) {
+                            std::int32_t* nnums, RowResult& out, boundloop::MemberIndex* index) {
     *codeaddr = 0;
     *nwords = 0;
     *numaddr = 0;
@@ -1432,7 +1476,7 @@ std::int32_t loadFrameQuiet(std::int32_t* pool, KSMTYPE* state, std::int32_t row
     // The frame may live in the pool, which a set computation can move: take a copy.
     const std::vector<std::int32_t> copy(frame.begin(), frame.end());
     return scalariseOwn(pool, state, intAt(pool, state, state->ROWCODESTART, row), copy, mayResolve,
-                        codeaddr, nwords, numaddr, nnums, out);
+                        codeaddr, nwords, numaddr, nnums, out, nullptr, index);
 }
 
 void publishResult(KSMTYPE* state, const RowResult& out) {

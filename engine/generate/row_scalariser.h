@@ -9,6 +9,10 @@
 
 #include "engine/core/ksmtype.h"
 
+namespace boundloop {
+class MemberIndex;
+}
+
 // Status codes of a row's scalarisation.
 namespace rowscal {
 inline constexpr std::int32_t OK = 0;
@@ -60,9 +64,11 @@ struct RowResult {
 
 // Walks the row whose first instruction is word codestart of CODEBLOCK. mayResolve:
 // sets not yet computed may be computed (pool allocation); else they give NEEDS_SET.
+// index: the members of sets by bound positions, kept from row to row (nullptr: loops
+// with bound positions go through their conditions).
 std::int32_t walkRow(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
                      std::span<const std::int32_t> frame, RowSink& sink, Variant variant,
-                     bool mayResolve, RowResult& out);
+                     bool mayResolve, RowResult& out, boundloop::MemberIndex* index = nullptr);
 
 // The frame of generated row `row` (second half of the list for a named row); empty when
 // the row has no index values.
@@ -72,7 +78,8 @@ std::span<const std::int32_t> rowFrame(std::int32_t* pool, const KSMTYPE* state,
 // LOADFRAME without touching shared state: traces and message arguments stay in out.
 std::int32_t loadFrameQuiet(std::int32_t* pool, KSMTYPE* state, std::int32_t row,
                             bool mayResolve, std::int64_t* codeaddr, std::int32_t* nwords,
-                            std::int64_t* numaddr, std::int32_t* nnums, RowResult& out);
+                            std::int64_t* numaddr, std::int32_t* nnums, RowResult& out,
+                            boundloop::MemberIndex* index = nullptr);
 
 // A row that opens with a loop over many members may be walked in member ranges side by
 // side: the ranges' words, joined in member order, are the words of the whole walk.

@@ -8,6 +8,7 @@
 #include "engine/core/accessors.h"
 #include "engine/core/host.h"
 #include "engine/core/pool.h"
+#include "engine/generate/bound_loops.h"
 #include "engine/generate/row_scalariser.h"
 #include "engine/generate/scalar_code.h"
 #include "engine/generate/scalar_store.h"
@@ -115,6 +116,30 @@ std::int32_t intAt(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std
     return blockPtr<std::int32_t>(pool, state, h)[i - 1];
 }
 
+// One row into the store; index keeps the members of sets by bound positions between rows.
+void scalarizeOneRow(std::int32_t* pool, KSMTYPE* state, std::int32_t* row, std::int32_t* stage,
+                     std::int32_t* property, std::int32_t* rndflag, std::int32_t* status,
+                     boundloop::MemberIndex* index) {
+    *property = 0;
+    *rndflag = 0;
+    *stage = -1;
+    *status = 0;
+    const std::span<const std::int32_t> frame = rowscal::rowFrame(pool, state, *row);
+    if (static_cast<std::int32_t>(frame.size()) > rowscal::MAXFRAME) {
+        *status = rowscal::FRAME_LONG;
+        return;
+    }
+    try {
+        const std::vector<std::int32_t> copy(frame.begin(), frame.end());
+        std::int32_t start = intAt(pool, state, state->ROWCODESTART, *row);
+        std::int32_t len = static_cast<std::int32_t>(copy.size());
+        scalarizeRowIndexed(pool, state, &start, copy.data(), &len, stage, property, rndflag, status,
+                            index);
+    } catch (...) {
+        *status = rowscal::NO_MEMORY;
+    }
+}
+
 std::int32_t serialWalk(std::int32_t* pool, KSMTYPE* state) {
     using namespace scalarise;
     moveObjectiveFirst(pool, state);
@@ -131,6 +156,7 @@ std::int32_t serialWalk(std::int32_t* pool, KSMTYPE* state) {
     std::int32_t total = n;
     KSBPOST(state, &total, " Scalarizing model ...");
     std::int32_t k = state->SCDUMMYROW;
+    boundloop::MemberIndex index;
     for (std::int32_t pos = state->GENBASE + 1; pos <= state->LASTGENROW; ++pos) {
         std::int32_t done = pos - state->GENBASE;
         KSBUPDT(&done);
@@ -140,7 +166,7 @@ std::int32_t serialWalk(std::int32_t* pool, KSMTYPE* state) {
         std::int32_t row = intAt(pool, state, state->ROWORDER, pos);
         const std::int32_t type = intAt(pool, state, state->ROWTYPECODES, row);
         std::int32_t stage = -1, property = 0, rndflag = 0;
-        SCALARIZEONEROW(pool, state, &row, &stage, &property, &rndflag, &st);
+        scalarizeOneRow(pool, state, &row, &stage, &property, &rndflag, &st, &index);
         if (st > 0) return st;
         if (state->GENSTATE >= 0 && state->ROWRNDFLAGS >= 1 && row >= 1 &&
             row <= state->BLKSIZE[state->ROWRNDFLAGS])
@@ -173,23 +199,7 @@ void APPENDSCALARINS(std::int32_t*, KSMTYPE* state, const std::int32_t* word) {
 
 void SCALARIZEONEROW(std::int32_t* pool, KSMTYPE* state, std::int32_t* row, std::int32_t* stage,
                      std::int32_t* property, std::int32_t* rndflag, std::int32_t* status) {
-    *property = 0;
-    *rndflag = 0;
-    *stage = -1;
-    *status = 0;
-    const std::span<const std::int32_t> frame = rowscal::rowFrame(pool, state, *row);
-    if (static_cast<std::int32_t>(frame.size()) > rowscal::MAXFRAME) {
-        *status = rowscal::FRAME_LONG;
-        return;
-    }
-    try {
-        const std::vector<std::int32_t> copy(frame.begin(), frame.end());
-        std::int32_t start = intAt(pool, state, state->ROWCODESTART, *row);
-        std::int32_t len = static_cast<std::int32_t>(copy.size());
-        SCALARIZEROW(pool, state, &start, copy.data(), &len, stage, property, rndflag, status);
-    } catch (...) {
-        *status = rowscal::NO_MEMORY;
-    }
+    scalarizeOneRow(pool, state, row, stage, property, rndflag, status, nullptr);
 }
 
 void SCALARIZEMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* status) {

@@ -42,13 +42,21 @@ extern "C" void SCALARIZEROW(std::int32_t* pool, KSMTYPE* state, const std::int3
                              const std::int32_t* frame, const std::int32_t* framelength,
                              std::int32_t* stage, std::int32_t* property, std::int32_t* rndflag,
                              std::int32_t* status) {
+    scalarizeRowIndexed(pool, state, codestart, frame, framelength, stage, property, rndflag, status,
+                        nullptr);
+}
+
+void scalarizeRowIndexed(std::int32_t* pool, KSMTYPE* state, const std::int32_t* codestart,
+                         const std::int32_t* frame, const std::int32_t* framelength,
+                         std::int32_t* stage, std::int32_t* property, std::int32_t* rndflag,
+                         std::int32_t* status, boundloop::MemberIndex* index) {
     rowscal::RowResult out;
     const std::int32_t len = std::max(0, *framelength);
     try {
         const std::vector<std::int32_t> copy(frame, frame + len);
         StoreSink sink(pool, state);
         *status = rowscal::walkRow(pool, state, *codestart, copy, sink, rowscal::Variant::Store,
-                                   true, out);
+                                   true, out, index);
     } catch (...) {
         *status = rowscal::NO_MEMORY;
     }

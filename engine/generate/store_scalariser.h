@@ -13,3 +13,12 @@ void SCALARIZEROW(std::int32_t* pool, KSMTYPE* state, const std::int32_t* codest
                   std::int32_t* stage, std::int32_t* property, std::int32_t* rndflag,
                   std::int32_t* status);
 }
+
+namespace boundloop {
+class MemberIndex;
+}
+// SCALARIZEROW with the members of sets by bound positions kept from row to row.
+void scalarizeRowIndexed(std::int32_t* pool, KSMTYPE* state, const std::int32_t* codestart,
+                         const std::int32_t* frame, const std::int32_t* framelength,
+                         std::int32_t* stage, std::int32_t* property, std::int32_t* rndflag,
+                         std::int32_t* status, boundloop::MemberIndex* index);

@@ -457,11 +457,8 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
             state->MPIEXPORT = 0;
             if (state->OPTIONCOPIES.LOWMEM > 0 && act != 1 && act != 22) RLSSCALARINS(pool, state);
             if (result == 0) {
-                // After a failed compilation the requests name objects of a released model.
-                if ((act == 0 || act == 8) && state->NUMEXP > 0) {
-                    std::int32_t outputStatus = 0;
-                    OUTPUTOPS(pool, state, &outputStatus);
-                }
+                // No solution came of a failed generation: its output operations, which
+                // would write the values of none, do not run.
                 RLSCOMPANDGEN(pool, state);
                 std::int32_t rst = 0;
                 RLSMODEL(pool, state, &rst);

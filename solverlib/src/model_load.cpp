@@ -392,11 +392,31 @@ bool analyseLongSum(std::span<const std::int32_t> code, std::span<const std::siz
     return ok != 0 && AffineRow::join(parts, out);
 }
 
+// A row without a value at the start point is still loaded when it has one at `interior`
+// (empty: none), the start moved off its bounds as the interior-point solvers move it.
 std::int32_t analyseAny(AffineRow& fast, std::span<const std::int32_t> code,
                         std::span<const double> numbers, std::span<const double> point,
-                        RowAnalysis& out) {
+                        RowAnalysis& out, std::span<const double> interior = {}) {
     if (fast.analyse(code, numbers, point, out)) return ZS_OK;
-    return analyseRow(code, numbers, point, out);
+    const std::int32_t rc = analyseRow(code, numbers, point, out);
+    if ((rc != ZS_ERR_NUMERIC && rc != ZS_ERR_ROW_NOT_FINITE) || interior.empty()) return rc;
+    return analyseRow(code, numbers, interior, out) == ZS_OK ? ZS_OK : rc;
+}
+
+// The start moved off each finite bound by a hundredth of the bound's size (at least of
+// 1) or of the range, so that a row undefined on a bound (1/y at y = 0) is seen where the
+// nonlinear solvers begin.
+std::vector<double> interiorPoint(const ModelStore& store, std::span<const double> point) {
+    std::vector<double> x(point.begin(), point.end());
+    for (std::size_t j = 0; j < x.size() && j < store.lower.size(); ++j) {
+        const double lo = store.lower[j], hi = store.upper[j];
+        const bool hasLo = !isInfinite(lo), hasHi = !isInfinite(hi);
+        if (hasLo && hasHi && !(hi > lo)) continue;
+        const double range = hasLo && hasHi ? 0.01 * (hi - lo) : HUGE_VAL;
+        if (hasLo) x[j] = std::max(x[j], lo + std::min(0.01 * std::max(1.0, std::fabs(lo)), range));
+        if (hasHi) x[j] = std::min(x[j], hi - std::min(0.01 * std::max(1.0, std::fabs(hi)), range));
+    }
+    return x;
 }
 
 // Analyses a row at the point; on a numeric failure records the row for ZSgetErrorRowIndex.
@@ -480,13 +500,14 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
             break;
         }
     }
+    const std::vector<double> interior = interiorPoint(store, point);
     // Rows and the objective are independent: large models are analysed on the model's threads
     // (the objective, often the longest row, beside the others), and the objective's
     // failure, then the first failing row in row order, is the one reported.
     const auto guarded = [&](AffineRow& fast, Row& row, std::span<const std::int32_t> list,
                              bool keepWords) {
         try {
-            const std::int32_t rc = analyseAny(fast, list, store.numbers, point, row.analysis);
+            const std::int32_t rc = analyseAny(fast, list, store.numbers, point, row.analysis, interior);
             if (rc == ZS_OK && keepWords) row.code.assign(list);
             return rc;
         } catch (const std::bad_alloc&) {

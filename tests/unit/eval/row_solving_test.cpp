@@ -61,6 +61,18 @@ TEST(RowSolving, QuadraticRowFindsTheRootNearTheStart) {
     EXPECT_NEAR(r.x, std::log(5.0), 1e-9);
 }
 
+TEST(RowSolving, ASignChangeSeenOnTheWayIsSearched) {
+    // x^3 - 2x - 5 from 0: the probe at 5 has the other sign than at 0, and the root
+    // 2.0945514815423265 lies between them, free or bounded below by 0.
+    const Code cubic = Code().var(X).num(3).op(OP_POW).num(2).var(X).op(OP_MUL).op(OP_SUB).num(5).op(OP_SUB);
+    for (const double lo : {0.0, -1e30}) {
+        Session s = rowSession();
+        const Solved r = solve(s, cubic, 0, false, lo, lo == 0 ? -1e307 : 1e30);
+        EXPECT_EQ(r.status, SECSLV_UNIQUE) << lo;
+        EXPECT_NEAR(r.x, 2.0945514815423265, 1e-9) << lo;
+    }
+}
+
 TEST(RowSolving, EmptyIntegerBoundsFail) {
     Session s = rowSession();
     const Solved r = solve(s, Code().var(X).num(3).op(OP_SUB), 0.6, true, 0.5, 0.7);

@@ -171,6 +171,22 @@ TEST(SolverLoad, StartIsMovedIntoTheBounds) {
     EXPECT_EQ(x, 1.0);
 }
 
+TEST(SolverLoad, RowUndefinedOnABoundLoadsWhereTheSolveBegins) {
+    // 1/x at the start x = 0 has no value, but a little inside the bound, where the
+    // nonlinear solvers begin, it has: the model loads, its start as given.
+    Session s;
+    ModelText m(1, 0.0, 4.0);
+    m.objective(m.list().num(1.0).var(0).op(ZS_OP_DIVIDE));
+    ASSERT_EQ(m.load(s.model), ZS_OK);
+    double x = -1;
+    ASSERT_EQ(ZSgetVarStartPoint(s.model, &x), ZS_OK);
+    EXPECT_EQ(x, 0.0);
+    // ln(x - 2) has no value in [0, 1] at all.
+    ModelText n(1, 0.0, 1.0);
+    n.objective(n.list().var(0).num(2.0).op(ZS_OP_MINUS).op(ZS_OP_LN));
+    EXPECT_EQ(n.load(s.model), ZS_ERR_NUMERIC);
+}
+
 // The row-wise load as the engine drives it for a linear model.
 struct RowWise {
     ZSmodel model;

@@ -1,0 +1,96 @@
+// Loops whose index positions are bound by enclosing loops: the compiler writes the
+// binding as a condition block right after the loop's GETNEXT; a generator that reads it
+// walks only the agreeing members, found through an index of the set's tuples by the
+// bound positions, and skips the block.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "engine/compiler/instruction_code.h"
+#include "engine/core/ksmtype.h"
+
+namespace boundloop {
+
+inline constexpr std::int32_t MAXBOUND = 8;
+
+struct Binding {
+    std::int32_t count = 0;
+    std::array<std::int32_t, MAXBOUND> inner{};  // 0-based positions in the loop's tuple
+    std::array<std::int32_t, MAXBOUND> outer{};  // index numbers as compiled
+    std::int32_t line = 0;    // the line mark right after the GETNEXT, 0 for none
+    std::int32_t resume = 0;  // the first word after the block
+};
+
+// The block after the GETNEXT at word `getnext` of words[0..len-1] (word 1 at words[0]):
+// [LINEMARK l] BEGCND PUSHX a PUSHX b CMPEQ {PUSHX a PUSHX b CMPEQ AND} ENDCND IFGOTO
+// back to the GETNEXT, a within the loop's own index numbers firstIndex..firstIndex+dim-1
+// and b below them. False when the loop has no such block.
+bool readBinding(const std::int32_t* words, std::int32_t len, std::int32_t getnext,
+                 std::int32_t firstIndex, std::int32_t dim, Binding& b);
+// The same over a reader of code words: at(p) is word p (any word but the block's words
+// where p lies outside the code).
+template <class At>
+bool readBindingAt(At at, std::int32_t getnext, std::int32_t firstIndex, std::int32_t dim, Binding& b);
+
+// The members of sets by the values at some of their positions. Each set and choice of
+// positions is indexed once, on first use; lookups may come from several threads.
+class MemberIndex {
+public:
+    // The members (1-based, in set order) of computed set q whose index values at
+    // positions b.inner[0..b.count-1] are values[0..b.count-1].
+    std::span<const std::int32_t> members(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
+                                          const Binding& b, const std::int32_t* values);
+
+    // Forgets every index (the sets may have changed); no span given out may be in use.
+    void clear();
+
+private:
+    struct Entry {
+        std::int32_t set = 0, size = 0, npos = 0;
+        std::array<std::int32_t, MAXBOUND> pos{};
+        std::vector<std::int32_t> keys;     // npos values per member, in key order
+        std::vector<std::int32_t> members;  // the members in key order, set order within a key
+    };
+    const Entry& entry(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Binding& b);
+    std::mutex lock_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+};
+
+template <class At>
+bool readBindingAt(At at, std::int32_t getnext, std::int32_t firstIndex, std::int32_t dim, Binding& b) {
+    b = Binding{};
+    std::int32_t p = getnext + 2;
+    if (at(p) == OP_LINEMARK) {
+        b.line = at(p + 1);
+        p += 2;
+    }
+    if (at(p) != OP_BEGCND) return false;
+    ++p;
+    for (;;) {
+        if (at(p) != OP_PUSHX || at(p + 2) != OP_PUSHX || at(p + 4) != OP_CMPEQ) return false;
+        const std::int32_t inner = at(p + 1) - firstIndex, outer = at(p + 3);
+        if (inner < 0 || inner >= dim || outer < 1 || outer >= firstIndex || b.count >= MAXBOUND)
+            return false;
+        for (std::int32_t k = 0; k < b.count; ++k)
+            if (b.inner[static_cast<std::size_t>(k)] == inner) return false;
+        b.inner[static_cast<std::size_t>(b.count)] = inner;
+        b.outer[static_cast<std::size_t>(b.count)] = outer;
+        p += 5;
+        if (b.count > 0) {
+            if (at(p) != OP_AND) return false;
+            ++p;
+        }
+        ++b.count;
+        if (at(p) == OP_ENDCND) break;
+    }
+    if (at(p + 1) != OP_IFGOTO || p + 2 + at(p + 2) != getnext) return false;
+    b.resume = p + 3;
+    return true;
+}
+
+}  // namespace boundloop
