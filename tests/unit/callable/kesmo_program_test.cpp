@@ -49,7 +49,7 @@ struct KesmoProgram : ::testing::Test {
 
 TEST_F(KesmoProgram, AMissingScriptIsAOneLineError) {
     const Result r = runKesmo(dir, "nosuch.ktf");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "kesmo: cannot read nosuch.ktf: No such file or directory\n");
 }
@@ -57,7 +57,7 @@ TEST_F(KesmoProgram, AMissingScriptIsAOneLineError) {
 TEST_F(KesmoProgram, AFolderGivenAsTheScriptIsAOneLineError) {
     fs::create_directories(dir / "folder.ktf");
     const Result r = runKesmo(dir, "folder.ktf");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "kesmo: cannot read folder.ktf: Is a directory\n");
 }
@@ -91,8 +91,28 @@ TEST_F(KesmoProgram, ALogTakesTheOutput) {
     EXPECT_NE(text.find(" New value:       3"), std::string::npos);
 
     const Result bad = runKesmo(dir, "-l missing/run.log s.ktf");
-    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err, "kesmo: cannot open log file missing/run.log\n");
+}
+
+// 0 without a numbered message, 1 with one (wherever it was written), 2 when nothing ran.
+TEST_F(KesmoProgram, TheExitStatusSaysWhetherTheRunPrintedAnError) {
+    struct Case {
+        std::string arguments, script;
+        int status;
+    } const cases[] = {
+        {"s.ktf", "PAGE 3\nMODEL:\nMIN = X;\nX >= 2;\nEND\nTERSE\nGO\n", 0},
+        {"s.ktf", "FOO\n", 1},
+        {"s.ktf", "MODEL:\nMIN = X;\nX >= 2;\nX <= 1;\nEND\nTERSE\nGO\n", 1},
+        {"s.ktf", "MODEL:\nMIN = X +;\nEND\nGO\n", 1},
+        {"-l run.log s.ktf", "FOO\n", 1},
+        {"--bogus s.ktf", "PAGE 3\n", 2},
+        {"none.ktf", "", 2},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "s.ktf") << c.script;
+        EXPECT_EQ(runKesmo(dir, c.arguments).status, c.status) << c.arguments << ": " << c.script;
+    }
 }
 
 TEST_F(KesmoProgram, StartUpFileCanBeSkipped) {
