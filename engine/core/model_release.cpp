@@ -8,6 +8,7 @@
 #include "engine/core/model_arrays.h"
 #include "engine/core/pool.h"
 #include "engine/core/symbol_tables.h"
+#include "engine/generate/range_fetch.h"
 #include "engine/generate/scalar_store.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/model_readback.h"
@@ -119,6 +120,7 @@ void RLSSPDATA(KSMTYPE* state) {
 
 extern "C" void RLSGENERATED(std::int32_t* pool, KSMTYPE* state) {
     zeroGeneratedCounts(state);
+    RLSRANGES(state);
     releaseSnapshots(state);
     RLSSCALARINS(pool, state);
     RLSREADBACK(pool, state);
