@@ -134,6 +134,9 @@ extern "C" void RLSGENERATED(std::int32_t* pool, KSMTYPE* state) {
 extern "C" void RLSCOMPANDGEN(std::int32_t* pool, KSMTYPE* state) {
     RLSGENERATED(pool, state);
     RLSMULTISOL(state);
+    // The stages and scenarios of a stochastic solve go with its model.
+    state->STOCSTAGES = 0;
+    state->NUMSCENARIOS = 0;
 
     std::int32_t none = 0, status = 0;
     ALLOCVARBLKS(pool, state, &none, &status);
