@@ -236,6 +236,10 @@ Attempt generateOnce(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub, std
             writeLine(state, "", false);
         }
     }
+    if (state->OPTIONCOPIES.CHKDUP == 1) {
+        if (state->TRACELEVEL > 1) writeLine(state, "CHECK FOR DUPE NAMES...", true);
+        CHKMEMBERNAMES(pool, state);
+    }
     if (state->TRACELEVEL > 1) writeLine(state, "CALL STRUCTURAL ANALYZER...", true);
 
     std::int32_t other = 0, nerr = 0;

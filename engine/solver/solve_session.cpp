@@ -56,6 +56,11 @@ bool inGroupG(std::int32_t a) {
            (a >= 22 && a <= 26);
 }
 
+// The actions whose own step generates the model (the calc section's solve among them).
+bool generatesBelow(std::int32_t a) {
+    return a == 8 || a == 9 || a == 10 || a == 11 || a == 18 || a == 21 || a == 26;
+}
+
 bool withoutLinearization(std::int32_t a) {
     return a == 1 || a == 3 || a == 6 || a == 7 || (a >= 9 && a <= 12) ||
            (a >= 14 && a <= 20) || (a >= 22 && a <= 26);
@@ -469,7 +474,10 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
 
         state->CMDLEN = 0;
         state->CMDCURSOR = 1;
-        if (state->OPTIONCOPIES.FORCEB > 0 && act != -1 && CHKINTSTART(pool, state) == 0) break;
+        // The bounds are known once the model is generated: the actions that generate
+        // below check after their generation.
+        const bool forced = state->OPTIONCOPIES.FORCEB > 0;
+        if (forced && act != -1 && !generatesBelow(act) && CHKINTSTART(pool, state) == 0) break;
 
         switch (act) {
         case -1:
@@ -520,6 +528,7 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
             ++state->CALCSOLVES;
             result = MODELGEN(pool, state, nsub, subs);
             if (result == 0) break;
+            if (forced && CHKINTSTART(pool, state) == 0) break;
             state->CALCSNAP[1] = state->NUMEXP;
             state->CALCSNAP[3] = state->OUTREQCOUNT;
             SOLVEIT(pool, state);
