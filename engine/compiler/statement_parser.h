@@ -65,7 +65,6 @@ inline constexpr std::int32_t ST_BREAKPLACE = 250;
 inline constexpr std::int32_t ST_RANKUSE = 275;
 inline constexpr std::int32_t ST_CHARTAPI = 322;
 inline constexpr std::int32_t ST_NESTEDCALC = 342;
-inline constexpr std::int32_t ST_NOUSERLIB = 115;
 inline constexpr std::int32_t ST_POSDUSE = 352;
 inline constexpr std::int32_t ST_SPCHANCEUSE = 325;
 inline constexpr std::int32_t ST_DETERMUSE = 362;

@@ -9,6 +9,7 @@
 #include "engine/core/file_units.h"
 #include "engine/datalinks/database_link.h"
 #include "engine/datalinks/solver_log.h"
+#include "engine/solver/user_function.h"
 #include "engine/datalinks/spreadsheet_link.h"
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
@@ -239,6 +240,7 @@ bool openRun(std::int32_t* pool, KSMTYPE* state, bool& outOfMemory) {
     state->RESOLVEGUARD = 0;
     state->PARAMERRSHOWN = 0;
     state->APIPARNOTICE = 0;
+    forgetUserValue(state);
     std::int32_t code = 0, value = 0;
     STATUPD(&state->ENVSLOT, &code, &value);
     if (state->CODEBLOCK < 1) {

@@ -22,11 +22,12 @@ struct Result {
     std::string err;
 };
 
-// Runs kesmo with the arguments (already quoted for the shell) in `dir`.
-Result runKesmo(const fs::path& dir, const std::string& arguments, const std::string& input = "") {
+// Runs kesmo (or the program given) with the arguments (already quoted for the shell) in `dir`.
+Result runKesmo(const fs::path& dir, const std::string& arguments, const std::string& input = "",
+                const std::string& program = KESMO_PROGRAM) {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt", in = dir / "stdin.txt";
     std::ofstream(in) << input;
-    const std::string command = "cd '" + dir.string() + "' && '" KESMO_PROGRAM "' " + arguments +
+    const std::string command = "cd '" + dir.string() + "' && '" + program + "' " + arguments +
                                 " < '" + in.string() + "' > '" + out.string() + "' 2> '" +
                                 err.string() + "'";
     const int raw = std::system(command.c_str());
@@ -113,6 +114,33 @@ TEST_F(KesmoProgram, TheExitStatusSaysWhetherTheRunPrintedAnError) {
         std::ofstream(dir / "s.ktf") << c.script;
         EXPECT_EQ(runKesmo(dir, c.arguments).status, c.status) << c.arguments << ": " << c.script;
     }
+}
+
+// @USER: the library beside the program computes it (100 per argument plus their sum);
+// a library anywhere else is not looked at, and the user is asked for the value instead.
+TEST_F(KesmoProgram, TheUserFunctionLibraryBesideTheProgramEvaluatesUser) {
+    const std::string script =
+        "MODEL:\nMIN = X;\nX >= @USER(1, 2) + @USER(5);\n@FREE(X);\nEND\nTERSE\nGO\n";
+    std::ofstream(dir / "s.ktf") << script;
+    fs::create_directories(dir / "bin");
+    fs::copy_file(KESMO_PROGRAM, dir / "bin" / "kesmo");
+    fs::copy_file(KESMO_USER_LIBRARY, dir / "bin" / "libmyuser.so");
+    const Result beside = runKesmo(dir, "s.ktf", "", (dir / "bin" / "kesmo").string());
+    EXPECT_EQ(beside.status, 0) << beside.out << beside.err;
+    EXPECT_NE(beside.out.find("  Objective value:                              308.0000"),
+              std::string::npos)
+        << beside.out;
+    EXPECT_EQ(beside.out.find("@USER"), std::string::npos) << beside.out;
+
+    fs::copy_file(KESMO_USER_LIBRARY, dir / "libmyuser.so");
+    std::ofstream(dir / "s.ktf") << script << "7\n";
+    const Result elsewhere = runKesmo(dir, "s.ktf");
+    EXPECT_NE(elsewhere.out.find("Please input a value for @USER to return for this run:"),
+              std::string::npos)
+        << elsewhere.out;
+    EXPECT_NE(elsewhere.out.find("  Objective value:                              14.00000"),
+              std::string::npos)
+        << elsewhere.out;
 }
 
 TEST_F(KesmoProgram, StartUpFileCanBeSkipped) {
