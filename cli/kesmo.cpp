@@ -27,8 +27,9 @@ constexpr const char* kUsage =
     "  --help          show this help and exit\n"
     "  --version       show the version banner and exit\n"
     "\n"
-    "Exit status: 0 when the session ran (errors inside the script are reported in its\n"
-    "output), 1 when it could not run, 2 for a bad command line.\n";
+    "Exit status: 0 when the run printed no numbered error message, 1 when it printed\n"
+    "at least one, 2 when it could not start (bad option, unreadable script or log\n"
+    "file, no memory for the session).\n";
 
 std::atomic<bool> interruptRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -37,6 +38,11 @@ extern "C" void onInterrupt(int) { interruptRequested.store(true); }
 
 // The engine polls this while it works; a non-zero answer asks it to stop.
 int progress(pZSenvKsm, int, void*) { return interruptRequested.load() ? 1 : 0; }
+
+// Every numbered message the engine prints passes here; the count decides the exit status.
+void countError(pZSenvKsm, void* userData, int, const char*) {
+    ++*static_cast<long*>(userData);
+}
 
 struct Options {
     std::string script = "-";
@@ -114,20 +120,22 @@ int main(int argc, char** argv) {
     const std::optional<std::string> script = readScript(options.script);
     if (!script) {
         std::cerr << "kesmo: cannot read " << options.script << ": " << std::strerror(errno) << '\n';
-        return 1;
+        return 2;
     }
 
     std::unique_ptr<ZSenvKsm, EnvironmentDeleter> env(ZScreateEnvKsm());
     if (!env) {
         std::cerr << "kesmo: not enough memory for an engine environment\n";
-        return 1;
+        return 2;
     }
     ZSsetAutoTakeKsm(env.get(), options.autoTake ? 1 : 0);
     if (options.log && ZSopenLogFileKsm(env.get(), options.log->c_str()) != 0) {
         std::cerr << "kesmo: cannot open log file " << *options.log << '\n';
-        return 1;
+        return 2;
     }
     ZSsetCallbackSolverKsm(env.get(), progress, nullptr);
+    long errorsPrinted = 0;
+    ZSsetCallbackErrorKsm(env.get(), countError, &errorsPrinted);
     installInterruptHandler();
 
     std::cout.flush();
@@ -135,7 +143,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (status != 0) {
         std::cerr << "kesmo: the session could not run (no memory for the model pool)\n";
-        return 1;
+        return 2;
     }
-    return 0;
+    return errorsPrinted > 0 ? 1 : 0;
 }

@@ -163,10 +163,8 @@ void scenarioStatistic(ExecContext& ctx, std::int32_t op) {
 bool runScenarioOp(ExecContext& ctx, std::int32_t opcode) {
     switch (opcode) {
     case OP_SPLDSCEN: loadScene(ctx); break;
-    case OP_SPNMSCEN:
-        if (!staged(ctx.state)) ctx.fail(XERR_ARGS);
-        else ctx.push(ctx.state->NUMSCENARIOS);
-        break;
+    // A deterministic model has no scenarios.
+    case OP_SPNMSCEN: ctx.push(staged(ctx.state) ? ctx.state->NUMSCENARIOS : 0); break;
     case OP_SPPRSCEN: sceneProbability(ctx); break;
     case OP_SPMEAN:
     case OP_SPMEAN + 1:

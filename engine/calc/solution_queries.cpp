@@ -30,12 +30,18 @@ void referenceExpected(ExecContext& ctx, std::int32_t function) {
     ctx.fail(XERR_REFERENCE);
 }
 
+// A failed generation leaves no generated rows: there is no solution to ask about.
+bool haveSolution(const KSMTYPE* s) { return s->LASTROW > 0 || s->LASTGENROW > s->GENBASE; }
+
 void dual(ExecContext& ctx) {
     if (ctx.sp < 1) return ctx.internalError();
     const std::int32_t top = ctx.sp;
     if (ctx.isString(top)) return ctx.fail(XERR_STRING);
     if (ctx.tag[top] >= 1) return;
     if (ctx.state->OPTIONCOPIES.DUALCO < 1) return ctx.fail(XERR_DUALSOFF);
+    if (ctx.kind[top] != KIND_ROWREF && ctx.kind[top] != KIND_VARREF)
+        return referenceExpected(ctx, FN_DUAL);
+    if (!haveSolution(ctx.state)) return ctx.fail(XERR_NOSOLUTION);
     std::int32_t n = ctx.index[top], noTolerance = 0;
     double first = 0, second = 0;
     if (ctx.kind[top] == KIND_ROWREF) {
@@ -75,6 +81,9 @@ void range(ExecContext& ctx, bool up) {
         ctx.index[top] = 0;
         return ctx.fail(XERR_RANGESOFF);
     }
+    if (ctx.kind[top] != KIND_ROWREF && ctx.kind[top] != KIND_VARREF)
+        return referenceExpected(ctx, up ? FN_RANGEU : FN_RANGED);
+    if (!haveSolution(s)) return ctx.fail(XERR_NOSOLUTION);
     fetchRanges(ctx);
     std::int32_t n = ctx.index[top], tolerance = 2;
     double value = 0, increase = 0, decrease = 0;

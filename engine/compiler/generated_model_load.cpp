@@ -304,7 +304,7 @@ bool loadSemicontinuous(std::int32_t* pool, KSMTYPE* state) {
                 state->ERRREAL1 = x;
                 state->ERRREAL2 = l;
                 state->ERRREAL3 = u;
-                show(pool, state, 302);
+                show(pool, state, 135);
                 return false;
             }
             continue;

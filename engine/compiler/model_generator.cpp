@@ -236,6 +236,10 @@ Attempt generateOnce(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub, std
             writeLine(state, "", false);
         }
     }
+    if (state->OPTIONCOPIES.CHKDUP == 1) {
+        if (state->TRACELEVEL > 1) writeLine(state, "CHECK FOR DUPE NAMES...", true);
+        CHKMEMBERNAMES(pool, state);
+    }
     if (state->TRACELEVEL > 1) writeLine(state, "CALL STRUCTURAL ANALYZER...", true);
 
     std::int32_t other = 0, nerr = 0;
@@ -309,9 +313,13 @@ std::int32_t struckMessage(std::int32_t nerr) {
 
 extern "C" {
 
+// A fault found in a model row names the row's line, as at compile time.
 void STRUCKMSG(std::int32_t* pool, KSMTYPE* state, std::int32_t* nerr) {
+    const std::int32_t inModel = state->ERRINMODEL;
+    state->ERRINMODEL = 1;
     show(pool, state, struckMessage(*nerr));
     if (*nerr == 39 && state->ERRINT3 > 0) show(pool, state, 86);
+    state->ERRINMODEL = inModel;
 }
 
 std::int32_t MODELGEN(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub,

@@ -1044,6 +1044,12 @@ void Parser::dataStatement() {
                 for (std::int32_t j = 1; j <= d; ++j) {
                     const std::int32_t p = settab::positionSet(pool_, state_, s, j);
                     const std::int32_t n = settab::count(pool_, state_, p);
+                    // A set declared with an empty member list stays empty; the value
+                    // count is then checked against its size below.
+                    if (n == 0 && settab::get(pool_, state_, &KSMTYPE::SETREADY, p) >= 1) {
+                        empty = 0;
+                        break;
+                    }
                     if (n > 0) {
                         others *= n;
                     } else if (empty == 0 || empty == p) {

@@ -398,8 +398,6 @@ void Parser::functionCall(std::int32_t t) {
         rowType_ = 4;
     }
     if (t == T_WKX) fail(ST_WKX);
-    // Without a loaded user library there is nothing for @USER( to call.
-    if (t == T_USER && state_->USERFUNCPTR == 0) fail(ST_NOUSERLIB);
     // Data sources are read with the data sections.
     if (isDataSource(t)) fail(ST_NOTBUILT);
     if (isDeclaration(t)) {

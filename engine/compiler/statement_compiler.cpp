@@ -268,6 +268,8 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags
             !ownStatusInModel(tok))
             fail(ST_NOTINMODEL);
         if ((tok == T_R || tok == T_RCMD) && !desktopPlatform(state_)) fail(ST_NOTBUILT);
+        // @NONZ, @TYPE and @CLASS have no evaluation in any section of this build.
+        if (tok >= T_NONZ && tok <= T_CLASS) fail(modelStatement() ? ST_NOTINMODEL : ST_NOTBUILT);
         return tok;
     }
 }

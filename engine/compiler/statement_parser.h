@@ -66,7 +66,6 @@ inline constexpr std::int32_t ST_BREAKPLACE = 250;
 inline constexpr std::int32_t ST_RANKUSE = 275;
 inline constexpr std::int32_t ST_CHARTAPI = 322;
 inline constexpr std::int32_t ST_NESTEDCALC = 342;
-inline constexpr std::int32_t ST_NOUSERLIB = 115;
 inline constexpr std::int32_t ST_POSDUSE = 352;
 inline constexpr std::int32_t ST_SPCHANCEUSE = 325;
 inline constexpr std::int32_t ST_DETERMUSE = 362;
@@ -332,8 +331,9 @@ inline constexpr std::int32_t T_NOT = 4, T_PLUS = 5, T_MINUS = 6, T_SLASH = 8, T
                               T_AMP = 34, T_LBRACKET = 35, T_RBRACKET = 36, T_SIZE = 37,
                               T_FOR = 38, T_SUM = 39, T_MAXFN = 40, T_MINFN = 41, T_PROD = 42,
                               T_WRITEFOR = 43, T_LPAREN = 44;
-inline constexpr std::int32_t T_SYSTEM = 89, T_RIM = 93, T_IN = 73, T_USER = 72, T_SET = 98,
-                              T_IFC = 97, T_IFFN = 74, T_FREE = 221, T_WKX = 272, T_R = 279, T_INDEX = 281,
+inline constexpr std::int32_t T_SYSTEM = 89, T_RIM = 93, T_NONZ = 94, T_CLASS = 96, T_IN = 73,
+                              T_USER = 72, T_SET = 98, T_IFC = 97, T_IFFN = 74, T_FREE = 221,
+                              T_WKX = 272, T_R = 279, T_INDEX = 281,
                               T_DATA = 293, T_DATAB = 294, T_ENDDATA = 295, T_SETS = 297,
                               T_SETSB = 298, T_ENDSETS = 299, T_INIT = 301, T_INITB = 302,
                               T_ENDINIT = 303, T_TITLE = 304, T_CALC = 309, T_CALCB = 310,

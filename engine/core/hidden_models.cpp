@@ -339,8 +339,11 @@ void READMODELTEXT(std::int32_t* append, std::int32_t* pool, KSMTYPE* state,
         for (;;) {
             dropLine(state);
             readInputLine(state, state->PROMPTMODEL, 1);
-            // The caller's script ran out: its text ends here.
-            if (state->SCRIPTENDASKS > 0) break;
+            // The caller's script ran out: its text ends here, and the user is told so.
+            if (state->SCRIPTENDASKS > 0) {
+                printError(pool, state, 387);
+                break;
+            }
             const std::string_view line(state->CMDLINE, static_cast<std::size_t>(state->CMDLEN));
             if (isEndLine(line)) {
                 if (state->OLDSYNTAX > 0 && !adding) store(line);

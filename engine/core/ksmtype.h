@@ -272,6 +272,10 @@ struct KSMTYPE {
     // BOUNDLIMIT while none is known.
     double MIPINCUMBENTOBJ;
     std::int32_t LASTITERS;
+    // The progress log of a solve: when its last line was written (seconds), its lines
+    // since the last header, and whether its final line is written.
+    double STATUSLOGAT;
+    std::int32_t STATUSLOGLINES, STATUSLOGDONE;
     // The last solve as the reports read it; the solve session fills these. ROWSLACKS
     // (double) and ROWSENSES (int32: >0 "<", 0 "=", <0 ">") have one entry per scalar row
     // 1..LASTROW. SOLUTIONOK and DUALSOK: 1 when primal and dual values are at hand.

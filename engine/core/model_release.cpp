@@ -8,6 +8,7 @@
 #include "engine/core/model_arrays.h"
 #include "engine/core/pool.h"
 #include "engine/core/symbol_tables.h"
+#include "engine/generate/range_fetch.h"
 #include "engine/generate/scalar_store.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/model_readback.h"
@@ -119,6 +120,7 @@ void RLSSPDATA(KSMTYPE* state) {
 
 extern "C" void RLSGENERATED(std::int32_t* pool, KSMTYPE* state) {
     zeroGeneratedCounts(state);
+    RLSRANGES(state);
     releaseSnapshots(state);
     RLSSCALARINS(pool, state);
     RLSREADBACK(pool, state);
@@ -132,6 +134,9 @@ extern "C" void RLSGENERATED(std::int32_t* pool, KSMTYPE* state) {
 extern "C" void RLSCOMPANDGEN(std::int32_t* pool, KSMTYPE* state) {
     RLSGENERATED(pool, state);
     RLSMULTISOL(state);
+    // The stages and scenarios of a stochastic solve go with its model.
+    state->STOCSTAGES = 0;
+    state->NUMSCENARIOS = 0;
 
     std::int32_t none = 0, status = 0;
     ALLOCVARBLKS(pool, state, &none, &status);

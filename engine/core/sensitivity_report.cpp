@@ -145,9 +145,11 @@ std::string fieldText(KSMTYPE* s, const Layout& l, double v, bool asWord, std::s
     const std::int32_t width = l.p + 10;
     std::string f(static_cast<std::size_t>(width), ' ');
     if (asWord) {
-        const std::int32_t room = l.p + 6;
+        // The word ends where the figures do; at a low PRECIS, where they end before its
+        // length, it ends with the field, as a number in exponent form does.
         const auto w = static_cast<std::int32_t>(word.size());
-        if (room >= w) f.replace(static_cast<std::size_t>(room - w), word.size(), word);
+        const std::int32_t end = l.p + 6 >= w ? l.p + 6 : width;
+        if (end >= w) f.replace(static_cast<std::size_t>(end - w), word.size(), word);
         return f;
     }
     std::int32_t wd = width;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/pool.h"
+#include "engine/messages/errmsh.h"
 
 namespace {
 
@@ -524,6 +525,27 @@ std::int32_t GETSCALARCLASS(std::int32_t* pool, KSMTYPE* state, const char* name
     FINDNAME(pool, state, name, &kind, &index);
     if (kind != SYMKIND_SCALAR || index > state->VARCOUNT || state->VARSTATUS < 1) return -1;
     return blockPtr<std::int32_t>(pool, state, state->VARSTATUS)[index - 1];
+}
+
+void CHKMEMBERNAMES(std::int32_t* pool, KSMTYPE* state) {
+    const std::int32_t block = state->MEMBERNAMES;
+    if (state->MEMBERCOUNT < 1 || block < 1 || block > KSM_MAXHANDLES) return;
+    const std::int64_t slots = 4 * state->BLKSIZE[block] / NAMEWIDTH;
+    const char* names = blockPtr<char>(pool, state, block);
+    std::int32_t* found[] = {&state->ERRINT1, &state->ERRINT2, &state->ERRINT3};
+    std::size_t count = 0;
+    for (std::int32_t m = 1; m <= state->MEMBERCOUNT && m <= slots && count < 3; ++m) {
+        char name[NAMEWIDTH + 1];
+        std::memcpy(name, names + std::int64_t{NAMEWIDTH} * (m - 1), NAMEWIDTH);
+        name[NAMEWIDTH] = '\0';
+        std::int32_t kind = 0, index = 0;
+        FINDNAME(pool, state, name, &kind, &index);
+        if (kind != 0 && kind != SYMKIND_LOOPVAR) *found[count++] = m;
+    }
+    if (count == 0) return;
+    for (std::size_t k = count; k < 3; ++k) *found[k] = 0;
+    std::int32_t number = 146;
+    ERRMSH(pool, state, &number);
 }
 
 }  // extern "C"

@@ -85,4 +85,6 @@ void GETSETNAME(std::int32_t* pool, KSMTYPE* state, std::int32_t* n, char* buffe
 void GTATTR(std::int32_t* pool, KSMTYPE* state, std::int32_t* n, char* buffer,
             std::int32_t* length);
 std::int32_t GETSCALARCLASS(std::int32_t* pool, KSMTYPE* state, const char* name);
+// Error 146 for up to three set members named like a model object (the CHKDUP check).
+void CHKMEMBERNAMES(std::int32_t* pool, KSMTYPE* state);
 }

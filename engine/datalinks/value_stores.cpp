@@ -331,7 +331,8 @@ std::int32_t SETPOSSIZE(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std
 void LOADSETMEMBERS(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std::int32_t* nameBlk,
                     std::int32_t* first, std::int32_t* n, std::int32_t* status) {
     const std::int32_t set = *q;
-    if (word(pool, state, state->SETCOUNT, set) > 0) {
+    // A computed set, also an empty one, has its attributes laid out: no members join it.
+    if (word(pool, state, state->SETCOUNT, set) > 0 || word(pool, state, state->SETREADY, set) >= 1) {
         *status = 2;
         return;
     }

@@ -10,6 +10,7 @@
 #include "engine/core/value_transfer.h"
 #include "engine/messages/message_format.h"
 #include "engine/solver/solver_call_layer.h"
+#include "engine/solver/user_function.h"
 
 namespace {
 
@@ -82,14 +83,7 @@ bool objectRange(std::int32_t* pool, const KSMTYPE* state, bool variable, std::i
 double scenarioProbabilityOf(std::int32_t*, const KSMTYPE*, std::int32_t) { return 0; }
 
 double userFunction(KSMTYPE* state, std::int32_t n, double* values) {
-    using UserFunction = void (*)(std::int32_t*, double*, double*);
-    double result = 0;
-    if (state->USERFUNCPTR != 0) {
-        auto* f = reinterpret_cast<UserFunction>(state->USERFUNCPTR);
-        std::int32_t count = n;
-        f(&count, values, &result);
-    }
-    return result;
+    return USERFUNC(state, &n, values);
 }
 
 std::int32_t findPrimitiveMember(std::int32_t* pool, const KSMTYPE* state, std::int32_t q,

@@ -68,6 +68,8 @@ std::int32_t fetch(std::int32_t* pool, KSMTYPE* state) {
 
 }  // namespace
 
+extern "C" void RLSRANGES(KSMTYPE* state) { releaseBlocks(state); }
+
 extern "C" void GETRANGES(std::int32_t* pool, KSMTYPE* state, std::int32_t* status) {
     if (INTERRUPTCB2 != nullptr) ZSSETCALLBACK(&state->ZSMODELHANDLE, INTERRUPTCB2, state);
     *status = fetch(pool, state);

@@ -833,6 +833,7 @@ constexpr MessageText kMessages[] = {
     {386, Ctx::ModelOrInput,
      "  Attempt to allocate a memory block that exceeds\n"
      "  maximum allowed size."},
+    {387, Ctx::None, "  The script ended before the END line of the model text."},
 };
 
 constexpr bool sortedByNumber() {

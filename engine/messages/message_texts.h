@@ -37,7 +37,7 @@ inline constexpr std::string_view UNEXPECTEDERRORTEXT =
     "  An unexpected error occurred.  Please contact ZUMRA.\n"
     "  Systems Technical Support.";
 
-// The message of an error number 0 to 386; nullptr for a number without one.
+// The message of an error number 0 to 387; nullptr for a number without one.
 const MessageText* findMessageText(std::int32_t number);
 
 struct MessageLines {

@@ -210,8 +210,10 @@ void ZEROTOL(KSMTYPE* state, double* value) {
 }
 
 void NAMEINLIST(std::string_view patterns, std::string_view name, std::int32_t* result) {
-    std::string wanted(name.substr(0, name.find_last_not_of(' ') + 1));
-    for (char& c : wanted) c = upper(c);
+    // Display names of members hold blanks ("X( B)"); a typed pattern cannot.
+    std::string wanted;
+    for (char c : name)
+        if (c != ' ') wanted += upper(c);
     bool any = false;
     std::size_t at = 0;
     while (at < patterns.size()) {

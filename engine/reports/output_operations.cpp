@@ -37,6 +37,10 @@ constexpr std::size_t kGather = 1024;
 constexpr double kLargestPointer = 2147483640.0;
 constexpr std::int32_t ST_OTHER = 100;
 
+// @STATUS() -1, @ITERS() -2, @TIME() -3, @OBJBND() -4 and @VERSION() -5 in place of an
+// object count.
+constexpr bool singleValueCode(std::int32_t n) { return n >= -5 && n <= -1; }
+
 // The end of a request's run: a status that stops it.
 struct Stop {
     std::int32_t status;
@@ -265,7 +269,7 @@ std::int32_t Run::pointerNumber(const std::string& t) {
 
 void Run::pointerOutput(std::int32_t n, std::int64_t p, const std::vector<std::int32_t>& objects,
                         const std::vector<std::int32_t>& types) {
-    if (n >= -4 && n <= -1) {
+    if (singleValueCode(n)) {
         std::int32_t k = pointerNumber(text(p)), code = n, st = 0, len = 0;
         PUTPTROUT(pool_, s_, &k, "", &len, &code, &st);
         if (st > 0) {
@@ -320,8 +324,8 @@ void Run::pointerOutput(std::int32_t n, std::int64_t p, const std::vector<std::i
 void Run::objectList(std::int32_t kind, std::int64_t p) {
     const std::int32_t n = word(p - 1);
     std::vector<std::int32_t> objects, types;
-    if (kind == KIND_POINTER && n >= -4 && n <= -1) return pointerOutput(n, p, objects, types);
-    if (kind == KIND_DATABASE && n >= -5 && n <= -1) {
+    if (kind == KIND_POINTER && singleValueCode(n)) return pointerOutput(n, p, objects, types);
+    if (kind == KIND_DATABASE && singleValueCode(n)) {
         if (dblink::exportValues(pool_, s_, n, objects, types, databaseTexts(p)) != 0) throw Stop{20};
         return;
     }

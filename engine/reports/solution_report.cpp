@@ -43,6 +43,7 @@ struct Report {
     bool namesShown = true;
     bool interrupted = false;
     bool stageZeroOnly = false;  // the stochastic layout lists stage 0 only
+    bool wholeBlock = false;     // the selection named the attribute being listed
     std::int32_t progress = 0;
 
     void message(std::int32_t n) { ERRMSH(pool, s, &n); }
@@ -100,7 +101,7 @@ bool tooManyStars(std::string_view sel) {
 void variableLine(Report& r, std::int32_t v) {
     if (r.stageZeroOnly && wordAt(r.pool, r.s, r.s->VARSTAGE, v) != 0) return;
     std::string name = msgfmt::variableName(r.pool, r.s, v, r.namew);
-    if (!r.selected(name)) return;
+    if (!r.wholeBlock && !r.selected(name)) return;
     double value = 0, reduced = 0;
     std::int32_t tol = 1;
     GETVARVALS(r.pool, r.s, &v, &value, &reduced, &tol);
@@ -184,7 +185,10 @@ void variableSection(Report& r) {
     std::int32_t q = 0, m = 0;
     if (kind == SYMKIND_ATTR && attributeHome(r, index, q, m)) {
         KSBREMV();
+        // "SOLU X" lists every member of X, whose names are X( A) and so on.
+        r.wholeBlock = true;
         attributeLines(r, q, m, counter);
+        r.wholeBlock = false;
         return;
     }
     for (std::int32_t v = 1; v <= r.s->NUMSCALARS && v <= r.s->VARCOUNT; ++v) {

@@ -339,7 +339,22 @@ void debugModel(std::int32_t* pool, KSMTYPE* state, bool session, std::int32_t n
     OptionCopies& o = state->OPTIONCOPIES;
     const std::int32_t level = o.OUTLEVEL;
     if (session) o.OUTLEVEL = std::max(level, 1);
-    const bool generated = generate(pool, state, session, nsub, subs);
+    // The structural analysis would fix variables and substitute them into the rows: an
+    // infeasibility would show as a generation error, and the rows that fixed them would
+    // be missing from the set. The debugger works on the rows as the user wrote them;
+    // only when they are nonlinear (the set is searched in linear models) is the
+    // substituted form tried. The next solve generates again with the user's setting.
+    struct Restore {
+        std::int32_t& field;
+        std::int32_t value;
+        ~Restore() { field = value; }
+    } substitution{o.SUBOUT, o.SUBOUT};
+    o.SUBOUT = 0;
+    bool generated = generate(pool, state, session, nsub, subs);
+    if (generated && state->NLPMODEL != 0 && substitution.value > 0) {
+        o.SUBOUT = substitution.value;
+        generated = generate(pool, state, session, nsub, subs);
+    }
     if (generated && state->ZSMODELHANDLE != 0 && !hasSolveStatus(state) &&
         (state->NUMROWS > 0 || state->NUMVARS > 0)) {
         SOLVEIT(pool, state);

@@ -157,11 +157,10 @@ extern "C" bool FMTNUMFIELD(KSMTYPE* state, double* value, char* field, std::int
             for (const char* p = buf; p != ep && *p; ++p)
                 if (*p >= '0' && *p <= '9') digits += *p;
             const int x = e + 1;
+            // A three-digit exponent keeps its letter: 0.1000000E+309, not 0.1000000+309.
             char ex[16];
-            if (std::abs(x) <= 99)
-                std::snprintf(ex, sizeof ex, "E%c%02d", x < 0 ? '-' : '+', std::abs(x));
-            else
-                std::snprintf(ex, sizeof ex, "%c%03d", x < 0 ? '-' : '+', std::abs(x));
+            std::snprintf(ex, sizeof ex, "E%c%0*d", x < 0 ? '-' : '+', std::abs(x) <= 99 ? 2 : 3,
+                          std::abs(x));
             text = std::string(v < 0 ? "-" : "") + "0." + digits + ex;
             if (static_cast<std::int32_t>(text.size()) > w) text.erase(v < 0 ? 1 : 0, 1);
         }
@@ -178,8 +177,9 @@ extern "C" bool FMTNUMFIELD(KSMTYPE* state, double* value, char* field, std::int
     std::memset(field, ' ', static_cast<std::size_t>(w - n));
     std::memcpy(field + (w - n), t.data(), t.size());
     if (!*align) return true;
-    const char c = field[w - 4];  // position width-3, 1-based
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') return true;
+    // Exponent notation ends in the letter and a signed exponent of two or three digits.
+    const auto exponentLetter = [](char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; };
+    if (exponentLetter(field[w - 4]) || (w >= 5 && exponentLetter(field[w - 5]))) return true;
     const std::int32_t k = w - n - 3;
     if (k <= 0) return false;
     std::memmove(field + (k - 1), field + (w - n), static_cast<std::size_t>(n));

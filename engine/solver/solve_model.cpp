@@ -18,6 +18,7 @@
 #include "engine/core/solver_param_settings.h"
 #include "engine/core/timers.h"
 #include "engine/eval/row_solving.h"
+#include "engine/generate/range_fetch.h"
 #include "engine/messages/errmsh.h"
 #include "engine/solver/solve_info.h"
 #include "engine/solver/solver_environment.h"
@@ -435,6 +436,7 @@ void solveLoaded(std::int32_t* pool, KSMTYPE* state, QuietResolve resolve) {
     state->FIRSTMETHOD[32] = '\0';
     state->SUBSOLVER = 0;
     state->SOLUTIONOK = state->DUALSOK = 0;
+    RLSRANGES(state);
     // The debugger and branch and price set their own class; every other solve takes it
     // from the model at hand.
     if (state->SOLVECLASS != 5 && state->SOLVECLASS != 7)

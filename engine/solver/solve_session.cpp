@@ -10,6 +10,7 @@
 #include "engine/core/file_units.h"
 #include "engine/datalinks/database_link.h"
 #include "engine/datalinks/solver_log.h"
+#include "engine/solver/user_function.h"
 #include "engine/datalinks/spreadsheet_link.h"
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
@@ -56,6 +57,11 @@ void putLine(KSMTYPE* state, std::string_view text) {
 bool inGroupG(std::int32_t a) {
     return (a >= 0 && a <= 7) || a == 12 || a == 13 || a == 14 || a == 16 || a == 19 ||
            (a >= 22 && a <= 26);
+}
+
+// The actions whose own step generates the model (the calc section's solve among them).
+bool generatesBelow(std::int32_t a) {
+    return a == 8 || a == 9 || a == 10 || a == 11 || a == 18 || a == 21 || a == 26;
 }
 
 bool withoutLinearization(std::int32_t a) {
@@ -236,6 +242,7 @@ bool openRun(std::int32_t* pool, KSMTYPE* state, bool& outOfMemory) {
     state->RESOLVEGUARD = 0;
     state->PARAMERRSHOWN = 0;
     state->APIPARNOTICE = 0;
+    forgetUserValue(state);
     std::int32_t code = 0, value = 0;
     STATUPD(&state->ENVSLOT, &code, &value);
     if (state->CODEBLOCK < 1) {
@@ -480,7 +487,10 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
 
         state->CMDLEN = 0;
         state->CMDCURSOR = 1;
-        if (state->OPTIONCOPIES.FORCEB > 0 && act != -1 && CHKINTSTART(pool, state) == 0) break;
+        // The bounds are known once the model is generated: the actions that generate
+        // below check after their generation.
+        const bool forced = state->OPTIONCOPIES.FORCEB > 0;
+        if (forced && act != -1 && !generatesBelow(act) && CHKINTSTART(pool, state) == 0) break;
 
         switch (act) {
         case -1:
@@ -531,6 +541,7 @@ extern "C" std::int32_t SOLVER(std::int32_t* pool, KSMTYPE* state, std::int32_t*
             ++state->CALCSOLVES;
             result = MODELGEN(pool, state, nsub, subs);
             if (result == 0) break;
+            if (forced && CHKINTSTART(pool, state) == 0) break;
             state->CALCSNAP[1] = state->NUMEXP;
             state->CALCSNAP[3] = state->OUTREQCOUNT;
             SOLVEIT(pool, state);

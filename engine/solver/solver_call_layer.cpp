@@ -9,15 +9,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/solver/user_function.h"
 #include "solverlib/include/zumra.h"
 
 static_assert(std::is_same_v<ZsProgressCallback, ZScallback>);
 static_assert(std::is_same_v<ZsLogCallback, ZSlogfunc>);
 static_assert(sizeof(ZSmodel) == sizeof(std::int64_t) && sizeof(ZSenv) == sizeof(std::int64_t));
 
-// The value of @USER, when the engine's user function is part of this build.
-extern "C" __attribute__((weak)) double USERFUNC(KSMTYPE* state, const std::int32_t* count,
-                                                 const double* values);
 
 namespace {
 
@@ -250,7 +248,7 @@ std::int32_t recordLibraryFailure(KSMTYPE* state, std::int32_t code, std::string
 // The @USER function's value for the library's instruction code 1054.
 extern "C" std::int32_t USERCALCCB(ZSmodel, std::int32_t count, double* arguments,
                                    void* userData, double* result) {
-    if (USERFUNC == nullptr || userData == nullptr || result == nullptr)
+    if (userData == nullptr || result == nullptr)
         return ZS_ERR_NOT_AVAILABLE;
     try {
         *result = USERFUNC(static_cast<KSMTYPE*>(userData), &count, arguments);

@@ -10,6 +10,7 @@
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
+#include "engine/solver/solve_info.h"
 #include "engine/solver/solver_call_layer.h"
 
 namespace {
@@ -140,6 +141,8 @@ extern "C" std::int32_t SOLVECALLBACK(std::uint64_t model, std::int32_t location
         }
         if (words[1] < 1 || words[1] > 14) words[1] = statusCode(SolveStatus::Unknown);
         POSTSOLVESTATUS(state);
+        const std::int32_t last = 0;
+        STATUSREPORT(state, &last);
     }
     const std::int32_t result = stopDecision(state);
     // Only the user's request is an interrupt; a race's stop after a winner is not.
@@ -305,6 +308,8 @@ extern "C" void GETSOLVESTATUS(KSMTYPE* state) {
     words[13] = 0;
     POSTSOLVESTATUS(state);
     words[2] = 0;
+    const std::int32_t last = 1;
+    STATUSREPORT(state, &last);
 }
 
 extern "C" std::int32_t SOLUTIONSTATUSOK(KSMTYPE* state) {

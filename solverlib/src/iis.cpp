@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <vector>
 
 #include <CbcModel.hpp>
@@ -225,6 +226,47 @@ private:
     bool solved_ = false;
 };
 
+// True when some enforced row cannot be met by integers: a row whose free columns are all
+// integer with whole coefficients takes only multiples of their greatest common divisor
+// (plus what its fixed columns add), and no multiple may lie within its bounds. A branch
+// and bound over unbounded integers never proves this; without it a bound such a row does
+// not need would stay in the set.
+bool latticeInfeasible(const CoinPackedMatrix& byRow, const std::vector<double>& lo,
+                       const std::vector<double>& up, const std::vector<double>& rlo,
+                       const std::vector<double>& rup, const std::vector<char>& integer) {
+    constexpr double kWhole = 1e-9, kLargest = 1e12, kSlack = 1e-6;
+    const int* index = byRow.getIndices();
+    const double* value = byRow.getElements();
+    for (int i = 0; i < byRow.getMajorDim(); ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        if (rlo[r] <= -COIN_DBL_MAX && rup[r] >= COIN_DBL_MAX) continue;
+        std::int64_t g = 0;
+        double constant = 0;
+        bool lattice = true;
+        const CoinBigIndex start = byRow.getVectorStarts()[i];
+        for (CoinBigIndex k = start; k < start + byRow.getVectorLengths()[i] && lattice; ++k) {
+            const auto j = static_cast<std::size_t>(index[k]);
+            const double a = value[k];
+            if (a == 0) continue;
+            if (lo[j] == up[j]) {
+                constant += a * lo[j];
+            } else if (!integer[j] || std::fabs(a) > kLargest ||
+                       std::fabs(a - std::round(a)) > kWhole * std::max(1.0, std::fabs(a))) {
+                lattice = false;
+            } else {
+                g = std::gcd(g, static_cast<std::int64_t>(std::llround(std::fabs(a))));
+            }
+        }
+        if (!lattice || g == 0) continue;
+        const double step = static_cast<double>(g);
+        const double low = rlo[r] <= -COIN_DBL_MAX ? -COIN_DBL_MAX : rlo[r] - constant;
+        const double high = rup[r] >= COIN_DBL_MAX ? COIN_DBL_MAX : rup[r] - constant;
+        if (low <= -COIN_DBL_MAX || high >= COIN_DBL_MAX) continue;
+        if (std::ceil((low - kSlack) / step) * step > high + kSlack) return true;
+    }
+    return false;
+}
+
 enum class MemberKind : std::uint8_t { Row, Bound, Integrality };
 
 struct Member {
@@ -237,6 +279,7 @@ class InfeasibilitySearch {
 public:
     InfeasibilitySearch(Model& model, const LinearProblem& lp, std::int32_t level)
         : model_(model), lp_(lp), budget_(model, ZS_STATUS_INFEASIBLE), clp_(model, lp) {
+        byRow_.reverseOrderedCopyOf(lp.matrix);
         const ModelStore& s = model.store;
         const ModelContent c = s.content();
         hardDiscrete_ = c.sets > 0 || c.semicontinuous > 0;
@@ -354,6 +397,7 @@ private:
     int integerTest(const std::vector<double>& lo, const std::vector<double>& up,
                     const std::vector<double>& rlo, const std::vector<double>& rup,
                     const std::vector<char>& integer) {
+        if (latticeInfeasible(byRow_, lo, up, rlo, rup, integer)) return 0;
         if (!hardDiscrete_) {
             OsiClpSolverInterface solver;
             solver.messageHandler()->setLogLevel(0);
@@ -481,6 +525,7 @@ private:
 
     Model& model_;
     const LinearProblem& lp_;
+    CoinPackedMatrix byRow_;
     SearchBudget budget_;
     FeasibilitySolver clp_;
     std::vector<double> ownLo_, ownUp_;

@@ -42,9 +42,13 @@ TEST(SolutionQueries, DualOfAVariableIsItsReducedCost) {
     withVariables(s, 2);
     s.at<double>(s.s().VARREDCOST)[1] = 4.25;
     s.s().OPTIONCOPIES.DUALCO = 1;
+    s.s().LASTROW = 1;  // a generated, solved model
     const auto r = run(s, Code().var(2).op(OP_DUAL));
     EXPECT_EQ(r.errnum, 0);
     EXPECT_EQ(r.result, 4.25);
+    // After a generation that failed there is no solution to ask about.
+    s.s().LASTROW = 0;
+    EXPECT_EQ(run(s, Code().var(2).op(OP_DUAL)).errnum, 149);
 }
 
 TEST(SolutionQueries, DualRefusals) {

@@ -22,11 +22,12 @@ struct Result {
     std::string err;
 };
 
-// Runs kesmo with the arguments (already quoted for the shell) in `dir`.
-Result runKesmo(const fs::path& dir, const std::string& arguments, const std::string& input = "") {
+// Runs kesmo (or the program given) with the arguments (already quoted for the shell) in `dir`.
+Result runKesmo(const fs::path& dir, const std::string& arguments, const std::string& input = "",
+                const std::string& program = KESMO_PROGRAM) {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt", in = dir / "stdin.txt";
     std::ofstream(in) << input;
-    const std::string command = "cd '" + dir.string() + "' && '" KESMO_PROGRAM "' " + arguments +
+    const std::string command = "cd '" + dir.string() + "' && '" + program + "' " + arguments +
                                 " < '" + in.string() + "' > '" + out.string() + "' 2> '" +
                                 err.string() + "'";
     const int raw = std::system(command.c_str());
@@ -49,7 +50,7 @@ struct KesmoProgram : ::testing::Test {
 
 TEST_F(KesmoProgram, AMissingScriptIsAOneLineError) {
     const Result r = runKesmo(dir, "nosuch.ktf");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "kesmo: cannot read nosuch.ktf: No such file or directory\n");
 }
@@ -57,7 +58,7 @@ TEST_F(KesmoProgram, AMissingScriptIsAOneLineError) {
 TEST_F(KesmoProgram, AFolderGivenAsTheScriptIsAOneLineError) {
     fs::create_directories(dir / "folder.ktf");
     const Result r = runKesmo(dir, "folder.ktf");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "kesmo: cannot read folder.ktf: Is a directory\n");
 }
@@ -91,8 +92,55 @@ TEST_F(KesmoProgram, ALogTakesTheOutput) {
     EXPECT_NE(text.find(" New value:       3"), std::string::npos);
 
     const Result bad = runKesmo(dir, "-l missing/run.log s.ktf");
-    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err, "kesmo: cannot open log file missing/run.log\n");
+}
+
+// 0 without a numbered message, 1 with one (wherever it was written), 2 when nothing ran.
+TEST_F(KesmoProgram, TheExitStatusSaysWhetherTheRunPrintedAnError) {
+    struct Case {
+        std::string arguments, script;
+        int status;
+    } const cases[] = {
+        {"s.ktf", "PAGE 3\nMODEL:\nMIN = X;\nX >= 2;\nEND\nTERSE\nGO\n", 0},
+        {"s.ktf", "FOO\n", 1},
+        {"s.ktf", "MODEL:\nMIN = X;\nX >= 2;\nX <= 1;\nEND\nTERSE\nGO\n", 1},
+        {"s.ktf", "MODEL:\nMIN = X +;\nEND\nGO\n", 1},
+        {"-l run.log s.ktf", "FOO\n", 1},
+        {"--bogus s.ktf", "PAGE 3\n", 2},
+        {"none.ktf", "", 2},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "s.ktf") << c.script;
+        EXPECT_EQ(runKesmo(dir, c.arguments).status, c.status) << c.arguments << ": " << c.script;
+    }
+}
+
+// @USER: the library beside the program computes it (100 per argument plus their sum);
+// a library anywhere else is not looked at, and the user is asked for the value instead.
+TEST_F(KesmoProgram, TheUserFunctionLibraryBesideTheProgramEvaluatesUser) {
+    const std::string script =
+        "MODEL:\nMIN = X;\nX >= @USER(1, 2) + @USER(5);\n@FREE(X);\nEND\nTERSE\nGO\n";
+    std::ofstream(dir / "s.ktf") << script;
+    fs::create_directories(dir / "bin");
+    fs::copy_file(KESMO_PROGRAM, dir / "bin" / "kesmo");
+    fs::copy_file(KESMO_USER_LIBRARY, dir / "bin" / "libmyuser.so");
+    const Result beside = runKesmo(dir, "s.ktf", "", (dir / "bin" / "kesmo").string());
+    EXPECT_EQ(beside.status, 0) << beside.out << beside.err;
+    EXPECT_NE(beside.out.find("  Objective value:                              308.0000"),
+              std::string::npos)
+        << beside.out;
+    EXPECT_EQ(beside.out.find("@USER"), std::string::npos) << beside.out;
+
+    fs::copy_file(KESMO_USER_LIBRARY, dir / "libmyuser.so");
+    std::ofstream(dir / "s.ktf") << script << "7\n";
+    const Result elsewhere = runKesmo(dir, "s.ktf");
+    EXPECT_NE(elsewhere.out.find("Please input a value for @USER to return for this run:"),
+              std::string::npos)
+        << elsewhere.out;
+    EXPECT_NE(elsewhere.out.find("  Objective value:                              14.00000"),
+              std::string::npos)
+        << elsewhere.out;
 }
 
 TEST_F(KesmoProgram, StartUpFileCanBeSkipped) {

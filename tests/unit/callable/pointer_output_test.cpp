@@ -52,6 +52,8 @@ constexpr const char* kTransport =
     " @POINTER(3) = CITY;\n"
     " @POINTER(4) = @STATUS();\n"
     " @POINTER(5) = @ITERS();\n"
+    " @POINTER(6) = @VERSION();\n"
+    " @POINTER(7) = @OBJBND();\n"
     "ENDDATA\n"
     "END\n"
     "GO\n"
@@ -64,12 +66,14 @@ TEST(PointerOutput, SolutionValuesLandInTheCallersArrays) {
     double capDual[4] = {-1, -1, -1, -1};
     char cities[32];
     std::memset(cities, '#', sizeof cities);
-    double status = -1, iterations = -1;
+    double status = -1, iterations = -1, version = -1, bound = -1;
     registerPointer(env.get(), flow, 1);
     registerPointer(env.get(), capDual, 2);
     registerPointer(env.get(), cities, 3);
     registerPointer(env.get(), &status, 4);
     registerPointer(env.get(), &iterations, 5);
+    registerPointer(env.get(), &version, 6);
+    registerPointer(env.get(), &bound, 7);
     const std::string out = runCaptured(env.get(), kTransport);
     EXPECT_EQ(out.find("Error"), std::string::npos) << out;
     EXPECT_EQ(flow[0], 10);
@@ -84,6 +88,8 @@ TEST(PointerOutput, SolutionValuesLandInTheCallersArrays) {
     EXPECT_EQ(std::string(cities, 6), "C1\nC2\n");
     EXPECT_EQ(status, 0);
     EXPECT_GE(iterations, 0);
+    EXPECT_EQ(version, 19);
+    EXPECT_EQ(bound, 50);  // 10 * 1 + 20 * 2, the objective of the linear program
 }
 
 TEST(PointerOutput, AnUnregisteredPointerStopsTheLaterRequests) {

@@ -92,7 +92,6 @@ TEST_F(CompileChecks, MisusedStatementsGiveTheirMessages) {
         {"PROCEDURE P(A, B):\n @WRITE(A);\nENDPROCEDURE\nCALC:\n P(1);\nENDCALC\nEND\n", "   23]"},
         {"PROCEDURE P(A):\n @WRITE(A);\nENDPROCEDURE\nCALC:\n P;\nENDCALC\nEND\n", "   23]"},
         {"PROCEDURE P:\n @WRITE(1);\nENDPROCEDURE\nCALC:\n P(1);\nENDCALC\nEND\n", "   23]"},
-        {"CALC:\n X = @USER(1);\nENDCALC\nEND\n", "  125]"},
         {"CALC:\n @POSD(X);\nENDCALC\nEND\n", "  362]"},
         {"SETS:\n S /1..2/: A;\nENDSETS\n[R1] @SUM(S: A) <= 3;\n@SPCHANCE(R1);\nEND\n", "  335]"},
         {"CALC:\n E = @DETERMINANT(5);\nENDCALC\nEND\n", "  372]"},

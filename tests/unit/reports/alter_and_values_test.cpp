@@ -113,6 +113,7 @@ TEST(ValueRoutines, NameinlistMatchesPatternsCaseBlind) {
         {"cost x", "costs", 0},  {"C*", "cost", -1},         {"*ST", "cost", -1},
         {"c*t", "COST", -1},     {"c*t", "CT", -1},          {"c*t", "CAT ", -1},
         {"co*st", "cost", -1},   {"cos*ost", "cost", 0},     {"X Y Z", "W", 0},
+        {"x(b)", "X( B)", -1},   {"X(A,B)", "X( A, B)", -1}, {"X(B)", "X( C)", 0},
     };
     for (const Case& c : cases) {
         std::int32_t result = 7;

@@ -57,6 +57,9 @@ TEST_F(ResultSummary, FormatsNumbersInGeneralEditing) {
         {-0.012345678, true, pad(14) + "-0.1234568E-01"},
         {0.5, true, pad(15) + "0.5000000    "},
         {9999999.4, true, pad(16) + "9999999.    "},
+        // Three exponent digits keep the letter, aligned or not.
+        {1e308, true, pad(14) + "0.1000000E+309"},
+        {-2.5e150, false, pad(13) + "-0.2500000E+151"},
     };
     for (const Case& c : cases) {
         bool ok = false;

@@ -1,4 +1,5 @@
 #include "engine/solver/solver_environment.h"
+#include "engine/solver/solve_info.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,43 @@ TEST_F(SolverEnvironment, SolutionStatusesThatCarryASolution) {
         state->SOLSTATUS = code;
         const bool ok = code == 1 || code == 4 || code == 5 || code == 8 || code == 10;
         EXPECT_EQ(SOLUTIONSTATUSOK(state.get()) != 0, ok) << code;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The progress log without waiting: the last line is made to lie ten seconds back.
+TEST_F(SolverEnvironment, TheProgressLogWritesEveryTenSecondsAndOnceAtTheEnd) {
+    state->OPTIONCOPIES.STAWIN = 0;
+    RESETSOLVEINFO(state.get());
+    state->SOLVECLASS = 4;
+    state->PROGRESSWORDS[1] = 1;
+    state->PROGRESSWORDS[4] = 12;
+    state->PROGRESSVALUES[1] = 0;
+    state->PROGRESSVALUES[2] = 42.5;
+    const std::int32_t during = 0, last = 1;
+    STATUSREPORT(state.get(), &during);
+    EXPECT_EQ(testhost::output(), "");
+    state->STATUSLOGAT -= 10;
+    STATUSREPORT(state.get(), &during);
+    EXPECT_EQ(testhost::output(),
+              "\n      Iters     Status     Objective        Suminf\n"
+              "         12    OPTIMAL        42.500         0.000\n");
+    testhost::clear();
+    state->PROGRESSWORDS[4] = 30;
+    STATUSREPORT(state.get(), &last);
+    STATUSREPORT(state.get(), &last);
+    EXPECT_EQ(testhost::output(), "         30    OPTIMAL        42.500         0.000\n\n");
+    // With the status window on, or before the first iteration, nothing is logged.
+    for (const auto& [window, iterations] : {std::pair{1, 30}, std::pair{0, 0}}) {
+        testhost::clear();
+        RESETSOLVEINFO(state.get());
+        state->OPTIONCOPIES.STAWIN = window;
+        state->PROGRESSWORDS[4] = iterations;
+        STATUSREPORT(state.get(), &last);
+        EXPECT_EQ(testhost::output(), "");
     }
 }
 

@@ -256,6 +256,39 @@ TEST(InfeasibleSet, IntegralityIsAMember) {
     }
 }
 
+TEST(InfeasibleSet, AnIntegerRowWithoutALatticePointNeedsNoBounds) {
+    // 2x + 2y = 3 and 3z = 4 have no integer solution whatever the bounds: the set is the
+    // row and its requirements, not the nonnegativity that the search could not drop.
+    struct Case {
+        const char* name;
+        Plain model;
+        std::int32_t rows, requirements;
+    };
+    std::vector<Case> cases;
+    {
+        Plain p(2);
+        p.types = {'I', 'I'};
+        p.rows = {row({{0, 2}, {1, 2}}, 'E', 3)};
+        cases.push_back({"even sum", p, 1, 2});
+    }
+    {
+        Plain p(3);
+        p.types = {'I', 'I', 'I'};
+        p.upper = {10, 10, ZS_INFINITE_VALUE};
+        p.rows = {row({{0, 2}, {1, 2}}, 'E', 3), row({{2, 3}}, 'E', 4),
+                  row({{0, 1}, {1, 1}, {2, 1}}, 'L', 100)};
+        cases.push_back({"two conflicts", p, 1, 1});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Iis r = findIis(c.model);
+        EXPECT_EQ(r.code, ZS_OK);
+        EXPECT_EQ(r.sufRows + r.necRows, c.rows);
+        EXPECT_EQ(static_cast<std::int32_t>(r.types.size()), c.requirements);
+        for (std::int32_t t : r.types) EXPECT_EQ(t, ZS_BOUND_INTEGER);
+    }
+}
+
 TEST(InfeasibleSet, LevelsLeaveOutParts) {
     Plain p(2);
     p.rows = {row({{0, 1}, {1, 2}}, 'L', -1), row({{0, 1}}, 'L', 7)};
