@@ -1,5 +1,6 @@
 #include "engine/solver/solve_info.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -8,9 +9,13 @@
 #include <string_view>
 
 #include "engine/core/output_channels.h"
-#include "engine/solver/solver_environment.h"
 
 namespace {
+
+constexpr std::array<std::string_view, 15> kStatusNames = {
+    "   UNKNOWN", "   OPTIMAL", " BASIC_OPT", "INFEASIBLE", " UNBOUNDED",
+    "  FEASIBLE", "  INFORUNB", "  NEAR_OPT", " LOCAL_OPT", "LCL_INFEAS",
+    "    CUTOFF", "   NUM_ERR", "   UNKNOWN", "  UNLOADED", "    LOADED"};
 
 constexpr double kProgressLogEvery = 10.0;  // seconds
 
@@ -35,6 +40,11 @@ std::string realField(double x) {
 }
 
 }  // namespace
+
+std::string_view STATUSNAMES(std::int32_t code) {
+    if (code < 0 || code > 14) return kStatusNames[0];
+    return kStatusNames[static_cast<std::size_t>(code)];
+}
 
 double progressLogClock() {
     using namespace std::chrono;

@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 15> kStatusNames = {
-    "   UNKNOWN", "   OPTIMAL", " BASIC_OPT", "INFEASIBLE", " UNBOUNDED",
-    "  FEASIBLE", "  INFORUNB", "  NEAR_OPT", " LOCAL_OPT", "LCL_INFEAS",
-    "    CUTOFF", "   NUM_ERR", "   UNKNOWN", "  UNLOADED", "    LOADED"};
-
 constexpr double kNoValue = 1e307;
 
 // Library information items.
@@ -52,11 +47,6 @@ std::int32_t stopDecision(const KSMTYPE* state) {
 }
 
 }  // namespace
-
-std::string_view STATUSNAMES(std::int32_t code) {
-    if (code < 0 || code > 14) return kStatusNames[0];
-    return kStatusNames[static_cast<std::size_t>(code)];
-}
 
 extern "C" std::int32_t CREATEZUMRA(KSMTYPE* state) {
     state->ZSMODELHANDLE = 0;

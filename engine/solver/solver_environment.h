@@ -6,30 +6,9 @@
 #include <string_view>
 
 #include "engine/core/ksmtype.h"
+#include "engine/solver/solve_info.h"
 
 // Status codes of SOLSTATUS (and word 1 of the progress record).
-enum class SolveStatus : std::int32_t {
-    Unknown0 = 0,
-    Optimal = 1,
-    BasicOpt = 2,
-    Infeasible = 3,
-    Unbounded = 4,
-    Feasible = 5,
-    InfOrUnb = 6,
-    NearOpt = 7,
-    LocalOpt = 8,
-    LocalInfeas = 9,
-    Cutoff = 10,
-    NumErr = 11,
-    Unknown = 12,
-    Unloaded = 13,
-    Loaded = 14,
-};
-
-inline constexpr std::int32_t statusCode(SolveStatus s) { return static_cast<std::int32_t>(s); }
-
-// The ten-character, right-aligned name of a status code 0..14 ("   UNKNOWN" outside).
-std::string_view STATUSNAMES(std::int32_t code);
 
 extern "C" {
 // A fresh environment (the model handle is cleared); 1 done, 0 when creation failed.

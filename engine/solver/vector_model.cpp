@@ -38,6 +38,14 @@ std::string number(double v) {
     return std::string(buffer, at(n));
 }
 
+// A bound or right-hand side at the library's infinity is written as that infinity, which
+// reads back as no bound, not as a number too large for the model text.
+std::string limit(double v) {
+    if (v >= 1e30) return "1E30";
+    if (v <= -1e30) return "-1E30";
+    return number(v);
+}
+
 // Removes the status-bar progress on every exit.
 class Progress {
 public:
@@ -192,7 +200,7 @@ private:
             const char t = type[at(j)];
             const std::string code = t == 'C' ? "3" : t == 'B' ? "1" : t == 'I' ? "2" : std::string(1, t);
             put(state_, "       " + colIds_[at(j)] + ", " + number(cost[at(j)]) + ", " +
-                            number(lower[at(j)]) + ", " + number(upper[at(j)]) + ", " + code);
+                            limit(lower[at(j)]) + ", " + limit(upper[at(j)]) + ", " + code);
             progress.step();
         }
         put(state_, "    ;");
@@ -217,7 +225,7 @@ private:
             std::string n;
             if (!name(false, i, n)) return false;
             rowIds_[at(i)] = rowNames_.add(n);
-            put(state_, "       " + rowIds_[at(i)] + ", " + number(rhs[at(i)]) + ", " +
+            put(state_, "       " + rowIds_[at(i)] + ", " + limit(rhs[at(i)]) + ", " +
                             (t == 'L' ? "1" : t == 'E' ? "0" : "-1"));
         }
         put(state_, "    ;");
