@@ -470,6 +470,7 @@ void HIDE(std::int32_t* pool, KSMTYPE* state) {
         if (first.size() <= static_cast<std::size_t>(HIDEPWDMAX)) break;
         state->ERRINT1 = HIDEPWDMAX;
         printError(pool, state, 110);
+        if (!typedAnswers(state)) return;
     }
     if (state->MODELHIDDEN <= 0) {
         SecretText second;

@@ -191,7 +191,8 @@ TEST_F(HiddenModel, DialogueFailures) {
         {{"HIDE Word", "word"}, "  Password verification failed ... model will not be hidden.", 0},
         {{"HIDE", "", "TIME"}, "  Command disregarded.", 0},
         {{"HIDE Word", "", "TIME"}, "", 0},  // no second answer: nothing changes
-        {{"HIDE " + std::string(57, 'p'), "short", "short"}, "  Passwords are limited to  56 characters.", 2},
+        // a script's answer that is too long is not asked for again
+        {{"HIDE " + std::string(57, 'p'), "short", "short"}, "  Passwords are limited to  56 characters.", 0},
     };
     for (const DialogueCase& c : cases) {
         run(withModel({}, c.answers));
