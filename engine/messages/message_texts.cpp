@@ -833,6 +833,9 @@ constexpr MessageText kMessages[] = {
     {386, Ctx::ModelOrInput,
      "  Attempt to allocate a memory block that exceeds\n"
      "  maximum allowed size."},
+    {395, Ctx::Model,
+     "  The condition of the following set depends on the set itself:\n"
+     "    {SETNAME(ERRINT2)}"},
 };
 
 constexpr bool sortedByNumber() {
