@@ -308,6 +308,9 @@ void Parser::genericCall(std::int32_t t, std::int32_t code) {
     if (references) ++outputArgs_;
     if (rows) ++rowArgs_;
     if (procedures) ++plotArgs_;
+    // A date function in a row is a constant of the row, folded like @IN.
+    const bool folded = code >= OP_YMD2STM && code <= OP_STM2DWK && !inCalc();
+    if (folded) op(OP_STOPGEN);
     pushMarker(2);
     const std::int32_t n = argumentList(TOKENARGS[t]);
     popMarker(2);
@@ -322,6 +325,7 @@ void Parser::genericCall(std::int32_t t, std::int32_t code) {
         op(code, n);
     else
         op(code);
+    if (folded) op(OP_BEGINGEN);
 }
 
 void Parser::functionCall(std::int32_t t) {
@@ -367,6 +371,9 @@ void Parser::functionCall(std::int32_t t) {
         const std::int32_t sep = read(next);
         if (sep == T_RPAREN) fail(ST_ARGCOUNT);
         if (sep != T_COMMA) fail(ST_INUSE);
+        // In a row the member and the answer are constants of the row: the section is
+        // folded when the row is generated, and only its value is written.
+        if (!inCalc()) op(OP_STOPGEN);
         pushMarker(2);
         std::int32_t n = 0;
         while (expression(next) == T_COMMA) ++n;
@@ -374,6 +381,7 @@ void Parser::functionCall(std::int32_t t) {
         popMarker(2);
         if (n != dim) fail(ST_ARGCOUNT);
         op(OP_IN, f.index);
+        if (!inCalc()) op(OP_BEGINGEN);
         return;
     }
     case T_INDEX: {
