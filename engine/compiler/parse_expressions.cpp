@@ -402,11 +402,22 @@ void Parser::functionCall(std::int32_t t) {
                 member = got == TOK_NAME ? std::string(name()) : std::string(text());
             }
         }
-        state_->DIGITNAMES = kNormalNames;
         if (got <= 0) fail(ST_INDEXFN);
+        // A set of several positions takes one member name per position.
+        std::vector<std::string> members = {member};
+        const std::int32_t positions = set > 0 ? std::max(setDim(set), 1) : 1;
+        while (static_cast<std::int32_t>(members.size()) < positions) {
+            state_->DIGITNAMES = kNormalNames;
+            if (read1(T_COMMA) != T_COMMA) fail(ST_INDEXFN);
+            state_->DIGITNAMES = kDigitNames;
+            got = read(names);
+            if (got <= 0) fail(ST_INDEXFN);
+            members.emplace_back(got == TOK_NAME ? std::string(name()) : std::string(text()));
+        }
+        state_->DIGITNAMES = kNormalNames;
         if (read1(T_RPAREN) != T_RPAREN) fail(ST_INDEXFN);
         if (set > 0) markSet(set);
-        pushText(member);
+        for (const std::string& m : members) pushText(m);
         op(OP_INDEX, set);
         return;
     }
