@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/compiler/buffer_lookahead.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/compiler/statement_parser.h"
 #include "engine/compiler/token_table.h"
@@ -297,6 +298,21 @@ std::int32_t Parser::argumentList(std::int32_t allowed) {
     }
 }
 
+namespace {
+
+// @DIVERT() ends the divert and @SOLVERLOG() closes the log.
+constexpr std::int32_t T_DIVERT = 102, T_SOLVERLOG = 363;
+bool emptyArgumentsAllowed(std::int32_t t) { return t == T_DIVERT || t == T_SOLVERLOG; }
+
+// Whether ")" follows at once; only the scanner's buffer is read.
+bool argumentsEndHere(const Parser& p) {
+    BufferLookahead look(p.state_);
+    look.skipBlanks();
+    return !look.atEnd() && look.here() == ')';
+}
+
+}  // namespace
+
 void Parser::genericCall(std::int32_t t, std::int32_t code) {
     if (code == TOKEN_NOCODE || !isValidOpcode(code)) fail(ST_NOTBUILT);
     const CodeLayout layout = codeLayout(code);
@@ -312,7 +328,11 @@ void Parser::genericCall(std::int32_t t, std::int32_t code) {
     const bool folded = code >= OP_YMD2STM && code <= OP_STM2DWK && !inCalc();
     if (folded) op(OP_STOPGEN);
     pushMarker(2);
-    const std::int32_t n = argumentList(TOKENARGS[t]);
+    std::int32_t n = 0;
+    if (emptyArgumentsAllowed(t) && argumentsEndHere(*this))
+        read1(T_RPAREN);
+    else
+        n = argumentList(TOKENARGS[t]);
     popMarker(2);
     // Its two forms: a set and a row, or a set, a sense, a probability and an objective flag.
     if (t == T_SPCHANCE && (n < 2 || n > 4)) fail(ST_SPCHANCEUSE);
