@@ -193,12 +193,13 @@ bool readDimensions(std::int32_t* pool, KSMTYPE* state, std::int32_t h) {
     STATUPD(&state->ENVSLOT, &code, &value);
     state->ROWNAMEWIDTH = static_cast<std::int32_t>(std::log10(rows + 1.0) + 3);
     state->VARNAMEWIDTH = static_cast<std::int32_t>(std::log10(nvars > 0 ? nvars : 1) + 3);
-    std::int32_t item = 11012, linnz = 0, ints = 0, bins = 0, objcount = 0;
-    if (const std::int32_t rc = ZSGETINFO(m, &item, &linnz); rc != 0)
-        return libraryFailure(pool, state, "ZSgetInfoI", rc);
+    // Nonzeros count every (row, column) entry, the quadratic and nonlinear ones too: nz
+    // holds the constraints' entries, the objective's are counted apart.
+    std::int32_t item = 11013, ints = 0, bins = 0, objcount = 0, nlnz = 0;
     if (const std::int32_t rc = ZSgetObjectiveNZCount(m, &objcount); rc != 0)
         return libraryFailure(pool, state, "ZSgetObjectiveNZCount", rc);
-    item = 11013;
+    if (const std::int32_t rc = ZSgetNonlinearNZCount(m, &nlnz); rc != 0)
+        return libraryFailure(pool, state, "ZSgetNonlinearNZCount", rc);
     if (const std::int32_t rc = ZSGETINFO(m, &item, &ints); rc != 0)
         return libraryFailure(pool, state, "ZSgetInfoI", rc);
     item = 11014;
@@ -215,7 +216,8 @@ bool readDimensions(std::int32_t* pool, KSMTYPE* state, std::int32_t h) {
         return libraryFailure(pool, state, "ZSgetQCVarCount", rc);
     state->NUMVARS = nvars - state->SCDUMMYROW;
     state->NUMROWS = rows + h - state->SCDUMMYROW - 1;
-    state->GENNONZEROS = linnz + objcount + c3;
+    state->GENNONZEROS = nz + objcount + c3;
+    state->GENNLNONZEROS = nlnz;
     state->NUMINTVARS += ints + bins;
     state->GENNLCONS = nlcons + qccons + ((h == 1 && c2 > 0) ? 1 : 0);
     state->NLPMODEL = nlvars + qcvars;
@@ -332,6 +334,7 @@ void SCALARMSG(std::int32_t* pool, KSMTYPE* state, std::int32_t* status, std::in
 bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
     state->NLPMODEL = 0;
     state->GENNLCONS = 0;
+    state->GENNLNONZEROS = 0;
     state->NUMINTVARS = 0;
     const std::int32_t h = state->OBJROW != 0 ? 1 : 0;
     const std::int32_t constraintRows = state->LASTGENROW - state->GENBASE - h;

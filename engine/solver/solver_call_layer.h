@@ -312,6 +312,9 @@ std::int32_t ZSgetNLPVarCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t ZSgetQCVarCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t ZSgetQCExpressionCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t ZSgetObjectiveNZCount(const std::int64_t* model, std::int32_t* count);
+// (row, column) entries where the column occurs in a row's quadratic or nonlinear part,
+// the objective's included.
+std::int32_t ZSgetNonlinearNZCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t COUNTOBJNZ(const std::int64_t* model, std::int32_t* count);
 // Rows over all chance-constraint sets.
 std::int32_t COUNTCHANCEROWS(const std::int64_t* model, std::int32_t* total);
