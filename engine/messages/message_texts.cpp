@@ -836,6 +836,9 @@ constexpr MessageText kMessages[] = {
     {395, Ctx::Model,
      "  The condition of the following set depends on the set itself:\n"
      "    {SETNAME(ERRINT2)}"},
+    {396, Ctx::None,
+     "  The answer is not a number; the value was not given for:\n"
+     "    {ERRTEXT}"},
 };
 
 constexpr bool sortedByNumber() {
