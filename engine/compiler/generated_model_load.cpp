@@ -229,6 +229,27 @@ bool readDimensions(std::int32_t* pool, KSMTYPE* state, std::int32_t h) {
     return true;
 }
 
+// The all-different groups, handed to the library, which models them for its solvers.
+bool loadAllDifferent(std::int32_t* pool, KSMTYPE* state) {
+    std::int32_t status = 0;
+    BUILDALLDIFFARRAYS(pool, state, &status);
+    if (status != 0) {
+        show(pool, state, 0);
+        return false;
+    }
+    const auto at = [&](std::int32_t h) { return blockPtr<std::int32_t>(pool, state, h); };
+    const std::int32_t rc = ZSLOADALLDIFFDATA(&state->ZSMODELHANDLE, &state->ALLDIFFGROUPS,
+                                              at(state->ALLDIFFSIZE), at(state->ALLDIFFLOW),
+                                              at(state->ALLDIFFHIGH), at(state->ALLDIFFSTART),
+                                              at(state->ALLDIFFCOLS));
+    for (std::int32_t* h : {&state->ALLDIFFCOLS, &state->ALLDIFFSTART, &state->ALLDIFFSIZE}) {
+        RLSBLK(state, h);
+        *h = 0;
+    }
+    if (rc != 0) return libraryFailure(pool, state, "ZSloadAllDiffData", rc);
+    return true;
+}
+
 bool fillRowMap(std::int32_t* pool, KSMTYPE* state) {
     const std::int32_t nrows = state->LASTGENROW - state->GENBASE;
     if (state->SCROWMAP != 0) FREEALLOC(&state->SCROWMAP);
@@ -406,11 +427,7 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
         if (status > 0) return libraryFailure(pool, state, "ZSsetConstraintProperty", status);
     }
     if (sosSetCount(state) > 0 && !loadSets(pool, state)) return false;
-    if (state->ALLDIFFCOUNT > 0) {
-        // The solver library offers no all-different load: refuse rather than drop the
-        // groups and solve a different model.
-        return libraryFailure(pool, state, "ZSloadAllDiffData", -1);
-    }
+    if (state->ALLDIFFCOUNT > 0 && !loadAllDifferent(pool, state)) return false;
     if (!readDimensions(pool, state, h)) return false;
     if (state->GENSTATE >= 0 && state->OPTIONCOPIES.SPERRC > 0) {
         std::int32_t status = 0;

@@ -501,6 +501,13 @@ std::int32_t ZSLOADNAMEDATA4(const std::int64_t* model, const char* const* varNa
                           varNames, nullptr);
 }
 
+std::int32_t ZSLOADALLDIFFDATA(const std::int64_t* model, const std::int32_t* ngroups,
+                               const std::int32_t* size, const std::int32_t* low,
+                               const std::int32_t* high, const std::int32_t* start,
+                               const std::int32_t* cols) {
+    return ZSloadAllDiffData(handle(model), val(ngroups), size, low, high, start, cols);
+}
+
 std::int32_t ZSLOADSETSDATA(const std::int64_t* model, const std::int32_t* nsets,
                             const char* types, const std::int32_t* cards,
                             const std::int32_t* begins, const std::int32_t* members) {

@@ -252,6 +252,11 @@ std::int32_t ZSGETLPCONSTRAINTDATARANGE(const std::int64_t* model, const std::in
                                         std::int32_t* cols, double* values);
 std::int32_t ZSGETCONSTRAINTDATAI(const std::int64_t* model, const std::int32_t* row,
                                   char* type, char* isNonlinear, double* rhs);
+// All-different groups: group g's size[g] columns from cols[start[g]], values low..high.
+std::int32_t ZSLOADALLDIFFDATA(const std::int64_t* model, const std::int32_t* ngroups,
+                               const std::int32_t* size, const std::int32_t* low,
+                               const std::int32_t* high, const std::int32_t* start,
+                               const std::int32_t* cols);
 std::int32_t ZSGETQCDATA(const std::int64_t* model, std::int32_t* rows, std::int32_t* var1,
                          std::int32_t* var2, double* coef);
 std::int32_t ZSGETQCDATAI(const std::int64_t* model, const std::int32_t* row,
