@@ -219,7 +219,19 @@ Attempt generateOnce(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub, std
         if (state->RTDATALIST > 0) RLSBLK(state, &state->RTDATALIST);
         state->RTDATALIST = 0;
         state->RTDATACOUNT = 0;
-        if (status > 0) return fail(pool, state, 73);
+        if (status == 1) return fail(pool, state, 73);
+        if (status > 0) return Attempt::Failed;
+    }
+    // Starting values given as "?" are asked here, not only when the solve begins: the
+    // structural analysis already evaluates the rows at the starting point.
+    if (state->RTSTARTCOUNT > 0) {
+        std::int32_t which = 2, status = 0;
+        ASKRTVALUES(pool, state, &which, &status);
+        if (state->RTSTARTLIST > 0) RLSBLK(state, &state->RTSTARTLIST);
+        state->RTSTARTLIST = 0;
+        state->RTSTARTCOUNT = 0;
+        if (status == 1) return fail(pool, state, 73);
+        if (status > 0) return Attempt::Failed;
     }
     if (state->TRACELEVEL > 0) {
         DUMPDERIVEDSETS(pool, state);

@@ -834,6 +834,12 @@ constexpr MessageText kMessages[] = {
      "  Attempt to allocate a memory block that exceeds\n"
      "  maximum allowed size."},
     {387, Ctx::None, "  The script ended before the END line of the model text."},
+    {395, Ctx::Model,
+     "  The condition of the following set depends on the set itself:\n"
+     "    {SETNAME(ERRINT2)}"},
+    {396, Ctx::None,
+     "  The answer is not a number; the value was not given for:\n"
+     "    {ERRTEXT}"},
 };
 
 constexpr bool sortedByNumber() {

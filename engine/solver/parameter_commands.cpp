@@ -379,6 +379,7 @@ std::int32_t askParameter(std::int32_t* pool, KSMTYPE* state) {
             state->ERRINT2 = PARAMTABLE.count;
             printError(pool, state, kErrIndex);
             dropRestOfLine(state);
+            if (!typedAnswers(state)) return 0;
             continue;
         }
         const std::string name = readWord(state, 6);
@@ -397,6 +398,7 @@ std::int32_t askParameter(std::int32_t* pool, KSMTYPE* state) {
         state->ERRTEXT[KSM_TEXTLEN] = '\0';
         printError(pool, state, kErrName);
         dropRestOfLine(state);
+        if (!typedAnswers(state)) return 0;
     }
 }
 
@@ -410,7 +412,8 @@ struct NewValue {
 std::optional<NewValue> askValue(std::int32_t* pool, KSMTYPE* state, std::int32_t index) {
     const ParamDef& def = PARAMTABLE.entry[index];
     const bool hurdle = def.type == PARAM_SPECIAL;
-    for (;;) {
+    for (bool asked = false;; asked = true) {
+        if (asked && !typedAnswers(state)) return std::nullopt;
         if (!ask(state, "New value?")) {
             listCurrentValue(state, index);
             putBlank(state);

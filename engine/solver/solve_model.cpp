@@ -47,7 +47,10 @@ void putLine(KSMTYPE* state, std::string_view text) {
     PUTLINE(state, &state->CUROUTPUT, text.data(), static_cast<std::int32_t>(text.size()));
 }
 
-bool integerModel(const KSMTYPE* state) { return state->INTVARCOUNT > 0; }
+// Members of variable sets and all-different groups make a model an integer one too.
+bool integerModel(const KSMTYPE* state) {
+    return state->INTVARCOUNT > 0 || state->SOSMEMBERCOUNT > 0 || state->ALLDIFFCOUNT > 0;
+}
 
 bool nonlinearModel(const KSMTYPE* state) {
     return state->GENNLCONS > 0 || state->NLPMODEL > 0 || state->MODELCLASS >= 4;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/solver/user_function.h"
@@ -496,6 +497,13 @@ std::int32_t ZSLOADNAMEDATA3(const std::int64_t* model, const char* const* rowNa
 std::int32_t ZSLOADNAMEDATA4(const std::int64_t* model, const char* const* varNames) {
     return ZSloadNameData(handle(model), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                           varNames, nullptr);
+}
+
+std::int32_t ZSLOADALLDIFFDATA(const std::int64_t* model, const std::int32_t* ngroups,
+                               const std::int32_t* size, const std::int32_t* low,
+                               const std::int32_t* high, const std::int32_t* start,
+                               const std::int32_t* cols) {
+    return ZSloadAllDiffData(handle(model), val(ngroups), size, low, high, start, cols);
 }
 
 std::int32_t ZSLOADSETSDATA(const std::int64_t* model, const std::int32_t* nsets,
@@ -1023,7 +1031,34 @@ std::int32_t ZSgetObjectiveNZCount(const std::int64_t* model, std::int32_t* coun
                 if (j >= 0 && j < d.nvars) marks[static_cast<std::size_t>(j)] = 1;
             }
         }
+        // A column of the objective's quadratic part is one of its entries too.
+        QuadraticData q;
+        if (const std::int32_t rc = readQuadratic(m, d, q)) return rc;
+        for (std::size_t k = 0; k < q.rows.size(); ++k) {
+            if (q.rows[k] != -1) continue;
+            for (std::int32_t j : {q.var1[k], q.var2[k]})
+                if (j >= 0 && j < d.nvars) marks[static_cast<std::size_t>(j)] = 1;
+        }
         n = countMarks(marks);
+        return ZS_OK;
+    });
+}
+
+std::int32_t ZSgetNonlinearNZCount(const std::int64_t* model, std::int32_t* count) {
+    return countOnModel(model, count, [](ZSmodel m, const Dimensions& d, std::int32_t& n) {
+        // Entries of the general nonlinear rows and objective, each (row, column) once...
+        std::int64_t total = std::int64_t{std::max(d.nlpCons, 0)} + std::max(d.nlpObj, 0);
+        // ...and the distinct (row, column) pairs of the quadratic terms.
+        QuadraticData q;
+        if (const std::int32_t rc = readQuadratic(m, d, q)) return rc;
+        std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+        pairs.reserve(2 * q.rows.size());
+        for (std::size_t k = 0; k < q.rows.size(); ++k)
+            for (std::int32_t j : {q.var1[k], q.var2[k]})
+                if (j >= 0 && j < d.nvars) pairs.emplace_back(q.rows[k], j);
+        std::sort(pairs.begin(), pairs.end());
+        total += std::unique(pairs.begin(), pairs.end()) - pairs.begin();
+        n = static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX));
         return ZS_OK;
     });
 }

@@ -255,6 +255,11 @@ std::int32_t ZSGETLPCONSTRAINTDATARANGE(const std::int64_t* model, const std::in
                                         std::int32_t* cols, double* values);
 std::int32_t ZSGETCONSTRAINTDATAI(const std::int64_t* model, const std::int32_t* row,
                                   char* type, char* isNonlinear, double* rhs);
+// All-different groups: group g's size[g] columns from cols[start[g]], values low..high.
+std::int32_t ZSLOADALLDIFFDATA(const std::int64_t* model, const std::int32_t* ngroups,
+                               const std::int32_t* size, const std::int32_t* low,
+                               const std::int32_t* high, const std::int32_t* start,
+                               const std::int32_t* cols);
 std::int32_t ZSGETQCDATA(const std::int64_t* model, std::int32_t* rows, std::int32_t* var1,
                          std::int32_t* var2, double* coef);
 std::int32_t ZSGETQCDATAI(const std::int64_t* model, const std::int32_t* row,
@@ -315,6 +320,9 @@ std::int32_t ZSgetNLPVarCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t ZSgetQCVarCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t ZSgetQCExpressionCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t ZSgetObjectiveNZCount(const std::int64_t* model, std::int32_t* count);
+// (row, column) entries where the column occurs in a row's quadratic or nonlinear part,
+// the objective's included.
+std::int32_t ZSgetNonlinearNZCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t COUNTOBJNZ(const std::int64_t* model, std::int32_t* count);
 // Rows over all chance-constraint sets.
 std::int32_t COUNTCHANCEROWS(const std::int64_t* model, std::int32_t* total);

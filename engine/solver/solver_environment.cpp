@@ -26,7 +26,10 @@ constexpr std::int32_t GEN_PERCENT = 11800, GEN_NONZ = 11801, GEN_NONZ_NL = 1180
 
 double minusInfinity(const KSMTYPE* state) { return -state->BOUNDLIMIT; }
 
-bool hasIntegers(const KSMTYPE* state) { return state->INTVARCOUNT > 0; }
+// Members of variable sets and all-different groups are solved as integers.
+bool hasIntegers(const KSMTYPE* state) {
+    return state->INTVARCOUNT > 0 || state->SOSMEMBERCOUNT > 0 || state->ALLDIFFCOUNT > 0;
+}
 
 bool branching(std::int32_t solveClass) {
     return solveClass == 1 || solveClass == 2 || solveClass == 3 || solveClass == 7;

@@ -510,6 +510,12 @@ ZS_API int32_t ZSloadSETSData(ZSmodel model, int32_t nsets, const char* types,
                               const int32_t* cards, const int32_t* begins,
                               const int32_t* counts, const int32_t* indexes,
                               const double* weights);
+/* All-different groups: group g's members cols[start[g] .. start[g] + size[g] - 1] are
+ * integers that take pairwise different values in [low[g], high[g]]. A mixed-integer solve
+ * models each group with a binary per member and value. */
+ZS_API int32_t ZSloadAllDiffData(ZSmodel model, int32_t ngroups, const int32_t* size,
+                                 const int32_t* low, const int32_t* high, const int32_t* start,
+                                 const int32_t* cols);
 /* Semicontinuous variables: x = 0 or lower <= x <= upper. */
 ZS_API int32_t ZSloadSemiContData(ZSmodel model, int32_t count, const int32_t* indexes,
                                   const double* lower, const double* upper);

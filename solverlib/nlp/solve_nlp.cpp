@@ -109,6 +109,17 @@ class NlpProblem {
   Index modelColumns() const { return nModel_; }
   // Switch k belongs to the model column switched[k]; its column is modelColumns() + k.
   const std::vector<std::int32_t>& switched() const { return switched_; }
+  // Starts of the switches and value binaries from the model columns' values in x.
+  void auxiliaryStart(std::vector<double>& x) const {
+    const auto first = static_cast<std::size_t>(nModel_);
+    x.resize(static_cast<std::size_t>(n_), 0.0);
+    for (std::size_t k = 0; k < switched_.size(); ++k)
+      x[first + k] = x[static_cast<std::size_t>(switched_[k])] != 0.0 ? 1.0 : 0.0;
+    for (std::size_t k = 0; k < valued_.size(); ++k)
+      x[first + switched_.size() + k] =
+          std::round(x[static_cast<std::size_t>(valued_[k].first)]) == valued_[k].second ? 1.0
+                                                                                          : 0.0;
+  }
   Index m() const { return m_; }
   double sense() const { return sense_; }
   std::vector<double> xl, xu, gl, gu;
@@ -185,6 +196,10 @@ class NlpProblem {
   Index nModel_ = 0;
   Index m_ = 0;
   std::vector<std::int32_t> switched_;
+  // The value binaries of all-different groups, after the switches: column
+  // modelColumns() + switched().size() + k is 1 when model column valued_[k].first takes
+  // the value valued_[k].second.
+  std::vector<std::pair<std::int32_t, std::int32_t>> valued_;
   double sense_ = 1.0;
   bool hasObjective_ = false;
   RowEval obj_;
@@ -343,6 +358,94 @@ std::int32_t NlpProblem::build(bool withSemicontinuous) {
         rows_.push_back(std::move(e));
         rowOf_.push_back(-1);
       }
+    }
+    // Rows of binaries for the sets the search has no objects for: an SOS3 set is binary
+    // members summing to 1; a cardinality set switches each member like a semicontinuous
+    // column, lo z <= x <= hi z, with sum z <= k.
+    const auto affineRow = [&](std::vector<std::int32_t> cols, std::vector<double> lin,
+                               double lo, double hi) {
+      RowEval e;
+      e.kind = RowKind::Affine;
+      const auto i = static_cast<Index>(rows_.size());
+      for (std::int32_t c : cols) {
+        jacRow_.push_back(i);
+        jacCol_.push_back(c);
+      }
+      e.grad.assign(cols.size(), 0.0);
+      e.cols = std::move(cols);
+      e.lin = std::move(lin);
+      gl.push_back(lo);
+      gu.push_back(hi);
+      rows_.push_back(std::move(e));
+      rowOf_.push_back(-1);
+    };
+    for (const SpecialSet& set : s.sets) {
+      if (set.type != ZS_SET_SOS3 && set.type != ZS_SET_CARD) continue;
+      for (std::int32_t col : set.members)
+        if (col < 0 || col >= nModel_) return ZS_ERR_INVALID_INDEX;
+      if (set.type == ZS_SET_SOS3) {
+        for (std::int32_t col : set.members) {
+          const auto j = static_cast<std::size_t>(col);
+          types[j] = 'B';
+          xl[j] = std::max(xl[j], 0.0);
+          xu[j] = std::min(xu[j], 1.0);
+          start[j] = std::clamp(start[j], xl[j], xu[j]);
+        }
+        affineRow(set.members, std::vector<double>(set.members.size(), 1.0), 1.0, 1.0);
+        continue;
+      }
+      std::vector<std::int32_t> switches;
+      for (std::int32_t col : set.members) {
+        const auto j = static_cast<std::size_t>(col);
+        if ((xl[j] < 0.0 && xl[j] <= -kIpoptInf) || (xu[j] > 0.0 && xu[j] >= kIpoptInf))
+          return ZS_ERR_NOT_AVAILABLE;
+        const Index z = n_++;
+        switched_.push_back(col);
+        xl.push_back(0.0);
+        xu.push_back(1.0);
+        types.push_back('B');
+        start.push_back(start[j] != 0.0 ? 1.0 : 0.0);
+        if (xu[j] > 0.0) affineRow({col, z}, {1.0, -xu[j]}, -kIpoptInf, 0.0);
+        if (xl[j] < 0.0) affineRow({col, z}, {1.0, -xl[j]}, 0.0, kIpoptInf);
+        switches.push_back(z);
+      }
+      affineRow(switches, std::vector<double>(switches.size(), 1.0), -kIpoptInf,
+                std::max(0, set.cardinality));
+    }
+    // An all-different group: a binary y(i, v) per member i and value v, with
+    // sum_v y(i, v) = 1, x_i = sum_v v y(i, v) and sum_i y(i, v) <= 1.
+    for (const AllDifferent& group : s.allDifferent) {
+      const std::int64_t values = std::int64_t{group.high} - group.low + 1;
+      if (values * static_cast<std::int64_t>(group.members.size()) > 100000)
+        return ZS_ERR_NOT_AVAILABLE;
+      std::vector<std::vector<std::int32_t>> byValue(static_cast<std::size_t>(values));
+      for (std::int32_t col : group.members) {
+        if (col < 0 || col >= nModel_) return ZS_ERR_INVALID_INDEX;
+        const auto j = static_cast<std::size_t>(col);
+        types[j] = 'I';
+        xl[j] = std::max<double>(xl[j], group.low);
+        xu[j] = std::min<double>(xu[j], group.high);
+        start[j] = std::clamp(std::round(start[j]), xl[j], xu[j]);
+        std::vector<std::int32_t> cols = {col}, ones;
+        std::vector<double> link = {1.0};
+        for (std::int64_t k = 0; k < values; ++k) {
+          const auto v = static_cast<std::int32_t>(group.low + k);
+          const Index y = n_++;
+          valued_.emplace_back(col, v);
+          xl.push_back(0.0);
+          xu.push_back(1.0);
+          types.push_back('B');
+          start.push_back(start[j] == v ? 1.0 : 0.0);
+          cols.push_back(y);
+          link.push_back(-static_cast<double>(v));
+          ones.push_back(y);
+          byValue[static_cast<std::size_t>(k)].push_back(y);
+        }
+        affineRow(ones, std::vector<double>(ones.size(), 1.0), 1.0, 1.0);
+        affineRow(cols, link, 0.0, 0.0);
+      }
+      for (const auto& same : byValue)
+        affineRow(same, std::vector<double>(same.size(), 1.0), -kIpoptInf, 1.0);
     }
   }
   m_ = static_cast<Index>(rows_.size());
@@ -911,6 +1014,8 @@ class MinlpAdapter : public Bonmin::TMINLP {
     std::vector<int> prio, starts, idx;
     std::vector<double> weights;
     for (const SpecialSet& set : s.sets) {
+      // cardinality and SOS3 sets are rows of the problem (NlpProblem::build)
+      if (set.type != ZS_SET_SOS1 && set.type != ZS_SET_SOS2) continue;
       // a set too small to restrict anything is left out
       if (set.members.size() <= (set.type == ZS_SET_SOS2 ? 2u : 1u)) continue;
       types.push_back(static_cast<char>(set.type == ZS_SET_SOS2 ? 2 : 1));  // the type number
@@ -1045,12 +1150,10 @@ void fixedDuals(Model& model, const std::vector<double>& x) {
   NlpProblem p(model);
   if (p.build(true) != ZS_OK) return;
   // the integers where they are, and each semicontinuous column on or off as it is
-  std::vector<double> start = x;
-  start.resize(static_cast<std::size_t>(p.n()), 0.0);
-  for (std::size_t k = 0; k < p.switched().size(); ++k) {
-    const double v = x[static_cast<std::size_t>(p.switched()[k])];
-    start[static_cast<std::size_t>(p.modelColumns()) + k] = v != 0.0 ? 1.0 : 0.0;
-  }
+  std::vector<double> start(x.begin(), x.begin() + std::min<std::ptrdiff_t>(
+                                                     static_cast<std::ptrdiff_t>(x.size()),
+                                                     static_cast<std::ptrdiff_t>(p.modelColumns())));
+  p.auxiliaryStart(start);
   for (std::size_t j = 0; j < start.size(); ++j)
     if (p.types[j] != 'C') p.xl[j] = p.xu[j] = std::round(start[j]);
   RunControl control;
@@ -1122,16 +1225,11 @@ std::int32_t solveGop(Model& model, std::int32_t& status) {
 std::int32_t solveMinlp(Model& model, std::int32_t& status) {
   try {
     const ModelStore& s = model.store;
-    // the search knows sets of types 1 and 2 only
-    for (const SpecialSet& set : s.sets)
-      if (set.type != ZS_SET_SOS1 && set.type != ZS_SET_SOS2) return ZS_ERR_NOT_AVAILABLE;
     NlpProblem p(model);
     if (const std::int32_t rc = p.build(true); rc != ZS_OK) return rc;
     for (std::size_t j = 0; j < s.mipStart.size() && j < p.start.size(); ++j)
       if (!std::isnan(s.mipStart[j])) p.start[j] = std::clamp(s.mipStart[j], p.xl[j], p.xu[j]);
-    for (std::size_t k = 0; k < p.switched().size(); ++k)
-      p.start[static_cast<std::size_t>(p.modelColumns()) + k] =
-          p.start[static_cast<std::size_t>(p.switched()[k])] != 0.0 ? 1.0 : 0.0;
+    p.auxiliaryStart(p.start);
     if (p.n() == 0 || p.allFixed() || p.constantRowViolated()) {
       Solution& sol = solutionOf(model);
       sol.mip = IntegerResult{};

@@ -779,6 +779,32 @@ int32_t ZSloadSETSData(ZSmodel handle, int32_t nsets, const char* types, const i
     });
 }
 
+int32_t ZSloadAllDiffData(ZSmodel handle, int32_t ngroups, const int32_t* size,
+                          const int32_t* low, const int32_t* high, const int32_t* start,
+                          const int32_t* cols) {
+    return withModel(handle, [&](Model& model) {
+        ModelStore& s = model.store;
+        if (ngroups < 0 || (ngroups > 0 && (!size || !low || !high || !start || !cols)))
+            return ZS_ERR_INVALID_ARGUMENT;
+        std::vector<AllDifferent> groups(static_cast<std::size_t>(ngroups));
+        for (std::int32_t g = 0; g < ngroups; ++g) {
+            AllDifferent& group = groups[static_cast<std::size_t>(g)];
+            if (size[g] < 0 || start[g] < 0 || low[g] > high[g]) return ZS_ERR_INVALID_ARGUMENT;
+            group.low = low[g];
+            group.high = high[g];
+            for (std::int32_t m = 0; m < size[g]; ++m) {
+                const std::int32_t col = cols[start[g] + m];
+                if (col < 0 || col >= s.numColumns()) return ZS_ERR_INVALID_INDEX;
+                if (std::find(group.members.begin(), group.members.end(), col) == group.members.end())
+                    group.members.push_back(col);
+            }
+        }
+        s.allDifferent.insert(s.allDifferent.end(), groups.begin(), groups.end());
+        clearSolution(model);
+        return ZS_OK;
+    });
+}
+
 int32_t ZSloadSemiContData(ZSmodel handle, int32_t count, const int32_t* indexes,
                            const double* lower, const double* upper) {
     return withModel(handle, [&](Model& model) {

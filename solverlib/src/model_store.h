@@ -99,6 +99,12 @@ struct SpecialSet {
     std::vector<double> weights;  // one per member
 };
 
+// Integer columns that take pairwise different values in [low, high].
+struct AllDifferent {
+    std::int32_t low = 0, high = 0;
+    std::vector<std::int32_t> members;
+};
+
 struct SemiContinuous {
     std::int32_t column;
     double lower;
@@ -117,7 +123,7 @@ struct BlockStructure {
 struct ModelContent {
     std::int32_t integers = 0;   // 'I'
     std::int32_t binaries = 0;   // 'B'
-    std::int32_t sets = 0;
+    std::int32_t sets = 0;  // all-different groups included
     std::int32_t semicontinuous = 0;
     bool quadraticObjective = false;
     bool nonlinearObjective = false;
@@ -176,6 +182,7 @@ struct ModelStore {
     std::vector<double> numbers;
 
     std::vector<SpecialSet> sets;
+    std::vector<AllDifferent> allDifferent;
     std::vector<SemiContinuous> semicontinuous;
     BlockStructure blockStructure;
 

@@ -191,7 +191,8 @@ TEST_F(HiddenModel, DialogueFailures) {
         {{"HIDE Word", "word"}, "  Password verification failed ... model will not be hidden.", 0},
         {{"HIDE", "", "TIME"}, "  Command disregarded.", 0},
         {{"HIDE Word", "", "TIME"}, "", 0},  // no second answer: nothing changes
-        {{"HIDE " + std::string(57, 'p'), "short", "short"}, "  Passwords are limited to  56 characters.", 2},
+        // a script's answer that is too long is not asked for again
+        {{"HIDE " + std::string(57, 'p'), "short", "short"}, "  Passwords are limited to  56 characters.", 0},
     };
     for (const DialogueCase& c : cases) {
         run(withModel({}, c.answers));
@@ -400,3 +401,16 @@ TEST_F(ModelTextReader, ANewModelReleasesTheCompiledOne) {
 }
 
 }  // namespace
+
+// A model line of a command file longer than the line buffer is stored whole: the pieces
+// the reader gives are joined, the blanks between them kept, and nothing is reported.
+TEST_F(ModelSession, ALongLineOfACommandFileIsTakenWhole) {
+    consolestate::TempDir dir;
+    std::string longLine;
+    for (int k = 1; longLine.size() < 2000; ++k) longLine += "X" + std::to_string(k) + " + ";
+    longLine += "Y <= 1;";
+    const std::string path = dir.write("long.ktf", "MODEL:\n" + longLine + "\nEND\n");
+    run({"TAKE " + path});
+    EXPECT_EQ(lines(), (std::vector<std::string>{longLine}));
+    EXPECT_EQ(out().find("[Error Code:    3]"), std::string::npos) << out();
+}
