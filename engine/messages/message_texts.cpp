@@ -833,6 +833,11 @@ constexpr MessageText kMessages[] = {
     {386, Ctx::ModelOrInput,
      "  Attempt to allocate a memory block that exceeds\n"
      "  maximum allowed size."},
+    {390, Ctx::None,
+     "  A number in the model is out of the range the solvers take.\n"
+     "    Row:      {ERRTEXT}\n"
+     "    Variable: {ERRFILE}\n"
+     "    Value:{ERRREAL1:G}"},
 };
 
 constexpr bool sortedByNumber() {
@@ -865,6 +870,14 @@ constexpr std::array<std::string_view, 9> kReferenceFunctions = {
 constexpr std::string_view kIntegerApiParameter =
     "     type:          INT\n    value: {ERRINT3:12}";
 constexpr std::string_view kDoubleApiParameter = "     type:       DOUBLE\n    value: {ERRREAL1:G}";
+// Why a number is refused (message 390), by the library's kind of fault.
+constexpr std::array<std::string_view, 4> kValueFaultReasons = {
+    "",
+    "  A bound or right-hand side of 1e30 or more in magnitude is infinite,\n"
+    "  and no value meets it on this side.",
+    "  The value is not a number.",
+    "  The solvers take coefficients up to 1e20 in magnitude in the\n"
+    "  constraints and below 1e25 in the objective."};
 constexpr std::string_view kRecourseAnyStage =
     "  No recourse variables assigned to at least one stage.";
 
@@ -993,6 +1006,15 @@ bool specialLines(std::int32_t* pool, KSMTYPE* state, const MessageText& msg, Bu
                 const msgfmt::NamedValue extra[] = {{"EXPR", expr}};
                 out.add(kErrorInExpression, extra);
             }
+            return true;
+        }
+        case 390: {
+            out.add(lines[0]);
+            if (state->ERRTEXT[0] != '\0') out.add(lines[1]);
+            if (state->ERRFILE[0] != '\0') out.add(lines[2]);
+            out.add(lines[3]);
+            if (state->ERRINT1 >= 1 && state->ERRINT1 <= 3)
+                out.addAll(kValueFaultReasons[static_cast<std::size_t>(state->ERRINT1)]);
             return true;
         }
         case 70: {

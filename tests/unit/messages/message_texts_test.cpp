@@ -22,14 +22,14 @@ TEST(MessageTexts, SeriousAndUnexpectedNumbers) {
     const Lines unexpected = {"  An unexpected error occurred.  Please contact ZUMRA.",
                               "  Systems Technical Support."};
     for (std::int32_t n : {9999, 10000, 2147483647}) EXPECT_EQ(linesOf(session, n), serious) << n;
-    for (std::int32_t n : {387, -1, 142, 9, 10, 25, 79, 95, 99, 206, 333, 9998})
+    for (std::int32_t n : {399, -1, 142, 9, 10, 25, 79, 95, 99, 206, 333, 9998})
         EXPECT_EQ(linesOf(session, n), unexpected) << n;
-    EXPECT_EQ(messageLines(session.pool(), session.state(), 387).context, MessageContext::None);
+    EXPECT_EQ(messageLines(session.pool(), session.state(), 399).context, MessageContext::None);
 }
 
 TEST(MessageTexts, EveryMessageFillsAllItsPlaceholders) {
     msgtest::Session session;
-    for (std::int32_t n = 0; n <= 386; ++n) {
+    for (std::int32_t n = 0; n <= 390; ++n) {
         for (const std::string& line : linesOf(session, n)) {
             EXPECT_EQ(line.find('{'), std::string::npos) << n << ": " << line;
             EXPECT_TRUE(line.empty() || line.back() != ' ') << n << ": " << line;
