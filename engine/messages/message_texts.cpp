@@ -16,7 +16,10 @@ using Ctx = MessageContext;
 // Every message by number, in increasing order. Messages whose lines depend on their
 // arguments beyond plain placeholders are finished in messageLines() below.
 constexpr MessageText kMessages[] = {
-    {0, Ctx::Input, "  The model generator ran out of memory."},
+    {0, Ctx::Input,
+     "  The model generator ran out of memory.\n"
+     "  Raise the memory setting with SET MXMEMB (megabytes), save it with FREEZE,\n"
+     "  and start a new session: it is read at start from the configuration file."},
     {1, Ctx::None, "  Too many lines of text in model."},
     {2, Ctx::None, "  Too many characters in model text."},
     {3, Ctx::None,
@@ -137,7 +140,10 @@ constexpr MessageText kMessages[] = {
      "  Number of values needed: {ERRINT2:12}"},
     {60, Ctx::Input, "  File name required in an text input operation."},
     {61, Ctx::None, "  Command disregarded."},
-    {62, Ctx::None, "  Ran out of workspace in model generation. ({ERRINT1:1})"},
+    {62, Ctx::None,
+     "  Ran out of workspace in model generation. ({ERRINT1:1})\n"
+     "  Raise the memory setting with SET MXMEMB (megabytes), save it with FREEZE,\n"
+     "  and start a new session: it is read at start from the configuration file."},
     {63, Ctx::Model,
      "  Model is ill defined.\n"
      "\n"
