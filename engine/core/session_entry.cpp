@@ -3,6 +3,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -26,15 +28,16 @@ constexpr std::int64_t WORDSPERMEGABYTE = 262144;
 constexpr std::int64_t PROBEWORDS = 64000;
 constexpr std::int64_t SEARCHSTEP = 10000;
 
-using PoolMemory = std::unique_ptr<std::int32_t[]>;
+// From malloc, whose failure is an answer (an allocation beyond the machine comes back
+// empty, also under the address sanitizer, which ends the process on a failed new).
+struct FreeWords {
+    void operator()(std::int32_t* p) const { std::free(p); }
+};
+using PoolMemory = std::unique_ptr<std::int32_t[], FreeWords>;
 
 PoolMemory allocateWords(std::int64_t words) {
-    if (words <= 0) return {};
-    try {
-        return std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(words));
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+    if (words <= 0 || static_cast<std::uint64_t>(words) > SIZE_MAX / sizeof(std::int32_t)) return {};
+    return PoolMemory(static_cast<std::int32_t*>(std::malloc(static_cast<std::size_t>(words) * sizeof(std::int32_t))));
 }
 
 // Each trial is released before the next, so the search never holds two blocks. The
