@@ -616,6 +616,9 @@ class IpoptAdapter : public Ipopt::TNLP {
       out_.timeLimit = true;
       return false;
     }
+    // a feasible iterate whose objective has run past the library's infinity: unbounded,
+    // with nothing more to learn from further iterations
+    if (objValue <= -ZS_INFINITY && infPr <= feasibilityTolerance(p_.model())) return false;
     if (!hasProgressCallback(p_.model())) return true;
     Progress pr;
     pr.method = ZS_METHOD_NLP;
@@ -704,6 +707,7 @@ std::int32_t runStatus(const RunResult& r, bool feasible, bool convex, double se
       return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
     case Ipopt::FEASIBLE_POINT_FOUND:
     case Ipopt::USER_REQUESTED_STOP:
+      if (runaway) return ZS_STATUS_UNBOUNDED;
       return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
     default:
       return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;

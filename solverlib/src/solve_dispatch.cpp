@@ -88,6 +88,26 @@ bool decideConvex(const Model& model) {
 
 enum class Entry { Optimize, OptimizeQP, SolveMIP, SolveGOP };
 
+// The branch and bound drops a node whose relaxation diverges, and so finds nothing at all
+// in an unbounded integer model with a convex quadratic objective: its continuous
+// relaxation, solved exactly, tells. The integer result stays the one reported.
+void checkUnboundedRelaxation(Model& model, std::int32_t& status) {
+    Solution& sol = solutionOf(model);
+    if (sol.mip.hasSolution ||
+        (status != ZS_STATUS_UNKNOWN && status != ZS_STATUS_INFEASIBLE_OR_UNBOUNDED))
+        return;
+    const Solution::Last last = sol.last;
+    const ContinuousResult continuous = sol.lp;
+    std::int32_t relaxed = ZS_STATUS_UNKNOWN;
+    const std::int32_t rc = solveQp(model, relaxed);
+    sol.lp = continuous;
+    sol.last = last;
+    if (rc != ZS_OK || relaxed != ZS_STATUS_UNBOUNDED) return;
+    sol.mip.status = ZS_STATUS_UNBOUNDED;
+    if (last == Solution::Last::Global) sol.gop.status = ZS_STATUS_UNBOUNDED;
+    status = ZS_STATUS_UNBOUNDED;
+}
+
 // A global answer from an exact solve: the solver's own optimum is global.
 void reportAsGlobal(Solution& sol) {
     GlobalResult& g = sol.gop;
@@ -124,6 +144,8 @@ std::int32_t solveByContent(ZSmodel handle, Entry entry, std::int32_t method,
                 // The global entry wants its own result items filled; solveGop does that.
                 rc = entry == Entry::SolveGOP ? solveGop(model, st) : solveMinlp(model, st);
                 exact = false;
+                if (rc == ZS_OK && c.quadraticOnlyInObjective() && quadraticConvex(model))
+                    checkUnboundedRelaxation(model, st);
             }
         } else if (c.linear()) {
             rc = solveLp(model, method, st);
