@@ -844,6 +844,9 @@ constexpr MessageText kMessages[] = {
      "    Row:      {ERRTEXT}\n"
      "    Variable: {ERRFILE}\n"
      "    Value:{ERRREAL1:G}"},
+    {391, Ctx::None,
+     "  K-Best solves find next-best solutions of linear models whose integer\n"
+     "  variables are all binary; this model has nonlinear or general integer parts."},
 };
 
 constexpr bool sortedByNumber() {

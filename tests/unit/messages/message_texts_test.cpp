@@ -29,7 +29,7 @@ TEST(MessageTexts, SeriousAndUnexpectedNumbers) {
 
 TEST(MessageTexts, EveryMessageFillsAllItsPlaceholders) {
     msgtest::Session session;
-    for (std::int32_t n = 0; n <= 390; ++n) {
+    for (std::int32_t n = 0; n <= 391; ++n) {
         for (const std::string& line : linesOf(session, n)) {
             EXPECT_EQ(line.find('{'), std::string::npos) << n << ": " << line;
             EXPECT_TRUE(line.empty() || line.back() != ' ') << n << ": " << line;
