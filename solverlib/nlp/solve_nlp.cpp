@@ -616,9 +616,13 @@ class IpoptAdapter : public Ipopt::TNLP {
       out_.timeLimit = true;
       return false;
     }
-    // a feasible iterate whose objective has run past the library's infinity: unbounded,
-    // with nothing more to learn from further iterations
-    if (objValue <= -ZS_INFINITY && infPr <= feasibilityTolerance(p_.model())) return false;
+    // feasible iterates whose objective, past the library's infinity, still falls a
+    // thousandfold: unbounded, with nothing more to learn from further iterations (an
+    // optimum beyond that scale settles instead)
+    if (objValue <= -ZS_INFINITY && infPr <= feasibilityTolerance(p_.model())) {
+      if (runawayFrom_ == 0.0) runawayFrom_ = objValue;
+      else if (objValue <= 1e3 * runawayFrom_) return false;
+    }
     if (!hasProgressCallback(p_.model())) return true;
     Progress pr;
     pr.method = ZS_METHOD_NLP;
@@ -640,6 +644,7 @@ class IpoptAdapter : public Ipopt::TNLP {
   std::vector<double> start_;
   RunControl& control_;
   RunResult& out_;
+  double runawayFrom_ = 0.0;  // the first feasible objective past -infinity, 0 before
 };
 
 void setIpoptOptions(Ipopt::OptionsList& o, const Model& model) {

@@ -86,6 +86,18 @@ bool decideConvex(const Model& model) {
     return true;
 }
 
+// The simplex's quadratic code can loop inside one step, past every limit and stop request,
+// when the objective's linear part dwarfs its quadratic part; such a QP goes to the
+// interior point solver, which keeps to them.
+bool simplexTakesQuadratic(const ModelStore& s) {
+    constexpr double kLargestRatio = 1e12;
+    const RowAnalysis& a = s.objective.analysis;
+    double linear = 0.0, quadratic = 0.0;
+    for (const LinearTerm& t : a.linear) linear = std::max(linear, std::fabs(t.coef));
+    for (const QuadraticTerm& q : a.quadratic) quadratic = std::max(quadratic, std::fabs(q.coef));
+    return quadratic > 0.0 && linear <= kLargestRatio * quadratic;
+}
+
 enum class Entry { Optimize, OptimizeQP, SolveMIP, SolveGOP };
 
 // The branch and bound drops a node whose relaxation diverges, and so finds nothing at all
@@ -149,7 +161,8 @@ std::int32_t solveByContent(ZSmodel handle, Entry entry, std::int32_t method,
             }
         } else if (c.linear()) {
             rc = solveLp(model, method, st);
-        } else if (c.quadraticOnlyInObjective() && quadraticConvex(model)) {
+        } else if (c.quadraticOnlyInObjective() && quadraticConvex(model) &&
+                   simplexTakesQuadratic(model.store)) {
             rc = solveQp(model, st);
         } else if (entry == Entry::SolveGOP) {
             rc = solveGop(model, st);

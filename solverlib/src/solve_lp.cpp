@@ -363,6 +363,10 @@ std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
     clp.passInEventHandler(&progress);
 
     const bool quadratic = !lp.qStart.empty();
+    // The quadratic primal ends with a status after this many iterations unless asked
+    // for fewer.
+    constexpr int kQuadraticIterations = 100000;
+    if (quadratic) clp.setMaximumIterations(std::min(clp.maximumIterations(), kQuadraticIterations));
     const bool presolve = model.intParam(ZS_IPARAM_LP_PRESOLVE) != 0;
     ClpSolve options;
     options.setPresolveType(presolve ? ClpSolve::presolveOn : ClpSolve::presolveOff);
