@@ -105,7 +105,10 @@ constexpr MessageText kMessages[] = {
      "  Error reading file:\n"
      "    {ERRFILE}"},
     {50, Ctx::Input, "  Improper use of @FOR() function."},
-    {51, Ctx::Input, "  Ran out of generator memory compiling model."},
+    {51, Ctx::Input,
+     "  Ran out of generator memory compiling model.\n"
+     "  Raise the memory setting with SET MXMEMB (megabytes), save it with FREEZE,\n"
+     "  and start a new session: it is read at start from the configuration file."},
     {52, Ctx::Input, "  Improper use of @IN() function."},
     {53, Ctx::Model, "  Unable to locate range name: {ERRTEXT:132}"},
     {54, Ctx::Input, "  Error reading from: {ERRFILE:132}"},
