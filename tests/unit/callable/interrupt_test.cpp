@@ -1,26 +1,27 @@
-// A stop request ends the action it reaches, and nothing after it.
+// One Ctrl-C stops the action it reaches, and nothing after it: a calc loop, which posts no
+// progress, is stopped too, and the solves after it run.
 #include <gtest/gtest.h>
 
+#ifdef KESMO_PROGRAM
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
-
-#include "callable/kesmo_callable.h"
+#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct EnvDeleter {
-    void operator()(ZSenvKsm* env) const { ZSdeleteEnvKsm(env); }
-};
-
-// Asks to stop on its first call only, as one Ctrl-C does.
-int stopOnce(pZSenvKsm, int, void* data) {
-    int& calls = *static_cast<int*>(data);
-    return calls++ == 0 ? 1 : 0;
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::size_t count(const std::string& text, const std::string& what) {
@@ -29,44 +30,34 @@ std::size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Runs the script with a callback that asks to stop once; the session's output.
-std::string runStoppedOnce(const char* script, int& calls) {
-    const fs::path log = fs::temp_directory_path() / "kesmo_interrupt_test.log";
-    fs::remove(log);
-    {
-        std::unique_ptr<ZSenvKsm, EnvDeleter> env(ZScreateEnvKsm());
-        if (!env) return {};
-        ZSsetCallbackSolverKsm(env.get(), stopOnce, &calls);
-        ZSopenLogFileKsm(env.get(), log.c_str());
-        ZSexecuteScriptKsm(env.get(), script);
-        ZScloseLogFileKsm(env.get());
+TEST(Interrupt, CtrlCStopsTheCalcLoopAndNothingAfterIt) {
+    const fs::path dir = fs::temp_directory_path() / "kesmo_interrupt_program";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The loop would run for minutes: only the interrupt ends it soon.
+    std::ofstream(dir / "loop.ktf")
+        << "MODEL:\nCALC:\nI = 0;\n@WHILE( I #LT# 2000000000: I = I + 1);\nENDCALC\nEND\nGO\n"
+           "MODEL:\nMIN = X; X >= 2;\nEND\nTERSE\nGO\nGO\nQUIT\n";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.c_str()) == 0 && freopen("/dev/null", "w", stdout) != nullptr)
+            execl(KESMO_PROGRAM, "kesmo", "-l", "log.txt", "loop.ktf", static_cast<char*>(nullptr));
+        _exit(127);
     }
-    std::ifstream in(log);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(log);
-    return text;
+    // The log is written line by line: the first GO has begun once its first line is there.
+    for (int i = 0; i < 6000 && fileText(dir / "log.txt").find("Compiling model") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string log = fileText(dir / "log.txt");
+    fs::remove_all(dir);
+    EXPECT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(count(log, "A user interrupt occurred."), 1u) << log;
+    EXPECT_EQ(count(log, "Global optimal solution found."), 2u) << log;
 }
-
-TEST(Interrupt, OneStopRequestEndsOneActionOnly) {
-    struct Case {
-        const char* what;
-        const char* script;
-        std::size_t solved;
-    };
-    const Case cases[] = {
-        {"a solve", "MODEL:\nMIN = X; X >= 2;\nEND\nTERSE\nGO\nGO\nGO\nQUIT\n", 2},
-        {"a calc loop",
-         "MODEL:\nCALC:\nI = 0;\n@WHILE( I #LT# 100000000: I = I + 1);\nENDCALC\nEND\n"
-         "GO\nMODEL:\nMIN = X; X >= 2;\nEND\nTERSE\nGO\nQUIT\n",
-         1},
-    };
-    for (const Case& c : cases) {
-        int calls = 0;
-        const std::string text = runStoppedOnce(c.script, calls);
-        EXPECT_GT(calls, 1) << c.what;
-        EXPECT_EQ(count(text, "Global optimal solution found."), c.solved) << c.what << "\n" << text;
-    }
-}
-
 
 }  // namespace
+
+#endif
