@@ -43,9 +43,13 @@ ValueFault rowFault(const Row& r, std::int32_t index, bool objective) {
             return f;
         }
     }
-    // A nonlinear row's own part is evaluated, not handed over as numbers.
+    // A nonlinear or quadratic row goes to the interior point solver, which takes any
+    // finite number.
+    const bool nonlinear = a.kind == RowKind::Nonlinear || (!objective && a.kind == RowKind::Quadratic);
     for (const LinearTerm& t : a.linear) {
-        if (const std::int32_t k = coefficientKind(t.coef, objective)) {
+        const std::int32_t k = nonlinear ? (std::isfinite(t.coef) ? 0 : ZS_VALUE_NOT_A_NUMBER)
+                                         : coefficientKind(t.coef, objective);
+        if (k != 0) {
             f.kind = k;
             f.column = t.column;
             f.value = t.coef;

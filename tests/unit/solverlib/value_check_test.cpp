@@ -76,6 +76,13 @@ TEST(ValueCheck, InfinityWhereARowOrBoundIsOpenSolves) {
               ZS_ERR_NOT_AVAILABLE);
 }
 
+TEST(ValueCheck, ANonlinearRowTakesAnyFiniteCoefficient) {
+    ModelText m = base();
+    m.row(m.list().term(1e21, 0, true).var(1).var(1).op(ZS_OP_MULTIPLY).op(ZS_OP_PLUS).num(2).op(ZS_OP_MINUS), 'G');
+    zstest::Session s;
+    EXPECT_EQ(m.load(s.model), ZS_OK);
+}
+
 TEST(ValueCheck, RowWiseLoadAndBoundChangesAreCheckedToo) {
     zstest::Session s;
     const char types[] = {'C'};
