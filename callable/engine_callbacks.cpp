@@ -175,9 +175,19 @@ std::int32_t WINDOZ() {
     return 0;
 }
 
+// Only the script's own thread has a running environment. Work that posts no progress (a
+// calc loop) asks the host here too, at most every 50 ms, so that a stop reaches it.
 std::int32_t USERINTERRUPT() {
-    const ZSenvKsm* env = runningEnvironment();
-    return env != nullptr ? env->interruptFlag : 0;
+    ZSenvKsm* env = runningEnvironment();
+    if (env == nullptr) return 0;
+    if (env->interruptFlag == 0 && env->progressCallback != nullptr) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - env->lastStopPoll >= std::chrono::milliseconds(50)) {
+            env->lastStopPoll = now;
+            if (callProgress(*env) != 0) env->interruptFlag = 1;
+        }
+    }
+    return env->interruptFlag;
 }
 
 std::int32_t WATSUPGEN(std::int64_t* envSlot, std::int32_t* progress) {

@@ -25,6 +25,8 @@
 #include "engine/generate/scalar_store.h"
 #include "engine/generate/stochastic_load.h"
 #include "engine/messages/errmsh.h"
+#include "engine/messages/message_format.h"
+#include "engine/solver/library_failure.h"
 #include "engine/solver/model_readback.h"
 #include "engine/solver/solver_call_layer.h"
 #include "engine/solver/solver_environment.h"
@@ -142,6 +144,23 @@ bool loadStore(std::int32_t* pool, KSMTYPE* state, std::int32_t constraintRows) 
                                    : word(pool, state, state->ROWORDER, state->GENBASE + h + row + 1);
         state->LINEMARK = -1;
         show(pool, state, 86);
+        return false;
+    }
+    if (rc == ZSERR_VALUERANGE) {
+        // Named as the model names them: the library holds no names of a generated model.
+        ValueFault fault;
+        if (!readValueFault(state, fault)) return libraryFailure(pool, state, "ZSgetValueFault", rc);
+        constexpr std::int32_t room = 200;
+        if (fault.row != -2) {
+            const std::int32_t r = fault.row == -1 ? state->OBJROW
+                                                   : word(pool, state, state->ROWORDER, state->GENBASE + h + fault.row + 1);
+            fault.rowName = msgfmt::rowName(pool, state, r, room);
+        }
+        if (fault.column >= 0 && fault.column < state->COLCOUNT) {
+            const std::int32_t v = word(pool, state, state->COLVARMAP, state->GENBASE + fault.column + 1);
+            if (v >= 1) fault.columnName = msgfmt::variableName(pool, state, v, room);
+        }
+        showValueFault(pool, state, fault);
         return false;
     }
     if (rc == LOAD_INTERRUPTED) {

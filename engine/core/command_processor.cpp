@@ -975,7 +975,15 @@ LoopEnd commandLoop(std::int32_t* pool, KSMTYPE* state) {
             showHelp(pool, state, 0);
             continue;
         }
-        if (runCommand(pool, state, match.slot) == CommandStatus::Quit) return LoopEnd::Quit;
+        const CommandStatus done = runCommand(pool, state, match.slot);
+        // An interrupt ends the command it stopped, not the ones after it: the engine's
+        // status and the host's flag are cleared with it.
+        if (state->INTERRUPTSTATUS > 0 || USERINTERRUPT() > 0) {
+            RESETINTERRUPT(state);
+            std::int32_t code = 0, value = 0;
+            STATUPD(&state->ENVSLOT, &code, &value);
+        }
+        if (done == CommandStatus::Quit) return LoopEnd::Quit;
     }
 }
 }  // namespace

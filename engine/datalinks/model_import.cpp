@@ -100,6 +100,15 @@ std::int32_t importFile(std::int32_t* pool, KSMTYPE* state, const std::string& n
         reportLibraryFailure(pool, state, rc, routine);
         return 6;
     }
+    if (rc == ZSERR_VALUERANGE) {
+        ValueFault fault;
+        if (!readValueFault(state, fault)) {
+            reportLibraryFailure(pool, state, rc, routine);
+            return 6;
+        }
+        showValueFault(pool, state, fault);
+        return 3;
+    }
     if (rc != 0) {
         state->ERRINT2 = rc;
         std::int32_t line = 0;

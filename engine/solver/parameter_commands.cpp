@@ -13,6 +13,7 @@
 #include "engine/core/host.h"
 #include "engine/core/option_copies.h"
 #include "engine/core/output_channels.h"
+#include "engine/generate/thread_count.h"
 #include "engine/messages/errmsh.h"
 
 namespace {
@@ -466,6 +467,7 @@ void APPLYPARAMTABLE(KSMTYPE* state) {
         if (kCopies[i].realCopy != nullptr) copies.*kCopies[i].realCopy = state->PARAMDVAL[i];
     }
     if (copies.XSOLVR == 0) clearModuleName(state);
+    limitThreadOption(state);
 }
 
 void COLLECTPARAMS(KSMTYPE* state) {

@@ -32,6 +32,7 @@ constexpr std::int32_t ERR_LIBRARY = 191;
 constexpr std::int32_t ERR_NO_MEMORY = 0;
 constexpr std::int32_t ERR_PRIMAL2 = 276;
 constexpr std::int32_t ERR_UNLOADED = 378;
+constexpr std::int32_t ERR_NO_NEXT_BEST = 391;
 
 void message(std::int32_t* pool, KSMTYPE* state, std::int32_t number) {
     ERRMSH(pool, state, &number);
@@ -541,7 +542,13 @@ void solveLoaded(std::int32_t* pool, KSMTYPE* state, QuietResolve resolve) {
         message(pool, state, rc == 2018 ? 198 : 274);
         return;
     } else if (rc != 0 && rc != 2016 && rc != 2017 && rc != 2023) {
-        libraryError(pool, state, rc, routine);
+        if (rc == ZSERR_NOTAVAILABLE && routine == "ZSgetNextBestMIPSol")
+            message(pool, state, ERR_NO_NEXT_BEST);
+        else
+            libraryError(pool, state, rc, routine);
+        // The failed solve found nothing: what an earlier one found is not its answer, and
+        // a loop over solves must not take that solution again.
+        state->SOLSTATUS = state->PROGRESSWORDS[1] = statusCode(SolveStatus::Unknown);
         return;
     }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -59,6 +60,10 @@ template <class T>
 std::vector<T> sized(std::int32_t n) {
     return std::vector<T>(static_cast<std::size_t>(std::max(n, 0)));
 }
+
+// Everything printed so far is out before a solver runs: a fault inside one must not take
+// earlier output with it.
+void flushOutput() { std::fflush(nullptr); }
 
 // Number of chance-constraint sets of a stochastic model.
 constexpr std::int32_t kChanceSetsItem = 13299;
@@ -331,6 +336,12 @@ std::int32_t ZSGETFILEERROR(const std::int64_t* model, std::int32_t* line, char*
     return ZSgetFileError(handle(model), line, text, text != nullptr ? ZSTEXTCAP : 0);
 }
 
+std::int32_t ZSGETVALUEFAULT(const std::int64_t* model, std::int32_t* row, std::int32_t* column,
+                             double* value, std::int32_t* kind, char* rowName, char* columnName) {
+    static_assert(ZSERR_VALUERANGE == ZS_ERR_VALUE_OUT_OF_RANGE);
+    return ZSgetValueFault(handle(model), row, column, value, kind, rowName, columnName, ZSNAMECAP);
+}
+
 std::int32_t ZSSETENVLOGFUNC(const std::int64_t* env, ZsLogCallback func, void* userData) {
     return ZSsetEnvLogFunc(static_cast<ZSenv>(val(env)), func, userData);
 }
@@ -582,22 +593,27 @@ std::int32_t ZSSETCONSTRAINTPROPERTY(const std::int64_t* model, const std::int32
 // ---------------------------------------------------------------------------------------
 std::int32_t ZSOPTIMIZE(const std::int64_t* model, const std::int32_t* method,
                         std::int32_t* status) {
+    flushOutput();
     return ZSoptimize(handle(model), val(method), status);
 }
 
 std::int32_t ZSOPTIMIZEQP(const std::int64_t* model, std::int32_t* status) {
+    flushOutput();
     return ZSoptimizeQP(handle(model), status);
 }
 
 std::int32_t ZSSOLVEMIP(const std::int64_t* model, std::int32_t* status) {
+    flushOutput();
     return ZSsolveMIP(handle(model), status);
 }
 
 std::int32_t ZSSOLVEGOP(const std::int64_t* model, std::int32_t* status) {
+    flushOutput();
     return ZSsolveGOP(handle(model), status);
 }
 
 std::int32_t ZSGETNEXTBESTMIPSOL(const std::int64_t* model, std::int32_t* status) {
+    flushOutput();
     return ZSgetNextBestMIPSol(handle(model), status);
 }
 
@@ -1208,6 +1224,7 @@ std::int32_t ZSADDCHANCECONSTRAINT(const std::int64_t* model, const char* sense,
                                  rows);
 }
 std::int32_t ZSSOLVESP(const std::int64_t* model, std::int32_t* status) {
+    flushOutput();
     return ZSsolveSP(handle(model), status);
 }
 std::int32_t ZSGETSTOCPAROUTCOMES(const std::int64_t* model, const std::int32_t* scenario,
@@ -1241,6 +1258,7 @@ std::int32_t GETIISDATA(const std::int64_t* model, std::int32_t* nSufRows,
                         const std::int32_t* level) {
     for (std::int32_t* n : {nSufRows, nNecRows, nSufBounds, nNecBounds})
         if (n != nullptr) *n = 0;
+    flushOutput();
     const std::int32_t found = ZSfindIIS(handle(model), val(level));
     // These three still leave a set behind.
     const bool partial = found == ZS_ERR_ITERATION_LIMIT || found == ZS_ERR_TIME_LIMIT ||
@@ -1255,6 +1273,7 @@ std::int32_t GETIUSDATA(const std::int64_t* model, std::int32_t* nSuf, std::int3
                         std::int32_t* cols, const std::int32_t* level) {
     for (std::int32_t* n : {nSuf, nNec})
         if (n != nullptr) *n = 0;
+    flushOutput();
     const std::int32_t found = ZSfindIUS(handle(model), val(level));
     // A stopped search keeps what it found, as the infeasible one does.
     const bool partial = found == ZS_ERR_ITERATION_LIMIT || found == ZS_ERR_TIME_LIMIT ||

@@ -47,6 +47,13 @@ std::int32_t ZSSETXSOLVERLIBRARY(const std::int64_t* env, const std::int32_t* co
 std::int32_t ZSGETERRORMESSAGE(const std::int64_t* env, const std::int32_t* code, char* text);
 std::int32_t ZSGETERRORROWINDEX(const std::int64_t* model, std::int32_t* row);
 std::int32_t ZSGETFILEERROR(const std::int64_t* model, std::int32_t* line, char* text);
+// The library's code for a load refused for a value out of the solvers' range.
+inline constexpr std::int32_t ZSERR_VALUERANGE = 2057;
+// After such a load: row (-1 objective, -2 none), column (-1 none), value, kind (1 an
+// infinite side that must hold, 2 not a number, 3 a coefficient too large) and the names,
+// ZSNAMECAP characters each.
+std::int32_t ZSGETVALUEFAULT(const std::int64_t* model, std::int32_t* row, std::int32_t* column,
+                             double* value, std::int32_t* kind, char* rowName, char* columnName);
 std::int32_t ZSSETENVLOGFUNC(const std::int64_t* env, ZsLogCallback func, void* userData);
 std::int32_t ZSSETMODELLOGFUNC(const std::int64_t* model, ZsLogCallback func, void* userData);
 

@@ -69,6 +69,7 @@ typedef uint64_t ZSmodel;
 #define ZS_ERR_FORMAT_NOT_AVAILABLE 2029
 #define ZS_ERR_UNSUPPORTED_BY_GLOBAL 2038
 #define ZS_ERR_NONLINEAR_IN_LINEAR_LOAD 2054
+#define ZS_ERR_VALUE_OUT_OF_RANGE 2057
 
 /* Longest text ZSgetErrorMessage writes, NUL included. */
 #define ZS_MAX_ERROR_MESSAGE_LENGTH 1024
@@ -241,6 +242,15 @@ typedef uint64_t ZSmodel;
  * caller are kept as given. */
 #define ZS_INFINITY 1.0e30
 #define ZS_INFINITE_VALUE 1.0e307
+/* The largest coefficient the solvers take: in a constraint up to ZS_ROW_COEF_LIMIT, in the
+ * objective below ZS_OBJ_COEF_LIMIT in magnitude. */
+#define ZS_ROW_COEF_LIMIT 1.0e20
+#define ZS_OBJ_COEF_LIMIT 1.0e25
+
+/* What ZSgetValueFault reports. */
+#define ZS_VALUE_WRONG_SIDE 1  /* an infinite bound or right-hand side where it must hold */
+#define ZS_VALUE_NOT_A_NUMBER 2
+#define ZS_VALUE_COEFFICIENT 3 /* a coefficient beyond the limits above */
 
 /* ---------------------------------------------------------------------------------------
  * Information items of ZSgetInfo: integer items write an int32_t, double items a double.
@@ -433,6 +443,13 @@ ZS_API int32_t ZSgetVersionInfo(char* version, int32_t versionCapacity, char* bu
                                 int32_t buildDateCapacity);
 /* After a load that failed with a numeric error: the 0-based row, -1 for the objective. */
 ZS_API int32_t ZSgetErrorRowIndex(ZSmodel model, int32_t* row);
+/* After a load or a change that failed with ZS_ERR_VALUE_OUT_OF_RANGE: the 0-based row (-1 the
+ * objective, -2 none: a variable's bound), the 0-based column (-1 none: a right-hand side),
+ * the value, its ZS_VALUE_* kind, and the display names of the row and the column (empty for
+ * none); any output may be null. ZS_ERR_NOT_AVAILABLE when there was no such failure. */
+ZS_API int32_t ZSgetValueFault(ZSmodel model, int32_t* row, int32_t* column, double* value,
+                               int32_t* kind, char* rowName, char* columnName,
+                               int32_t nameCapacity);
 /* After a model file failed to read: the 1-based line and its text. */
 ZS_API int32_t ZSgetFileError(ZSmodel model, int32_t* line, char* text, int32_t capacity);
 /* Chooses an outside solver module. No outside modules exist: code 0 (none) is accepted,

@@ -719,6 +719,13 @@ class IpoptAdapter : public Ipopt::TNLP {
       out_.timeLimit = true;
       return false;
     }
+    // feasible iterates whose objective, past the library's infinity, still falls a
+    // thousandfold: unbounded, with nothing more to learn from further iterations (an
+    // optimum beyond that scale settles instead)
+    if (objValue <= -ZS_INFINITY && infPr <= feasibilityTolerance(p_.model())) {
+      if (runawayFrom_ == 0.0) runawayFrom_ = objValue;
+      else if (objValue <= 1e3 * runawayFrom_) return false;
+    }
     if (!hasProgressCallback(p_.model())) return true;
     Progress pr;
     pr.method = ZS_METHOD_NLP;
@@ -740,6 +747,7 @@ class IpoptAdapter : public Ipopt::TNLP {
   std::vector<double> start_;
   RunControl& control_;
   RunResult& out_;
+  double runawayFrom_ = 0.0;  // the first feasible objective past -infinity, 0 before
 };
 
 void setIpoptOptions(Ipopt::OptionsList& o, const Model& model) {
@@ -807,6 +815,7 @@ std::int32_t runStatus(const RunResult& r, bool feasible, bool convex, double se
       return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
     case Ipopt::FEASIBLE_POINT_FOUND:
     case Ipopt::USER_REQUESTED_STOP:
+      if (runaway) return ZS_STATUS_UNBOUNDED;
       return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
     default:
       return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;

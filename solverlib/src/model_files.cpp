@@ -120,7 +120,7 @@ FileData commonFileData(const Reader& reader) {
 }
 
 // Builds the store from a file's data. Free rows are dropped.
-void storeFileData(Model& model, const FileData& d) {
+std::int32_t storeFileData(Model& model, const FileData& d) {
     ModelStore store;
     store.resizeColumns(d.cols);
     store.title = d.title;
@@ -168,7 +168,8 @@ void storeFileData(Model& model, const FileData& d) {
     for (int i = 0; i < d.rows; ++i) {
         const double lo = fromFile(d.rowLower[i]);
         const double hi = fromFile(d.rowUpper[i]);
-        const bool noLo = isInfinite(lo), noHi = isInfinite(hi);
+        // An infinite side where the row must hold is kept, for the load check to refuse.
+        const bool noLo = isInfinite(lo) && !(lo > 0.0), noHi = isInfinite(hi) && !(hi < 0.0);
         if (noLo && noHi) continue;  // a free row constrains nothing
         const std::string name =
             i < static_cast<int>(d.rowNames.size()) ? d.rowNames[static_cast<std::size_t>(i)] : "";
@@ -191,12 +192,14 @@ void storeFileData(Model& model, const FileData& d) {
     store.objSense = d.objSense;
     store.setQuadraticRow(store.objective, objTerms, d.quadratic, d.objConstant);
     store.sets = d.sets;
-    store.loaded = true;
 
     model.store = std::move(store);
     model.hasErrorRow = false;
     model.rowWiseOpen = false;
     clearSolution(model);
+    const std::int32_t rc = finishLoad(model);
+    if (rc != ZS_OK) model.store = ModelStore{};
+    return rc;
 }
 
 std::vector<SpecialSet> setsFrom(int count, CoinSet** sets) {
@@ -379,7 +382,7 @@ std::int32_t readMps(Model& model, const char* file, std::int32_t format) {
             }
         }
     }
-    storeFileData(model, d);
+    if (const std::int32_t rc = storeFileData(model, d)) return rc;
     if (const char* n = mps.getRhsName()) model.store.rhsName = n;
     if (const char* n = mps.getRangeName()) model.store.rangeName = n;
     if (const char* n = mps.getBoundName()) model.store.boundName = n;
@@ -410,8 +413,7 @@ std::int32_t readLp(Model& model, const char* file) {
     if (const char* n = lp.getProblemName()) d.title = n;
     if (const char* n = lp.getObjName()) d.objName = n;
     d.sets = setsFrom(lp.numberSets(), lp.setInformation());
-    storeFileData(model, d);
-    return ZS_OK;
+    return storeFileData(model, d);
 }
 
 // The linear data of a store, for the writers; 2029 when the model has rows that are not

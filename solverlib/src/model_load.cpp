@@ -50,8 +50,6 @@ std::int32_t setColumns(ModelStore& store, std::int32_t nvars, const char* varty
         }
         if (lower) store.lower[u] = lower[j];
         if (upper) store.upper[u] = upper[j];
-        if (std::isnan(store.lower[u]) || std::isnan(store.upper[u]))
-            return ZS_ERR_INVALID_ARGUMENT;
         if (start) store.start[u] = start[j];
         return ZS_OK;
     };
@@ -438,6 +436,7 @@ void resetModel(Model& model) {
     model.rowWisePoint = {};
     model.hasErrorRow = false;
     model.errorRow = -1;
+    model.hasValueFault = false;
     clearSolution(model);
 }
 
@@ -575,8 +574,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
         }
         return rc;
     }
-    store.loaded = true;
-    return ZS_OK;
+    return finishLoad(model);
 }
 
 // Analyses a row of the row-wise load, which takes affine rows only.
@@ -638,11 +636,14 @@ int32_t ZSloadNLPCode(ZSmodel handle, int32_t ncons, int32_t nobjs, int32_t nvar
                                       uprbnd);
         if (rc != ZS_OK) {
             // A failed load leaves no model, only the row that failed.
-            const bool hadRow = model.hasErrorRow;
+            const bool hadRow = model.hasErrorRow, hadFault = model.hasValueFault;
             const std::int32_t row = model.errorRow;
+            ValueFault fault = std::move(model.valueFault);
             resetModel(model);
             model.hasErrorRow = hadRow;
             model.errorRow = row;
+            model.hasValueFault = hadFault;
+            model.valueFault = std::move(fault);
         }
         return rc;
     });
@@ -716,9 +717,8 @@ int32_t ZSbuildLRWModel(ZSmodel handle) {
         if (model.store.numRows() != model.rowWiseExpectedRows) return ZS_ERR_INVALID_ARGUMENT;
         model.rowWiseOpen = false;
         model.rowWisePoint = {};
-        model.store.loaded = true;
         clearSolution(model);
-        return ZS_OK;
+        return finishLoad(model);
     });
 }
 
@@ -871,8 +871,21 @@ int32_t ZSmodifyUpperBounds(ZSmodel handle, int32_t count, const int32_t* indexe
     return withModel(handle, [&](Model& model) {
         if (count < 0 || (count > 0 && (!indexes || !values))) return ZS_ERR_INVALID_ARGUMENT;
         for (std::int32_t k = 0; k < count; ++k)
-            if (indexes[k] < 0 || indexes[k] >= model.store.numColumns() || std::isnan(values[k]))
+            if (indexes[k] < 0 || indexes[k] >= model.store.numColumns())
                 return ZS_ERR_INVALID_INDEX;
+        for (std::int32_t k = 0; k < count; ++k) {
+            // An upper bound of -infinity can never hold.
+            if (!(values[k] > -ZS_INFINITY)) {
+                ValueFault& f = model.valueFault;
+                f = ValueFault{};
+                f.column = indexes[k];
+                f.value = values[k];
+                f.kind = std::isnan(values[k]) ? ZS_VALUE_NOT_A_NUMBER : ZS_VALUE_WRONG_SIDE;
+                f.columnName = model.store.columnName(f.column);
+                model.hasValueFault = true;
+                return ZS_ERR_VALUE_OUT_OF_RANGE;
+            }
+        }
         for (std::int32_t k = 0; k < count; ++k)
             model.store.upper[static_cast<std::size_t>(indexes[k])] = values[k];
         clearSolution(model);

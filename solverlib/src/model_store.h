@@ -231,4 +231,19 @@ struct ModelStore {
 
 inline bool isInfinite(double v) { return !(std::fabs(v) < 1.0e30); }
 
+// A value no solver can take: an infinite bound or right-hand side on the side that must
+// hold, a value that is not a number, a coefficient beyond the solvers' limits.
+struct ValueFault {
+    std::int32_t row = -2;     // 0-based, -1 the objective, -2 none (a column's bound)
+    std::int32_t column = -1;  // 0-based, -1 none (a right-hand side)
+    double value = 0.0;
+    std::int32_t kind = 0;     // ZS_VALUE_*
+    std::string rowName, columnName;  // display names, empty for none
+};
+
+// Looks at every bound, right-hand side and coefficient of a loaded store once; 0, or
+// ZS_ERR_VALUE_OUT_OF_RANGE with the first fault (columns, then the objective, then the rows
+// in order). Every load passes here before the store counts as loaded.
+std::int32_t checkValues(const ModelStore& store, ValueFault& fault);
+
 }  // namespace zumra

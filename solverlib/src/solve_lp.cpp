@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <ClpDualRowDantzig.hpp>
 #include <ClpDualRowSteepest.hpp>
@@ -32,6 +36,42 @@ double toClpBound(double v) {
     if (v >= ZS_INFINITY) return COIN_DBL_MAX;
     if (v <= -ZS_INFINITY) return -COIN_DBL_MAX;
     return v;
+}
+
+// The simplex's quadratic code prints a few lines of its own to standard output: they go
+// nowhere while it runs, unless the model's log is asked for.
+class QuietStandardOutput {
+public:
+    explicit QuietStandardOutput(bool quiet) {
+        if (!quiet) return;
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || sink < 0 || ::dup2(sink, STDOUT_FILENO) < 0) {
+            if (saved_ >= 0) ::close(saved_);
+            saved_ = -1;
+        }
+        if (sink >= 0) ::close(sink);
+    }
+    ~QuietStandardOutput() {
+        if (saved_ < 0) return;
+        std::fflush(stdout);
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardOutput(const QuietStandardOutput&) = delete;
+    QuietStandardOutput& operator=(const QuietStandardOutput&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// Iterates that ran past the library's infinity: the objective falls without end.
+bool diverged(const ContinuousResult& r, double sense) {
+    if (sense * r.objective <= -ZS_INFINITY) return true;
+    for (double v : r.primal)
+        if (!(std::fabs(v) < ZS_INFINITY)) return true;
+    return false;
 }
 
 double elapsedSince(std::chrono::steady_clock::time_point t0) {
@@ -434,6 +474,10 @@ std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
     clp.passInEventHandler(&progress);
 
     const bool quadratic = !lp.qStart.empty();
+    // The quadratic primal ends with a status after this many iterations unless asked
+    // for fewer.
+    constexpr int kQuadraticIterations = 100000;
+    if (quadratic) clp.setMaximumIterations(std::min(clp.maximumIterations(), kQuadraticIterations));
     const bool presolve = model.intParam(ZS_IPARAM_LP_PRESOLVE) != 0;
     ClpSolve options;
     options.setPresolveType(presolve ? ClpSolve::presolveOn : ClpSolve::presolveOff);
@@ -462,7 +506,10 @@ std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
             break;
     }
     if (quadratic) basic = false;
-    clp.initialSolve(options);
+    {
+        const QuietStandardOutput quiet(quadratic && !model.hasLog());
+        clp.initialSolve(options);
+    }
     // A stop from a callback inside the presolved problem leaves no status of its own.
     const bool stopped = *stop;
 
@@ -473,6 +520,10 @@ std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
     r.method = usedMethod;
     readLinearSolution(model, lp, clp, r);
     r.status = lpStatus(clp, basic, stopped);
+    // The quadratic primal may end "optimal" on a point that ran off along a ray.
+    if (quadratic && !stopped && (r.status == ZS_STATUS_OPTIMAL || r.status == ZS_STATUS_FEASIBLE) &&
+        diverged(r, lp.sense))
+        r.status = ZS_STATUS_UNBOUNDED;
     if (method == ZS_METHOD_BARRIER) {
         r.barrierIterations = clp.numberIterations();
     } else {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,26 @@ TEST_F(Console, TextEndsTheLineOnlyWhenAsked) {
     PUTTEXT(state, &out.channel, "Solving", 7, &no);
     PUTTEXT(state, &out.channel, "...", 3, &yes);
     EXPECT_EQ(out.text(), "Solving...\n");
+}
+
+// A fault later in the run loses nothing written to a file: each line is out at once.
+TEST_F(Console, EveryLineToAFileIsWrittenThrough) {
+    const auto path = std::filesystem::temp_directory_path() / "kesmo_console_line_through.txt";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    OUTCHANNEL channel = streamChannel(file);
+    const auto onDisk = [&] {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    PUTLINE(state, &channel, "FIRST", 5);
+    EXPECT_EQ(onDisk(), "FIRST\n");
+    std::int32_t noEnd = 0, end = 1;
+    PUTTEXT(state, &channel, "SEC", 3, &noEnd);
+    PUTTEXT(state, &channel, "OND", 3, &end);
+    EXPECT_EQ(onDisk(), "FIRST\nSECOND\n");
+    std::fclose(file);
+    std::filesystem::remove(path);
 }
 
 TEST_F(Console, ChannelZeroIsStandardOutputEvenWhileALogIsOpen) {
