@@ -41,6 +41,7 @@
 #include "engine/solver/parameter_commands.h"
 #include "engine/solver/session_actions.h"
 #include "engine/solver/session_commands.h"
+#include "engine/solver/solve_info.h"
 #include "engine/solver/solve_session.h"
 #include "engine/solver/vector_model.h"
 
