@@ -55,7 +55,11 @@ std::int32_t GETCALLINPUT(std::int64_t* envSlot, char* line, std::int32_t* n) {
         if (upto < block) break;  // the line ended inside this block
     }
     std::memcpy(line, p, count);
-    env->readPos = p + count;
+    // An overlength line is one line: what does not fit is dropped, not read as more.
+    const char* end = p + count;
+    if (count == cap)
+        while (*end != '\0' && *end != '\n' && *end != '\r') ++end;
+    env->readPos = end;
     *n = static_cast<std::int32_t>(count);
     return 0;
 }

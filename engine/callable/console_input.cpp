@@ -77,6 +77,10 @@ ReadResult readFileLine(KSMTYPE* state, char* buffer, std::int32_t& n) {
     char text[kReadCapacity + 1];
     if (file != nullptr && std::fgets(text, sizeof text, file) != nullptr) {
         n = static_cast<std::int32_t>(std::strlen(text));
+        // An overlength line is one line: what does not fit is dropped, not read as more.
+        if (n > 0 && text[n - 1] != '\n')
+            for (int c = std::fgetc(file); c != EOF && c != '\n'; c = std::fgetc(file)) {
+            }
         if (n > 0 && text[n - 1] == '\n') --n;
         if (n > 0 && text[n - 1] == '\r') --n;
         std::memcpy(buffer, text, static_cast<std::size_t>(n));

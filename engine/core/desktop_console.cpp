@@ -158,6 +158,10 @@ ReadResult readTakeLine(KSMTYPE* state, char* line, std::int32_t capacity, std::
         return ReadResult::InputEnded;
     }
     std::int32_t n = static_cast<std::int32_t>(std::strlen(buf.c_str()));
+    // An overlength line is one line: what does not fit is dropped, not read as more.
+    if (n > 0 && buf[static_cast<std::size_t>(n - 1)] != '\n')
+        for (int c = std::fgetc(f); c != EOF && c != '\n'; c = std::fgetc(f)) {
+        }
     std::memcpy(line, buf.data(), static_cast<std::size_t>(n));
     if (n > 0 && line[n - 1] == '\n') line[--n] = ' ';
     if (n > 0 && line[n - 1] == '\r') line[--n] = ' ';

@@ -210,9 +210,15 @@ void ASKFILENAME(KSMTYPE* state, std::int64_t* handle, std::int32_t* mode) {
     *handle = 0;
     std::string typed, upper;
     if (!askName(state, typed, upper)) return;
-    const char* streamMode = *mode == kReadMode ? "rt" : "wt";
-    std::FILE* f = openTextStream(typed.c_str(), streamMode);
-    if (f == nullptr) f = openTextStream(upper.c_str(), streamMode);
+    const bool reading = *mode == kReadMode;
+    // A device, pipe or folder read as a file never ends or never opens: files only.
+    auto open = [&](const std::string& name) -> std::FILE* {
+        struct stat st {};
+        if (reading && ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
+        return openTextStream(name.c_str(), reading ? "rt" : "wt");
+    };
+    std::FILE* f = open(typed);
+    if (f == nullptr) f = open(upper);
     if (f == nullptr) {
         cannotOpen(state, typed);
         return;

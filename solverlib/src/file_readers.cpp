@@ -70,8 +70,11 @@ public:
         while ((c = in_.get()) != std::char_traits<char>::eof()) {
             any = true;
             if (c == '\n') break;
-            if (line.size() < kLineMax) line.push_back(static_cast<char>(c));
-            else tooLong = true;
+            if (line.size() >= kLineMax) {
+                tooLong = true;  // the reader stops here: no need to find the line's end
+                break;
+            }
+            line.push_back(static_cast<char>(c));
         }
         if (!any) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -65,6 +65,8 @@ std::int32_t checkReadable(const char* file) {
     if (!file || !*file) return ZS_ERR_INVALID_ARGUMENT;
     struct stat st {};
     if (::stat(file, &st) != 0) return ZS_ERR_FILE_NOT_FOUND;
+    // Devices, pipes and folders never end or never open: files only.
+    if (!S_ISREG(st.st_mode)) return ZS_ERR_CANNOT_OPEN_FILE;
     if (std::FILE* f = std::fopen(file, "r")) {
         std::fclose(f);
         return ZS_OK;

@@ -242,9 +242,8 @@ TEST_F(Console, CommandFilesAreReadUntilTheyEnd) {
     EXPECT_EQ(nextCommand(), " SECOND LINE") << "the tab became a blank";
     EXPECT_EQ(state->CMDCURSOR, 2);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(nextCommand(), std::string(800, 'X')) << "a long line is cut to the capacity";
+    EXPECT_EQ(nextCommand(), std::string(800, 'X')) << "a long line is cut to the capacity, its rest dropped";
     EXPECT_NE(testing::internal::GetCapturedStdout().find("[Error Code:    3]"), std::string::npos);
-    EXPECT_EQ(nextCommand(), std::string(98, 'X')) << "and its rest is the next line";
     EXPECT_EQ(nextCommand(), "") << "the end of the last file is an empty line";
     EXPECT_EQ(state->TAKEDEPTH, 0);
     EXPECT_EQ(state->CMDINPUT, state->CONSOLECHANNEL);

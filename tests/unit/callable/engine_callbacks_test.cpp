@@ -44,10 +44,9 @@ TEST_F(ScriptFixture, LinesSkipEmptyLinesAndLineEnds) {
     EXPECT_EQ(next(802), "");
 }
 
-TEST_F(ScriptFixture, LongLinesArriveInPieces) {
+TEST_F(ScriptFixture, LongLinesAreCutAndTheirRestDropped) {
     read(std::string(1000, 'x') + "\nEND");
     EXPECT_EQ(next(802), std::string(802, 'x'));
-    EXPECT_EQ(next(802), std::string(198, 'x'));
     EXPECT_EQ(next(802), "END");
     EXPECT_EQ(next(802), "");
 }
