@@ -22,6 +22,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     build-essential cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev libboost-dev
     coinor-libclp-dev coinor-libcbc-dev coinor-libipopt-dev coinor-libbonmin-dev
+    glpk-utils
     unixodbc-dev libsqliteodbc sqlite3
     libzip-dev libexpat1-dev
     qt6-base-dev r-base-dev

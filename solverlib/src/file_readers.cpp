@@ -12,6 +12,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "unique_names.h"
 
@@ -159,8 +160,8 @@ private:
     std::unordered_map<std::string, std::int32_t> rows_, cols_;
     std::set<std::string> freeRows_;                  // N rows after the objective
     std::int32_t current_ = -1;                       // the column being read
-    std::set<std::pair<std::int32_t, std::int32_t>> entries_;
-    std::string rhsSet_, rangeSet_, boundName_;
+    std::unordered_set<std::uint64_t> entries_;  // (row, column) pairs seen
+    std::string rhsSet_, rangeSet_, boundName_, lastRhs_, lastRange_;
     bool quadFull_ = false;
     std::map<std::pair<std::int32_t, std::int32_t>, double> quad_;
     bool objSeen_ = false, rhsSeen_ = false, rangeSeen_ = false, boundSeen_ = false;
@@ -416,7 +417,9 @@ bool MpsReader::columnLine(const std::vector<std::string>& w) {
         if (!std::isfinite(v)) return fail("an entry that is not finite");
         if (i == -2) return fail("row " + shown(w[at].substr(0, 80)) + " is not in the ROWS section");
         if (i == -3) continue;
-        if (!entries_.insert({i, current_}).second)
+        const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(i + 3)) << 32) |
+                                  static_cast<std::uint32_t>(current_);
+        if (!entries_.insert(key).second)
             return fail("row " + w[at] + " is given twice in column " + m_.colNames[j]);
         if (i == -1) m_.obj[j] = v;
         else m_.columns[j].push_back({i, v});
@@ -436,6 +439,10 @@ bool MpsReader::rhsLine(const std::vector<std::string>& w, bool ranges) {
     }
     std::string& first = ranges ? rangeSet_ : rhsSet_;
     bool& seen = ranges ? rangeSeen_ : rhsSeen_;
+    // A blank set name continues the set of the line before.
+    std::string& last = ranges ? lastRange_ : lastRhs_;
+    if (at == 0 && seen) set = last;
+    last = set;
     if (!seen) {
         seen = true;
         first = set;
@@ -495,6 +502,8 @@ bool MpsReader::boundLine(const std::vector<std::string>& w) {
                                     : "a bound is a type, set name, column and value");
     }
     if (!name(set) || !name(col)) return false;
+    // A blank set name continues the set of the line before.
+    if (set.empty() && boundSeen_) set = boundName_;
     if (!boundSeen_) {
         boundSeen_ = true;
         boundName_ = set;

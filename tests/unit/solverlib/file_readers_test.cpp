@@ -104,6 +104,23 @@ TEST(FileReaders, DollarCommentsAndBlankSetNamesAreRead) {
     EXPECT_NEAR(objective(s.model), 4.0, 1e-9);
 }
 
+TEST(FileReaders, GlpkExampleFilesSolveAsGlpsolSolvesThem) {
+    // Fixed-format files with $ comments, blank names on continuation lines and blank
+    // set names; the optima are glpsol's.
+    const std::string dir = "/usr/share/doc/glpk-utils/examples/";
+    struct Case {
+        const char* file;
+        double optimum;
+    } cases[] = {{"plan.mps", 296.2166065}, {"alloy.mps", 2149.247891}};
+    for (const Case& c : cases) {
+        const std::string file = dir + c.file;
+        if (!std::ifstream(file)) GTEST_SKIP() << "glpk-utils not installed";
+        Session s;
+        ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FIXED), ZS_OK) << c.file;
+        EXPECT_NEAR(objective(s.model), c.optimum, 1e-6) << c.file;
+    }
+}
+
 TEST(FileReaders, SetWeightsOfTheFileAreKept) {
     Session s;
     ASSERT_EQ(ZSreadMPSFile(s.model, fixture("sos.mps").c_str(), ZS_MPS_FREE), ZS_OK);
