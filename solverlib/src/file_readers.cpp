@@ -486,8 +486,8 @@ bool MpsReader::boundLine(const std::vector<std::string>& w) {
         set = w[1];
         col = w[2];
         value = w[3];
-    } else if (w.size() == 3 && bare.count(t)) {
-        set = w[1];
+    } else if ((w.size() == 3 || w.size() == 4) && bare.count(t)) {
+        set = w[1];  // a value after a bound that takes none is not read
         col = w[2];
     } else if (w.size() == 3 && parseNumber(w[2], probe) && column(w[1]) >= 0) {
         col = w[1];  // no bound set name
