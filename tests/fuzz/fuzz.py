@@ -208,11 +208,11 @@ def run_one(job):
         env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=0"
         env["LSAN_OPTIONS"] = "suppressions=%s" % (ROOT / "scripts" / "lsan.supp")
         start = time.monotonic()
+        p = subprocess.Popen(command, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, start_new_session=True)
         try:
-            p = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                               stderr=subprocess.PIPE, timeout=args["timeout"],
-                               start_new_session=True)
-            rc, out, err = p.returncode, p.stdout, p.stderr
+            out, err = p.communicate(timeout=args["timeout"])
+            rc = p.returncode
             fault = None
             text = err.decode("utf-8", "replace")
             if rc < 0 and -rc not in (signal.SIGTERM,):
@@ -227,9 +227,21 @@ def run_one(job):
                 fault = "memory"
             elif rc in (134, 139):
                 fault = "crash (status %d)" % rc
-        except subprocess.TimeoutExpired as e:
-            rc, out, err = None, e.stdout or b"", e.stderr or b""
-            text = err.decode("utf-8", "replace")
+        except subprocess.TimeoutExpired:
+            # Where it hangs, for telling a loop of the script from one of kesmo.
+            where = b""
+            if shutil.which("gdb"):
+                try:
+                    where = subprocess.run(["gdb", "-p", str(p.pid), "-batch", "-ex",
+                                            "thread apply all bt 25"], stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                           timeout=60).stdout
+                except subprocess.TimeoutExpired:
+                    pass
+            p.kill()
+            out, err = p.communicate()
+            rc = None
+            text = err.decode("utf-8", "replace") + "\n" + where.decode("utf-8", "replace")
             fault = "hang"
         elapsed = time.monotonic() - start
         if fault is None:
@@ -264,7 +276,7 @@ def main():
     out = Path(a.out)
     out.mkdir(parents=True, exist_ok=True)
     tmp = tempfile.mkdtemp(prefix="kesmo_fuzz_")
-    args = {"kesmo": a.kesmo, "timeout": a.timeout, "seed": a.seed, "tmp": tmp,
+    args = {"kesmo": os.path.abspath(a.kesmo), "timeout": a.timeout, "seed": a.seed, "tmp": tmp,
             "leaks": 1 if a.leaks else 0, "rss": a.rss}
     rng = random.Random(a.seed)
     jobs = []
