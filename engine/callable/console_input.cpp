@@ -179,6 +179,15 @@ void GETCMDLINE(KSMTYPE* state, const char* prompt, std::int32_t* pairs, char* l
             std::memcpy(state->ERRTEXT, line, static_cast<std::size_t>(std::min(last, 40)));
             state->ERRTEXT[std::min(last, 40)] = '\0';
             report(state, 3);
+            // Its rest is dropped, not run as further commands.
+            while (state->CMDLINEMORE > 0) {
+                state->CMDLINEMORE = 0;
+                std::int32_t dropped = 0;
+                const ReadResult rest = currentSource(state) == Source::Script
+                                            ? readScriptLine(state, buffer, room, dropped)
+                                            : readFileLine(state, buffer, room, dropped);
+                if (rest != ReadResult::Line) break;
+            }
         }
         if (state->BATCHMODE > 0 || state->OPTIONCOPIES.ECHOIN > 0)
             echoLine(state, prompt, promptPairs, line, last);

@@ -660,12 +660,16 @@ void lookCommand(std::int32_t* pool, KSMTYPE* state) {
 
 CommandStatus saveCommand(std::int32_t* pool, KSMTYPE* state) {
     if (!requireModel(pool, state)) return CommandStatus::Failed;
-    std::int64_t handle = 0;
-    std::int32_t mode = 2;
-    ASKFILENAME(state, &handle, &mode);
-    if (handle == 0) return CommandStatus::Failed;
+    // A model that cannot be saved is refused before any file is asked for or touched.
+    if (state->MODELHIDDEN > 0 && !hiddenTextSavable(pool, state)) {
+        dropLine(state);
+        reportHiddenSave(pool, state, 2);
+        return CommandStatus::Failed;
+    }
+    ReplacingFile file;
+    if (!file.ask(state)) return CommandStatus::Failed;
     const OUTCHANNEL saved = state->CUROUTPUT;
-    state->CUROUTPUT = static_cast<OUTCHANNEL>(handle);
+    state->CUROUTPUT = streamChannel(file.stream());
     std::int32_t status = 0;
     if (state->MODELHIDDEN > 0) {
         WRITEHIDDEN(pool, state, state->HIDEPWD, &state->HIDEPWDLEN, &status);
@@ -676,7 +680,7 @@ CommandStatus saveCommand(std::int32_t* pool, KSMTYPE* state) {
               &indent);
     }
     state->CUROUTPUT = saved;
-    if (std::FILE* file = inputStream(handle)) std::fclose(file);
+    if (status == 0 && !file.commit(state)) status = 3;
     reportHiddenSave(pool, state, status);
     return status == 0 ? CommandStatus::Done : CommandStatus::Failed;
 }

@@ -253,6 +253,13 @@ void GETCMDLINE(KSMTYPE* state, const char* prompt, std::int32_t* pairs, char* l
             setErrText(state, line, 40);
             std::int32_t err = kErrOverlength;
             ERRMSH(nullptr, state, &err);
+            // The rest of a command line is dropped, not run as further commands.
+            std::string rest(static_cast<std::size_t>(cap), ' ');
+            std::int32_t dropped = 0;
+            while (state->CMDLINEMORE > 0 && state->WHOLELINES == 0) {
+                state->CMDLINEMORE = 0;
+                if (readTakeLine(state, rest.data(), cap, &dropped) != ReadResult::Line) break;
+            }
         }
         // Echo.
         if (state->BATCHMODE > 0 || state->OPTIONCOPIES.ECHOIN > 0) {

@@ -413,6 +413,10 @@ void READMODELTEXT(std::int32_t* append, std::int32_t* pool, KSMTYPE* state,
     state->MODELHIDDEN = 0;
 }
 
+bool hiddenTextSavable(std::int32_t* pool, KSMTYPE* state) {
+    return modelTextChars(pool, state) >= kMinHiddenChars;
+}
+
 void WRITEHIDDEN(std::int32_t* pool, KSMTYPE* state, const char* password,
                  std::int32_t* passwordLen, std::int32_t* status) {
     const std::int32_t chars = modelTextChars(pool, state);

@@ -1137,9 +1137,9 @@ std::int32_t ZSWRITEZUMRAFILE(const std::int64_t* model, const char* file) {
 
 std::int32_t NOMODELFILE(const std::int64_t*, const char*) { return ZS_ERR_FORMAT_NOT_AVAILABLE; }
 
-std::int32_t ZSWRITESMPSFILE(const std::int64_t*, const char*, const char*, const char*,
-                             const std::int32_t*) {
-    return ZS_ERR_FORMAT_NOT_AVAILABLE;
+std::int32_t ZSWRITESMPSFILE(const std::int64_t* model, const char* core, const char* time,
+                             const char* stoch, const std::int32_t* format) {
+    return ZSwriteSMPSFile(handle(model), core, time, stoch, val(format));
 }
 
 std::int32_t ZSWRITESMPIFILE(const std::int64_t*, const char*, const char*, const char*) {

@@ -720,6 +720,11 @@ ZS_API int32_t ZSreadMPIFile(ZSmodel model, const char* file);
 ZS_API int32_t ZSwriteMPSFile(ZSmodel model, const char* file, int32_t format);
 ZS_API int32_t ZSwriteLPFile(ZSmodel model, const char* file);
 ZS_API int32_t ZSwriteMPIFile(ZSmodel model, const char* file);
+/* A stochastic program as SMPS core, time and stoch files (the core in free MPS form, its
+ * columns and rows ordered by stage; every scenario in the stoch file). A linear program
+ * only: ZS_ERR_FORMAT_NOT_AVAILABLE otherwise. Nothing is left behind on failure. */
+ZS_API int32_t ZSwriteSMPSFile(ZSmodel model, const char* core, const char* time,
+                               const char* stoch, int32_t format);
 ZS_API int32_t ZSwriteZUMRAFile(ZSmodel model, const char* file);
 
 /* ---------------------------------------------------------------------------------------

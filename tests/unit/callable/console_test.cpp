@@ -264,11 +264,9 @@ TEST_F(Console, CommandFilesAreReadUntilTheyEnd) {
     EXPECT_EQ(nextCommand(), " SECOND LINE") << "the tab became a blank";
     EXPECT_EQ(state->CMDCURSOR, 2);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(nextCommand(), std::string(800, 'X')) << "a long line comes in pieces";
-    EXPECT_EQ(state->CMDLINEMORE, 1);
+    EXPECT_EQ(nextCommand(), std::string(800, 'X')) << "an overlength command line is cut";
     EXPECT_NE(testing::internal::GetCapturedStdout().find("[Error Code:    3]"), std::string::npos);
-    EXPECT_EQ(nextCommand(), std::string(100, 'X')) << "its rest, nothing lost, is the next";
-    EXPECT_EQ(state->CMDLINEMORE, 0);
+    EXPECT_EQ(state->CMDLINEMORE, 0) << "its rest is dropped, not read as further commands";
     EXPECT_EQ(nextCommand(), "") << "the end of the last file is an empty line";
     EXPECT_EQ(state->TAKEDEPTH, 0);
     EXPECT_EQ(state->CMDINPUT, state->CONSOLECHANNEL);

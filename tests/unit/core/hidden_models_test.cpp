@@ -119,7 +119,7 @@ TEST(HideCipher, EncodedTextDecodesToTextAndPassword) {
 }
 
 TEST(HideCipher, DamagedOrForeignTextIsRefused) {
-    const std::string text(200, 'x');
+    const std::string text = std::string(199, 'x') + "\r";
     const std::string hex = encode(text, "pw");
     EXPECT_EQ(decode(hex.substr(0, hex.size() - 16)).result, HIDE_BADLAYOUT);
     EXPECT_EQ(decode(hex.substr(0, hex.size() - 1)).result, HIDE_BADLAYOUT);
@@ -132,6 +132,35 @@ TEST(HideCipher, DamagedOrForeignTextIsRefused) {
     }
     const Decoded foreign = decode(hex, "a different outer key");
     EXPECT_TRUE(foreign.result == HIDE_BADLAYOUT || foreign.text != text);
+}
+
+TEST(HideCipher, EveryChangedDigitIsRefused) {
+    // The format has no check value; a changed digit garbles blocks of the text, which
+    // then is no model text (digits of the filler change nothing that is read).
+    const std::string text =
+        "MAX = 20 * ALPHA + 30 * CHARLIE;\r  ALPHA <= 60;\r  CHARLIE <= 50;\r"
+        "  ALPHA + 2 * CHARLIE <= 120;\r";
+    const std::string hex = encode(text, "Kesmo-2026");
+    ASSERT_EQ(decode(hex).result, HIDE_DONE);
+    // The last block of the file is fed back into nothing: a change there garbles only
+    // itself, which now and then leaves text that reads.
+    std::size_t accepted = 0, lastBlock = 0;
+    for (std::size_t at = 0; at < hex.size(); ++at) {
+        for (char digit : {'0', '7', 'C'}) {
+            if (hex[at] == digit) continue;
+            std::string damaged = hex;
+            damaged[at] = digit;
+            const Decoded d = decode(damaged);
+            if (d.result == HIDE_DONE && (d.text != text || d.password != "Kesmo-2026"))
+                ++(at + 16 < hex.size() ? accepted : lastBlock);
+        }
+    }
+    EXPECT_EQ(accepted, 0u);
+    EXPECT_LE(lastBlock, 4u);
+    EXPECT_TRUE(isModelText("X = 1;\r! Gr\xc3\xbc\xc3\x9f" "e\r"));
+    EXPECT_FALSE(isModelText("X = 1;\r\x01\r"));
+    EXPECT_FALSE(isModelText("X = 1;\r\xff\r"));
+    EXPECT_FALSE(isModelText("X = 1;"));
 }
 
 // A model of more than 64 characters with an empty line among its lines.
@@ -290,7 +319,7 @@ TEST_F(HiddenModel, RefusedTextIsNeitherStoredNorRunAsCommands) {
 }
 
 TEST_F(HiddenModel, TheOuterKeyIsASetting) {
-    const std::string text(80, 'm');
+    const std::string text = std::string(79, 'm') + "\r";
     st()->HIDEKEYLEN = 11;  // a word never written is no key length
     EXPECT_EQ(hideOuterKey(st()), hideBuiltinKey());
     std::int32_t len = 11;
