@@ -24,7 +24,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     coinor-libclp-dev coinor-libcbc-dev coinor-libipopt-dev coinor-libbonmin-dev
     unixodbc-dev libsqliteodbc sqlite3
     libzip-dev libexpat1-dev
-    qt6-base-dev r-base-dev
+    qt6-base-dev qt6-svg-dev r-base-dev
   )
   install_missing "${packages[@]}" "$@"
 fi

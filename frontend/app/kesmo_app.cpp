@@ -371,7 +371,14 @@ bool CKESMOApp::InitInstance(int argc, char** argv) {
     m_bAskLargeColoring = 1;
     TraceStartup(550);
 
-    if (!m_pszOpenPath && !m_pszLogPath && !m_pszTakePath && frame->CountChildWindows() == 0) {
+    // There is always somewhere to type: the command window opens with the program, behind
+    // the windows that start-up opens.
+    const int opened = frame->CountChildWindows();
+    QMdiSubWindow* top = frame->GetActiveChild();
+    if (FindCommandDocument() == nullptr && OpenCommandWindow(1) != 0 && top != nullptr)
+        frame->MdiArea()->setActiveSubWindow(top);
+
+    if (!m_pszOpenPath && !m_pszLogPath && !m_pszTakePath && opened == 0) {
         NewDefaultDocument();
         if (QMdiSubWindow* child = frame->GetActiveChild()) {
             child->activateWindow();

@@ -154,11 +154,16 @@ void CTextDoc::ShowSolutionReportOrChart(CSolutionDlg& settings) {
 }
 
 bool CTextDoc::OnCommand(int id) {
-  if (id == kSolveCommand && IsModelKind(DocumentKind())) {
+  if (id == kSolveCommand && DocumentKind() == KIND_SCRIPT) {
+    RunScriptText(*this);
+    return true;
+  }
+  if (!IsModelKind(DocumentKind())) return false;
+  if (id == kSolveCommand) {
     OnSolve();
     return true;
   }
-  return false;
+  return RunModelMenuCommand(*this, id);
 }
 
 void CTextDoc::OnSolve() { SolveModelText(*this); }

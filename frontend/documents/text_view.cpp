@@ -159,6 +159,7 @@ bool CTextView::OnCommand(int id) {
     case ID_EDIT_PASTE: paste(); return true;
     case ID_EDIT_UNDO: undo(); return true;
     case ID_EDIT_REDO: redo(); return true;
+    case ID_EDIT_SELECT_ALL: selectAll(); return true;
     case ID_EDIT_FIND:
     case ID_EDIT_REPLACE:
       if (g_pMainFrame) g_pMainFrame->ShowFindReplace(id == ID_EDIT_REPLACE);
