@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -363,6 +364,7 @@ bool CKESMOApp::InitInstance(int argc, char** argv) {
         if (!OpenLogFile(m_pszLogPath.get())) ShowAppMessage(1005, m_pszLogPath.get());
     }
     TraceStartup(520);
+    m_bUnattended = m_pszTakePath && QGuiApplication::platformName() == QLatin1String("offscreen") ? 1 : 0;
     if (m_pszTakePath) TakeCommandsFile(m_pszTakePath.get());
     if (m_szWorkDir[0] != '\0' && fileExists(std::string(m_szWorkDir) + "/AUTOKM.DAT"))
         TakeCommandsFile((std::string(m_szWorkDir) + "/AUTOKM.DAT").c_str());
