@@ -143,6 +143,8 @@ class CMainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // F1 on a highlighted menu entry opens the help of its command.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Files dropped on the frame open as documents.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

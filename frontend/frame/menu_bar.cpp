@@ -1,6 +1,7 @@
 // The main window's menu bar: every command of the program by its id, with its keys. The
 // entries share the actions of the toolbar, so one command state serves both.
 #include <QAction>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,6 +9,7 @@
 #include <span>
 
 #include "frontend/app/kesmo_app.h"
+#include "frontend/dialogs/help_topics.h"
 #include "frontend/frame/command_ids.h"
 #include "frontend/frame/main_frame.h"
 
@@ -149,6 +151,7 @@ void CMainFrame::BuildMenuBar() {
         target->addSeparator();
       } else if (e.id == kSubmenu) {
         target = menu->addMenu(QString::fromLatin1(e.text));
+        target->installEventFilter(this);
       } else if (e.id == kSubmenuEnd) {
         target = menu;
       } else {
@@ -162,7 +165,24 @@ void CMainFrame::BuildMenuBar() {
         target->addAction(a);
       }
     }
+    menu->installEventFilter(this);
     // Entries are enabled and checked as the menu opens, as the toolbar is at idle time.
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
   }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  auto* menu = qobject_cast<QMenu*>(watched);
+  if (menu && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    QAction* entry = menu->activeAction();
+    if (entry && !entry->menu() && entry->data().isValid()) {
+      const auto id = static_cast<std::uint32_t>(entry->data().toInt());
+      // The whole menu closes, as after a choice.
+      for (QWidget* w = menu; qobject_cast<QMenu*>(w); w = w->parentWidget()) w->close();
+      WinHelp(kCommandHelpBase + id);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
