@@ -48,6 +48,11 @@ CTextView::CTextView(CTextDoc* doc, QWidget* parent) : QPlainTextEdit(parent), m
   setLineWrapMode(QPlainTextEdit::NoWrap);
   m_pColorer = new CSyntaxColorer(document(), askKeyword);
   if (doc) doc->SetView(this);
+  // New, typed and pasted text is coloured too, once the user pauses.
+  connect(document(), &QTextDocument::contentsChanged, this, [this] {
+    if (!m_bColorsRemoved && !IsColoring() && m_pDocument && colouredKind(m_pDocument->DocumentKind()))
+      m_bRecolorPending = 1;
+  });
 }
 
 CTextView::~CTextView() = default;
@@ -134,11 +139,14 @@ void CTextView::RecolorAll() {
     if (colour != QMessageBox::Yes) return;
   }
   bool modified = document()->isModified();
+  m_bColorsRemoved = 0;
+  m_pColorer->SetScript(m_pDocument->DocumentKind() == KIND_SCRIPT);
   m_pColorer->SetEnabled(true);
   document()->setModified(modified);
 }
 
 void CTextView::RemoveSyntaxColors() {
+  m_bColorsRemoved = 1;
   bool modified = document()->isModified();
   m_pColorer->SetEnabled(false);
   document()->setModified(modified);
