@@ -6,11 +6,13 @@
 #include <QTemporaryFile>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/core/host.h"
+#include "engine/reports/solution_report.h"
 #include "frontend/app/kesmo_app.h"
 #include "frontend/callbacks/cv_stream.h"
 #include "frontend/charts/chart_document.h"
@@ -46,9 +48,31 @@ bool selected(const std::string& pattern, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// The recorded values become those of the current solution: the engine's solution report,
+// captured and dropped, records every variable and row afresh. Without it a chart showed
+// only what an earlier printed report had left, and every report added its values again.
+void recordCurrentSolution(CKESMOApp& app) {
+  if (!g_pPool || !g_pState || g_pState->SOLUTIONOK != 1) return;
+  if (!app.m_varStream) app.m_varStream = std::make_shared<CVStream>();
+  app.m_varStream->Reset();
+  if (app.StartOutputCapture() == 0) return;
+  // Captured whatever the routing option says: this report is never shown.
+  const int forEngine = app.m_bCaptureForEngine;
+  app.m_bCaptureForEngine = 1;
+  std::int32_t all = 1, headingLen = 0, selectionLen = 0, show = 0, stochastic = 0;
+  OUTSOL(g_pPool, g_pState, &all, "", &headingLen, "", &selectionLen, &show, &stochastic);
+  app.m_bCaptureForEngine = forEngine;
+  std::free(app.TakeCapturedOutput());
+}
+
+}  // namespace
+
 void ProduceSolutionReportOrChart(CSolutionDlg& settings) {
   CKESMOApp* app = CKESMOApp::Instance();
   if (!app || !g_pMainFrame) return;
+  recordCurrentSolution(*app);
   std::vector<CVStream::Variable> chosen;
   if (app->m_varStream)
     for (const auto& v : app->m_varStream->Variables())
@@ -87,7 +111,7 @@ void ProduceSolutionReportOrChart(CSolutionDlg& settings) {
   frame->setAttribute(Qt::WA_DeleteOnClose);
   chart->setParent(frame);
   frame->setWidget(new CChartView(chart));
-  frame->setWindowTitle(QString::fromLatin1(DocumentKindName(KIND_CHART)));
+  frame->setWindowTitle(QString::fromStdString(chart->TitleText()));
   CChartDirDoc::UpdateChartTitle(chart);
   g_pMainFrame->MdiArea()->addSubWindow(frame);
   frame->show();
@@ -113,7 +137,10 @@ bool takeText(const std::string& script) {
   file.close();
   if (!written) return false;
   std::string path = file.fileName().toStdString();
+  // The private file names nothing the user sees (chart titles, file dialogs).
+  const std::string lastFile = app->m_strLastFile;
   app->TakeCommandsFile(path.c_str());
+  app->m_strLastFile = lastFile;
   return true;
 }
 

@@ -25,6 +25,9 @@
 #include "engine/reports/value_access.h"
 #include "frontend/app/kesmo_app.h"
 #include "frontend/dialogs/kbest_window.h"
+#include "frontend/charts/chart_commands.h"
+#include "frontend/charts/chart_document.h"
+#include "frontend/charts/chart_view.h"
 #include "frontend/charts/stat_dlg.h"
 #include "frontend/dialogs/help_viewer.h"
 #include "frontend/dialogs/parameter_snapshot.h"
@@ -202,6 +205,9 @@ QAction* CMainFrame::CommandAction(int id, const QString& text) {
 void CMainFrame::OnCommand(int id, std::int64_t second) {
   m_lastCommand = {id, second};
   if (CTextView* view = ActiveTextView(); view && view->OnCommand(id)) return;
+  if (QMdiSubWindow* child = GetActiveChild())
+    if (auto* chart = qobject_cast<CChartView*>(child->widget()); chart && RunChartCommand(*chart, id))
+      return;
   if (OnFrameCommand(id)) return;
   if (CKESMOApp* app = CKESMOApp::Instance()) app->OnCommand(id);
 }
@@ -555,8 +561,10 @@ CMainFrame::CommandState CMainFrame::QueryCommandState(int id) const {
     s.checked = IsBrowserShown() == 1;
   } else if (id == ID_EDIT_PASTE_SPECIAL) {
     s.enabled = view && view->GetDocument() && view->GetDocument()->DocumentKind() == KIND_MODEL;
-  } else if (id == ID_FILE_SAVE || id == ID_EDIT_PASTE) {
-    s.enabled = children > 0;
+  } else if (id == ID_FILE_SAVE || id == ID_EDIT_PASTE || id == ID_EDIT_CUT || id == ID_EDIT_COPY) {
+    QMdiSubWindow* child = GetActiveChild();
+    const bool chart = child && qobject_cast<CChartView*>(child->widget());
+    s.enabled = chart ? ChartOffersCommand(id) : children > 0;
   } else if (id == ID_FILE_PRINT_SETUP) {
     s.enabled = qobject_cast<CTextView*>(QApplication::focusWidget()) != nullptr;
   } else if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW) {
