@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -50,8 +51,14 @@ CTextView::CTextView(CTextDoc* doc, QWidget* parent) : QPlainTextEdit(parent), m
   if (doc) doc->SetView(this);
   // New, typed and pasted text is coloured too, once the user pauses.
   connect(document(), &QTextDocument::contentsChanged, this, [this] {
-    if (!m_bColorsRemoved && !IsColoring() && m_pDocument && colouredKind(m_pDocument->DocumentKind()))
-      m_bRecolorPending = 1;
+    if (m_bColorsRemoved || IsColoring() || m_bRecolorPending || !m_pDocument ||
+        !colouredKind(m_pDocument->DocumentKind()))
+      return;
+    m_bRecolorPending = 1;
+    // The command loop colours pending texts as it turns: this wakes it once the pause
+    // it waits for has passed, even when nothing else happens meanwhile.
+    const int delayMs = std::max(0, EngineIntValue(LK_SCLRDL, 0)) * 1000 + 50;
+    QTimer::singleShot(delayMs, this, [] {});
   });
 }
 

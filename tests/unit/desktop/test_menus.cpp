@@ -121,6 +121,11 @@ TEST_F(Session, CommandStatesFollowTheActiveWindowAndTheEngine) {
               // Nothing generated yet: no solution to report.
               EXPECT_FALSE(menuEntry("Solver", "Solution...")->isEnabled());
               activeDocument()->SetModifiedFlag(false);
+            }},
+           // New text in a model window is coloured once the user pauses.
+           {"the colours", [] { return activeDocument() && activeDocument()->GetView()->IsColoring(); },
+            [] {
+              screenshot(frame(), "new_model_coloured");
               press(QKeySequence(Qt::Key_F10));
             }}});
 }
