@@ -3,6 +3,7 @@
 #include "desktop_driver.h"
 
 #include <QDialog>
+#include <QMdiArea>
 
 using namespace desktop;
 
@@ -43,4 +44,30 @@ TEST_F(Session, PrintAReportToAPdfFileAndPreviewIt) {
   const std::string text = readFile(pdf);
   ASSERT_EQ(text.compare(0, 5, "%PDF-"), 0) << "no PDF written to " << pdf;
   EXPECT_GE(pdfPages(text), 2);
+}
+
+TEST_F(Session, SolutionDialogOpensAReport) {
+  writeFile(path("plan.ktf"),
+            "MODEL:\nSETS:\nS /1..3/: X;\nENDSETS\nMIN = @SUM(S: X);\n@FOR(S(I): X(I) >= I);\nEND\nGO\n");
+  run({"-t" + path("plan.ktf")},
+      {{"the solution", commandWindowHolds("Objective value:"),
+        [] { chooseMenu("File", "New"); }},
+       // Solution is a command of a model window.
+       {"a model window", engineWaiting(), [] { chooseMenu("Solver", "Solution..."); }},
+       {"the solution dialog", modalOf("CSolutionDlg"),
+        [] {
+          screenshot(QApplication::activeModalWidget(), "solution_dialog");
+          static_cast<QDialog*>(QApplication::activeModalWidget())->accept();
+        }},
+       {"the report window",
+        [] {
+          for (CTextDoc* doc : CTextDoc::Documents())
+            if (doc->DocumentKind() == 4 && doc->GetText().find("X( 3)") != std::string::npos)
+              return engineWaiting()();
+          return false;
+        },
+        [] {
+          screenshot(frame(), "solution_report");
+          press(QKeySequence(Qt::Key_F10));
+        }}});
 }
