@@ -203,6 +203,7 @@ bool kbestLoop(std::int32_t* pool, KSMTYPE* state) {
     o.OROUTE = 1;
     kbestTermination(state, stored, lastStatus, localOptima);
     o.OROUTE = route;
+    SELECTMULTIMIPSOLUTION(nullptr);
     return true;
 }
 
@@ -293,6 +294,7 @@ void rebuildBrowser(std::int32_t* pool, KSMTYPE* state) {
 void closeRun(std::int32_t* pool, KSMTYPE* state, bool browser) {
     std::int32_t code = 0, value = 1;
     STATUPD(&state->ENVSLOT, &code, &value);
+    NEWOUTLINESREADY();
     std::int32_t unit0 = 0;
     CLOSEUNITS(state, &unit0);
     RESTOREOPTIONS(pool, state, &state->OPTSNAPINT, &state->OPTSNAPREAL);
