@@ -250,8 +250,9 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
                                      ? std::string_view{}
                                      : std::string_view(selection, static_cast<std::size_t>(*selectionLen));
     const std::int32_t savedPrecis = s->OPTIONCOPIES.PRECIS;
-    // Scenario loads bring no dual prices, so the narrow layout serves every scenario alike.
-    const bool dualLayout = false;
+    // Decided before the load, so that every scenario of one report shares the layout.
+    const bool dualLayout = s->OBJROW > 0 && s->OPTIONCOPIES.DUALCO > 0 && s->INTVARCOUNT <= 0 &&
+                            s->GENSTATE > 0 && s->DUALSOK > 0;
     std::int32_t avail = 3;
     SPGETSCENSOL(pool, state, scenario, &avail, status);
     if (*status != 0) return;
@@ -295,7 +296,8 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
     const std::int32_t W = std::max(0, dualLayout ? linlen - 2 * P - 32 : linlen - P - 19);
     const std::int32_t ncore = s->COLCOUNT - s->RNDVARCOUNT;
     const std::int32_t* colvar = s->COLVARMAP > 0 ? blockPtr<std::int32_t>(pool, s, s->COLVARMAP) : nullptr;
-    auto variableLines = [&](std::int32_t from, std::int32_t to, std::string_view title, bool zeros) {
+    auto variableLines = [&](std::int32_t from, std::int32_t to, std::string_view title, bool zeros,
+                             bool costs) {
         bool header = false;
         for (std::int32_t t = from; t <= to && colvar != nullptr; ++t) {
             std::int32_t v = colvar[s->GENBASE + t - 1];
@@ -310,17 +312,19 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
             RECVAR(rec.c_str(), &value, &reduced);
             if (!header) {
                 header = true;
-                putReportLine(s, " " + rightName(std::string(title), W) + spaces(P + 4) + "Value");
+                putReportLine(s, " " + rightName(std::string(title), W) + spaces(P + 4) + "Value" +
+                                     (costs ? spaces(P + 1) + "Reduced Cost" : std::string()));
             }
-            putReportLine(s, withoutZeroExponent(" " + rightName(name, W) + field(s, value, P + 13)));
+            putReportLine(s, withoutZeroExponent(" " + rightName(name, W) + field(s, value, P + 13) +
+                                                 (costs ? field(s, reduced, P + 13) : std::string())));
             colvar = blockPtr<std::int32_t>(pool, s, s->COLVARMAP);
         }
     };
     if (avail != 1 && avail != 3) {
-        variableLines(ncore + 1, s->COLCOUNT, "Random Variable", true);
+        variableLines(ncore + 1, s->COLCOUNT, "Random Variable", true, false);
         putReportBlank(s);
     }
-    if (avail < 2) variableLines(1, ncore, "Variable", (*all & 1) != 0);
+    if (avail < 2) variableLines(1, ncore, "Variable", (*all & 1) != 0, dualLayout && s->DUALSOK > 0);
     if (avail <= 1) {
         bool header = false;
         for (std::int32_t r = 1; r <= s->LASTROW; ++r) {
@@ -337,9 +341,11 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
             if (!header) {
                 header = true;
                 putReportBlank(s);
-                putReportLine(s, " " + spaces(W - 3) + "Row" + spaces(P + 4) + "Value");
+                putReportLine(s, " " + spaces(W - 3) + "Row" + spaces(P + 4) + "Value" +
+                                     (s->DUALSOK > 0 ? spaces(P + 3) + "Dual Price" : std::string()));
             }
-            putReportLine(s, withoutZeroExponent(" " + rightName(name, W) + "    " + field(s, slack, P + 9)));
+            putReportLine(s, withoutZeroExponent(" " + rightName(name, W) + "    " + field(s, slack, P + 9) +
+                                                 (s->DUALSOK > 0 ? field(s, dual, P + 13) : std::string())));
         }
     }
 }

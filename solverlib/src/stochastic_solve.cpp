@@ -221,7 +221,7 @@ std::int32_t buildTree(const StocModel& sp, std::int32_t seed, std::int32_t defa
 
 std::int32_t buildEquivalent(const Model& core, const StocModel& sp, const Tree& tree,
                              std::span<const std::int32_t> leaves, ZSmodel target,
-                             Equivalent& eq) {
+                             Equivalent& eq, std::span<const double> fixStageZero) {
     const ModelStore& st = core.store;
     const std::int32_t ncols = st.numColumns(), nrows = st.numRows();
     const std::int32_t nparams = static_cast<std::int32_t>(sp.parStage.size());
@@ -245,8 +245,13 @@ std::int32_t buildEquivalent(const Model& core, const StocModel& sp, const Tree&
         for (std::int32_t j = 0; j < ncols; ++j) {
             if (stageOfColumn(sp, j) != tree.nodes[n].stage) continue;
             eq.colOf[n][static_cast<std::size_t>(j)] = eq.columns++;
-            lower.push_back(st.lower[static_cast<std::size_t>(j)]);
-            upper.push_back(st.upper[static_cast<std::size_t>(j)]);
+            if (tree.nodes[n].stage == 0 && static_cast<std::size_t>(j) < fixStageZero.size()) {
+                lower.push_back(fixStageZero[static_cast<std::size_t>(j)]);
+                upper.push_back(fixStageZero[static_cast<std::size_t>(j)]);
+            } else {
+                lower.push_back(st.lower[static_cast<std::size_t>(j)]);
+                upper.push_back(st.upper[static_cast<std::size_t>(j)]);
+            }
             vtype.push_back(st.type[static_cast<std::size_t>(j)]);
         }
     }
@@ -357,13 +362,16 @@ std::int32_t stocIntParam(const Model& m, std::int32_t code, std::int32_t fallba
 
 // A new model on the core's environment holding the equivalent over `leaves`.
 ZSmodel equivalentModel(Model& core, StocModel& sp, std::span<const std::int32_t> leaves,
-                        zumra::stoc::Equivalent& eq, std::int32_t& rc) {
+                        zumra::stoc::Equivalent& eq, std::int32_t& rc,
+                        const zumra::stoc::Tree* tree = nullptr,
+                        std::span<const double> fixStageZero = {}) {
     ZSmodel h = ZScreateModel(core.env ? core.env->handle : 0, &rc);
     if (h == 0 || rc != 0) {
         if (rc == 0) rc = ZS_ERR_NO_MEMORY;
         return 0;
     }
-    rc = zumra::stoc::buildEquivalent(core, sp, sp.tree, leaves, h, eq);
+    rc = zumra::stoc::buildEquivalent(core, sp, tree != nullptr ? *tree : sp.tree, leaves, h, eq,
+                                      fixStageZero);
     if (rc != 0) ZSdeleteModel(&h);
     return rc == 0 ? h : 0;
 }
@@ -441,6 +449,103 @@ void publish(Model& m, const StocModel& sp, bool integer) {
     }
 }
 
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// Solves a derived model; its objective, or NaN without a solution. x, when given,
+// receives its column values.
+double solvedObjective(ZSmodel h, bool integer, std::int32_t& status, std::vector<double>* x,
+                       std::int32_t columns) {
+    status = ZS_STATUS_UNKNOWN;
+    const std::int32_t rc = integer ? ZSsolveMIP(h, &status) : ZSoptimize(h, 0, &status);
+    if ((rc != 0 && rc != ZS_ERR_ITERATION_LIMIT && rc != ZS_ERR_TIME_LIMIT) || !goodStatus(status))
+        return kNoValue;
+    double obj = 0;
+    if (ZSgetObjective(h, &obj) != 0) return kNoValue;
+    if (x != nullptr) {
+        x->assign(static_cast<std::size_t>(std::max(columns, 1)), 0.0);
+        if ((integer ? ZSgetMIPSolution(h, x->data()) : ZSgetPrimalSolution(h, x->data())) != 0)
+            return kNoValue;
+    }
+    return obj;
+}
+
+// A one-path tree with every random parameter at its mean over the scenarios.
+zumra::stoc::Tree meanTree(const StocModel& sp) {
+    const std::size_t nparams = sp.parStage.size();
+    std::vector<double> mean(nparams, 0.0);
+    for (std::size_t k = 0; k < sp.tree.leaves.size(); ++k) {
+        const double p = sp.tree.nodes[static_cast<std::size_t>(sp.tree.leaves[k])].probability;
+        const std::vector<double> v =
+            sp.tree.outcomes(static_cast<std::int32_t>(k), static_cast<std::int32_t>(nparams));
+        for (std::size_t q = 0; q < nparams; ++q) mean[q] += p * v[q];
+    }
+    zumra::stoc::Tree t;
+    t.nodes.push_back(zumra::stoc::Node{});
+    for (std::int32_t s = 1; s < sp.numStages; ++s) {
+        zumra::stoc::Node n;
+        n.stage = s;
+        n.parent = s - 1;
+        for (std::size_t q = 0; q < nparams; ++q)
+            if (sp.parStage[q] == s) n.values.emplace_back(static_cast<std::int32_t>(q), mean[q]);
+        t.nodes.push_back(std::move(n));
+    }
+    t.leaves = {static_cast<std::int32_t>(t.nodes.size()) - 1};
+    return t;
+}
+
+// The wait-and-see objective, the mean-value program's and that of its stage-0 policy.
+void measure(Model& m, StocModel& sp, bool integer) {
+    sp.waitAndSee = sp.meanValue = sp.meanPolicy = kNoValue;
+    sp.waitAndSeeStatus = ZS_STATUS_UNKNOWN;
+    const double sense = m.store.objSense == ZS_MAX ? -1.0 : 1.0;
+    double ws = 0;
+    std::int32_t wsStatus = ZS_STATUS_OPTIMAL;
+    for (const std::int32_t leaf : sp.tree.leaves) {
+        zumra::stoc::Equivalent eq;
+        std::int32_t rc = 0, st = ZS_STATUS_UNKNOWN;
+        const std::int32_t one[1] = {leaf};
+        ZSmodel h = equivalentModel(m, sp, one, eq, rc);
+        if (h == 0) return;
+        const double v = solvedObjective(h, integer, st, nullptr, eq.columns);
+        ZSdeleteModel(&h);
+        if (st == ZS_STATUS_UNBOUNDED) {
+            // One unbounded scenario makes the whole wait-and-see value unbounded.
+            wsStatus = st;
+            ws = -sense * std::numeric_limits<double>::infinity();
+            break;
+        }
+        if (std::isnan(v)) {
+            wsStatus = st;
+            ws = kNoValue;
+            break;
+        }
+        ws += sp.tree.nodes[static_cast<std::size_t>(leaf)].probability * v;
+    }
+    sp.waitAndSee = ws;
+    sp.waitAndSeeStatus = wsStatus;
+
+    const zumra::stoc::Tree mt = meanTree(sp);
+    zumra::stoc::Equivalent meq;
+    std::int32_t rc = 0, st = ZS_STATUS_UNKNOWN;
+    ZSmodel h = equivalentModel(m, sp, mt.leaves, meq, rc, &mt);
+    if (h == 0) return;
+    std::vector<double> x;
+    sp.meanValue = solvedObjective(h, integer, st, &x, meq.columns);
+    ZSdeleteModel(&h);
+    if (std::isnan(sp.meanValue)) return;
+    const std::int32_t ncols = m.store.numColumns();
+    std::vector<double> fix(static_cast<std::size_t>(ncols), 0.0);
+    for (std::int32_t j = 0; j < ncols; ++j) {
+        const std::int32_t c = meq.colOf[0][static_cast<std::size_t>(j)];
+        if (c >= 0) fix[static_cast<std::size_t>(j)] = x[static_cast<std::size_t>(c)];
+    }
+    zumra::stoc::Equivalent feq;
+    h = equivalentModel(m, sp, sp.tree.leaves, feq, rc, nullptr, fix);
+    if (h == 0) return;
+    sp.meanPolicy = solvedObjective(h, integer, st, nullptr, feq.columns);
+    ZSdeleteModel(&h);
+}
+
 }  // namespace
 
 namespace zumra::stoc {
@@ -469,6 +574,7 @@ int32_t ZSsolveSP(ZSmodel model, int32_t* status) {
         StocModel& sp = *spp;
         sp.solved = false;
         sp.scenarios.clear();
+        sp.waitAndSee = sp.meanValue = sp.meanPolicy = kNoValue;
         // Chance-constrained sets need a scenario-counting formulation this solve lacks.
         if (!sp.chance.empty()) return ZS_ERR_NOT_AVAILABLE;
         if (const std::int32_t rc = freshTree(m, sp); rc != 0) return rc;
@@ -537,6 +643,7 @@ int32_t ZSsolveSP(ZSmodel model, int32_t* status) {
         }
         sp.status = st;
         sp.solved = true;
+        if (havePrimal) measure(m, sp, integer);
         publish(m, sp, integer);
         if (status != nullptr) *status = st;
         return rc;

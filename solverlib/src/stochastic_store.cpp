@@ -304,6 +304,20 @@ int32_t ZSgetStocInfo(ZSmodel model, int32_t item, int32_t, void* result) {
             if (!sp.solved) return ZS_ERR_NO_SOLUTION;
             v = sp.expected;
             break;
+        case ZS_SINFO_WAIT_AND_SEE:
+        case ZS_SINFO_EVPI:
+        case ZS_SINFO_MEAN_VALUE:
+        case ZS_SINFO_MEAN_POLICY:
+        case ZS_SINFO_EVMU: {
+            if (!sp.solved) return ZS_ERR_NO_SOLUTION;
+            v = item == ZS_SINFO_WAIT_AND_SEE   ? sp.waitAndSee
+                : item == ZS_SINFO_EVPI         ? std::fabs(sp.expected - sp.waitAndSee)
+                : item == ZS_SINFO_MEAN_VALUE   ? sp.meanValue
+                : item == ZS_SINFO_MEAN_POLICY  ? sp.meanPolicy
+                                                : std::fabs(sp.meanPolicy - sp.expected);
+            if (std::isnan(v)) return ZS_ERR_NO_SOLUTION;
+            break;
+        }
         case ZS_SINFO_DETEQ_ROWS:
         case ZS_SINFO_DETEQ_COLUMNS:
         case ZS_SINFO_DETEQ_INTEGERS:
