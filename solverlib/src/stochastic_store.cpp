@@ -132,7 +132,7 @@ int32_t ZSloadStocParData(ZSmodel model, int32_t nparams, const int32_t* stages)
     if (nparams < 0 || (nparams > 0 && stages == nullptr)) return ZS_ERR_INVALID_ARGUMENT;
     return zumra::stoc::withStoc(model, false, [&](Model&, StocModel& sp) -> std::int32_t {
         for (std::int32_t p = 0; p < nparams; ++p)
-            if (stages[p] < 1 || stages[p] >= sp.numStages) return ZS_ERR_INVALID_ARGUMENT;
+            if (stages[p] < 0 || stages[p] >= sp.numStages) return ZS_ERR_INVALID_ARGUMENT;
         sp.parStage.assign(stages, stages + nparams);
         sp.distributions.clear();
         return ZS_OK;
