@@ -939,6 +939,11 @@ ZS_API int32_t ZSdateNow(double* seconds);
  * unbounded); EVPI = |expected - WS|; the mean-value program (every random parameter at
  * its mean); EM, the whole program with the stage-0 columns fixed at the mean-value
  * program's solution; EVMU = |EM - expected|. */
+/* The status of the last ZSsolveSP, and when it is infeasible or unbounded the 0-based
+ * scenario that is so on its own (-1: every scenario alone is feasible and bounded, so the
+ * fault lies in their shared decisions). */
+#define ZS_SINFO_STATUS 13218
+#define ZS_SINFO_FAILED_SCENARIO 13286
 #define ZS_SINFO_EVPI 13202
 #define ZS_SINFO_EVMU 13287
 #define ZS_SINFO_WAIT_AND_SEE 13288

@@ -82,6 +82,7 @@ struct StocModel {
     // value program's solution.
     double waitAndSee = 0.0, meanValue = 0.0, meanPolicy = 0.0;
     std::int32_t waitAndSeeStatus = ZS_STATUS_UNKNOWN;
+    std::int32_t failedScenario = -1;
 };
 
 // The stochastic data of a model, created on request; null when it has none.

@@ -524,6 +524,23 @@ zumra::stoc::Tree meanTree(const StocModel& sp) {
     return t;
 }
 
+// The first scenario that is infeasible or unbounded on its own; -1 when none is.
+std::int32_t failingScenario(Model& m, StocModel& sp, bool integer) {
+    for (std::size_t k = 0; k < sp.tree.leaves.size(); ++k) {
+        zumra::stoc::Equivalent eq;
+        std::int32_t rc = 0, st = ZS_STATUS_UNKNOWN;
+        const std::int32_t one[1] = {sp.tree.leaves[k]};
+        ZSmodel h = equivalentModel(m, sp, one, eq, rc);
+        if (h == 0) return -1;
+        solvedObjective(h, integer, st, nullptr, eq.columns);
+        ZSdeleteModel(&h);
+        if (st == ZS_STATUS_INFEASIBLE || st == ZS_STATUS_UNBOUNDED ||
+            st == ZS_STATUS_INFEASIBLE_OR_UNBOUNDED)
+            return static_cast<std::int32_t>(k);
+    }
+    return -1;
+}
+
 // The wait-and-see objective, the mean-value program's and that of its stage-0 policy.
 void measure(Model& m, StocModel& sp, bool integer) {
     sp.waitAndSee = sp.meanValue = sp.meanPolicy = kNoValue;
@@ -833,6 +850,7 @@ int32_t ZSsolveSP(ZSmodel model, int32_t* status) {
         sp.solved = false;
         sp.scenarios.clear();
         sp.waitAndSee = sp.meanValue = sp.meanPolicy = kNoValue;
+        sp.failedScenario = -1;
         if (!sp.chance.empty()) {
             std::int32_t st = ZS_STATUS_UNKNOWN;
             const std::int32_t rc = solveChance(m, sp, st);
@@ -911,6 +929,10 @@ int32_t ZSsolveSP(ZSmodel model, int32_t* status) {
         sp.status = st;
         sp.solved = true;
         if (havePrimal) measure(m, sp, integer);
+        sp.failedScenario = -1;
+        if (st == ZS_STATUS_INFEASIBLE || st == ZS_STATUS_UNBOUNDED ||
+            st == ZS_STATUS_INFEASIBLE_OR_UNBOUNDED)
+            sp.failedScenario = failingScenario(m, sp, integer);
         publish(m, sp, integer);
         if (status != nullptr) *status = st;
         return rc;

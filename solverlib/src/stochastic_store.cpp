@@ -304,6 +304,14 @@ int32_t ZSgetStocInfo(ZSmodel model, int32_t item, int32_t, void* result) {
             if (!sp.solved) return ZS_ERR_NO_SOLUTION;
             v = sp.expected;
             break;
+        case ZS_SINFO_STATUS:
+            if (!sp.solved) return ZS_ERR_NO_SOLUTION;
+            v = sp.status;
+            break;
+        case ZS_SINFO_FAILED_SCENARIO:
+            if (!sp.solved) return ZS_ERR_NO_SOLUTION;
+            v = sp.failedScenario;
+            break;
         case ZS_SINFO_WAIT_AND_SEE:
         case ZS_SINFO_EVPI:
         case ZS_SINFO_MEAN_VALUE:

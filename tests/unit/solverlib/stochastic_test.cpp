@@ -336,3 +336,29 @@ TEST(StochasticSolve, MeasuresNeedASolve) {
     double v = 0;
     EXPECT_EQ(ZSgetStocInfo(s.model, ZS_SINFO_WAIT_AND_SEE, 0, &v), ZS_ERR_NO_SOLUTION);
 }
+
+TEST(StochasticSolve, AnInfeasibleProgramNamesTheScenarioInfeasibleOnItsOwn) {
+    // Sales must reach the demand, from an order of at most 120: only demand 150 fails.
+    Session s;
+    ModelText m(2);
+    m.objective(m.list().term(1, 0, true).term(-2, 1));
+    m.row(m.list().term(1, 1, true).term(-1, 0), 'L');
+    m.row(m.list().term(1, 1, true).op(ZS_OP_PUSHRNDV, 0).op(ZS_OP_MINUS), 'G');
+    m.row(m.list().term(1, 0, true).num(120).op(ZS_OP_MINUS), 'L');
+    ASSERT_EQ(m.load(s.model), 0);
+    ASSERT_EQ(ZSsetNumStages(s.model, 2), 0);
+    const std::int32_t vstages[] = {0, 1}, cstages[] = {1, 1, 0}, pstages[] = {1};
+    ASSERT_EQ(ZSloadVariableStages(s.model, vstages), 0);
+    ASSERT_EQ(ZSloadConstraintStages(s.model, cstages), 0);
+    ASSERT_EQ(ZSloadStocParData(s.model, 1, pstages), 0);
+    const std::int32_t params[] = {0};
+    const double probs[] = {0.3, 0.4, 0.3}, demand[] = {50, 150, 100};
+    ASSERT_EQ(ZSaddDiscreteBlocks(s.model, 1, params, 3, probs, demand, nullptr, nullptr), 0);
+    std::int32_t status = 0;
+    ZSsolveSP(s.model, &status);
+    double st = 0, failed = 0;
+    ASSERT_EQ(ZSgetStocInfo(s.model, ZS_SINFO_STATUS, 0, &st), 0);
+    EXPECT_EQ(st, ZS_STATUS_INFEASIBLE);
+    ASSERT_EQ(ZSgetStocInfo(s.model, ZS_SINFO_FAILED_SCENARIO, 0, &failed), 0);
+    EXPECT_EQ(failed, 1);
+}
