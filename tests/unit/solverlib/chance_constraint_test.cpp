@@ -102,6 +102,28 @@ INSTANTIATE_TEST_SUITE_P(
         ChanceCase{{1, 2}, {0.1, 0.1, 0.2, 0.6}, {90, 10, 20, 60, 50, 50, 30, 30}, 0.8},
         ChanceCase{{3, 1}, {0.15, 0.15, 0.1, 0.6}, {90, 10, 20, 60, 50, 50, 30, 30}, 0.7}));
 
+TEST(ChanceConstrainedSolve, ANonlinearRowGoesToTheNonlinearBranchAndBound) {
+    // min q with q^2 >= d in 75% of the scenarios: d = 16 (p 0.25) may go unmet, so
+    // q^2 covers 9: q = 3.
+    Session session;
+    ModelText m(1);
+    m.upper[0] = 10;
+    m.objective(m.list().term(1, 0, true));
+    m.row(m.list().var(0).op(ZS_OP_SQR).op(ZS_OP_PUSHRNDV, 0).op(ZS_OP_MINUS), 'G');
+    ASSERT_EQ(m.load(session.model), 0);
+    ASSERT_EQ(ZSsetNumStages(session.model, 1), 0);
+    const std::int32_t zero[] = {0};
+    ASSERT_EQ(ZSloadStocParData(session.model, 1, zero), 0);
+    const double probs[] = {0.25, 0.25, 0.5}, values[] = {16, 9, 4};
+    ASSERT_EQ(ZSaddDiscreteBlocks(session.model, 1, zero, 3, probs, values, nullptr, nullptr), 0);
+    ASSERT_EQ(ZSaddChanceConstraint(session.model, 'G', 0.75, 0, 1, zero), 0);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSsolveSP(session.model, &status), 0);
+    double q = 0;
+    ASSERT_EQ(ZSgetPrimalSolution(session.model, &q), 0);
+    EXPECT_NEAR(q, 3, 1e-5);
+}
+
 TEST(ChanceConstrainedSolve, AnUpperBoundOnTheProbabilityIsNotFormulated) {
     Session session;
     ModelText m(1);
