@@ -250,13 +250,9 @@ void Parser::nameOperand() {
             op(OP_ROWVEC, f.index);
             return;
         }
-        // Rows carry no dimension of their own at compile time: the subscripts given.
-        if (read1(T_LPAREN) == T_LPAREN) {
-            subscripts(0, at);
-        } else {
-            op(OP_BEGSUBSCR);
-            op(OP_ENDSUBSCR);
-        }
+        // Rows carry no dimension of their own at compile time: the subscripts given. A row
+        // without them has no subscript list: an empty one would test the argument before it.
+        if (read1(T_LPAREN) == T_LPAREN) subscripts(0, at);
         op(OP_PUSHSR, f.index);
         return;
     case SYMKIND_SUBMODEL:

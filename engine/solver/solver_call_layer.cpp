@@ -1223,6 +1223,10 @@ std::int32_t ZSADDCHANCECONSTRAINT(const std::int64_t* model, const char* sense,
     return ZSaddChanceConstraint(handle(model), *sense, val(probability), val(weight), val(nrows),
                                  rows);
 }
+std::int32_t ZSGETSTOCCCPINFO(const std::int64_t* model, const std::int32_t* item,
+                             const std::int32_t* scenario, const std::int32_t* set, double* result) {
+    return ZSgetStocCCPInfo(handle(model), val(item), val(scenario), val(set), result);
+}
 std::int32_t ZSSOLVESP(const std::int64_t* model, std::int32_t* status) {
     flushOutput();
     return ZSsolveSP(handle(model), status);

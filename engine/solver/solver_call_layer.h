@@ -406,6 +406,8 @@ std::int32_t ZSADDCHANCECONSTRAINT(const std::int64_t* model, const char* sense,
                                    const double* probability, const double* weight,
                                    const std::int32_t* nrows, const std::int32_t* rows);
 std::int32_t ZSSOLVESP(const std::int64_t* model, std::int32_t* status);
+std::int32_t ZSGETSTOCCCPINFO(const std::int64_t* model, const std::int32_t* item,
+                             const std::int32_t* scenario, const std::int32_t* set, double* result);
 std::int32_t ZSGETSTOCPAROUTCOMES(const std::int64_t* model, const std::int32_t* scenario,
                                   double* values, double* probability);
 std::int32_t ZSGETSTOCPAROUTCOMES2(const std::int64_t* model, const std::int32_t* scenario,

@@ -962,6 +962,21 @@ ZS_API int32_t ZSdateNow(double* seconds);
 #define ZS_SINFO_DETEQ_COLUMNS 13226  /* double */
 #define ZS_SINFO_DETEQ_INTEGERS 13227 /* double */
 #define ZS_SINFO_DETEQ_NONZEROS 13228 /* double */
+/* The measures of the last ZSsolveSP (ZS_ERR_NO_SOLUTION where a solve gave none):
+ * WS, each scenario solved alone, weighted by its probability (+-infinity when one is
+ * unbounded); EVPI = |expected - WS|; the mean-value program (every random parameter at
+ * its mean); EM, the whole program with the stage-0 columns fixed at the mean-value
+ * program's solution; EVMU = |EM - expected|. */
+/* The status of the last ZSsolveSP, and when it is infeasible or unbounded the 0-based
+ * scenario that is so on its own (-1: every scenario alone is feasible and bounded, so the
+ * fault lies in their shared decisions). */
+#define ZS_SINFO_STATUS 13218
+#define ZS_SINFO_FAILED_SCENARIO 13286
+#define ZS_SINFO_EVPI 13202
+#define ZS_SINFO_EVMU 13287
+#define ZS_SINFO_WAIT_AND_SEE 13288
+#define ZS_SINFO_MEAN_POLICY 13289
+#define ZS_SINFO_MEAN_VALUE 13290
 #define ZS_SINFO_NUM_CCP_SETS 13299    /* int32 through ZSgetInfo, double here */
 #define ZS_SINFO_CCP_VIOLATION 13311   /* ZSgetStocCCPInfo: > 0 when the set is violated */
 #define ZS_SINFO_CCP_MEASURE 11203     /* ZSgetStocCCPInfo: largest row violation */
