@@ -639,10 +639,18 @@ class IpoptAdapter : public Ipopt::TNLP {
   RunResult& out_;
 };
 
+// No second-order corrections: a correction extrapolates the rows' values at the trial point
+// linearly from the current one, and through a steeply curved row (@EXP(X) >= 7 from X = 0)
+// it throws the point far into the region where the row is flat, from where the solver
+// only finds "locally infeasible". The filter's watchdog deals with the slow steps the
+// corrections would save.
+void setCorrectionOptions(Ipopt::OptionsList& o) { o.SetIntegerValue("max_soc", 0); }
+
 void setIpoptOptions(Ipopt::OptionsList& o, const Model& model) {
   o.SetStringValue("sb", "yes");
   o.SetIntegerValue("print_level", model.hasLog() ? 5 : 0);
   o.SetStringValue("hessian_approximation", "exact");
+  setCorrectionOptions(o);
   o.SetNumericValue("tol", model.doubleParam(ZS_DPARAM_NLP_OPTTOL));
   o.SetNumericValue("constr_viol_tol", model.doubleParam(ZS_DPARAM_NLP_FEASTOL));
   const double iterLimit =
@@ -1181,6 +1189,7 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
     o.SetNumericValue("bonmin.allowable_fraction_gap",
                       std::max(0.0, model.doubleParam(ZS_DPARAM_MIP_RELOPTTOL)));
     if (control.timeLimit > 0.0) o.SetNumericValue("bonmin.time_limit", control.timeLimit);
+    setCorrectionOptions(o);
     o.SetNumericValue("tol", model.doubleParam(ZS_DPARAM_NLP_OPTTOL));
     o.SetNumericValue("constr_viol_tol", model.doubleParam(ZS_DPARAM_NLP_FEASTOL));
 
