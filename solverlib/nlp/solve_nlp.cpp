@@ -655,6 +655,7 @@ struct RunResult {
 struct RunControl {
   std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
   double timeLimit = -1.0;  // seconds, -1 none
+  double iterationLimit = -1.0;  // over every run of the solve, -1 none
   std::int32_t location = ZS_LOC_NLP;
   std::int32_t iterationsBefore = 0;
   double bestObjective = ZS_INFINITE_VALUE;  // best of earlier runs, the user's
@@ -750,17 +751,35 @@ class IpoptAdapter : public Ipopt::TNLP {
   double runawayFrom_ = 0.0;  // the first feasible objective past -infinity, 0 before
 };
 
-void setIpoptOptions(Ipopt::OptionsList& o, const Model& model) {
+// No second-order corrections: a correction extrapolates the rows' values at the trial point
+// linearly from the current one, and through a steeply curved row (@EXP(X) >= 7 from X = 0)
+// it throws the point far into the region where the row is flat, from where the solver
+// only finds "locally infeasible". The filter's watchdog deals with the slow steps the
+// corrections would save.
+void setCorrectionOptions(Ipopt::OptionsList& o) { o.SetIntegerValue("max_soc", 0); }
+
+// The iteration limit of a solve: the smallest the engine set, else none (-1).
+double iterationLimit(const Model& model) {
+  const double limit =
+      firstLimit({model.doubleParam(ZS_IPARAM_NLP_ITRLMT), model.doubleParam(ZS_IPARAM_ITRLMT),
+                  model.doubleParam(ZS_DPARAM_SOLVER_ITRLMT)});
+  // the largest count stands for no limit
+  return limit > 0.0 && limit < 2147483640.0 ? limit : -1.0;
+}
+
+// Without a limit of the model's own, a run that stalls still ends here, with a status.
+constexpr Index kDefaultRunIterations = 3000;
+// and a branch and bound over the relaxations' iterations together
+constexpr double kDefaultSearchIterations = 1e6;
+
+void setIpoptOptions(Ipopt::OptionsList& o, const Model& model, Index maxIter) {
   o.SetStringValue("sb", "yes");
   o.SetIntegerValue("print_level", model.hasLog() ? 5 : 0);
   o.SetStringValue("hessian_approximation", "exact");
+  setCorrectionOptions(o);
   o.SetNumericValue("tol", model.doubleParam(ZS_DPARAM_NLP_OPTTOL));
   o.SetNumericValue("constr_viol_tol", model.doubleParam(ZS_DPARAM_NLP_FEASTOL));
-  const double iterLimit =
-      firstLimit({model.doubleParam(ZS_IPARAM_NLP_ITRLMT), model.doubleParam(ZS_IPARAM_ITRLMT)});
-  // the largest count stands for no limit; Ipopt's own default then ends a run that stalls
-  if (iterLimit > 0.0 && iterLimit < 2147483640.0)
-    o.SetIntegerValue("max_iter", static_cast<Index>(iterLimit));
+  o.SetIntegerValue("max_iter", maxIter);
   // the time limit is kept on the wall clock by the iteration callback: the process's CPU
   // time also counts other threads' work
 }
@@ -774,7 +793,12 @@ void runIpopt(NlpProblem& p, std::span<const double> start, RunControl& control,
     j->SetAllPrintLevels(Ipopt::J_ITERSUMMARY);
     app->Jnlst()->AddJournal(j);
   }
-  setIpoptOptions(*app->Options(), p.model());
+  // a limit of the model's own holds for all the runs of a solve together
+  Index maxIter = kDefaultRunIterations;
+  if (control.iterationLimit > 0.0)
+    maxIter = static_cast<Index>(
+        std::clamp(control.iterationLimit - control.iterationsBefore, 0.0, 2147483640.0));
+  setIpoptOptions(*app->Options(), p.model(), maxIter);
   if (app->Initialize("") != Ipopt::Solve_Succeeded) {
     out.status = Ipopt::INVALID_OPTION;
     return;
@@ -917,6 +941,7 @@ std::int32_t multistart(Model& model, std::int32_t runs, bool global, std::int32
   control.timeLimit =
       firstLimit({model.doubleParam(ZS_IPARAM_SOLVER_TIMLMT),
                   model.doubleParam(global ? ZS_IPARAM_GOP_TIMLIM : ZS_IPARAM_LP_TIMLMT)});
+  control.iterationLimit = iterationLimit(model);
   control.location = runs > 1 ? ZS_LOC_MSW : ZS_LOC_NLP;
   const bool convex = quadraticConvex(model);
 
@@ -928,7 +953,7 @@ std::int32_t multistart(Model& model, std::int32_t runs, bool global, std::int32
   std::int32_t made = 0;
   std::int32_t iterations = 0;
   bool stopped = false;
-  bool timeUp = false;
+  bool limitReached = false;
   for (std::int32_t run = 0; run < runs; ++run) {
     const std::vector<double> start = run == 0 ? p.start : randomStart(p, rng);
     RunResult r;
@@ -966,8 +991,9 @@ std::int32_t multistart(Model& model, std::int32_t runs, bool global, std::int32
     }
     if (r.stoppedByCallback) stopped = true;
     if (r.timeLimit || (control.timeLimit > 0.0 && seconds(control.t0) > control.timeLimit))
-      timeUp = true;
-    if (stopped || timeUp) break;
+      limitReached = true;
+    if (control.iterationLimit > 0.0 && iterations >= control.iterationLimit) limitReached = true;
+    if (stopped || limitReached) break;
     // a model proven convex has nothing more to find
     if (convex && feasible &&
         (r.status == Ipopt::SUCCESS || r.status == Ipopt::STOP_AT_ACCEPTABLE_POINT))
@@ -977,7 +1003,7 @@ std::int32_t multistart(Model& model, std::int32_t runs, bool global, std::int32
   RunResult& r = best;
   const bool feasible = bestRun >= 0 && bestFeasible;
   std::int32_t st = 0;
-  if (stopped || timeUp) {
+  if (stopped || limitReached) {
     st = feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
     // a run that finished before the stop keeps what it proved
     if (feasible && bestRun >= 0 && !r.stoppedByCallback && !r.timeLimit)
@@ -1111,6 +1137,7 @@ class MinlpAdapter : public Bonmin::TMINLP {
 
   TMINLP::SolverReturn status() const { return status_; }
   bool stopped() const { return stopped_; }
+  bool timeUp() const { return timeUp_; }
   const std::vector<double>& solution() const { return solution_; }
   std::int32_t evaluations() const { return evaluations_; }
 
@@ -1119,11 +1146,17 @@ class MinlpAdapter : public Bonmin::TMINLP {
   // stop ends the search at its next node; the relaxation under way runs to its end.
   void poll() {
     ++evaluations_;
-    if (stopped_) {
+    if (stopped_ || timeUp_) {
       bab_.model().sayEventHappened();
       return;
     }
     const double elapsed = seconds(control_.t0);
+    // the search looks at its own clock only between nodes
+    if (control_.timeLimit > 0.0 && elapsed > control_.timeLimit) {
+      timeUp_ = true;
+      bab_.model().sayEventHappened();
+      return;
+    }
     if (elapsed - lastReport_ < 0.2 && evaluations_ > 1) return;
     lastReport_ = elapsed;
     if (!hasProgressCallback(p_.model())) return;
@@ -1147,6 +1180,7 @@ class MinlpAdapter : public Bonmin::TMINLP {
   SosInfo sos_;
   BranchingInfo branching_;
   bool stopped_ = false;
+  bool timeUp_ = false;
   TMINLP::SolverReturn status_ = TMINLP::MINLP_ERROR;
   std::vector<double> solution_;
   std::int32_t evaluations_ = 0;
@@ -1154,7 +1188,7 @@ class MinlpAdapter : public Bonmin::TMINLP {
 };
 
 // Duals of the integer solution: the continuous problem with the integers fixed there.
-void fixedDuals(Model& model, const std::vector<double>& x) {
+void fixedDuals(Model& model, const std::vector<double>& x, const RunControl& search) {
   IntegerResult& mip = solutionOf(model).mip;
   NlpProblem p(model);
   if (p.build(true) != ZS_OK) return;
@@ -1165,7 +1199,12 @@ void fixedDuals(Model& model, const std::vector<double>& x) {
   p.auxiliaryStart(start);
   for (std::size_t j = 0; j < start.size(); ++j)
     if (p.types[j] != 'C') p.xl[j] = p.xu[j] = std::round(start[j]);
+  // what is left of the solve's time; the run's own iteration limit ends it otherwise
   RunControl control;
+  if (search.timeLimit > 0.0) {
+    control.timeLimit = search.timeLimit - seconds(search.t0);
+    if (control.timeLimit <= 0.0) return;
+  }
   RunResult r;
   runIpopt(p, start, control, r);
   mip.fixedDualsDone = true;
@@ -1185,6 +1224,14 @@ void fixedDuals(Model& model, const std::vector<double>& x) {
   if (!p.reducedCosts(r.x, mip.fixedDual, mip.fixedReducedCosts))
     for (std::size_t j = 0; j < n && j < r.zl.size(); ++j)
       mip.fixedReducedCosts[j] = p.sense() * (r.zl[j] - r.zu[j]);
+}
+
+// The search stopped at a limit rather than finishing.
+bool limitsSpent(Bonmin::Bab& bb, const RunControl& control, double secs) {
+  if (control.timeLimit > 0.0 && secs >= control.timeLimit) return true;
+  const double limit =
+      control.iterationLimit > 0.0 ? control.iterationLimit : kDefaultSearchIterations;
+  return bb.iterationCount() >= limit;
 }
 
 double integrality(const std::vector<double>& x, const std::vector<char>& types) {
@@ -1288,6 +1335,15 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
     o.SetNumericValue("bonmin.allowable_fraction_gap",
                       std::max(0.0, model.doubleParam(ZS_DPARAM_MIP_RELOPTTOL)));
     if (control.timeLimit > 0.0) o.SetNumericValue("bonmin.time_limit", control.timeLimit);
+    // every relaxation ends within its own count, and the search within the model's limit
+    // over all of them, or a default that ends a search which goes on for ever
+    control.iterationLimit = iterationLimit(model);
+    const double searchIterations =
+        control.iterationLimit > 0.0 ? control.iterationLimit : kDefaultSearchIterations;
+    o.SetIntegerValue("bonmin.iteration_limit", static_cast<Index>(searchIterations));
+    o.SetIntegerValue("max_iter",
+                      static_cast<Index>(std::min<double>(searchIterations, kDefaultRunIterations)));
+    setCorrectionOptions(o);
     o.SetNumericValue("tol", model.doubleParam(ZS_DPARAM_NLP_OPTTOL));
     o.SetNumericValue("constr_viol_tol", model.doubleParam(ZS_DPARAM_NLP_FEASTOL));
 
@@ -1329,7 +1385,7 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
       mip.integralityInfeasibility = integrality(mip.primal, p.types);
       mip.rowInfeasibility = rowInfeasibility(model, mip.primal);
     }
-    const bool timeUp = control.timeLimit > 0.0 && mip.seconds >= control.timeLimit;
+    const bool timeUp = tminlp->timeUp() || limitsSpent(bb, control, mip.seconds);
     switch (bb.mipStatus()) {
       case Bonmin::Bab::FeasibleOptimal:
         mip.status = stopped || timeUp ? ZS_STATUS_FEASIBLE
@@ -1358,7 +1414,7 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
     if (!std::isfinite(mip.bound)) mip.bound = -p.sense() * ZS_INFINITE_VALUE;
     sol.last = Solution::Last::Integer;
     sol.ranges = Ranges{};
-    if (mip.hasSolution && !stopped) fixedDuals(model, mip.primal);
+    if (mip.hasSolution && !stopped) fixedDuals(model, mip.primal, control);
 
     Progress pr;
     pr.method = ZS_METHOD_NLP;
