@@ -26,8 +26,6 @@ std::int32_t READCL(char* buffer, std::int32_t* length);
 std::int32_t CLRSTS(std::int32_t* flag);
 // After a K-best solve: the host lets the user choose among the stored solutions.
 std::int32_t SELECTMULTIMIPSOLUTION(void* unused);
-// After a solve or generation: the host reloads its model outline.
-std::int32_t NEWOUTLINESREADY();
 std::int32_t KSBPOST(void* state, std::int32_t* total, const char* text);
 std::int32_t KSBUPDT(std::int32_t* step);
 std::int32_t KSBREMV();

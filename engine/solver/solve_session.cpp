@@ -294,7 +294,6 @@ void rebuildBrowser(std::int32_t* pool, KSMTYPE* state) {
 void closeRun(std::int32_t* pool, KSMTYPE* state, bool browser) {
     std::int32_t code = 0, value = 1;
     STATUPD(&state->ENVSLOT, &code, &value);
-    NEWOUTLINESREADY();
     std::int32_t unit0 = 0;
     CLOSEUNITS(state, &unit0);
     RESTOREOPTIONS(pool, state, &state->OPTSNAPINT, &state->OPTSNAPREAL);
