@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include <ClpDualRowDantzig.hpp>
 #include <ClpDualRowSteepest.hpp>
@@ -163,6 +165,8 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
     // Column-ordered by a counting pass: the triplet constructor sorts, and on a million
     // columns that costs more than reading the whole file.
     std::vector<CoinBigIndex> start(n + 1, 0);
+    // The tangent terms of the linearised rows, kept for the filling pass.
+    std::vector<std::vector<std::pair<int, double>>> tangent(linearise ? m : 0);
     for (std::size_t i = 0; i < m; ++i) {
         const Row& r = s.rows[i];
         if (!r.isAffine() && linearise) {
@@ -173,9 +177,8 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
             for (std::size_t j = 0; j < n; ++j) {
                 if (gradient[j] == 0.0) continue;
                 rhs += gradient[j] * point[j];
-                rowIdx.push_back(static_cast<int>(i));
-                colIdx.push_back(static_cast<int>(j));
-                vals.push_back(gradient[j]);
+                tangent[i].emplace_back(static_cast<int>(j), gradient[j]);
+                ++start[j + 1];
             }
             double lo = 0.0;
             double hi = 0.0;
@@ -195,6 +198,14 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
     std::vector<CoinBigIndex> next(start.begin(), start.end() - 1);
     for (std::size_t i = 0; i < m; ++i) {
         const Row& r = s.rows[i];
+        if (!r.isAffine()) {
+            for (const auto& [j, g] : tangent[i]) {
+                const auto k = static_cast<std::size_t>(next[static_cast<std::size_t>(j)]++);
+                index[k] = static_cast<int>(i);
+                value[k] = g;
+            }
+            continue;
+        }
         double lo = 0.0;
         double hi = 0.0;
         r.linearBounds(lo, hi);
