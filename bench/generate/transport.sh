@@ -6,7 +6,7 @@
 # and on all threads. Both programs must report the same numbers of variables and
 # constraints, or the script fails.
 #
-#   bench/generate/run.sh N        (100 <= N <= 2000)
+#   bench/generate/transport.sh N    (100 <= N <= 2000; also bench/generate/run.sh N)
 #
 # speedup is glpsol's time over kesmo's, mem_ratio kesmo's peak memory over glpsol's; the
 # goal at N = 1000 is a speedup of at least 10 on all threads and a mem_ratio below 0.40.
