@@ -101,6 +101,20 @@ kesmo_pool() {  # shape n
 
 mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 
+# Until a loop over a derived set with a bound index visits that index's members alone,
+# every row of the sparse shape holds every member, and its large sizes take minutes and
+# gigabytes: a small model tells which loop this kesmo has.
+bound_index_ok() {
+  local d="$work/probe" z
+  mkdir -p "$d"
+  z=$(cd "$d" && kesmo_shape sparse 20 1 >probe.ktf && "$kesmo" probe.ktf 2>&1 |
+      sed -n 's/.*Nonzeros= *\([0-9]*\).*/\1/p' | head -1)
+  rm -rf "$d"
+  # 40 columns, each in the objective, one row and one column row; 40 right-hand sides.
+  [ "${z:-}" = 160 ]
+}
+sparse_ok=""
+
 status=0
 declare -A per_nonzero=()
 fmt="%-10s %7s %8s %8s %9s %7s %7s %7s %7s %6s %6s %6s %6s %6s %6s %6s %5s %7s %6s %s\n"
@@ -114,6 +128,14 @@ for spec in "${runs[@]}"; do
     echo "unknown shape or size: $spec" >&2
     status=1
     continue
+  fi
+  if [ "$shape" = sparse ]; then
+    [ -n "$sparse_ok" ] || { bound_index_ok && sparse_ok=yes || sparse_ok=no; }
+    if [ "$sparse_ok" = no ]; then
+      echo "sparse $size: not run, this kesmo's loop with a bound index visits every member" >&2
+      status=1
+      continue
+    fi
   fi
   dir="$work/${shape}_$size"
   mkdir -p "$dir"
