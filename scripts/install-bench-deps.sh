@@ -4,4 +4,4 @@
 set -euo pipefail
 # shellcheck source=install-deps.sh
 source "$(dirname "${BASH_SOURCE[0]}")/install-deps.sh"
-install_missing coinor-clp coinor-cbc glpk-utils time
+install_missing coinor-clp coinor-cbc glpk-utils python3-pulp time

@@ -345,10 +345,31 @@ private:
         ref_[sp_] = ref;
         return OK;
     }
-    std::int32_t emitNumber(double x) {
-        sink_.word(scode::PUSHNUM);
-        return sink_.number(x);
+    // The constants just written, each one PUSHNUM and its operand: an operation on
+    // constants only is folded into one, so that a coefficient worked out from indices
+    // and data costs what a data coefficient costs.
+    struct Written {
+        std::int32_t words0, nums0, words1;
+    };
+    std::vector<Written> written_;
+    std::vector<double> writtenValue_;
+    void forgetWritten() {
+        written_.clear();
+        writtenValue_.clear();
     }
+    std::int32_t emitNumber(double x) {
+        Written w{};
+        const bool tracked = sink_.position(w.words0, w.nums0);
+        sink_.word(scode::PUSHNUM);
+        const std::int32_t st = sink_.number(x);
+        std::int32_t nums = 0;
+        if (tracked && st == OK && sink_.position(w.words1, nums)) {
+            written_.push_back(w);
+            writtenValue_.push_back(x);
+        }
+        return st;
+    }
+    bool foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st);
     // A number result: pushed while folding, written as a constant otherwise.
     std::int32_t result(double x) { return folding() ? push(x) : emitNumber(x); }
     void dropText(std::int32_t i) {
@@ -486,6 +507,7 @@ void Walker::enterSplitLoop(LoopRec& rec) {
     rec.end = first + split_->to * stride;
     split_->entryWords = *split_->words;
     split_->entryNums = *split_->nums;
+    forgetWritten();  // the ranges' words are copied apart here
     split_->sp = sp_;
     split_->depth = depth_;
     split_->sections = sections_.size();
@@ -495,6 +517,9 @@ void Walker::enterSplitLoop(LoopRec& rec) {
 
 std::int32_t Walker::getNext(std::int32_t operandPos) {
     if (nloops_ < 1) return BAD_CODE;
+    // Nothing is folded across members: a row walked whole and one walked in member
+    // ranges are written alike.
+    forgetWritten();
     LoopRec& rec = loops_[nloops_];
     if (inSplitLoop()) {
         SplitWindow& w = *split_;
@@ -512,6 +537,7 @@ std::int32_t Walker::getNext(std::int32_t operandPos) {
         if (inSplitLoop()) {
             split_->exitWords = *split_->words;
             split_->exitNums = *split_->nums;
+            forgetWritten();
         }
         ip_ = operandPos + at(operandPos);
         return OK;
@@ -953,6 +979,60 @@ std::int32_t Walker::foldDistribution(const Family& f, std::int32_t fn, std::int
     return push(v);
 }
 
+// The value the solver library gives the operation on constants, when it is sure to give
+// one; false leaves the operation to the library.
+bool libraryValue(std::int32_t code, std::span<const double> a, double& r) {
+    const double x = a.empty() ? 0.0 : a[0], y = a.size() > 1 ? a[1] : 0.0;
+    switch (code) {
+    case scode::PLUS: r = x + y; break;
+    case scode::MINUS: r = x - y; break;
+    case scode::MULTIPLY: r = x * y; break;
+    case scode::DIVIDE:
+        if (!(std::fabs(y) >= 1.0)) return false;
+        r = x / y;
+        break;
+    case scode::NEGATE: r = -x; break;
+    case scode::ABS: r = std::fabs(x); break;
+    case scode::MOD: {
+        if (!(std::fabs(y) >= 1e-30)) return false;
+        double v = x, d = y;
+        MODULOF(&v, &d, &r);
+        break;
+    }
+    case scode::EQUAL: r = x == y ? 1.0 : 0.0; break;
+    case scode::NOTEQUAL: r = x != y ? 1.0 : 0.0; break;
+    case scode::LTOREQ: r = x <= y ? 1.0 : 0.0; break;
+    case scode::GTOREQ: r = x >= y ? 1.0 : 0.0; break;
+    case scode::LTHAN: r = x < y ? 1.0 : 0.0; break;
+    case scode::GTHAN: r = x > y ? 1.0 : 0.0; break;
+    case scode::AND: r = x != 0.0 && y != 0.0 ? 1.0 : 0.0; break;
+    case scode::OR: r = x != 0.0 || y != 0.0 ? 1.0 : 0.0; break;
+    case scode::NOT: r = x == 0.0 ? 1.0 : 0.0; break;
+    case scode::IF: r = x != 0.0 || std::isnan(x) ? a[1] : a[2]; break;
+    default: return false;
+    }
+    return std::isfinite(r);
+}
+
+// Folds the operation when its n operands are the last n constants written, one after the
+// other at the end of the words: they are then the top n values of the row's stack.
+bool Walker::foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st) {
+    const auto k = static_cast<std::size_t>(n);
+    if (n < 1 || n > 3 || written_.size() < k) return false;
+    std::int32_t words = 0, nums = 0;
+    if (!sink_.position(words, nums) || written_.back().words1 != words) return false;
+    const std::size_t first = written_.size() - k;
+    for (std::size_t i = first + 1; i < written_.size(); ++i)
+        if (written_[i - 1].words1 != written_[i].words0) return false;
+    double r = 0.0;
+    if (!libraryValue(code, std::span<const double>(writtenValue_).subspan(first), r)) return false;
+    sink_.rewind(written_[first].words0, written_[first].nums0);
+    written_.resize(first);
+    writtenValue_.resize(first);
+    st = emitNumber(r);
+    return true;
+}
+
 std::int32_t Walker::operation(std::int32_t op) {
     Family fam{};
     std::int32_t fn = 0;
@@ -971,6 +1051,10 @@ std::int32_t Walker::operation(std::int32_t op) {
         }
         if (n < 0 || n > MAXSTACK) return BAD_CODE;
         return foldSimple(op, n);
+    }
+    if (s->args >= 0) {
+        std::int32_t st = OK;
+        if (foldWritten(s->code, n, st)) return st;
     }
     sink_.word(s->code);
     if (s->args < 0) sink_.word(n);
@@ -1221,6 +1305,15 @@ public:
         std::int32_t st = 0;
         ROWAPPENDNUM(pool_, state_, &x, code_, nwords_, nums_, nnums_, &numcap, &st);
         return st == 0 ? OK : NO_MEMORY;
+    }
+    bool position(std::int32_t& words, std::int32_t& nums) const override {
+        words = *nwords_;
+        nums = *nnums_;
+        return true;
+    }
+    void rewind(std::int32_t words, std::int32_t nums) override {
+        *nwords_ = words;
+        *nnums_ = nums;
     }
 
 private:

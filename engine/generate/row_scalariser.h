@@ -45,6 +45,17 @@ public:
     virtual void word(std::int32_t w) = 0;
     // The constant and its operand word, after PUSHNUM; a walk status.
     virtual std::int32_t number(double x) = 0;
+    // The words and constants written so far, for going back to them; false when this
+    // sink cannot go back.
+    virtual bool position(std::int32_t& words, std::int32_t& nums) const {
+        (void)words;
+        (void)nums;
+        return false;
+    }
+    virtual void rewind(std::int32_t words, std::int32_t nums) {
+        (void)words;
+        (void)nums;
+    }
 };
 
 enum class Variant { OwnArrays, Store };

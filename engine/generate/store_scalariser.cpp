@@ -30,6 +30,15 @@ public:
         APPENDSCALARNUM(pool_, state_, &x, &st);
         return storeStatus(st);
     }
+    bool position(std::int32_t& words, std::int32_t& nums) const override {
+        words = state_->SCINSCOUNT;
+        nums = state_->SCNUMCOUNT;
+        return true;
+    }
+    void rewind(std::int32_t words, std::int32_t nums) override {
+        state_->SCINSCOUNT = words;
+        state_->SCNUMCOUNT = nums;
+    }
 
 private:
     std::int32_t* pool_;

@@ -93,9 +93,41 @@ TEST(RowScalariser, OperandsOfConstantsFollowTheStoreBase) {
     Session s;
     model(s);
     s.s().SCNUMBASE = 11;
-    const Row r = own(s, Code().num(1.5).num(2.5).op(OP_ADD));
+    const Row r = own(s, Code().num(1.5).var(1).num(2.5).op(OP_ADD));
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.words, (W{1070, -101, 1062, 11, 1062, 12, 1001}));
+    EXPECT_EQ(r.words, (W{1070, -101, 1062, 11, 1063, 0, 1062, 12, 1001}));
+}
+
+// An operation on constants only is written as its value, as the solver library would
+// work it out; one on a variable, or one the library might refuse, is written as it is.
+TEST(RowScalariser, OperationsOnConstantsAreWrittenAsTheirValue) {
+    struct Case {
+        const char* name;
+        Code code;
+        W words;
+        D nums;
+    };
+    const Case cases[] = {
+        {"(1 + 7 mod 3) * x", Code().num(1).num(7).num(3).op(OP_MOD).op(OP_ADD).var(1).op(OP_MUL),
+         W{1070, -101, 1062, 0, 1063, 0, 1003}, D{2.0}},
+        {"negative mod as the library takes it", Code().num(-6).num(3).op(OP_MOD),
+         W{1070, -101, 1062, 0}, D{0.0}},
+        {"if on constants", Code().num(0).num(4).num(5).op(OP_IF), W{1070, -101, 1062, 0}, D{5.0}},
+        {"x + 2 * 3", Code().var(1).num(2).num(3).op(OP_MUL).op(OP_ADD),
+         W{1070, -101, 1063, 0, 1062, 0, 1001}, D{6.0}},
+        {"x * 2 * 3 stays", Code().var(1).num(2).op(OP_MUL).num(3).op(OP_MUL),
+         W{1070, -101, 1063, 0, 1062, 0, 1003, 1062, 1, 1003}, D{2.0, 3.0}},
+        {"division by zero is left to the library", Code().num(1).num(0).op(OP_DIV),
+         W{1070, -101, 1062, 0, 1062, 1, 1004}, D{1.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        model(s);
+        const Row r = own(s, c.code);
+        ASSERT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.words, c.words) << c.name;
+        EXPECT_EQ(r.nums, c.nums) << c.name;
+    }
 }
 
 TEST(RowScalariser, FrameValuesAndConditionsAreFolded) {
@@ -171,8 +203,9 @@ TEST(RowScalariser, LoopOverADerivedSetTakesEachTuple) {
     c.op(OP_GOTO, -8).op(OP_POPSET).op(OP_PUSHX, 1);
     const Row r = own(s, c, {5});
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.words, (W{1070, -101, 1062, 0, 1062, 1, 1003, 1062, 2, 1062, 3, 1003, 1062, 4}));
-    EXPECT_EQ(r.nums, (D{1, 2, 2, 3, 5}));
+    // Each tuple's product is a constant, written as its value.
+    EXPECT_EQ(r.words, (W{1070, -101, 1062, 0, 1062, 1, 1062, 2}));
+    EXPECT_EQ(r.nums, (D{2, 6, 5}));
 }
 
 TEST(RowScalariser, FoldedSectionsGiveConstants) {
