@@ -20,6 +20,7 @@
 #include "engine/core/pool_trim.h"
 #include "engine/core/timers.h"
 #include "engine/generate/parallel_scalarisation.h"
+#include "engine/generate/psd_constraints.h"
 #include "engine/generate/row_wise_load.h"
 #include "engine/generate/scalar_dumps.h"
 #include "engine/generate/scalar_store.h"
@@ -384,6 +385,16 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
                 std::int32_t rowwise = 0;
                 SCALARMSG(pool, state, &status, &rowwise);
                 return false;
+            }
+            if (state->POSDCOUNT > 0) {
+                // Each matrix becomes one semi-definite row, and a dense one also the
+                // rows that keep it symmetric.
+                state->POSDSYMROWS = state->POSDDIMSUM = 0;
+                ADDPOSDROWS(pool, state, &status);
+                if (status != 0) {
+                    show(pool, state, status == 1 ? 0 : 362);
+                    return false;
+                }
             }
             if (state->TRACELEVEL > 0) {
                 CLOCKHS(&t1);
