@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "load_helpers.h"
@@ -134,6 +136,26 @@ TEST(SolveCone, SemidefiniteWithIntegersIsRefused) {
     ASSERT_EQ(m.load(s.model), ZS_OK);
     std::int32_t status = 0;
     EXPECT_EQ(ZSsolveMIP(s.model, &status), ZS_ERR_NOT_AVAILABLE);
+}
+
+TEST(SolveCone, SemidefiniteRowsSurviveAnInstructionFileAndNoLinearFile) {
+    const Matrix a = {{2, 1, 0}, {1, 3, 1}, {0, 1, 4}};
+    Session first;
+    ASSERT_EQ(largestEigenvalue(a).load(first.model), ZS_OK);
+    const std::string mpi = ::testing::TempDir() + "zumra_posd.mpi";
+    ASSERT_EQ(ZSwriteMPIFile(first.model, mpi.c_str()), ZS_OK);
+    // A linear file would drop the matrix: refused.
+    const std::string mps = ::testing::TempDir() + "zumra_posd.mps";
+    EXPECT_EQ(ZSwriteMPSFile(first.model, mps.c_str(), ZS_MPS_FIXED), ZS_ERR_FORMAT_NOT_AVAILABLE);
+    EXPECT_EQ(ZSwriteLPFile(first.model, mps.c_str()), ZS_ERR_FORMAT_NOT_AVAILABLE);
+    Session second;
+    ASSERT_EQ(ZSreadMPIFile(second.model, mpi.c_str()), ZS_OK);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSoptimize(second.model, ZS_METHOD_FREE, &status), ZS_OK);
+    EXPECT_EQ(status, ZS_STATUS_OPTIMAL);
+    EXPECT_NEAR(dinfo(second.model, ZS_DINFO_POBJ), 3 + std::sqrt(3.0), 1e-5);
+    std::remove(mpi.c_str());
+    std::remove(mps.c_str());
 }
 
 struct ConeCase {
