@@ -387,6 +387,7 @@ const std::vector<StatusCase> kStatusCases = {
     {"[R] X >= 1; [R] Y >= 1;", 27, 'R'},
     {"DATA:\n @WKX('A') = X;\nENDDATA", 182, '@'},
     {"@POSD(X);", 352, 'X'},
+    {"CALC:\n @POSD(X);\nENDCALC", 352, '@'},
     {"SETS:\n S /1..2/: V;\nENDSETS\n@POSD(V);", 352, 'V'},
     {"ENDSETS", 1, 'E'},
     {"SETS:\n S;\n S;\nENDSETS", 27, 'S'},
