@@ -834,6 +834,10 @@ constexpr MessageText kMessages[] = {
      "  Attempt to allocate a memory block that exceeds\n"
      "  maximum allowed size."},
     {387, Ctx::None, "  The script ended before the END line of the model text."},
+    {398, Ctx::None,
+     "  Models with @POSD() matrices are solved only when all their variables are\n"
+     "  continuous, the objective is linear and every other row is linear or a\n"
+     "  second-order cone. Remove the integer or nonlinear parts, or the matrices."},
 };
 
 constexpr bool sortedByNumber() {
