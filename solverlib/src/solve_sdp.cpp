@@ -46,7 +46,8 @@ bool lowerBoundedAtZero(const ModelStore& s, std::int32_t j) {
 // The arrow matrix of a quadratic row that is a cone, or false when it is none:
 // sum a_i x_i^2 + c <= 0 (c < 0) is |z| <= sqrt(-c); sum a_i x_i^2 - b t^2 + c <= 0 with
 // t >= 0 is |z| <= sqrt(b) t; sum a_i x_i^2 - b u v + c <= 0 with u, v >= 0 is
-// |z|^2 <= b u v. Here z holds sqrt(a_i) x_i (and sqrt(-c) when c < 0 beside a t or u v).
+// |z|^2 <= b u v. Here z holds sqrt(a_i) x_i, and sqrt(c) for a constant c >= 0 beside a
+// t or u v (x y >= 1 is the rotated cone 1 <= x y).
 bool coneMatrix(const ModelStore& s, const Row& row, AffineMatrix& m) {
     const RowAnalysis& a = row.analysis;
     if (a.kind != RowKind::Quadratic || !a.linear.empty() || row.range != 0.0) return false;
@@ -65,10 +66,10 @@ bool coneMatrix(const ModelStore& s, const Row& row, AffineMatrix& m) {
         }
     }
     const double c = sign * a.constant;
-    if (z.empty() || c > 0.0) return false;
-    const auto k = static_cast<std::int32_t>(z.size());
     if (negative == nullptr) {
-        if (!(c < 0.0)) return false;
+        // A ball: needs room, -c > 0.
+        if (z.empty() || !(c < 0.0)) return false;
+        const auto k = static_cast<std::int32_t>(z.size());
         const double r = std::sqrt(-c);
         m.size = k + 1;
         for (std::int32_t i = 0; i <= k; ++i) m.add(i, i, -1, r);
@@ -76,8 +77,11 @@ bool coneMatrix(const ModelStore& s, const Row& row, AffineMatrix& m) {
             m.add(i + 1, 0, z[static_cast<std::size_t>(i)].column, z[static_cast<std::size_t>(i)].coef);
         return true;
     }
+    // |z|^2 - |c| <= b t^2 is no cone; a constant c > 0 joins z as sqrt(c).
+    if (c < 0.0) return false;
+    if (c > 0.0) z.push_back({-1, std::sqrt(c)});
+    if (z.empty()) return false;
     const double b = -sign * negative->coef;
-    if (c < 0.0) z.push_back({-1, std::sqrt(-c)});
     const auto kk = static_cast<std::int32_t>(z.size());
     m.size = kk + 1;
     for (std::int32_t i = 0; i < kk; ++i)
@@ -343,6 +347,11 @@ std::int32_t solveSdp(Model& model, std::int32_t& status) {
     DSDPGetSolutionType(dsdp, &type);
     double infeasibility = 0.0;  // DSDP's r: how far the matrices are from semi-definite
     DSDPGetR(dsdp, &infeasibility);
+    // Short steps near the end still leave an optimum when the duality gap has closed.
+    double gap = HUGE_VAL, dualBound = 0.0;
+    DSDPGetDualityGap(dsdp, &gap);
+    DSDPGetDObjective(dsdp, &dualBound);
+    const bool gapClosed = std::fabs(gap) <= 1e-6 * (1.0 + std::fabs(dualBound));
 
     Solution& sol = solutionOf(model);
     ContinuousResult& r = sol.lp;
@@ -378,7 +387,8 @@ std::int32_t solveSdp(Model& model, std::int32_t& status) {
         r.status = ZS_STATUS_UNBOUNDED;
     } else if (type == DSDP_INFEASIBLE || (reason == DSDP_CONVERGED && !matricesHold)) {
         r.status = ZS_STATUS_INFEASIBLE;
-    } else if (reason == DSDP_CONVERGED && type == DSDP_PDFEASIBLE) {
+    } else if (type == DSDP_PDFEASIBLE && matricesHold &&
+               (reason == DSDP_CONVERGED || (reason == DSDP_SMALL_STEPS && gapClosed))) {
         r.status = ZS_STATUS_OPTIMAL;
     } else {
         r.status = matricesHold && r.primalInfeasibility <= 1e-6 ? ZS_STATUS_FEASIBLE

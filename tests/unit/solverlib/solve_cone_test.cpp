@@ -194,6 +194,30 @@ TEST(SolveCone, SecondOrderAndRotatedCones) {
         m.row(c, 'L');
         cases.push_back({"rotated", m, 3.0});
     }
+    {
+        // min x + 4 y, x y >= 1, x, y >= 0: x = 4 y at the optimum, so y = 1/2, x = 2: 4.
+        ModelText m(2, 0.0, ZS_INFINITE_VALUE);
+        List obj = m.list();
+        obj.var(0).num(4).var(1).op(ZS_OP_MULTIPLY).op(ZS_OP_PLUS);
+        m.objective(obj);
+        List c = m.list();
+        c.var(0).var(1).op(ZS_OP_MULTIPLY).num(1).op(ZS_OP_MINUS);
+        m.row(c, 'G');
+        cases.push_back({"hyperbolic", m, 4.0});
+    }
+    {
+        // min t, x^2 + 9 <= t^2 with x = 4: t = 5.
+        ModelText m(2, 0.0, ZS_INFINITE_VALUE);
+        m.lower[0] = m.upper[0] = 4.0;
+        List obj = m.list();
+        obj.var(1);
+        m.objective(obj);
+        List c = m.list();
+        c.var(0).var(0).op(ZS_OP_MULTIPLY).num(9).op(ZS_OP_PLUS);
+        c.var(1).var(1).op(ZS_OP_MULTIPLY).op(ZS_OP_MINUS);
+        m.row(c, 'L');
+        cases.push_back({"constant inside the norm", m, 5.0});
+    }
     for (const ConeCase& k : cases) {
         Session s;
         ASSERT_EQ(k.model.load(s.model), ZS_OK) << k.what;
