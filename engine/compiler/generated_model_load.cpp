@@ -365,7 +365,9 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
     {
         state->SHOWPARSELINE = 1;
         std::int32_t status = 0;
-        if (state->OPTIONCOPIES.LINEAR > 0) {
+        // The row-wise load takes linear rows only: a model with @POSD matrices takes the
+        // instruction-list load, which carries them, whatever the linearity option says.
+        if (state->OPTIONCOPIES.LINEAR > 0 && state->POSDCOUNT == 0) {
             LOADLINPROG(pool, state, &status);
             state->SHOWPARSELINE = 0;
             if (status >= 1 && status <= 16) {
