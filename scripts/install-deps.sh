@@ -23,6 +23,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     libgtest-dev libgmock-dev libboost-dev
     coinor-libclp-dev coinor-libcbc-dev coinor-libipopt-dev coinor-libbonmin-dev
     coinor-clp coinor-cbc
+    libdsdp-dev
     unixodbc-dev libsqliteodbc sqlite3
     libzip-dev libexpat1-dev
     qt6-base-dev qt6-svg-dev r-base-dev

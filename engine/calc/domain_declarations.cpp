@@ -383,6 +383,20 @@ void allDifferent(ExecContext& ctx) {
     ctx.endStatement(true);
 }
 
+// @POSD( X): X's attribute joins the semi-definite matrices, once however often the
+// statement runs.
+void semidefiniteMatrix(ExecContext& ctx) {
+    ctx.ip += 1;
+    const std::int32_t attribute = ctx.word(ctx.ip);
+    KSMTYPE* s = ctx.state;
+    if (const std::int32_t* list = column<std::int32_t>(ctx, s->POSDLIST))
+        for (std::int32_t k = 0; k < s->POSDCOUNT; ++k)
+            if (list[k] == attribute) return ctx.endStatement(true);
+    if (!growTo(ctx, BT_INT, s->POSDLIST, s->POSDCOUNT + 1, 2 * s->POSDCOUNT + 4)) return;
+    column<std::int32_t>(ctx, s->POSDLIST)[s->POSDCOUNT++] = attribute;
+    ctx.endStatement(true);
+}
+
 }  // namespace
 
 bool runDomainOp(ExecContext& ctx, std::int32_t op) {
@@ -395,6 +409,7 @@ bool runDomainOp(ExecContext& ctx, std::int32_t op) {
     case OP_BIN:
     case OP_FREE: variableType(ctx, op); return true;
     case OP_PRIORITY: priority(ctx); return true;
+    case OP_POSD: semidefiniteMatrix(ctx); return true;
     case OP_SOS1:
     case OP_SOS2:
     case OP_SOS3:

@@ -73,7 +73,8 @@ constexpr std::array<Family, NUMOPCODES> buildFamilies() {
                             OP_CONCAVEROW})
         set(op, Family::ModelRow);
     for (std::int32_t op : {OP_BND, OP_SEMIC, OP_SUBND, OP_SLBND, OP_GIN, OP_BIN, OP_FREE,
-                            OP_PRIORITY, OP_SOS1, OP_SOS2, OP_SOS3, OP_CARD, OP_ALLDIFF})
+                            OP_PRIORITY, OP_SOS1, OP_SOS2, OP_SOS3, OP_CARD, OP_ALLDIFF,
+                            OP_POSD})
         set(op, Family::Domain);
     return t;
 }

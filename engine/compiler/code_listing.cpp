@@ -141,6 +141,7 @@ bool Lister::instruction(std::span<const std::int32_t> code, std::int32_t p, std
     case OP_NOPPAREN: write(line + intField(a, 6)); return true;
     case OP_PSHATREF:
     case OP_DETERM_SCLR:
+    case OP_POSD:
         write(line);
         write(kIndent20 + name(SYMKIND_ATTR, a));
         return true;

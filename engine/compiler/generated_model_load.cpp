@@ -20,6 +20,7 @@
 #include "engine/core/pool_trim.h"
 #include "engine/core/timers.h"
 #include "engine/generate/parallel_scalarisation.h"
+#include "engine/generate/psd_constraints.h"
 #include "engine/generate/row_wise_load.h"
 #include "engine/generate/scalar_dumps.h"
 #include "engine/generate/scalar_store.h"
@@ -407,7 +408,9 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
     {
         state->SHOWPARSELINE = 1;
         std::int32_t status = 0;
-        if (state->OPTIONCOPIES.LINEAR > 0) {
+        // The row-wise load takes linear rows only: a model with @POSD matrices takes the
+        // instruction-list load, which carries them, whatever the linearity option says.
+        if (state->OPTIONCOPIES.LINEAR > 0 && state->POSDCOUNT == 0) {
             LOADLINPROG(pool, state, &status);
             state->SHOWPARSELINE = 0;
             if (status >= 1 && status <= 16) {
@@ -427,6 +430,16 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
                 std::int32_t rowwise = 0;
                 SCALARMSG(pool, state, &status, &rowwise);
                 return false;
+            }
+            if (state->POSDCOUNT > 0) {
+                // Each matrix becomes one semi-definite row, and a dense one also the
+                // rows that keep it symmetric.
+                state->POSDSYMROWS = state->POSDDIMSUM = 0;
+                ADDPOSDROWS(pool, state, &status);
+                if (status != 0) {
+                    show(pool, state, status == 1 ? 0 : 362);
+                    return false;
+                }
             }
             if (state->TRACELEVEL > 0) {
                 CLOCKHS(&t1);

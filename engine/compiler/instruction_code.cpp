@@ -70,7 +70,7 @@ const char INSTRNAMES[INSTRNAMESLEN + 1] =
     "STM2YR      STM2MON     STM2DAY     STM2HR      STM2MIN     STM2SEC     "  // 281
     "STM2DWK     STMNOW      ?           ?           ?           ?           "  // 287
     "?           TABLE       INTEGRAL    INT         ROUND       ROUNDUP     "  // 293
-    "ROUNDDOWN   ?           SPMEAN      SPSTDDEV    SPMIN       SPMAX       "  // 299
+    "ROUNDDOWN   POSD        SPMEAN      SPSTDDEV    SPMIN       SPMAX       "  // 299
     "SORT        ?           ?           ?           ?           ?           "  // 305
     "STM2YMDHMS  EIGEN       CHOLESKY    INVERT      TRANSPOSE   DETERM_MTX  "  // 311
     "DETERM_SCLR REGRESS     QRAND       MTXMUL      PUSHDUMMYVARENDPROC     "  // 317

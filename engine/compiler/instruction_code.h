@@ -338,6 +338,7 @@ inline constexpr std::int32_t OP_INT = 296;
 inline constexpr std::int32_t OP_ROUND = 297;
 inline constexpr std::int32_t OP_ROUNDUP = 298;
 inline constexpr std::int32_t OP_ROUNDDOWN = 299;
+inline constexpr std::int32_t OP_POSD = 300;  // one operand word: the attribute
 inline constexpr std::int32_t OP_SPMEAN = 301;
 inline constexpr std::int32_t OP_SPSTDDEV = 302;
 inline constexpr std::int32_t OP_SPMIN = 303;

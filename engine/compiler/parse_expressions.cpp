@@ -421,8 +421,7 @@ void Parser::functionCall(std::int32_t t) {
     // Data sources are read with the data sections.
     if (isDataSource(t)) fail(ST_NOTBUILT);
     if (isDeclaration(t)) {
-        // @POSD( has no operation of its own in the instruction code yet.
-        if (t == T_POSD) fail(inCalc() ? ST_POSDUSE : ST_NOTBUILT);
+        if (t == T_POSD && inCalc()) fail(ST_POSDUSE);
         if (rowType_ != NOROWTYPE) fail(ST_TWORELATIONS);
         rowType_ = 3;
     }
@@ -602,6 +601,16 @@ void Parser::functionCall(std::int32_t t) {
     case T_FREE:
         genericCall(t, OP_FREE);
         return;
+    case T_POSD: {
+        // @POSD( X): the matrix of variables X over a two-dimensional set.
+        if (read1(TOK_NAME) != TOK_NAME) fail(ST_POSDUSE);
+        const Found f = find(name());
+        if (f.kind != SYMKIND_ATTR || setDim(attributeSet(f.index).kind) != 2) fail(ST_POSDUSE);
+        if (read1(T_RPAREN) != T_RPAREN) fail(ST_POSDUSE);
+        markSet(attributeSet(f.index).kind);
+        op(OP_POSD, f.index);
+        return;
+    }
     default:
         genericCall(t, TOKENCODES[t]);
         return;

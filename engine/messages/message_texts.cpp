@@ -857,6 +857,10 @@ constexpr MessageText kMessages[] = {
     {396, Ctx::None,
      "  The answer is not a number; the value was not given for:\n"
      "    {ERRTEXT}"},
+    {398, Ctx::None,
+     "  Models with @POSD() matrices are solved only when all their variables are\n"
+     "  continuous, the objective is linear and every other row is linear or a\n"
+     "  second-order cone. Remove the integer or nonlinear parts, or the matrices."},
 };
 
 constexpr bool sortedByNumber() {

@@ -192,8 +192,9 @@ extern "C" void COUNTGENERATED(KSMTYPE* state, std::int32_t* rows, std::int32_t*
     *rows = *variables = *integers = 0;
     const KSMTYPE* s = state;
     if (s->GENSTATE >= 0 || (s->NUMVARS <= 0 && s->NUMROWS <= 0)) return;
-    // What was generated beyond the model's own rows, variables and integers.
-    *rows = std::max(0, s->NUMROWS - s->LASTROW);
+    // What was generated beyond the model's own rows, variables and integers; the rows of
+    // @POSD matrices are counted apart.
+    *rows = std::max(0, s->NUMROWS - s->LASTROW - s->POSDCOUNT - s->POSDSYMROWS);
     *variables = std::max(0, s->NUMVARS - s->VARCOUNT);
     *integers = std::max(0, s->NUMINTVARS - s->INTVARCOUNT);
 }

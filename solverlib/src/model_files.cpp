@@ -287,8 +287,9 @@ constexpr FileKind kLpKind{false, false};
 
 std::int32_t linearForm(const ModelStore& s, LinearForm& f, FileKind kind) {
     if (!s.loaded) return ZS_ERR_NOT_LOADED;
+    // A semi-definite row has no linear form: refused rather than written as an empty row.
     for (const Row& r : s.rows)
-        if (!r.isAffine()) return ZS_ERR_FORMAT_NOT_AVAILABLE;
+        if (!r.isAffine() || r.semidefinite) return ZS_ERR_FORMAT_NOT_AVAILABLE;
     if (s.hasObjective && s.objective.analysis.kind == RowKind::Nonlinear)
         return ZS_ERR_FORMAT_NOT_AVAILABLE;
     if (!s.semicontinuous.empty() && !kind.semicontinuous) return ZS_ERR_FORMAT_NOT_AVAILABLE;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <omp.h>
@@ -429,6 +430,35 @@ std::int32_t analyse(Model& model, Row& row, std::span<const std::int32_t> code,
     return rc;
 }
 
+// A row ZS_OP_POSD n t (column i j) x t: the symmetric n x n matrix of the columns is
+// positive semi-definite. The row itself stays, with the value 0, so that row counts and
+// indexes are those the caller loaded.
+std::int32_t loadSemidefinite(ModelStore& store, std::int32_t index,
+                              std::span<const std::int32_t> list) {
+    if (list.size() < 3) return ZS_ERR_MALFORMED_INSTRUCTIONS;
+    const std::int32_t n = list[1], t = list[2];
+    if (n < 1 || t < 0 || list.size() != 3 + 3 * static_cast<std::size_t>(t))
+        return ZS_ERR_MALFORMED_INSTRUCTIONS;
+    SemidefiniteBlock block;
+    block.row = index;
+    block.size = n;
+    for (std::int32_t k = 0; k < t; ++k) {
+        const std::size_t w = 3 + 3 * static_cast<std::size_t>(k);
+        std::int32_t col = list[w], i = list[w + 1], j = list[w + 2];
+        if (col < 0 || col >= store.numColumns() || i < 0 || j < 0 || i >= n || j >= n)
+            return ZS_ERR_MALFORMED_INSTRUCTIONS;
+        if (i < j) std::swap(i, j);
+        block.entries.push_back({col, i, j});
+    }
+    Row& row = store.rows[static_cast<std::size_t>(index)];
+    row.semidefinite = true;
+    row.analysis = RowAnalysis{};
+    row.analysis.columnsAreLinear = true;
+    row.code.assign(list);
+    store.semidefinite.push_back(std::move(block));
+    return ZS_OK;
+}
+
 void resetModel(Model& model) {
     model.store = ModelStore{};
     model.rowWiseOpen = false;
@@ -500,6 +530,11 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
         }
     }
     const std::vector<double> interior = interiorPoint(store, point);
+    for (std::int32_t i = 0; i < ncons; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        if (lists[u].empty() || lists[u][0] != ZS_OP_POSD) continue;
+        if (std::int32_t rc = loadSemidefinite(store, i, lists[u])) return rc;
+    }
     // Rows and the objective are independent: large models are analysed on the model's threads
     // (the objective, often the longest row, beside the others), and the objective's
     // failure, then the first failing row in row order, is the one reported.
@@ -554,7 +589,8 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
 #pragma omp for schedule(dynamic, 256)
         for (std::int32_t i = 0; i < ncons; ++i) {
             const auto u = static_cast<std::size_t>(i);
-            results[u] = guarded(fast, store.rows[u], lists[u], true);
+            if (!store.rows[u].semidefinite)
+                results[u] = guarded(fast, store.rows[u], lists[u], true);
         }
     }
     if (objectiveResult == ZS_OK) objectiveResult = objectivePacked;

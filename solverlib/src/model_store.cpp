@@ -76,6 +76,7 @@ ModelContent ModelStore::content() const {
     }
     c.sets = static_cast<std::int32_t>(sets.size() + allDifferent.size());
     c.semicontinuous = static_cast<std::int32_t>(semicontinuous.size());
+    c.semidefiniteBlocks = static_cast<std::int32_t>(semidefinite.size());
     if (hasObjective) {
         c.quadraticObjective = objective.analysis.kind == RowKind::Quadratic;
         c.nonlinearObjective = objective.analysis.kind == RowKind::Nonlinear;

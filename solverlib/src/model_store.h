@@ -82,6 +82,8 @@ struct Row {
     RowAnalysis analysis;
     std::string name;  // empty: not named
     std::int32_t property = 0;  // 0 none (see ZSsetConstraintProperty)
+    // A semi-definite block's row: its list is not evaluated; its analysis is the constant 0.
+    bool semidefinite = false;
 
     // The row as a.x REL rhs when affine.
     double rhs() const { return -analysis.constant; }
@@ -111,6 +113,17 @@ struct SemiContinuous {
     double upper;
 };
 
+// A symmetric matrix of columns that must be positive semi-definite: element (i, j), i >= j,
+// 0-based, is column `column` (an element given twice is the sum).
+struct SemidefiniteBlock {
+    struct Entry {
+        std::int32_t column, i, j;
+    };
+    std::int32_t row = -1;  // the row that carries it
+    std::int32_t size = 0;
+    std::vector<Entry> entries;
+};
+
 // Rows and columns in blocks for a decomposition method; block 0 links the others.
 struct BlockStructure {
     std::int32_t blocks = 0;  // 0: none loaded
@@ -129,16 +142,17 @@ struct ModelContent {
     bool nonlinearObjective = false;
     std::int32_t quadraticRows = 0;
     std::int32_t nonlinearRows = 0;
+    std::int32_t semidefiniteBlocks = 0;
 
     bool discrete() const { return integers + binaries + sets + semicontinuous > 0; }
     bool linear() const {
         return !quadraticObjective && !nonlinearObjective && quadraticRows == 0 &&
-               nonlinearRows == 0;
+               nonlinearRows == 0 && semidefiniteBlocks == 0;
     }
     // Quadratic objective, affine rows.
     bool quadraticOnlyInObjective() const {
         return quadraticObjective && !nonlinearObjective && quadraticRows == 0 &&
-               nonlinearRows == 0;
+               nonlinearRows == 0 && semidefiniteBlocks == 0;
     }
 };
 
@@ -184,6 +198,7 @@ struct ModelStore {
     std::vector<SpecialSet> sets;
     std::vector<AllDifferent> allDifferent;
     std::vector<SemiContinuous> semicontinuous;
+    std::vector<SemidefiniteBlock> semidefinite;
     BlockStructure blockStructure;
 
     // The next-best search: the 0/1 patterns of the integer solutions it excludes (one

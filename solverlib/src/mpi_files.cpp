@@ -185,8 +185,14 @@ std::int32_t writeList(std::ofstream& out, const ModelStore& s, const std::strin
                        const std::vector<std::int32_t>& words,
                        const std::vector<std::string>& names) {
     std::vector<std::string> lines;
+    // A semi-definite row is counts and column positions after its code: word for word.
+    const bool raw = !words.empty() && words[0] == code::EP_POSD;
     for (std::size_t k = 0; k < words.size(); ++k) {
         const std::int32_t w = words[k];
+        if (raw) {
+            lines.push_back("WORD " + std::to_string(w));
+            continue;
+        }
         const std::string name = instructionName(w);
         if (name.empty()) {
             lines.push_back("WORD " + std::to_string(w));
@@ -553,7 +559,9 @@ std::int32_t MpiReader::readList(FileModel& m) {
         list->words.push_back(operand);
         list->lineOfWord.push_back(lineNo_);
     }
-    // The list must compute one value; a fault is reported at its instruction's line.
+    // A semi-definite row is checked by the load; any other list must compute one value,
+    // a fault reported at its instruction's line.
+    if (!list->words.empty() && list->words[0] == code::EP_POSD) return ZS_OK;
     TapeStatus status = TapeStatus::Ok;
     std::int32_t at = 0;
     Tape::compile(list->words, m.numbers, status, at);

@@ -150,7 +150,12 @@ std::int32_t solveByContent(ZSmodel handle, Entry entry, std::int32_t method,
         std::int32_t st = ZS_STATUS_UNKNOWN;
         std::int32_t rc = ZS_OK;
         bool exact = true;
-        if (c.discrete()) {
+        if (c.semidefiniteBlocks > 0 && !conePathFits(model.store)) {
+            // DSDP takes continuous models with linear and cone rows only.
+            rc = ZS_ERR_NOT_AVAILABLE;
+        } else if (conePathFits(model.store)) {
+            rc = solveSdp(model, st);
+        } else if (c.discrete()) {
             if (c.linear()) {
                 rc = solveMilp(model, st);
             } else {
@@ -201,6 +206,8 @@ std::int32_t modelType(const Model& model) {
     const bool nonlinear = c.nonlinearObjective || c.nonlinearRows > 0;
     const bool quadratic = c.quadraticObjective || c.quadraticRows > 0;
     if (nonlinear) return c.discrete() ? ZS_MODELTYPE_MINLP : ZS_MODELTYPE_NLP;
+    if (c.semidefiniteBlocks > 0) return c.discrete() ? ZS_MODELTYPE_MICONE : ZS_MODELTYPE_CONE;
+    if (conePathFits(model.store)) return ZS_MODELTYPE_CONE;
     if (quadratic) {
         const bool convex = quadraticConvex(model);
         if (c.discrete()) return convex ? ZS_MODELTYPE_CONVEX_MIQP : ZS_MODELTYPE_MIQP;

@@ -9,6 +9,7 @@
 namespace zumra {
 
 class Model;
+struct ModelStore;
 
 // ZS_MODELTYPE_* of the model's content; a convex type only when convexity is proven.
 std::int32_t modelType(const Model& model);
@@ -23,6 +24,13 @@ std::int32_t solveLp(Model& model, std::int32_t method, std::int32_t& status);
 std::int32_t solveQp(Model& model, std::int32_t& status);
 // Mixed-integer linear program by branch and cut.
 std::int32_t solveMilp(Model& model, std::int32_t& status);
+
+// True when the model belongs on the cone path: continuous, a linear objective, and besides
+// linear rows only semi-definite blocks and quadratic rows that are second-order or rotated
+// cones, with at least one block or one cone that is not a plain convex quadratic row.
+bool conePathFits(const ModelStore& store);
+// Such a model by DSDP; 2022 when a row is neither linear nor a cone.
+std::int32_t solveSdp(Model& model, std::int32_t& status);
 
 // Nonlinear (or quadratic that the QP path does not take) continuous model: one local solve.
 std::int32_t solveNlp(Model& model, std::int32_t& status);

@@ -21,7 +21,7 @@ TEST(InstructionNames, EveryCodeHasATwelveCharacterName) {
     const Case cases[] = {
         {-67, "ALLDIFF"}, {-64, "SPDSTBTBN"}, {-34, "SPCORRLPEAR"}, {-32, "SPCORRLPEAR"},
         {-16, "LINEMARK"}, {-15, "NOP )"}, {0, "ENDROW"}, {11, "PUSH INF"}, {13, "PUSH STR"},
-        {18, "X"}, {35, "POW"}, {82, "POW"}, {133, "?"}, {243, "SPDSTBTBN"}, {300, "?"},
+        {18, "X"}, {35, "POW"}, {82, "POW"}, {133, "?"}, {243, "SPDSTBTBN"}, {300, "POSD"},
         {269, "CHARTPCONTOU"}, {336, "VERSION"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,403 @@
+// The cone path: semi-definite blocks, and quadratic rows that are second-order or rotated
+// cones, solved by DSDP. Each cone becomes the linear matrix inequality of its arrow
+// matrix; the columns are DSDP's free variables y, so the model is DSDP's own problem
+// max b.y subject to C - sum A_j y_j positive semi-definite and the linear rows.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <new>
+#include <span>
+#include <vector>
+
+extern "C" {
+#include <dsdp/dsdp5.h>
+}
+
+#include "environment.h"
+#include "solution.h"
+#include "solverlib/include/zumra.h"
+#include "solvers.h"
+
+namespace zumra {
+
+namespace {
+
+// An affine matrix entry: sum coef * x[column], column -1 the constant.
+struct Term {
+    std::int32_t column;
+    double coef;
+};
+
+// A symmetric matrix of affine entries, (i, j) with i >= j.
+struct AffineMatrix {
+    std::int32_t size = 0;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::vector<Term>> entries;
+    void add(std::int32_t i, std::int32_t j, std::int32_t column, double coef) {
+        if (i < j) std::swap(i, j);
+        entries[{i, j}].push_back({column, coef});
+    }
+};
+
+bool lowerBoundedAtZero(const ModelStore& s, std::int32_t j) {
+    return s.lower[static_cast<std::size_t>(j)] >= 0.0;
+}
+
+// The arrow matrix of a quadratic row that is a cone, or false when it is none:
+// sum a_i x_i^2 + c <= 0 (c < 0) is |z| <= sqrt(-c); sum a_i x_i^2 - b t^2 + c <= 0 with
+// t >= 0 is |z| <= sqrt(b) t; sum a_i x_i^2 - b u v + c <= 0 with u, v >= 0 is
+// |z|^2 <= b u v. Here z holds sqrt(a_i) x_i, and sqrt(c) for a constant c >= 0 beside a
+// t or u v (x y >= 1 is the rotated cone 1 <= x y).
+bool coneMatrix(const ModelStore& s, const Row& row, AffineMatrix& m) {
+    const RowAnalysis& a = row.analysis;
+    if (a.kind != RowKind::Quadratic || !a.linear.empty() || row.range != 0.0) return false;
+    if (row.type != 'L' && row.type != 'G') return false;
+    const double sign = row.type == 'L' ? 1.0 : -1.0;
+    std::vector<Term> z;
+    const QuadraticTerm* negative = nullptr;
+    for (const QuadraticTerm& q : a.quadratic) {
+        const double c = sign * q.coef;
+        if (q.col1 == q.col2 && c > 0.0) {
+            z.push_back({q.col1, std::sqrt(c)});
+        } else if (c < 0.0 && negative == nullptr) {
+            negative = &q;
+        } else {
+            return false;
+        }
+    }
+    const double c = sign * a.constant;
+    if (negative == nullptr) {
+        // A ball: needs room, -c > 0.
+        if (z.empty() || !(c < 0.0)) return false;
+        const auto k = static_cast<std::int32_t>(z.size());
+        const double r = std::sqrt(-c);
+        m.size = k + 1;
+        for (std::int32_t i = 0; i <= k; ++i) m.add(i, i, -1, r);
+        for (std::int32_t i = 0; i < k; ++i)
+            m.add(i + 1, 0, z[static_cast<std::size_t>(i)].column, z[static_cast<std::size_t>(i)].coef);
+        return true;
+    }
+    // |z|^2 - |c| <= b t^2 is no cone; a constant c > 0 joins z as sqrt(c).
+    if (c < 0.0) return false;
+    if (c > 0.0) z.push_back({-1, std::sqrt(c)});
+    if (z.empty()) return false;
+    const double b = -sign * negative->coef;
+    const auto kk = static_cast<std::int32_t>(z.size());
+    m.size = kk + 1;
+    for (std::int32_t i = 0; i < kk; ++i)
+        m.add(i + 1, 0, z[static_cast<std::size_t>(i)].column, z[static_cast<std::size_t>(i)].coef);
+    const std::int32_t u = negative->col1, v = negative->col2;
+    if (!lowerBoundedAtZero(s, u) || !lowerBoundedAtZero(s, v)) return false;
+    if (u == v) {
+        const double r = std::sqrt(b);
+        for (std::int32_t i = 0; i <= kk; ++i) m.add(i, i, u, r);
+    } else {
+        m.add(0, 0, u, b);
+        for (std::int32_t i = 1; i <= kk; ++i) m.add(i, i, v, 1.0);
+    }
+    return true;
+}
+
+// DSDP keeps pointers into these until it is destroyed.
+struct DsdpData {
+    std::vector<std::vector<int>> index;
+    std::vector<std::vector<double>> value;
+    std::vector<int> lpBegin, lpRow;
+    std::vector<double> lpValue;
+};
+
+struct DsdpHandle {
+    DSDP dsdp = nullptr;
+    ~DsdpHandle() {
+        if (dsdp != nullptr) DSDPDestroy(dsdp);
+    }
+};
+
+}  // namespace
+
+bool conePathFits(const ModelStore& s) {
+    const ModelContent c = s.content();
+    if (c.discrete() || c.nonlinearRows > 0 || c.quadraticObjective || c.nonlinearObjective)
+        return false;
+    bool anyCone = c.semidefiniteBlocks > 0;
+    for (const Row& r : s.rows) {
+        if (r.analysis.kind != RowKind::Quadratic) continue;
+        AffineMatrix m;
+        if (!coneMatrix(s, r, m)) return false;
+        // A norm bound against a constant is convex as it stands and stays with the
+        // quadratic solvers unless the model needs the cone path anyway.
+        bool negative = false;
+        for (const QuadraticTerm& q : r.analysis.quadratic)
+            negative = negative || (r.type == 'L' ? q.coef < 0.0 : q.coef > 0.0);
+        anyCone = anyCone || negative;
+    }
+    return anyCone;
+}
+
+namespace {
+
+// An affine function of DSDP's variables: constant + sum coef * y[k] (k 0-based).
+struct Affine {
+    double constant = 0.0;
+    std::map<std::int32_t, double> terms;
+    void add(const Affine& a, double scale) {
+        constant += scale * a.constant;
+        for (const auto& [k, c] : a.terms) {
+            const double v = (terms[k] += scale * c);
+            if (v == 0.0) terms.erase(k);
+        }
+    }
+};
+
+// Columns as affine functions of the columns that remain once the equality rows are used
+// to eliminate one column each: DSDP's interior method needs a strict interior, which an
+// equality written as two inequalities never has.
+struct Elimination {
+    std::vector<Affine> column;    // per model column, over model columns
+    std::vector<bool> eliminated;
+    bool inconsistent = false;     // an equality row reduced to a nonzero constant
+
+    explicit Elimination(const ModelStore& s) {
+        const std::int32_t m = s.numColumns();
+        column.resize(static_cast<std::size_t>(m));
+        eliminated.assign(static_cast<std::size_t>(m), false);
+        for (std::int32_t j = 0; j < m; ++j) column[static_cast<std::size_t>(j)].terms[j] = 1.0;
+        for (const Row& r : s.rows) {
+            if (r.semidefinite || !r.isAffine() || r.type != 'E' || r.range != 0.0) continue;
+            Affine e = of(r.analysis.linear, r.analysis.constant);
+            std::int32_t pivot = -1;
+            double best = 0.0;
+            for (const auto& [k, c] : e.terms)
+                if (std::fabs(c) > best) {
+                    best = std::fabs(c);
+                    pivot = k;
+                }
+            if (pivot < 0 || best < 1e-9) {
+                if (std::fabs(e.constant) > 1e-7) inconsistent = true;
+                continue;
+            }
+            // x[pivot] = -(e - c x[pivot]) / c
+            const double c = e.terms[pivot];
+            e.terms.erase(pivot);
+            Affine value;
+            value.add(e, -1.0 / c);
+            for (Affine& a : column) {
+                const auto it = a.terms.find(pivot);
+                if (it == a.terms.end()) continue;
+                const double w = it->second;
+                a.terms.erase(it);
+                a.add(value, w);
+            }
+            eliminated[static_cast<std::size_t>(pivot)] = true;
+        }
+    }
+    Affine of(std::span<const LinearTerm> linear, double constant) const {
+        Affine e;
+        e.constant = constant;
+        for (const LinearTerm& t : linear) e.add(column[static_cast<std::size_t>(t.column)], t.coef);
+        return e;
+    }
+};
+
+}  // namespace
+
+std::int32_t solveSdp(Model& model, std::int32_t& status) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const ModelStore& s = model.store;
+    const std::int32_t n = s.numColumns();
+    if (n == 0) return ZS_ERR_NOT_AVAILABLE;
+
+    std::vector<AffineMatrix> blocks;
+    for (const SemidefiniteBlock& b : s.semidefinite) {
+        AffineMatrix a;
+        a.size = b.size;
+        for (const SemidefiniteBlock::Entry& e : b.entries) a.add(e.i, e.j, e.column, 1.0);
+        blocks.push_back(std::move(a));
+    }
+    for (const Row& r : s.rows) {
+        if (r.analysis.kind != RowKind::Quadratic) continue;
+        AffineMatrix a;
+        if (!coneMatrix(s, r, a)) return ZS_ERR_NOT_AVAILABLE;
+        blocks.push_back(std::move(a));
+    }
+
+    const Elimination elim(s);
+    // DSDP's variables: the columns that remain, 1-based.
+    std::vector<std::int32_t> var(static_cast<std::size_t>(n), 0);
+    std::int32_t m = 0;
+    for (std::int32_t j = 0; j < n; ++j)
+        if (!elim.eliminated[static_cast<std::size_t>(j)]) var[static_cast<std::size_t>(j)] = ++m;
+
+    DsdpHandle h;
+    if (DSDPCreate(std::max(m, 1), &h.dsdp) != 0) return ZS_ERR_NO_MEMORY;
+    DSDP dsdp = h.dsdp;
+    const double sense = s.hasObjective && s.objSense < 0 ? -1.0 : 1.0;
+    if (s.hasObjective) {
+        const Affine obj = elim.of(s.objective.analysis.linear, 0.0);
+        for (const auto& [k, c] : obj.terms)
+            DSDPSetDualObjective(dsdp, var[static_cast<std::size_t>(k)], -sense * c);
+    }
+
+    DsdpData data;
+    if (!blocks.empty()) {
+        SDPCone sdp = nullptr;
+        if (DSDPCreateSDPCone(dsdp, static_cast<int>(blocks.size()), &sdp) != 0)
+            return ZS_ERR_SOLVER_FAILURE;
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const AffineMatrix& a = blocks[b];
+            SDPConeSetBlockSize(sdp, static_cast<int>(b), a.size);
+            // Per variable (0 the constant C = M0, k the variable's A_k = -M_k).
+            std::map<std::int32_t, std::map<int, double>> perVar;
+            for (const auto& [ij, terms] : a.entries) {
+                const int packed = ij.first * (ij.first + 1) / 2 + ij.second;
+                for (const Term& t : terms) {
+                    if (t.column < 0) {
+                        perVar[0][packed] += t.coef;
+                        continue;
+                    }
+                    const Affine& e = elim.column[static_cast<std::size_t>(t.column)];
+                    perVar[0][packed] += t.coef * e.constant;
+                    for (const auto& [k, c] : e.terms)
+                        perVar[var[static_cast<std::size_t>(k)]][packed] -= t.coef * c;
+                }
+            }
+            for (const auto& [v, entries] : perVar) {
+                std::vector<int> idx;
+                std::vector<double> val;
+                for (const auto& [p, x] : entries)
+                    if (x != 0.0) {
+                        idx.push_back(p);
+                        val.push_back(x);
+                    }
+                if (idx.empty()) continue;
+                data.index.push_back(std::move(idx));
+                data.value.push_back(std::move(val));
+                SDPConeSetASparseVecMat(sdp, static_cast<int>(b), v, a.size, 1.0, 0,
+                                        data.index.back().data(), data.value.back().data(),
+                                        static_cast<int>(data.index.back().size()));
+            }
+        }
+    }
+
+    // Inequalities lo <= e <= hi as nonnegative components of C - A'y: the linear rows
+    // that were not used up, and the bounds of the eliminated columns.
+    std::vector<std::vector<std::pair<int, double>>> columns(static_cast<std::size_t>(m) + 1);
+    int lpRows = 0;
+    const auto addRange = [&](const Affine& e, double lo, double hi) {
+        for (int side = 0; side < 2; ++side) {
+            const double bound = side == 0 ? lo : hi;
+            if (isInfinite(bound)) continue;
+            const double dir = side == 0 ? 1.0 : -1.0;  // dir * (e - bound) >= 0
+            columns[0].push_back({lpRows, dir * (e.constant - bound)});
+            for (const auto& [k, c] : e.terms)
+                columns[static_cast<std::size_t>(var[static_cast<std::size_t>(k)])].push_back(
+                    {lpRows, -dir * c});
+            ++lpRows;
+        }
+    };
+    for (const Row& r : s.rows) {
+        if (r.semidefinite || !r.isAffine()) continue;
+        if (r.type == 'E' && r.range == 0.0) continue;
+        double lo = 0.0, hi = 0.0;
+        r.linearBounds(lo, hi);
+        addRange(elim.of(r.analysis.linear, 0.0), lo, hi);
+    }
+    for (std::int32_t j = 0; j < n; ++j)
+        if (elim.eliminated[static_cast<std::size_t>(j)])
+            addRange(elim.column[static_cast<std::size_t>(j)], s.lower[static_cast<std::size_t>(j)],
+                     s.upper[static_cast<std::size_t>(j)]);
+    if (lpRows > 0) {
+        LPCone lp = nullptr;
+        if (DSDPCreateLPCone(dsdp, &lp) != 0) return ZS_ERR_SOLVER_FAILURE;
+        data.lpBegin.push_back(0);
+        for (auto& col : columns) {
+            std::sort(col.begin(), col.end());
+            for (const auto& [row, v] : col) {
+                data.lpRow.push_back(row);
+                data.lpValue.push_back(v);
+            }
+            data.lpBegin.push_back(static_cast<int>(data.lpRow.size()));
+        }
+        LPConeSetData(lp, lpRows, data.lpBegin.data(), data.lpRow.data(), data.lpValue.data());
+    }
+    bool anyBound = false;
+    for (std::int32_t j = 0; j < n; ++j)
+        anyBound = anyBound || (var[static_cast<std::size_t>(j)] > 0 &&
+                                (!isInfinite(s.lower[static_cast<std::size_t>(j)]) ||
+                                 !isInfinite(s.upper[static_cast<std::size_t>(j)])));
+    if (anyBound) {
+        BCone bc = nullptr;
+        if (DSDPCreateBCone(dsdp, &bc) != 0) return ZS_ERR_SOLVER_FAILURE;
+        BConeAllocateBounds(bc, 2 * m);
+        for (std::int32_t j = 0; j < n; ++j) {
+            const std::int32_t v = var[static_cast<std::size_t>(j)];
+            if (v == 0) continue;
+            const double lo = s.lower[static_cast<std::size_t>(j)];
+            const double hi = s.upper[static_cast<std::size_t>(j)];
+            if (!isInfinite(lo)) BConeSetLowerBound(bc, v, lo);
+            if (!isInfinite(hi)) BConeSetUpperBound(bc, v, hi);
+        }
+    }
+    DSDPSetGapTolerance(dsdp, 1e-8);
+    if (DSDPSetup(dsdp) != 0) return ZS_ERR_SOLVER_FAILURE;
+    const int solved = DSDPSolve(dsdp);
+    DSDPTerminationReason reason = CONTINUE_ITERATING;
+    DSDPSolutionType type = DSDP_PDUNKNOWN;
+    DSDPStopReason(dsdp, &reason);
+    DSDPGetSolutionType(dsdp, &type);
+    double infeasibility = 0.0;  // DSDP's r: how far the matrices are from semi-definite
+    DSDPGetR(dsdp, &infeasibility);
+    // Short steps near the end still leave an optimum when the duality gap has closed.
+    double gap = HUGE_VAL, dualBound = 0.0;
+    DSDPGetDualityGap(dsdp, &gap);
+    DSDPGetDObjective(dsdp, &dualBound);
+    const bool gapClosed = std::fabs(gap) <= 1e-6 * (1.0 + std::fabs(dualBound));
+
+    Solution& sol = solutionOf(model);
+    ContinuousResult& r = sol.lp;
+    r = ContinuousResult{};
+    r.solved = true;
+    r.method = ZS_METHOD_BARRIER;
+    std::vector<double> y(static_cast<std::size_t>(std::max(m, 1)), 0.0);
+    DSDPGetY(dsdp, y.data(), std::max(m, 1));
+    r.primal.assign(static_cast<std::size_t>(n), 0.0);
+    for (std::int32_t j = 0; j < n; ++j) {
+        const Affine& e = elim.column[static_cast<std::size_t>(j)];
+        double v = e.constant;
+        for (const auto& [k, c] : e.terms)
+            v += c * y[static_cast<std::size_t>(var[static_cast<std::size_t>(k)] - 1)];
+        r.primal[static_cast<std::size_t>(j)] = v;
+    }
+    int its = 0;
+    DSDPGetIts(dsdp, &its);
+    r.barrierIterations = its;
+    double objective = 0.0;
+    computeSlacks(model, r.primal, r.slacks, objective);
+    r.objective = objective;
+    r.dualObjective = objective;
+    r.dual.assign(r.slacks.size(), 0.0);
+    r.reducedCosts.assign(static_cast<std::size_t>(n), 0.0);
+    r.primalInfeasibility = rowInfeasibility(model, r.primal);
+    const bool matricesHold = infeasibility <= 1e-6;
+    if (elim.inconsistent) {
+        r.status = ZS_STATUS_INFEASIBLE;
+    } else if (solved != 0) {
+        r.status = ZS_STATUS_NUMERICAL_ERROR;
+    } else if (type == DSDP_UNBOUNDED) {
+        r.status = ZS_STATUS_UNBOUNDED;
+    } else if (type == DSDP_INFEASIBLE || (reason == DSDP_CONVERGED && !matricesHold)) {
+        r.status = ZS_STATUS_INFEASIBLE;
+    } else if (type == DSDP_PDFEASIBLE && matricesHold &&
+               (reason == DSDP_CONVERGED || (reason == DSDP_SMALL_STEPS && gapClosed))) {
+        r.status = ZS_STATUS_OPTIMAL;
+    } else {
+        r.status = matricesHold && r.primalInfeasibility <= 1e-6 ? ZS_STATUS_FEASIBLE
+                                                                 : ZS_STATUS_UNKNOWN;
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    sol.last = Solution::Last::Continuous;
+    status = r.status;
+    return ZS_OK;
+}
+
+}  // namespace zumra
