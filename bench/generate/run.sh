@@ -63,18 +63,6 @@ pulp_shapes=$(realpath bench/generate/pulp_shapes.py)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# timed, REPEAT times: the shortest time and the largest memory.
-best_of() {  # output-file command...
-  local i s m bs="" bm=0
-  for ((i = 0; i < REPEAT; i++)); do
-    read -r s m < <(timed "$@") || true
-    [ -n "${m:-}" ] || return 1
-    if [ -z "$bs" ] || awk -v a="$s" -v b="$bs" 'BEGIN { exit !(a < b) }'; then bs=$s; fi
-    [ "$m" -gt "$bm" ] && bm=$m
-  done
-  echo "$bs $bm"
-}
-
 # Rows (the objective among them), columns and nonzeros of an MPS file.
 mps_counts() {  # file
   awk '/^ROWS/ { s = 1; next } /^COLUMNS/ { s = 2; next } /^(RHS|RANGES|BOUNDS|ENDATA)/ { s = 0 }

@@ -37,18 +37,6 @@ kesmo=$(realpath "$BUILD_DIR/kesmo")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# timed, REPEAT times: the shortest time and the largest memory.
-best_of() {  # output-file command...
-  local i s m bs="" bm=0
-  for ((i = 0; i < REPEAT; i++)); do
-    read -r s m < <(timed "$@") || true
-    [ -n "${m:-}" ] || return 1
-    if [ -z "$bs" ] || awk -v a="$s" -v b="$bs" 'BEGIN { exit !(a < b) }'; then bs=$s; fi
-    [ "$m" -gt "$bm" ] && bm=$m
-  done
-  echo "$bs $bm"
-}
-
 vars=$((N * N))
 rows=$((2 * N))
 mathprog_transport "$N" >"$work/transport.mod"

@@ -202,3 +202,15 @@ MOD
   facility_data "$1" "$2" mathprog
   echo "end;"
 }
+
+# timed, REPEAT times (the caller sets REPEAT): the shortest time and the largest memory.
+best_of() {  # output-file command...
+  local i s m bs="" bm=0
+  for ((i = 0; i < REPEAT; i++)); do
+    read -r s m < <(timed "$@") || true
+    [ -n "${m:-}" ] || return 1
+    if [ -z "$bs" ] || awk -v a="$s" -v b="$bs" 'BEGIN { exit !(a < b) }'; then bs=$s; fi
+    [ "$m" -gt "$bm" ] && bm=$m
+  done
+  echo "$bs $bm"
+}

@@ -57,17 +57,8 @@ void dual(ExecContext& ctx) {
 // Fetched at every question: range blocks left from an earlier solve of the section would
 // answer for that solution.
 void fetchRanges(ExecContext& ctx) {
-    KSMTYPE* s = ctx.state;
-    if (s->ZSMODELHANDLE == 0) return;
-    // The range blocks must cover every column and row of the loaded model.
-    std::int32_t nv = 0, nc = 0, d[8] = {};
-    if (ZSGETDIMENSIONS(&s->ZSMODELHANDLE, &nv, &nc, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5],
-                        &d[6], &d[7]) == 0) {
-        s->GENVARS = std::max(s->GENVARS, nv);
-        s->GENROWS = std::max(s->GENROWS, nc);
-    }
-    std::int32_t status = 0;
-    GETRANGES(ctx.pool, s, &status);
+    if (ctx.state->ZSMODELHANDLE == 0) return;
+    askRanges(ctx.pool, ctx.state);
     ctx.rebase();
 }
 

@@ -240,11 +240,9 @@ void writeReport(std::int32_t* pool, KSMTYPE* s, std::int32_t& progress) {
     blank(s);
 }
 
-// The ranges of the loaded model, asked of the library when they are not at hand; the
-// range blocks are sized to cover every column and row that the library holds. The
-// status of GETRANGES, 0 when they were at hand.
-std::int32_t fetchRanges(std::int32_t* pool, KSMTYPE* s) {
-    if ((s->VARRANGEA > 0 && s->ROWRANGEA > 0) || s->ZSMODELHANDLE == 0) return 0;
+}  // namespace
+
+std::int32_t askRanges(std::int32_t* pool, KSMTYPE* s) {
     std::int32_t nv = 0, nc = 0, d[8] = {};
     if (ZSGETDIMENSIONS(&s->ZSMODELHANDLE, &nv, &nc, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5],
                         &d[6], &d[7]) == 0) {
@@ -254,6 +252,15 @@ std::int32_t fetchRanges(std::int32_t* pool, KSMTYPE* s) {
     std::int32_t status = 0;
     GETRANGES(pool, s, &status);
     return status;
+}
+
+namespace {
+
+// The ranges of the loaded model, asked of the library when they are not at hand. The
+// status of GETRANGES, 0 when they were at hand.
+std::int32_t fetchRanges(std::int32_t* pool, KSMTYPE* s) {
+    if ((s->VARRANGEA > 0 && s->ROWRANGEA > 0) || s->ZSMODELHANDLE == 0) return 0;
+    return askRanges(pool, s);
 }
 
 std::int32_t ranges(std::int32_t* pool, KSMTYPE* s, bool variable, std::int32_t number,

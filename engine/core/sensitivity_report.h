@@ -17,6 +17,10 @@ std::int32_t ROWRANGES(std::int32_t* pool, KSMTYPE* state, std::int32_t* row,
                        double* decrease);
 }
 
+// Asks the library for the ranges of the loaded model, with range blocks sized to cover
+// every column and row it holds; the status of GETRANGES.
+std::int32_t askRanges(std::int32_t* pool, KSMTYPE* state);
+
 extern "C" {
 // The RANGE command: its checks, then the report.
 void DORANGE(std::int32_t* pool, KSMTYPE* state);
