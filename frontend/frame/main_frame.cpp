@@ -256,11 +256,15 @@ void CMainFrame::OnStartEngine() {
   }
   // The session ends with the program: an exit that the user cancels (a save prompt
   // answered with Cancel after QUIT) starts the command processor again.
+  // The frame may be deleted while the command processor runs (its message loop handles the
+  // end of the program): nothing of it is touched then.
+  const QPointer<CMainFrame> self(this);
   for (;;) {
     if (g_pPool && g_pState) {
       std::int64_t context = 0;
       COMMND(g_pPool, g_pState, &context);
     }
+    if (!self) return;
     CKESMOApp* app = CKESMOApp::Instance();
     if (!app) return;
     // An exit the user already confirmed (File, Exit) asks nothing a second time.
