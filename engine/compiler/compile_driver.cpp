@@ -117,12 +117,23 @@ void detectOlderSyntax(std::int32_t* pool, KSMTYPE* state, std::int32_t textEnd)
         GETKX3(state, &state->COMMENTCH, &quote, chars, &state->MODPTR, &end, &keepBlanks, &c);
         return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     };
-    std::array<char, 4> first{};
+    std::array<char, 3> first{};
     for (char& c : first) c = next();
-    const std::string_view head(first.data(), 3);
+    const std::string_view head(first.data(), first.size());
+    // The older objective is the word MIN or MAX itself, not followed by '=': MAX_ROW and
+    // MAXIMUM are names of this syntax's rows and variables.
+    bool olderObjective = false;
+    if (head == "MIN" || head == "MAX") {
+        keepBlanks = 1;
+        const char c = next();
+        keepBlanks = 0;
+        const auto u = static_cast<unsigned char>(c);
+        const bool blank = std::isspace(u) != 0;
+        const char following = blank ? next() : c;
+        olderObjective = following != '=' && (blank || !(std::isalnum(u) || c == '_'));
+    }
     std::int32_t on = 1;
-    if ((head == "MIN" || head == "MAX") && first[3] != '=' && frontEndConfirmsOlderSyntax(state))
-        SETLPSYNTAX(state, &on);
+    if (olderObjective && frontEndConfirmsOlderSyntax(state)) SETLPSYNTAX(state, &on);
     if (state->OLDSYNTAX == 0) {
         state->MODPTR = 0;
         quote = '\0';

@@ -137,6 +137,8 @@ extern "C" std::int32_t KESMO(KSMTYPE* state, std::int64_t* envHandle) {
         state->ZSMODELHANDLE = 0;
         state->POOLADDR = nullptr;
         writeBanner(state);
+        // The run's first solution summary would print the same line again.
+        state->BANNERSHOWN = 1;
         std::int32_t noPool = 0;
         readConfiguration(&noPool, state);
         state->CMDINPUT = state->CONSOLECHANNEL;

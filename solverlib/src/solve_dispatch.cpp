@@ -101,18 +101,21 @@ bool simplexTakesQuadratic(const ModelStore& s) {
 enum class Entry { Optimize, OptimizeQP, SolveMIP, SolveGOP };
 
 // The branch and bound drops a node whose relaxation diverges, and so finds nothing at all
-// in an unbounded integer model with a convex quadratic objective: its continuous
-// relaxation, solved exactly, tells. The integer result stays the one reported.
-void checkUnboundedRelaxation(Model& model, std::int32_t& status) {
+// in an unbounded integer model: its continuous relaxation tells, solved exactly when the
+// objective is convex quadratic and by a local solve otherwise. The integer result stays
+// the one reported.
+void checkUnboundedRelaxation(Model& model, std::int32_t& status, bool convexQuadratic) {
     Solution& sol = solutionOf(model);
     if (sol.mip.hasSolution ||
         (status != ZS_STATUS_UNKNOWN && status != ZS_STATUS_INFEASIBLE_OR_UNBOUNDED))
         return;
     const Solution::Last last = sol.last;
     const ContinuousResult continuous = sol.lp;
+    const GlobalResult global = sol.gop;
     std::int32_t relaxed = ZS_STATUS_UNKNOWN;
-    const std::int32_t rc = solveQp(model, relaxed);
+    const std::int32_t rc = convexQuadratic ? solveQp(model, relaxed) : solveNlp(model, relaxed);
     sol.lp = continuous;
+    sol.gop = global;
     sol.last = last;
     if (rc != ZS_OK || relaxed != ZS_STATUS_UNBOUNDED) return;
     sol.mip.status = ZS_STATUS_UNBOUNDED;
@@ -162,8 +165,9 @@ std::int32_t solveByContent(ZSmodel handle, Entry entry, std::int32_t method,
                 // The global entry wants its own result items filled; solveGop does that.
                 rc = entry == Entry::SolveGOP ? solveGop(model, st) : solveMinlp(model, st);
                 exact = false;
-                if (rc == ZS_OK && c.quadraticOnlyInObjective() && quadraticConvex(model))
-                    checkUnboundedRelaxation(model, st);
+                if (rc == ZS_OK)
+                    checkUnboundedRelaxation(
+                        model, st, c.quadraticOnlyInObjective() && quadraticConvex(model));
             }
         } else if (c.linear()) {
             rc = solveLp(model, method, st);
