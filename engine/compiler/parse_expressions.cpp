@@ -596,6 +596,9 @@ void Parser::functionCall(std::int32_t t) {
         genericCall(t, OP_FREE);
         return;
     default:
+        // The calendar split gives its parts to the targets before "=": it has no value of
+        // its own that an expression could use.
+        if (TOKENCODES[t] == OP_STM2YMDHMS) fail(ST_STM2YMDUSE);
         genericCall(t, TOKENCODES[t]);
         return;
     }

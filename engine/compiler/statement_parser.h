@@ -64,6 +64,7 @@ inline constexpr std::int32_t ST_CALCCMD = 245;
 inline constexpr std::int32_t ST_WHILEPLACE = 246;
 inline constexpr std::int32_t ST_BREAKPLACE = 250;
 inline constexpr std::int32_t ST_RANKUSE = 275;
+inline constexpr std::int32_t ST_STM2YMDUSE = 391;
 inline constexpr std::int32_t ST_CHARTAPI = 322;
 inline constexpr std::int32_t ST_NESTEDCALC = 342;
 inline constexpr std::int32_t ST_POSDUSE = 352;

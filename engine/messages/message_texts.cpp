@@ -834,6 +834,14 @@ constexpr MessageText kMessages[] = {
      "  Attempt to allocate a memory block that exceeds\n"
      "  maximum allowed size."},
     {387, Ctx::None, "  The script ended before the END line of the model text."},
+    {401, Ctx::Input,
+     "  Incorrect usage of @STM2YMD. Its parts go to one to seven\n"
+     "  targets listed before the \"=\" (or to one attribute of seven\n"
+     "  members); it has no value of its own. Valid syntax is:\n"
+     "\n"
+     "     YR, MO, DA, DWK, HR, MN, SC = @STM2YMD( SCALAR_TIME);\n"
+     "\n"
+     "  In addition, @STM2YMD may only be used in CALC sections."},
 };
 
 constexpr bool sortedByNumber() {
