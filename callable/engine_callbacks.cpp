@@ -37,7 +37,7 @@ std::int32_t GETCALLINPUT(std::int64_t* envSlot, char* line, std::int32_t* n) {
     ZSenvKsm* env = environmentOf(envSlot);
     if (env == nullptr || env->readPos == nullptr || line == nullptr) return 0;
     const char* p = env->readPos;
-    while (*p == '\r' || *p == '\n') ++p;
+    if (*p == '\0') return 0;
     // The line ends at the first CR, LF or NUL, or at the capacity: found a short block at
     // a time, which never reads past the text's NUL nor far beyond a short line's end.
     constexpr std::size_t kBlock = 64;
@@ -55,9 +55,14 @@ std::int32_t GETCALLINPUT(std::int64_t* envSlot, char* line, std::int32_t* n) {
         if (upto < block) break;  // the line ended inside this block
     }
     std::memcpy(line, p, count);
-    env->readPos = p + count;
     *n = static_cast<std::int32_t>(count);
-    return 0;
+    const char* end = p + count;
+    // Exactly one line end is passed over, so that an empty line is an empty answer.
+    const bool ended = *end == '\0' || *end == '\r' || *end == '\n';
+    if (*end == '\r' && end[1] == '\n') end += 2;
+    else if (*end == '\r' || *end == '\n') ++end;
+    env->readPos = end;
+    return ended ? 1 : 2;
 }
 
 std::int32_t GETPTRNAMES(std::int64_t* envSlot, std::int32_t* k, std::int32_t* maxLines,
@@ -170,9 +175,19 @@ std::int32_t WINDOZ() {
     return 0;
 }
 
+// Only the script's own thread has a running environment. Work that posts no progress (a
+// calc loop) asks the host here too, at most every 50 ms, so that a stop reaches it.
 std::int32_t USERINTERRUPT() {
-    const ZSenvKsm* env = runningEnvironment();
-    return env != nullptr ? env->interruptFlag : 0;
+    ZSenvKsm* env = runningEnvironment();
+    if (env == nullptr) return 0;
+    if (env->interruptFlag == 0 && env->progressCallback != nullptr) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - env->lastStopPoll >= std::chrono::milliseconds(50)) {
+            env->lastStopPoll = now;
+            if (callProgress(*env) != 0) env->interruptFlag = 1;
+        }
+    }
+    return env->interruptFlag;
 }
 
 std::int32_t WATSUPGEN(std::int64_t* envSlot, std::int32_t* progress) {

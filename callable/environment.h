@@ -2,6 +2,7 @@
 // by the callbacks that the engine calls during a script.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -30,6 +31,8 @@ struct ZSenvKsm {
     std::vector<void*> pointers;  // pointer number k is element k-1
     std::int32_t pointerCount = 0;
     std::int32_t interruptFlag = 0;
+    // When the host was last asked for a stop outside a progress report.
+    std::chrono::steady_clock::time_point lastStopPoll{};
     std::int32_t progressCounts[ZS_NUM_INT_INFO] = {};
     double progressValues[ZS_NUM_DOUBLE_INFO] = {0.0, 0.0, ZS_UNDEFINED_VALUE, ZS_UNDEFINED_VALUE};
 };

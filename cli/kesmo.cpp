@@ -36,8 +36,15 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void onInterrupt(int) { interruptRequested.store(true); }
 
-// The engine polls this while it works; a non-zero answer asks it to stop.
-int progress(pZSenvKsm, int, void*) { return interruptRequested.load() ? 1 : 0; }
+void installInterruptHandler();
+
+// The engine polls this while it works; a non-zero answer asks it to stop. A request is
+// answered once: it stops the action under way, and Ctrl-C is armed again for later ones.
+int progress(pZSenvKsm, int, void*) {
+    if (!interruptRequested.exchange(false)) return 0;
+    installInterruptHandler();
+    return 1;
+}
 
 // Every numbered message the engine prints passes here; the count decides the exit status.
 void countError(pZSenvKsm, void* userData, int, const char*) {

@@ -25,7 +25,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     coinor-clp coinor-cbc
     unixodbc-dev libsqliteodbc sqlite3
     libzip-dev libexpat1-dev
-    qt6-base-dev r-base-dev
+    qt6-base-dev qt6-svg-dev r-base-dev
     glpk-utils
   )
   install_missing "${packages[@]}" "$@"

@@ -10,13 +10,16 @@
 # facility-location MILP, and a family with n nonlinear rows (max sum x(i) subject to
 # log(1 + x(i)) <= a(i) / 4, whose optimum sum(exp(a(i) / 4) - 1) is worked out here), at
 # n = 10^3, 10^4 and 10^5, whose growth is printed after the table (1.00 is linear).
+# The import case (import:N) reads the MPS file kesmo writes for the n x n transportation
+# model back with RMPS and solves it with GO, beside the clp program on the same file; the
+# growth of its time per nonzero from one size to the next is printed after the table.
 # The objectives must agree to 1e-6 relative, or the script fails.
 #
 #   bench/solve/run.sh [MODEL...]
 #
-# MODEL is transport:N, facility:MxN or nonlinear:N (default: transport:300
+# MODEL is transport:N, facility:MxN, nonlinear:N or import:N (default: transport:300
 # transport:1000 transport:2000 facility:40x150 nonlinear:1000 nonlinear:10000
-# nonlinear:100000).
+# nonlinear:100000 import:300 import:1000).
 #
 # Environment: REPEAT (default 3) runs of each program, of which the medians are shown;
 # THREADS (default 1), kesmo's NTHRDS setting (0: all threads); GLPSOL_MAX (default 1000),
@@ -38,7 +41,8 @@ if ! [[ "$REPEAT" =~ ^[1-9][0-9]*$ ]]; then
 fi
 models=("$@")
 [ ${#models[@]} -gt 0 ] || models=(transport:300 transport:1000 transport:2000 facility:40x150
-                                   nonlinear:1000 nonlinear:10000 nonlinear:100000)
+                                   nonlinear:1000 nonlinear:10000 nonlinear:100000
+                                   import:300 import:1000)
 need_tools
 for tool in clp cbc; do
   command -v "$tool" >/dev/null || { echo "$tool not found: run scripts/install-bench-deps.sh" >&2; exit 1; }
@@ -119,6 +123,7 @@ medians() {  # output-file command...
 }
 
 kesmo_objective() { sed -n 's/.*OBJ=\([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
+import_objective() { sed -n 's/^ *Objective value: *\([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
 clp_objective() { sed -n 's/^Optimal - objective value \([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
 cbc_objective() { sed -n 's/^Objective value: *\([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
 
@@ -133,6 +138,7 @@ mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 
 status=0
 declare -A nonlinear_seconds=()
+declare -A import_seconds=()
 printf "%-20s %9s %9s  %-6s %9s %9s %7s %9s %9s %7s  %-16s %s\n" model kesmo_s kesmo_MiB \
   peer peer_s peer_MiB ratio glpsol_s glpsol_MiB ratio objective agree
 for spec in "${models[@]}"; do
@@ -158,6 +164,15 @@ for spec in "${models[@]}"; do
       peer=cbc
       mathprog_facility "$m" "$n" >"$dir/model.mod"
       ;;
+    import)
+      # The model file comes first: the run timed is reading it back and solving it.
+      label="import ${size}x${size}"
+      (cd "$dir" && kesmo_pool_for "$kesmo" "$size")
+      transport_script "$size" mps >"$dir/mps.ktf"
+      (cd "$dir" && "$kesmo" mps.ktf >mps.txt 2>&1) || true
+      printf 'SET TERSEO 1\nRMPS model.mps\nGO\nQUIT\n' >"$dir/solve.ktf"
+      peer=clp
+      ;;
     nonlinear)
       label="nonlinear $size"
       nonlinear_script "$size" >"$dir/solve.ktf"
@@ -170,14 +185,24 @@ for spec in "${models[@]}"; do
       ;;
   esac
 
-  read -r ks km < <(cd "$dir" && medians kesmo.txt "$kesmo" solve.ktf)
-  kobj=$(kesmo_objective "$dir/kesmo.txt")
+  if [ "$kind" = import ]; then
+    # The names patched for the language (message 179) make the exit status 1.
+    read -r ks km < <(cd "$dir" && medians kesmo.txt sh -c '"$1" "$2"; [ $? -le 1 ]' sh "$kesmo" solve.ktf)
+  else
+    read -r ks km < <(cd "$dir" && medians kesmo.txt "$kesmo" solve.ktf)
+  fi
+  if [ "$kind" = import ]; then
+    kobj=$(import_objective "$dir/kesmo.txt")
+    import_seconds[$size]=$ks
+  else
+    kobj=$(kesmo_objective "$dir/kesmo.txt")
+  fi
   ps="-" pm="-" pratio="-" gs="-" gm="-" gratio="-" gobj=""
   if [ "$peer" = exact ]; then
     pobj=$(nonlinear_optimum "$size")
     nonlinear_seconds[$size]=$ks
   else
-    (cd "$dir" && "$kesmo" mps.ktf >mps.txt 2>&1) || true
+    [ -s "$dir/model.mps" ] || (cd "$dir" && "$kesmo" mps.ktf >mps.txt 2>&1) || true
     if [ ! -s "$dir/model.mps" ]; then
       echo "$label: kesmo wrote no MPS file" >&2
       tail -20 "$dir/mps.txt" >&2
@@ -210,6 +235,15 @@ for n in $(printf '%s\n' "${!nonlinear_seconds[@]}" | sort -n); do
   if [ -n "$prev" ]; then
     awk -v n="$n" -v p="$prev" -v a="${nonlinear_seconds[$n]}" -v b="${nonlinear_seconds[$prev]}" 'BEGIN {
       if (b > 0) printf "nonlinear growth %d -> %d rows: time per row x %.2f (1.00 is linear)\n", p, n, (a / n) / (b / p) }'
+  fi
+  prev=$n
+done
+# Time per nonzero of the import against the size before it (3 n^2 nonzeros).
+prev=""
+for n in $(printf '%s\n' "${!import_seconds[@]}" | sort -n); do
+  if [ -n "$prev" ]; then
+    awk -v n="$n" -v p="$prev" -v a="${import_seconds[$n]}" -v b="${import_seconds[$prev]}" 'BEGIN {
+      if (b > 0) printf "import growth %dx%d -> %dx%d: time per nonzero x %.2f (1.00 is linear)\n", p, p, n, n, (a / (n * n)) / (b / (p * p)) }'
   fi
   prev=$n
 done

@@ -453,7 +453,11 @@ std::int32_t ChartBuild::surfaceData() {
     }
     openGroup();
     bool nameLegend = true;
-    if (const std::int32_t st = legendArgument(nameLegend); st != CHART_DONE) return st;
+    // The surface's legend may be left out altogether, as HELP MODEL shows the statement:
+    // the attributes then follow the Z axis title and name the legend.
+    const bool noLegend = is(Kind::Surface) && !dataMode_ && cursor_ < n_ && kind(cursor_ + 1) == KIND_ATTRREF;
+    if (!noLegend)
+        if (const std::int32_t st = legendArgument(nameLegend); st != CHART_DONE) return st;
     const std::int32_t left = n_ - cursor_;
     if (left != 1 && left != 3) return CHART_BADARG;
     std::int32_t set = 0;

@@ -211,8 +211,9 @@ void pushRowReference(ExecContext& ctx) {
     for (std::int32_t i = ctx.sp - n + 1; i <= ctx.sp; ++i)
         if (!ctx.needNumber(i)) return;
     if (passTag(ctx, n)) return;
+    // The declarations that name a row in a model section read its index values below the
+    // reference.
     if (!ctx.calcMode) {
-        ctx.sp -= n;
         ctx.push(0, KIND_ROWREF, r);
         return;
     }

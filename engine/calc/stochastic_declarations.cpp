@@ -276,7 +276,9 @@ void stageVariable(ExecContext& ctx, bool random) {
     if (ctx.kind[1] != KIND_NUMBER || ctx.kind[2] != KIND_VARREF || !endsHere(ctx))
         return ctx.fail(E_STAGEUSE);
     const double stage = ctx.val[1];
-    if (!whole(stage) || stage < (random ? 1 : 0) - 1e-6) return ctx.fail(E_STAGE);
+    // A random variable in stage 0 makes a chance-constrained program; without a chance
+    // set the model's checks refuse it.
+    if (!whole(stage) || stage < -1e-6) return ctx.fail(E_STAGE);
     const auto g = static_cast<std::int32_t>(std::lround(stage));
     if (!stages(ctx, g)) return;
     const std::int32_t v = std::abs(ctx.index[2]);

@@ -51,11 +51,12 @@ Source currentSource(const KSMTYPE* state) {
 // Outcome of one read: characters in `buffer`, or the end of the last command file.
 enum class ReadResult { Line, AnotherInput, InputEnded };
 
-ReadResult readScriptLine(KSMTYPE* state, char* buffer, std::int32_t& n) {
-    n = kReadCapacity;
-    GETCALLINPUT(&state->ENVSLOT, buffer, &n);
-    if (n > 0) {
+ReadResult readScriptLine(KSMTYPE* state, char* buffer, std::int32_t capacity, std::int32_t& n) {
+    n = capacity;
+    const std::int32_t delivered = GETCALLINPUT(&state->ENVSLOT, buffer, &n);
+    if (delivered != 0) {
         state->SCRIPTENDASKS = 0;
+        state->CMDLINEMORE = delivered == 2 ? 1 : 0;
         return ReadResult::Line;
     }
     // The script is used up: the command processor's next request ends the session in
@@ -72,14 +73,17 @@ ReadResult readScriptLine(KSMTYPE* state, char* buffer, std::int32_t& n) {
     return ReadResult::Line;
 }
 
-ReadResult readFileLine(KSMTYPE* state, char* buffer, std::int32_t& n) {
+ReadResult readFileLine(KSMTYPE* state, char* buffer, std::int32_t capacity, std::int32_t& n) {
     std::FILE* file = inputStream(state->CMDINPUT);
     char text[kReadCapacity + 1];
-    if (file != nullptr && std::fgets(text, sizeof text, file) != nullptr) {
+    const int room = std::min(capacity, kReadCapacity) + 1;
+    if (file != nullptr && std::fgets(text, room, file) != nullptr) {
         n = static_cast<std::int32_t>(std::strlen(text));
+        const bool ended = (n > 0 && text[n - 1] == '\n') || std::feof(file) != 0;
         if (n > 0 && text[n - 1] == '\n') --n;
         if (n > 0 && text[n - 1] == '\r') --n;
         std::memcpy(buffer, text, static_cast<std::size_t>(n));
+        state->CMDLINEMORE = ended ? 0 : 1;
         return ReadResult::Line;
     }
     if (file != nullptr && std::ferror(file) != 0) report(state, 142);
@@ -142,11 +146,14 @@ void GETCMDLINE(KSMTYPE* state, const char* prompt, std::int32_t* pairs, char* l
         }
         std::memset(line, ' ', static_cast<std::size_t>(cap));
         *cursor = 0;
+        // A line longer than the line buffer arrives in pieces, none of its characters lost.
         char buffer[kReadCapacity];
+        const std::int32_t room = std::min(cap, kReadCapacity);
         std::int32_t n = 0;
+        state->CMDLINEMORE = 0;
         const ReadResult result = currentSource(state) == Source::Script
-                                      ? readScriptLine(state, buffer, n)
-                                      : readFileLine(state, buffer, n);
+                                      ? readScriptLine(state, buffer, room, n)
+                                      : readFileLine(state, buffer, room, n);
         if (result == ReadResult::AnotherInput) continue;
         if (result == ReadResult::InputEnded) {
             *length = 0;
@@ -161,16 +168,26 @@ void GETCMDLINE(KSMTYPE* state, const char* prompt, std::int32_t* pairs, char* l
         std::memcpy(state->CMDLINEORIG, line, static_cast<std::size_t>(kept));
         std::memset(state->CMDLINEORIG + kept, ' ', static_cast<std::size_t>(origCap - kept));
 
+        // The blanks at the end of a piece separate it from the next one.
         std::int32_t last = n;
-        while (last > 0 && isBlank(line[last - 1])) --last;
+        while (state->CMDLINEMORE == 0 && last > 0 && isBlank(line[last - 1])) --last;
         *length = last;
         if (last == 0) return;
 
-        if (last >= state->LINECAP - 1) {
+        if (state->CMDLINEMORE > 0 && state->WHOLELINES == 0) {
             std::memset(state->ERRTEXT, ' ', KSM_TEXTLEN);
             std::memcpy(state->ERRTEXT, line, static_cast<std::size_t>(std::min(last, 40)));
             state->ERRTEXT[std::min(last, 40)] = '\0';
             report(state, 3);
+            // Its rest is dropped, not run as further commands.
+            while (state->CMDLINEMORE > 0) {
+                state->CMDLINEMORE = 0;
+                std::int32_t dropped = 0;
+                const ReadResult rest = currentSource(state) == Source::Script
+                                            ? readScriptLine(state, buffer, room, dropped)
+                                            : readFileLine(state, buffer, room, dropped);
+                if (rest != ReadResult::Line) break;
+            }
         }
         if (state->BATCHMODE > 0 || state->OPTIONCOPIES.ECHOIN > 0)
             echoLine(state, prompt, promptPairs, line, last);

@@ -35,7 +35,10 @@ void writeLine(KSMTYPE* state, OUTCHANNEL channel, const char* text, std::int32_
     if (out == nullptr) return;
     // A failing write is not reported in this build.
     if (n > 0) std::fwrite(text, 1, static_cast<std::size_t>(n), out);
-    if (lineEnd) std::fputc('\n', out);
+    if (!lineEnd) return;
+    std::fputc('\n', out);
+    // Files and the session log are written line by line: a later fault loses none of it.
+    if (out != stdout) std::fflush(out);
 }
 
 }  // namespace

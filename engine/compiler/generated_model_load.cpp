@@ -25,6 +25,8 @@
 #include "engine/generate/scalar_store.h"
 #include "engine/generate/stochastic_load.h"
 #include "engine/messages/errmsh.h"
+#include "engine/messages/message_format.h"
+#include "engine/solver/library_failure.h"
 #include "engine/solver/model_readback.h"
 #include "engine/solver/solver_call_layer.h"
 #include "engine/solver/solver_environment.h"
@@ -144,6 +146,23 @@ bool loadStore(std::int32_t* pool, KSMTYPE* state, std::int32_t constraintRows) 
         show(pool, state, 86);
         return false;
     }
+    if (rc == ZSERR_VALUERANGE) {
+        // Named as the model names them: the library holds no names of a generated model.
+        ValueFault fault;
+        if (!readValueFault(state, fault)) return libraryFailure(pool, state, "ZSgetValueFault", rc);
+        constexpr std::int32_t room = 200;
+        if (fault.row != -2) {
+            const std::int32_t r = fault.row == -1 ? state->OBJROW
+                                                   : word(pool, state, state->ROWORDER, state->GENBASE + h + fault.row + 1);
+            fault.rowName = msgfmt::rowName(pool, state, r, room);
+        }
+        if (fault.column >= 0 && fault.column < state->COLCOUNT) {
+            const std::int32_t v = word(pool, state, state->COLVARMAP, state->GENBASE + fault.column + 1);
+            if (v >= 1) fault.columnName = msgfmt::variableName(pool, state, v, room);
+        }
+        showValueFault(pool, state, fault);
+        return false;
+    }
     if (rc == LOAD_INTERRUPTED) {
         if (state->INTERRUPTSTATUS < 1) state->INTERRUPTSTATUS = 1;
         show(pool, state, 73);
@@ -193,12 +212,13 @@ bool readDimensions(std::int32_t* pool, KSMTYPE* state, std::int32_t h) {
     STATUPD(&state->ENVSLOT, &code, &value);
     state->ROWNAMEWIDTH = static_cast<std::int32_t>(std::log10(rows + 1.0) + 3);
     state->VARNAMEWIDTH = static_cast<std::int32_t>(std::log10(nvars > 0 ? nvars : 1) + 3);
-    std::int32_t item = 11012, linnz = 0, ints = 0, bins = 0, objcount = 0;
-    if (const std::int32_t rc = ZSGETINFO(m, &item, &linnz); rc != 0)
-        return libraryFailure(pool, state, "ZSgetInfoI", rc);
+    // Nonzeros count every (row, column) entry, the quadratic and nonlinear ones too: nz
+    // holds the constraints' entries, the objective's are counted apart.
+    std::int32_t item = 11013, ints = 0, bins = 0, objcount = 0, nlnz = 0;
     if (const std::int32_t rc = ZSgetObjectiveNZCount(m, &objcount); rc != 0)
         return libraryFailure(pool, state, "ZSgetObjectiveNZCount", rc);
-    item = 11013;
+    if (const std::int32_t rc = ZSgetNonlinearNZCount(m, &nlnz); rc != 0)
+        return libraryFailure(pool, state, "ZSgetNonlinearNZCount", rc);
     if (const std::int32_t rc = ZSGETINFO(m, &item, &ints); rc != 0)
         return libraryFailure(pool, state, "ZSgetInfoI", rc);
     item = 11014;
@@ -215,7 +235,8 @@ bool readDimensions(std::int32_t* pool, KSMTYPE* state, std::int32_t h) {
         return libraryFailure(pool, state, "ZSgetQCVarCount", rc);
     state->NUMVARS = nvars - state->SCDUMMYROW;
     state->NUMROWS = rows + h - state->SCDUMMYROW - 1;
-    state->GENNONZEROS = linnz + objcount + c3;
+    state->GENNONZEROS = nz + objcount + c3;
+    state->GENNLNONZEROS = nlnz;
     state->NUMINTVARS += ints + bins;
     state->GENNLCONS = nlcons + qccons + ((h == 1 && c2 > 0) ? 1 : 0);
     state->NLPMODEL = nlvars + qcvars;
@@ -236,6 +257,27 @@ bool readDimensions(std::int32_t* pool, KSMTYPE* state, std::int32_t h) {
         std::int32_t statCode = post[0], statValue = post[1];
         STATUPD(&state->ENVSLOT, &statCode, &statValue);
     }
+    return true;
+}
+
+// The all-different groups, handed to the library, which models them for its solvers.
+bool loadAllDifferent(std::int32_t* pool, KSMTYPE* state) {
+    std::int32_t status = 0;
+    BUILDALLDIFFARRAYS(pool, state, &status);
+    if (status != 0) {
+        show(pool, state, 0);
+        return false;
+    }
+    const auto at = [&](std::int32_t h) { return blockPtr<std::int32_t>(pool, state, h); };
+    const std::int32_t rc = ZSLOADALLDIFFDATA(&state->ZSMODELHANDLE, &state->ALLDIFFGROUPS,
+                                              at(state->ALLDIFFSIZE), at(state->ALLDIFFLOW),
+                                              at(state->ALLDIFFHIGH), at(state->ALLDIFFSTART),
+                                              at(state->ALLDIFFCOLS));
+    for (std::int32_t* h : {&state->ALLDIFFCOLS, &state->ALLDIFFSTART, &state->ALLDIFFSIZE}) {
+        RLSBLK(state, h);
+        *h = 0;
+    }
+    if (rc != 0) return libraryFailure(pool, state, "ZSloadAllDiffData", rc);
     return true;
 }
 
@@ -344,6 +386,7 @@ void SCALARMSG(std::int32_t* pool, KSMTYPE* state, std::int32_t* status, std::in
 bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
     state->NLPMODEL = 0;
     state->GENNLCONS = 0;
+    state->GENNLNONZEROS = 0;
     state->NUMINTVARS = 0;
     const std::int32_t h = state->OBJROW != 0 ? 1 : 0;
     const std::int32_t constraintRows = state->LASTGENROW - state->GENBASE - h;
@@ -415,11 +458,7 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
         if (status > 0) return libraryFailure(pool, state, "ZSsetConstraintProperty", status);
     }
     if (sosSetCount(state) > 0 && !loadSets(pool, state)) return false;
-    if (state->ALLDIFFCOUNT > 0) {
-        // The solver library offers no all-different load: refuse rather than drop the
-        // groups and solve a different model.
-        return libraryFailure(pool, state, "ZSloadAllDiffData", -1);
-    }
+    if (state->ALLDIFFCOUNT > 0 && !loadAllDifferent(pool, state)) return false;
     if (!readDimensions(pool, state, h)) return false;
     if (state->GENSTATE >= 0 && state->OPTIONCOPIES.SPERRC > 0) {
         std::int32_t status = 0;

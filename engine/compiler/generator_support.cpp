@@ -25,7 +25,8 @@ bool sizeBlock(std::int32_t* pool, KSMTYPE* state, std::int32_t type, std::int32
                std::int32_t& h) {
     std::int32_t t = type, count = n < 1 ? 1 : n, status = 0;
     SETBLK(&t, &count, pool, state, &h, &status);
-    return status == BLK_DONE || status == BLK_CUT;
+    // A block cut to the free memory holds less than asked: as short as no block.
+    return status == BLK_DONE;
 }
 
 void traceLine(KSMTYPE* state, const std::string& text) {

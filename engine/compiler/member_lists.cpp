@@ -63,13 +63,18 @@ void duplicateMessage(KSMTYPE* state, std::int32_t q, const std::string& name) {
 
 }  // namespace
 
-std::int32_t expandRange(const std::string& first, const std::string& last,
+std::int32_t expandRange(const KSMTYPE* state, const std::string& first, const std::string& last,
                          std::vector<std::string>& names) {
     std::string a = first, b = last;
     a.push_back('\0');
     b.push_back('\0');
     const std::int32_t bytes = RANGESIZE(a.data(), b.data());
     if (bytes == RANGE_TOOLARGE) return RANGE_STATUS_TOOLARGE;
+    // Every member takes a 64-character slot of the pool: a range the pool cannot hold is
+    // refused before its names take the machine's memory.
+    const std::int64_t slotWords = NAMEWIDTH / 4;
+    if (bytes >= 0 && rangeMemberCount(a.data(), b.data()) > std::max<std::int64_t>(state->FREEWORDS, 0) / slotWords)
+        return RANGE_STATUS_TOOLARGE;
     if (bytes < 0) return RANGE_STATUS_INVALID;
     std::string out(static_cast<std::size_t>(bytes) + 1, '\0');
     const std::int32_t count = RANGEEXPAND(a.data(), b.data(), out.data());

@@ -14,8 +14,9 @@ inline constexpr std::int32_t RANGE_STATUS_INVALID = 1;
 inline constexpr std::int32_t RANGE_STATUS_TOOLARGE = 2;
 
 // Appends the members after `first` up to `last` of the range first..last; `first` itself
-// is expected to be in `names` already. 0, or a RANGE_STATUS_* value.
-std::int32_t expandRange(const std::string& first, const std::string& last,
+// is expected to be in `names` already. 0, or a RANGE_STATUS_* value: TOOLARGE, before
+// anything is expanded, for a range of more members than the pool has room for.
+std::int32_t expandRange(const KSMTYPE* state, const std::string& first, const std::string& last,
                          std::vector<std::string>& names);
 
 // How a failed store is reported: the compiler status for a member outside its parent

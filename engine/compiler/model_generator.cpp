@@ -56,7 +56,8 @@ bool sizeInts(std::int32_t* pool, KSMTYPE* state, std::int32_t type, std::int32_
               std::int32_t& h) {
     std::int32_t t = type, count = n < 1 ? 1 : n, status = 0;
     SETBLK(&t, &count, pool, state, &h, &status);
-    return status == BLK_DONE || status == BLK_CUT;
+    // A block cut to the free memory holds less than asked: as short as no block.
+    return status == BLK_DONE;
 }
 
 template <class T>
@@ -219,7 +220,19 @@ Attempt generateOnce(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub, std
         if (state->RTDATALIST > 0) RLSBLK(state, &state->RTDATALIST);
         state->RTDATALIST = 0;
         state->RTDATACOUNT = 0;
-        if (status > 0) return fail(pool, state, 73);
+        if (status == 1) return fail(pool, state, 73);
+        if (status > 0) return Attempt::Failed;
+    }
+    // Starting values given as "?" are asked here, not only when the solve begins: the
+    // structural analysis already evaluates the rows at the starting point.
+    if (state->RTSTARTCOUNT > 0) {
+        std::int32_t which = 2, status = 0;
+        ASKRTVALUES(pool, state, &which, &status);
+        if (state->RTSTARTLIST > 0) RLSBLK(state, &state->RTSTARTLIST);
+        state->RTSTARTLIST = 0;
+        state->RTSTARTCOUNT = 0;
+        if (status == 1) return fail(pool, state, 73);
+        if (status > 0) return Attempt::Failed;
     }
     if (state->TRACELEVEL > 0) {
         DUMPDERIVEDSETS(pool, state);
@@ -281,7 +294,7 @@ Attempt generateOnce(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub, std
     {
         std::int32_t status = 0;
         ALLOCROWBLKS(pool, state, &state->ROWCAP, &status);
-        if (status != 0 && status != BLK_CUT) return fail(pool, state, 0);
+        if (status != 0) return fail(pool, state, 0);
     }
     if (state->TRACELEVEL > 1) writeLine(state, "SEPARATING EXP & FIXED COL LISTS...", true);
     if (!keepFixedInRowLists(pool, state)) return fail(pool, state, 0);

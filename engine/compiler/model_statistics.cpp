@@ -69,8 +69,11 @@ extern "C" void LINEARSTATS(std::int32_t*, KSMTYPE* state, OUTCHANNEL* channel) 
         put(state, channel, std::string("  Stochastic Model Class:") + kind);
     }
     const bool hasPosd = state->POSDCOUNT > 0;
-    const std::size_t cls = static_cast<std::size_t>(
+    std::size_t cls = static_cast<std::size_t>(
         state->MODELCLASS >= 0 && state->MODELCLASS < 13 ? state->MODELCLASS : 0);
+    // The equivalent of a continuous chance-constrained program has the binaries that mark
+    // violated scenarios: it is the mixed-integer class of the same kind.
+    if (stochastic && state->DETEQSTATS[5] > 0 && (cls == 1 || cls == 4 || cls == 7)) cls += 2;
     std::string line = stochastic ? "  Deteq Model Class:" : "  Model Class:";
     line += std::string(56 - line.size() - 8 - (hasPosd ? 5 : 0), ' ');
     line += kClassNames[cls];

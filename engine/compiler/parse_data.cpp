@@ -780,7 +780,7 @@ void Parser::dataStatement() {
             if (got != TOK_NAME) fail(ST_SYNTAX);
             std::vector<std::string>& names = current().names;
             const std::size_t before = names.size();
-            const std::int32_t status = members::expandRange(names.back(), std::string(name()), names);
+            const std::int32_t status = members::expandRange(state_, names.back(), std::string(name()), names);
             if (status != 0) fail(status == members::RANGE_STATUS_TOOLARGE ? ST_NOMEMORY : ST_NOTASET);
             turns += static_cast<std::int32_t>(names.size() - before);
             continue;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/compiler/buffer_lookahead.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/compiler/statement_parser.h"
 #include "engine/compiler/token_table.h"
@@ -277,13 +278,9 @@ void Parser::nameOperand(std::int32_t memberSet, std::int32_t memberPlace) {
             op(OP_ROWVEC, f.index);
             return;
         }
-        // Rows carry no dimension of their own at compile time: the subscripts given.
-        if (read1(T_LPAREN) == T_LPAREN) {
-            subscripts(0, at);
-        } else {
-            op(OP_BEGSUBSCR);
-            op(OP_ENDSUBSCR);
-        }
+        // Rows carry no dimension of their own at compile time: the subscripts given. A row
+        // without them has no subscript list: an empty one would test the argument before it.
+        if (read1(T_LPAREN) == T_LPAREN) subscripts(0, at);
         op(OP_PUSHSR, f.index);
         return;
     case SYMKIND_SUBMODEL:
@@ -328,6 +325,21 @@ std::int32_t Parser::argumentList(std::int32_t allowed) {
     }
 }
 
+namespace {
+
+// @DIVERT() ends the divert and @SOLVERLOG() closes the log.
+constexpr std::int32_t T_DIVERT = 102, T_SOLVERLOG = 363;
+bool emptyArgumentsAllowed(std::int32_t t) { return t == T_DIVERT || t == T_SOLVERLOG; }
+
+// Whether ")" follows at once; only the scanner's buffer is read.
+bool argumentsEndHere(const Parser& p) {
+    BufferLookahead look(p.state_);
+    look.skipBlanks();
+    return !look.atEnd() && look.here() == ')';
+}
+
+}  // namespace
+
 void Parser::genericCall(std::int32_t t, std::int32_t code) {
     if (code == TOKEN_NOCODE || !isValidOpcode(code)) fail(ST_NOTBUILT);
     const CodeLayout layout = codeLayout(code);
@@ -339,8 +351,15 @@ void Parser::genericCall(std::int32_t t, std::int32_t code) {
     if (references) ++outputArgs_;
     if (rows) ++rowArgs_;
     if (procedures) ++plotArgs_;
+    // A date function in a row is a constant of the row, folded like @IN.
+    const bool folded = code >= OP_YMD2STM && code <= OP_STM2DWK && !inCalc();
+    if (folded) op(OP_STOPGEN);
     pushMarker(2);
-    const std::int32_t n = argumentList(TOKENARGS[t]);
+    std::int32_t n = 0;
+    if (emptyArgumentsAllowed(t) && argumentsEndHere(*this))
+        read1(T_RPAREN);
+    else
+        n = argumentList(TOKENARGS[t]);
     popMarker(2);
     // Its two forms: a set and a row, or a set, a sense, a probability and an objective flag.
     if (t == T_SPCHANCE && (n < 2 || n > 4)) fail(ST_SPCHANCEUSE);
@@ -353,6 +372,7 @@ void Parser::genericCall(std::int32_t t, std::int32_t code) {
         op(code, n);
     else
         op(code);
+    if (folded) op(OP_BEGINGEN);
 }
 
 // Whether code words from..to-1 are a condition of index values and numbers only, known
@@ -458,6 +478,9 @@ void Parser::functionCall(std::int32_t t) {
         const std::int32_t sep = read(next);
         if (sep == T_RPAREN) fail(ST_ARGCOUNT);
         if (sep != T_COMMA) fail(ST_INUSE);
+        // In a row the member and the answer are constants of the row: the section is
+        // folded when the row is generated, and only its value is written.
+        if (!inCalc()) op(OP_STOPGEN);
         pushMarker(2);
         std::int32_t n = 0;
         while (expression(next) == T_COMMA) ++n;
@@ -465,6 +488,7 @@ void Parser::functionCall(std::int32_t t) {
         popMarker(2);
         if (n != dim) fail(ST_ARGCOUNT);
         op(OP_IN, f.index);
+        if (!inCalc()) op(OP_BEGINGEN);
         return;
     }
     case T_INDEX: {
@@ -485,11 +509,22 @@ void Parser::functionCall(std::int32_t t) {
                 member = got == TOK_NAME ? std::string(name()) : std::string(text());
             }
         }
-        state_->DIGITNAMES = kNormalNames;
         if (got <= 0) fail(ST_INDEXFN);
+        // A set of several positions takes one member name per position.
+        std::vector<std::string> members = {member};
+        const std::int32_t positions = set > 0 ? std::max(setDim(set), 1) : 1;
+        while (static_cast<std::int32_t>(members.size()) < positions) {
+            state_->DIGITNAMES = kNormalNames;
+            if (read1(T_COMMA) != T_COMMA) fail(ST_INDEXFN);
+            state_->DIGITNAMES = kDigitNames;
+            got = read(names);
+            if (got <= 0) fail(ST_INDEXFN);
+            members.emplace_back(got == TOK_NAME ? std::string(name()) : std::string(text()));
+        }
+        state_->DIGITNAMES = kNormalNames;
         if (read1(T_RPAREN) != T_RPAREN) fail(ST_INDEXFN);
         if (set > 0) markSet(set);
-        pushText(member);
+        for (const std::string& m : members) pushText(m);
         op(OP_INDEX, set);
         return;
     }

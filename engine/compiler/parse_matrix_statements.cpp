@@ -1,5 +1,7 @@
 // Calc statements whose outputs are listed before "=": the matrix statements
-// (outputs = @EIGEN( A) and the like) and the stratified sample "A = @QRAND( [seed])".
+// (outputs = @EIGEN( A) and the like), the stratified sample "A = @QRAND( [seed])", the
+// orderings "ATTR = @SORT( ATTR1[, ...])" and "@RANK(" and the calendar split
+// "YR, MO, DA, DWK, HR, MN, SC = @STM2YMD( TIME)".
 // The outputs' references are pushed first (an empty place pushes an omitted argument),
 // then the inputs' references, then the operation with the number of outputs. The
 // executor checks the kinds and shapes.
@@ -15,7 +17,8 @@ namespace stmtc {
 namespace {
 
 constexpr std::int32_t T_EIGEN = 285, T_CHOLESKY = 286, T_INVERSE = 287, T_TRANSPOSE = 288,
-                       T_REGRESS = 289, T_MTXMUL = 291, T_QRFACTOR = 292;
+                       T_REGRESS = 289, T_MTXMUL = 291, T_QRFACTOR = 292, T_STM2YMDHMS = 283,
+                       T_STM2YMD = 284;
 
 std::int32_t opcodeOf(std::int32_t t) {
     switch (t) {
@@ -67,6 +70,8 @@ bool matrixStatementAhead(const Parser& p) {
     look.skipBlanks();
     const std::string word = look.functionName();
     if (word == "DETERMINANT") return outputs >= 2;
+    if (word == "SORT" || word == "RANK") return outputs == 1;
+    if (word == "STM2YMD" || word == "STM2YMDHMS") return true;
     return word == "EIGEN" || word == "CHOLESKY" || word == "INVERSE" || word == "TRANSPOSE" ||
            word == "REGRESS" || word == "MTXMUL" || word == "QRFACTOR" || word == "QRAND";
 }
@@ -89,9 +94,22 @@ void matrixStatement(Parser& p) {
         }
     }
     const std::int32_t functions[] = {T_EIGEN, T_CHOLESKY, T_INVERSE, T_TRANSPOSE, T_REGRESS,
-                                      T_DETERMINANT, T_MTXMUL, T_QRFACTOR, T_QRAND};
+                                      T_DETERMINANT, T_MTXMUL, T_QRFACTOR, T_QRAND,
+                                      T_SORT, T_RANK, T_STM2YMD, T_STM2YMDHMS};
     const std::int32_t t = p.read(functions);
     if (t <= 0) p.fail(ST_SYNTAX);
+    if (t == T_SORT || t == T_RANK) {
+        // The target on top, then the operation with its keys.
+        p.functionCall(t);
+        return;
+    }
+    if (t == T_STM2YMD || t == T_STM2YMDHMS) {
+        p.pushMarker(2);
+        p.argumentList(1);
+        p.popMarker(2);
+        p.op(OP_STM2YMDHMS, outputs);
+        return;
+    }
     const std::int32_t code = opcodeOf(t);
     if (code == OP_QRAND) {
         // A seed is any expression; none leaves the choice to the clock.

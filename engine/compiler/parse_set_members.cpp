@@ -107,7 +107,7 @@ void Parser::primitiveMembers(std::int32_t q) {
         }
         if (t == T_DOTS) {
             if (names.empty() || read1(TOK_NAME) != TOK_NAME) fail(ST_NOTASET);
-            const std::int32_t status = members::expandRange(names.back(), std::string(name()), names);
+            const std::int32_t status = members::expandRange(state_, names.back(), std::string(name()), names);
             if (status != 0) fail(status == members::RANGE_STATUS_TOOLARGE ? ST_NOMEMORY : ST_NOTASET);
             continue;
         }

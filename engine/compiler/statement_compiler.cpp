@@ -216,6 +216,20 @@ std::span<const std::int32_t> Parser::bodyStarts(bool model) const {
 
 // ---- reading ----
 
+const TokenDispatch* Parser::dispatchFor(std::span<const std::int32_t> list) {
+    // Short lists are tried token by token; a list is known again by its address and
+    // contents, as a list on the stack may reuse an address with other tokens.
+    constexpr std::size_t kLongList = 24;
+    constexpr std::size_t kMostLists = 16;
+    if (list.size() < kLongList) return nullptr;
+    for (const ListDispatch& d : dispatches_)
+        if (d.data == list.data() && std::ranges::equal(d.tokens, list)) return &d.dispatch;
+    if (dispatches_.size() >= kMostLists) return nullptr;
+    dispatches_.push_back(ListDispatch{list.data(), std::vector<std::int32_t>(list.begin(), list.end()),
+                                       TokenDispatch(TOKENTEXT.data(), tokenStartTable(), list)});
+    return &dispatches_.back().dispatch;
+}
+
 std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags) {
     std::vector<std::int32_t> narrowed;
     std::span<const std::int32_t> tried = list;
@@ -223,16 +237,15 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags
         static const char kNoText[1] = {' '};
         const char* chars =
             state_->TEXTBLK > 0 ? blockPtr<char>(pool_, state_, state_->TEXTBLK) : kNoText;
-        std::int32_t count = static_cast<std::int32_t>(tried.size());
         std::int32_t result = 0, nameLen = 0, textLen = 0, spare = 0, start = 0, status = 0;
         std::int32_t special = TOK_END;
         std::int32_t integer = 0;
         double real = 0.0;
         char name[NAMEWIDTH + 8];
         std::memset(name, ' ', sizeof name);
-        GETSYM(pool_, state_, chars, &state_->MODPTR, &end_, TOKENTEXT.data(), tokenStartTable(),
-               tried.data(), &count, &result, &integer, &real, name, &nameLen, text_, &textLen,
-               &spare, &special, &start, &flags, &status);
+        scanSymbol(pool_, state_, chars, &state_->MODPTR, &end_, TOKENTEXT.data(),
+                   tokenStartTable(), tried, dispatchFor(tried), &result, &integer, &real, name,
+                   &nameLen, text_, &textLen, &spare, &special, &start, &flags, &status);
         if (state_->TRACELEVEL >= kTraceSymbols) {
             char value[40];
             std::snprintf(value, sizeof value, " %.8g", real);

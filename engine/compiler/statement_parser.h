@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/ksmtype.h"
+#include "engine/core/model_scanner.h"
 
 namespace stmtc {
 
@@ -297,6 +298,15 @@ public:
     std::int32_t textLen_ = 0;
     double real_ = 0.0;
     std::int32_t integer_ = 0;
+
+    // The long lists this statement has read, each with its dispatch by first character.
+    struct ListDispatch {
+        const std::int32_t* data;
+        std::vector<std::int32_t> tokens;
+        TokenDispatch dispatch;
+    };
+    std::vector<ListDispatch> dispatches_;
+    const TokenDispatch* dispatchFor(std::span<const std::int32_t> list);
 };
 
 // SUBMRANGES ends in this word, combined with its handle, so that a later compile knows

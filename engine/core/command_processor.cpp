@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -39,6 +41,7 @@
 #include "engine/solver/parameter_commands.h"
 #include "engine/solver/session_actions.h"
 #include "engine/solver/session_commands.h"
+#include "engine/solver/solve_info.h"
 #include "engine/solver/solve_session.h"
 #include "engine/solver/vector_model.h"
 
@@ -220,6 +223,31 @@ void echoCommandLine(KSMTYPE* state, bool maskArgument) {
     writeLine(state, state->SCREENCHANNEL, echo);
 }
 
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The words that command names shorten ("TERSE" for TERS).
+constexpr std::pair<std::string_view, std::string_view> kFullWords[] = {
+    {"COM", "COMMANDS"},   {"CAT", "CATEGORY"},    {"CAT", "CATEGORIES"}, {"DEL", "DELETE"},
+    {"EXT", "EXTEND"},     {"ALT", "ALTER"},       {"DIV", "DIVERT"},     {"REV", "REVERT"},
+    {"SOLU", "SOLUTION"},  {"NONZ", "NONZEROES"},  {"NONZ", "NONZEROS"},  {"TERS", "TERSE"},
+    {"VERB", "VERBOSE"},   {"BAT", "BATCH"},       {"MEM", "MEMORY"},     {"PAUS", "PAUSE"},
+    {"STATS", "STATISTICS"}, {"RANGE", "RANGES"}, {"GEN", "GENERATE"},
+};
+
+// Whether `word`, which begins with the command name `name`, is that command: what
+// follows the name must not be more letters, unless they go on spelling the word the
+// name shortens. So "MODEL:" and "TERSE" are commands, "SETS:" and "GOO" are not.
+bool leadsWithCommand(std::string_view name, std::string_view word) {
+    std::size_t letters = name.size();
+    while (letters < word.size() && isLetter(word[letters])) ++letters;
+    if (letters == name.size()) return true;
+    const std::string_view spelled = word.substr(0, letters);
+    for (const auto& [shortName, full] : kFullWords) {
+        if (shortName == name && full.starts_with(spelled)) return true;
+    }
+    return false;
+}
+
 bool requireModel(std::int32_t* pool, KSMTYPE* state) {
     if (state->NUMLINES > 0) return true;
     printError(pool, state, 5);
@@ -252,7 +280,8 @@ CommandMatch matchCommand(std::string_view line, std::int32_t cursor) {
     const std::string_view word = line.substr(std::min(start, line.size()), wordEnd - start);
     if (word.empty()) return {0, 117};
     // In slot order: the name typed in full wins; else the one name the word abbreviates;
-    // else the first name the word begins with, whatever follows it ("GENX" runs GEN).
+    // else the first name the word begins with, unless other letters follow it: a
+    // mistyped word never runs another command.
     std::int32_t candidate = 0;
     std::int32_t leading = 0;
     for (std::int32_t slot = 1; slot <= CMDTABLE.COUNT; ++slot) {
@@ -261,7 +290,8 @@ CommandMatch matchCommand(std::string_view line, std::int32_t cursor) {
         if (name.size() > word.size() && name.substr(0, word.size()) == word) {
             if (candidate != 0) return {0, 118};
             candidate = slot;
-        } else if (leading == 0 && name.size() < word.size() && word.substr(0, name.size()) == name) {
+        } else if (leading == 0 && name.size() < word.size() && word.substr(0, name.size()) == name &&
+                   leadsWithCommand(name, word)) {
             leading = slot;
         }
     }
@@ -630,12 +660,16 @@ void lookCommand(std::int32_t* pool, KSMTYPE* state) {
 
 CommandStatus saveCommand(std::int32_t* pool, KSMTYPE* state) {
     if (!requireModel(pool, state)) return CommandStatus::Failed;
-    std::int64_t handle = 0;
-    std::int32_t mode = 2;
-    ASKFILENAME(state, &handle, &mode);
-    if (handle == 0) return CommandStatus::Failed;
+    // A model that cannot be saved is refused before any file is asked for or touched.
+    if (state->MODELHIDDEN > 0 && !hiddenTextSavable(pool, state)) {
+        dropLine(state);
+        reportHiddenSave(pool, state, 2);
+        return CommandStatus::Failed;
+    }
+    ReplacingFile file;
+    if (!file.ask(state)) return CommandStatus::Failed;
     const OUTCHANNEL saved = state->CUROUTPUT;
-    state->CUROUTPUT = static_cast<OUTCHANNEL>(handle);
+    state->CUROUTPUT = streamChannel(file.stream());
     std::int32_t status = 0;
     if (state->MODELHIDDEN > 0) {
         WRITEHIDDEN(pool, state, state->HIDEPWD, &state->HIDEPWDLEN, &status);
@@ -646,7 +680,7 @@ CommandStatus saveCommand(std::int32_t* pool, KSMTYPE* state) {
               &indent);
     }
     state->CUROUTPUT = saved;
-    if (std::FILE* file = inputStream(handle)) std::fclose(file);
+    if (status == 0 && !file.commit(state)) status = 3;
     reportHiddenSave(pool, state, status);
     return status == 0 ? CommandStatus::Done : CommandStatus::Failed;
 }
@@ -946,7 +980,15 @@ LoopEnd commandLoop(std::int32_t* pool, KSMTYPE* state) {
             showHelp(pool, state, 0);
             continue;
         }
-        if (runCommand(pool, state, match.slot) == CommandStatus::Quit) return LoopEnd::Quit;
+        const CommandStatus done = runCommand(pool, state, match.slot);
+        // An interrupt ends the command it stopped, not the ones after it: the engine's
+        // status and the host's flag are cleared with it.
+        if (state->INTERRUPTSTATUS > 0 || USERINTERRUPT() > 0) {
+            RESETINTERRUPT(state);
+            std::int32_t code = 0, value = 0;
+            STATUPD(&state->ENVSLOT, &code, &value);
+        }
+        if (done == CommandStatus::Quit) return LoopEnd::Quit;
     }
 }
 }  // namespace

@@ -159,6 +159,8 @@ ReadResult readTakeLine(KSMTYPE* state, char* line, std::int32_t capacity, std::
     }
     std::int32_t n = static_cast<std::int32_t>(std::strlen(buf.c_str()));
     std::memcpy(line, buf.data(), static_cast<std::size_t>(n));
+    // A line longer than the capacity goes on in the next read, nothing of it lost.
+    state->CMDLINEMORE = n > 0 && line[n - 1] != '\n' && std::feof(f) == 0 ? 1 : 0;
     if (n > 0 && line[n - 1] == '\n') line[--n] = ' ';
     if (n > 0 && line[n - 1] == '\r') line[--n] = ' ';
     *length = n;
@@ -206,6 +208,7 @@ void GETCMDLINE(KSMTYPE* state, const char* prompt, std::int32_t* pairs, char* l
             }
         }
         // Read.
+        state->CMDLINEMORE = 0;
         if (!fromDialog) {
             blankFill(line, cap);
             *cursor = 0;
@@ -242,13 +245,21 @@ void GETCMDLINE(KSMTYPE* state, const char* prompt, std::int32_t* pairs, char* l
         }
         // Length.
         *cursor = 0;
-        while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\0')) --n;
+        // The blanks at the end of a piece separate it from the next one.
+        while (state->CMDLINEMORE == 0 && n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\0')) --n;
         *length = n;
         if (n == 0) return;
-        if (n >= state->LINECAP - 1) {
+        if (state->CMDLINEMORE > 0 ? state->WHOLELINES == 0 : n >= state->LINECAP - 1) {
             setErrText(state, line, 40);
             std::int32_t err = kErrOverlength;
             ERRMSH(nullptr, state, &err);
+            // The rest of a command line is dropped, not run as further commands.
+            std::string rest(static_cast<std::size_t>(cap), ' ');
+            std::int32_t dropped = 0;
+            while (state->CMDLINEMORE > 0 && state->WHOLELINES == 0) {
+                state->CMDLINEMORE = 0;
+                if (readTakeLine(state, rest.data(), cap, &dropped) != ReadResult::Line) break;
+            }
         }
         // Echo.
         if (state->BATCHMODE > 0 || state->OPTIONCOPIES.ECHOIN > 0) {

@@ -1,8 +1,13 @@
 #include "engine/core/file_units.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/command_processor.h"
 #include "engine/core/output_channels.h"
@@ -43,7 +48,81 @@ void closeStream(FileUnitTable& t, std::int32_t u) {
     t.UNITFILE[u] = 0;
 }
 
+// The file name after the command word, asking for it when none follows: as typed and as
+// the upper-cased command line has it. False when there is none.
+bool askName(KSMTYPE* state, std::string& typed, std::string& upper) {
+    CMDSKIPWORD(state, 1);
+    std::int32_t pairs = static_cast<std::int32_t>(sizeof kFileNamePrompt - 1) / 2;
+    PROMPTLINE(state, kFileNamePrompt, &pairs);
+    if (state->CMDLEN <= 0) return false;
+
+    const std::int32_t from = std::max(state->CMDCURSOR, 1);
+    const std::int32_t to = std::min(state->CMDLEN, KSM_TEXTLEN);
+    const std::size_t n = to >= from ? static_cast<std::size_t>(to - from + 1) : 0;
+    typed.assign(state->CMDLINEORIG + (from - 1), n);
+    upper.assign(state->CMDLINE + (from - 1), n);
+    state->CMDLEN = 0;
+    return n > 0;
+}
+
+void cannotOpen(KSMTYPE* state, const std::string& name) {
+    std::memset(state->ERRFILE, ' ', KSM_TEXTLEN);
+    state->ERRFILE[KSM_TEXTLEN] = '\0';
+    std::memcpy(state->ERRFILE, name.data(), std::min(name.size(), std::size_t{KSM_TEXTLEN}));
+    std::int32_t err = kErrOpen;
+    ERRMSH(nullptr, state, &err);
+}
+
 }  // namespace
+
+ReplacingFile::~ReplacingFile() {
+    if (stream_ != nullptr) std::fclose(stream_);
+    if (!temp_.empty()) std::remove(temp_.c_str());
+}
+
+bool ReplacingFile::ask(KSMTYPE* state) {
+    std::string upper;
+    if (!askName(state, target_, upper)) return false;
+    // Beside the target, so that the rename stays within one file system.
+    std::string pattern = target_ + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        cannotOpen(state, target_);
+        return false;
+    }
+    // The mode a new file gets, or the one the old file had.
+    struct stat st {};
+    mode_t mode = 0;
+    if (::stat(target_.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    temp_ = pattern;
+    stream_ = ::fdopen(fd, "w");
+    if (stream_ == nullptr) {
+        ::close(fd);
+        cannotOpen(state, target_);
+        return false;
+    }
+    return true;
+}
+
+bool ReplacingFile::commit(KSMTYPE* state) {
+    if (stream_ == nullptr) return false;
+    const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (!written || !closed || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        cannotOpen(state, target_);
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
 
 extern "C" {
 
@@ -129,28 +208,19 @@ void CLOSEUNITS(KSMTYPE* state, std::int32_t* u0) {
 
 void ASKFILENAME(KSMTYPE* state, std::int64_t* handle, std::int32_t* mode) {
     *handle = 0;
-    CMDSKIPWORD(state, 1);
-    std::int32_t pairs = static_cast<std::int32_t>(sizeof kFileNamePrompt - 1) / 2;
-    PROMPTLINE(state, kFileNamePrompt, &pairs);
-    if (state->CMDLEN <= 0) return;
-
-    const std::int32_t from = std::max(state->CMDCURSOR, 1);
-    const std::int32_t to = std::min(state->CMDLEN, KSM_TEXTLEN);
-    const std::size_t n = to >= from ? static_cast<std::size_t>(to - from + 1) : 0;
-    const std::string typed(state->CMDLINEORIG + (from - 1), n);
-    const std::string upper(state->CMDLINE + (from - 1), n);
-    state->CMDLEN = 0;
-    if (n == 0) return;
-
-    const char* streamMode = *mode == kReadMode ? "rt" : "wt";
-    std::FILE* f = openTextStream(typed.c_str(), streamMode);
-    if (f == nullptr) f = openTextStream(upper.c_str(), streamMode);
+    std::string typed, upper;
+    if (!askName(state, typed, upper)) return;
+    const bool reading = *mode == kReadMode;
+    // A device, pipe or folder read as a file never ends or never opens: files only.
+    auto open = [&](const std::string& name) -> std::FILE* {
+        struct stat st {};
+        if (reading && ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
+        return openTextStream(name.c_str(), reading ? "rt" : "wt");
+    };
+    std::FILE* f = open(typed);
+    if (f == nullptr) f = open(upper);
     if (f == nullptr) {
-        std::memset(state->ERRFILE, ' ', KSM_TEXTLEN);
-        state->ERRFILE[KSM_TEXTLEN] = '\0';
-        std::memcpy(state->ERRFILE, typed.data(), std::min(typed.size(), std::size_t{KSM_TEXTLEN}));
-        std::int32_t err = kErrOpen;
-        ERRMSH(nullptr, state, &err);
+        cannotOpen(state, typed);
         return;
     }
     *handle = streamInput(f);

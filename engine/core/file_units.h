@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/ksmtype.h"
 
@@ -24,3 +26,22 @@ void CLOSEUNITS(KSMTYPE* state, std::int32_t* u0);
 // the stream, or 0 when nothing was opened (error 7 when the file cannot be opened).
 void ASKFILENAME(KSMTYPE* state, std::int64_t* handle, std::int32_t* mode);
 }
+
+// An output file asked for as ASKFILENAME does, written to a temporary beside it and put
+// in its place by commit(): a failed write leaves the old file as it was.
+class ReplacingFile {
+public:
+    ReplacingFile() = default;
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile();
+    // False when no name was given or nothing could be opened (error 7 given).
+    bool ask(KSMTYPE* state);
+    std::FILE* stream() const { return stream_; }
+    // Puts the written file in the target's place; error 7 and false when that fails.
+    bool commit(KSMTYPE* state);
+
+private:
+    std::string target_, temp_;
+    std::FILE* stream_ = nullptr;
+};

@@ -134,6 +134,7 @@ void GETROWRANGE(std::int32_t* pool, KSMTYPE* state, std::int32_t* first, std::i
         ERRMSH(pool, state, &error);
         state->CMDLEN = 0;
         state->CMDCURSOR = 0;
+        if (!typedAnswers(state)) return;
     }
 }
 

@@ -96,6 +96,24 @@ void readInputLine(KSMTYPE* state, const char* prompt, std::int32_t pairs) {
     state->CMDLEN = std::clamp(state->CMDLEN, 0, KSM_TEXTLEN);
 }
 
+// Reads the next line of model text whole: a line longer than the line buffer arrives in
+// pieces, joined here, so that no statement is changed by the buffer's size.
+std::string readModelLine(KSMTYPE* state, const char* prompt) {
+    const std::int32_t joining = state->WHOLELINES;
+    state->WHOLELINES = 1;
+    readInputLine(state, prompt, 1);
+    std::string line(state->CMDLINE, static_cast<std::size_t>(state->CMDLEN));
+    while (state->CMDLINEMORE > 0 && state->SCRIPTENDASKS == 0) {
+        dropLine(state);
+        readInputLine(state, prompt, 1);
+        line.append(state->CMDLINE, static_cast<std::size_t>(state->CMDLEN));
+    }
+    state->WHOLELINES = joining;
+    const std::size_t last = line.find_last_not_of(' ');
+    line.resize(last == std::string::npos ? 0 : last + 1);
+    return line;
+}
+
 // An answer taken as typed from the cursor to the end of the line; the rest of the
 // command line serves when something follows the command word.
 void readSecret(KSMTYPE* state, const char* prompt, SecretText& answer) {
@@ -211,9 +229,9 @@ void skipToEnd(KSMTYPE* state) {
     const TakeFloor floor(state);
     for (;;) {
         dropLine(state);
-        readInputLine(state, state->PROMPTMODEL, 1);
+        const std::string line = readModelLine(state, state->PROMPTMODEL);
         if (state->SCRIPTENDASKS > 0 || floor.fileEnded()) break;
-        if (isEndLine({state->CMDLINE, static_cast<std::size_t>(state->CMDLEN)})) break;
+        if (isEndLine(line)) break;
     }
     dropLine(state);
 }
@@ -356,14 +374,13 @@ void READMODELTEXT(std::int32_t* append, std::int32_t* pool, KSMTYPE* state,
         const TakeFloor floor(state);
         for (;;) {
             dropLine(state);
-            readInputLine(state, state->PROMPTMODEL, 1);
+            const std::string line = readModelLine(state, state->PROMPTMODEL);
             // The caller's script or the TAKE file ran out: its text ends here, and the
             // user is told so.
             if (state->SCRIPTENDASKS > 0 || floor.fileEnded()) {
                 printError(pool, state, 387);
                 break;
             }
-            const std::string_view line(state->CMDLINE, static_cast<std::size_t>(state->CMDLEN));
             if (isEndLine(line)) {
                 if (state->OLDSYNTAX > 0 && !adding) store(line);
                 break;
@@ -413,6 +430,10 @@ void READMODELTEXT(std::int32_t* append, std::int32_t* pool, KSMTYPE* state,
         return;
     }
     state->MODELHIDDEN = 0;
+}
+
+bool hiddenTextSavable(std::int32_t* pool, KSMTYPE* state) {
+    return modelTextChars(pool, state) >= kMinHiddenChars;
 }
 
 void WRITEHIDDEN(std::int32_t* pool, KSMTYPE* state, const char* password,
@@ -475,6 +496,7 @@ void HIDE(std::int32_t* pool, KSMTYPE* state) {
         if (first.size() <= static_cast<std::size_t>(HIDEPWDMAX)) break;
         state->ERRINT1 = HIDEPWDMAX;
         printError(pool, state, 110);
+        if (!typedAnswers(state)) return;
     }
     if (state->MODELHIDDEN <= 0) {
         SecretText second;

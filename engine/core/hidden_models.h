@@ -29,6 +29,8 @@ void HIDELOAD(std::int32_t* pool, KSMTYPE* state, std::int32_t* firstHidden, std
 // 2 the text is shorter than 64 characters.
 void WRITEHIDDEN(std::int32_t* pool, KSMTYPE* state, const char* password,
                  std::int32_t* passwordLen, std::int32_t* status);
+// False when the model text is too short for WRITEHIDDEN (its status 2).
+bool hiddenTextSavable(std::int32_t* pool, KSMTYPE* state);
 // The HIDE command's dialogue.
 void HIDE(std::int32_t* pool, KSMTYPE* state);
 

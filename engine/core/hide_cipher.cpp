@@ -279,6 +279,39 @@ std::int32_t HIDEENCODE(const char* text, char* out, const char* password,
     }
 }
 
+namespace {
+
+bool isPasswordText(std::string_view pwd) {
+    return std::all_of(pwd.begin(), pwd.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7f;
+    });
+}
+
+}  // namespace
+
+bool isModelText(std::string_view text) {
+    // Lines, each ended by a carriage return: blanks, tabs, printable ASCII and UTF-8.
+    if (text.empty() || text.back() != '\r') return false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\t' || c == '\r' || (c >= 0x20 && c < 0x7f)) {
+            ++i;
+            continue;
+        }
+        std::size_t more = 0;
+        if (c >= 0xc2 && c <= 0xdf) more = 1;
+        else if (c >= 0xe0 && c <= 0xef) more = 2;
+        else if (c >= 0xf0 && c <= 0xf4) more = 3;
+        else return false;
+        if (i + more >= text.size()) return false;
+        for (std::size_t k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
 std::int32_t HIDEDECODE(const char* hex, std::string& text, char* password,
                         const std::int32_t* hexLen, std::int32_t* textLen,
                         std::int32_t* pwdLen, std::string_view outerKey) {
@@ -318,6 +351,15 @@ std::int32_t HIDEDECODE(const char* hex, std::string& text, char* password,
         HIDEDECBUF(ctx, c1);
         if (!HIDEUNPAD(c1)) return HIDE_BADLAYOUT;
 
+        // The format holds no check value: what was deciphered must at least be a
+        // password and model text, or the file was changed.
+        const std::string_view pwd(reinterpret_cast<const char*>(block.data()), n);
+        const std::string_view body(reinterpret_cast<const char*>(c1.data()), c1.size());
+        if (!isPasswordText(pwd) || !isModelText(body)) {
+            std::fill(block.begin(), block.end(), 0);
+            std::fill(c1.begin(), c1.end(), 0);
+            return HIDE_BADLAYOUT;
+        }
         std::memcpy(password, block.data(), n);
         std::memset(password + n, ' ', HIDEKEYMAX - n);
         std::fill(block.begin(), block.end(), 0);

@@ -43,6 +43,10 @@ void HIDEUNDIFFUSE(std::span<unsigned char> buffer);
 std::string TOHEX(std::span<const unsigned char> bytes);
 Bytes FROMHEX(std::string_view hex);
 
+// True for text as the model-text store gives it to HIDEENCODE: lines ended by carriage
+// returns, holding printable ASCII, tabs and well-formed UTF-8.
+bool isModelText(std::string_view text);
+
 // Results of HIDEENCODE and HIDEDECODE.
 inline constexpr std::int32_t HIDE_DONE = 0;
 inline constexpr std::int32_t HIDE_NOMEMORY = 1;
@@ -56,7 +60,8 @@ std::int32_t HIDEENCODE(const char* text, char* out, const char* password,
                         const std::int32_t* textLen, std::int32_t* outSize,
                         const std::int32_t* pwdLen, std::string_view outerKey);
 // Deciphers *hexLen characters of hexadecimal text; the model text goes to `text` and the
-// password (up to 56 characters) to `password` with its length.
+// password (up to 56 characters) to `password` with its length. Text that is not model
+// text, or a password that is not printable, is HIDE_BADLAYOUT: the file was changed.
 std::int32_t HIDEDECODE(const char* hex, std::string& text, char* password,
                         const std::int32_t* hexLen, std::int32_t* textLen,
                         std::int32_t* pwdLen, std::string_view outerKey);

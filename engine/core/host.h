@@ -24,6 +24,8 @@ std::int32_t GETRTIC(const char* name, std::int32_t* nameLen, std::int32_t* mode
 std::int32_t READCL(char* buffer, std::int32_t* length);
 // Status window, status bar and responsiveness.
 std::int32_t CLRSTS(std::int32_t* flag);
+// After a K-best solve: the host lets the user choose among the stored solutions.
+std::int32_t SELECTMULTIMIPSOLUTION(void* unused);
 std::int32_t KSBPOST(void* state, std::int32_t* total, const char* text);
 std::int32_t KSBUPDT(std::int32_t* step);
 std::int32_t KSBREMV();
@@ -61,7 +63,9 @@ std::int32_t GETPTRNAMES(std::int64_t* envSlot, std::int32_t* k, std::int32_t* m
                          std::int32_t* nTotal);
 // The calling program's side of a scripted session. envSlot is the address of the state
 // block's ENVSLOT. GETCALLINPUT: on entry *n is the capacity, on return the characters
-// delivered (0 when the script is used up; no terminator is written).
+// delivered (no terminator is written); returns 0 when the script is used up, 1 for a
+// line (empty lines included) and 2 for a piece of a line longer than the capacity, whose
+// rest the next call delivers.
 std::int32_t GETCALLINPUT(std::int64_t* envSlot, char* line, std::int32_t* n);
 std::int32_t SIGERROR(std::int64_t* envSlot, std::int32_t* errnum, const char* text);
 // Progress: model counts while generating (code, value), and the solve-progress record

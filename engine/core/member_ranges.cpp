@@ -195,6 +195,12 @@ void checkMemberTable(KSMTYPE* state) {
 
 }  // namespace
 
+std::int64_t rangeMemberCount(char* first, char* last) {
+    const Plan p = planInPlace(first, last);
+    if (p.rule == Rule::None) return -1;
+    return p.members;
+}
+
 extern "C" {
 
 std::int32_t WEEKDAYINDEX(const char* text) { return indexIn(text, kWeekdays); }

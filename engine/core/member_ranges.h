@@ -16,6 +16,9 @@ inline constexpr std::int32_t ADDRANGE_INVALID = 1;
 inline constexpr std::int32_t ADDRANGE_NOMEMORY = 2;
 inline constexpr std::int32_t ADDRANGE_TOOMANY = 3;
 
+// Members of the range first..last (texts as RANGESIZE takes them), -1 when they form none.
+std::int64_t rangeMemberCount(char* first, char* last);
+
 extern "C" {
 // Bytes the expansion of first..last needs (NUL-terminated texts, upper-cased in place),
 // or RANGE_NONE / RANGE_TOOLARGE.

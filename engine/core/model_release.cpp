@@ -43,6 +43,16 @@ void releaseHash(KSMTYPE* state, std::int32_t kind) {
     state->SYMTABS[kind].HSIZE = 0;
 }
 
+// The all-different groups and their members: the declarations that run with each
+// generation give them again, and no later model may inherit them.
+void releaseAllDifferent(KSMTYPE* state) {
+    releaseTable(state, SYMKIND_ALLDIFF);
+    for (std::int32_t* h : {&state->ALLDIFFLIST, &state->ALLDIFFFIXED, &state->ALLDIFFGROUPOF,
+                            &state->ALLDIFFMARK})
+        release(state, *h);
+    state->ALLDIFFCOUNT = state->ALLDIFFCAP = state->ALLDIFFGROUPS = 0;
+}
+
 void releaseSnapshots(KSMTYPE* state) {
     release(state, state->COMPTEXT);
     release(state, state->GENTEXT);
@@ -127,7 +137,7 @@ extern "C" void RLSGENERATED(std::int32_t* pool, KSMTYPE* state) {
     releaseTable(state, SYMKIND_CHANCESETS);
     RLSSPDATA(state);
     releaseTable(state, SYMKIND_GENNAMES);
-    releaseTable(state, SYMKIND_ALLDIFF);
+    releaseAllDifferent(state);
     FREECONPROP(state);
 }
 
@@ -216,6 +226,7 @@ void RLSMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* status) {
     // These declaration lists name variables of the released model.
     state->SOSMEMBERCOUNT = 0;
     state->SEMICCOUNT = 0;
+    releaseAllDifferent(state);
 
     release(state, state->TITLEBLK);
     state->TITLELEN = 0;

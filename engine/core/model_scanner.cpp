@@ -209,6 +209,23 @@ bool matchLiteral(KSMTYPE* state, std::string_view token) {
     return true;
 }
 
+bool alwaysTried(std::string_view token) {
+    return token.empty() || token[0] == ' ' ||
+           (token.size() == 2 && token[0] == '!' && token[1] >= '1' && token[1] <= '5');
+}
+
+// Whether a token may match a symbol whose first character (upper case) is `first`.
+bool mayBegin(std::string_view token, char first) {
+    return alwaysTried(token) || token[0] == first;
+}
+
+std::string_view storedToken(const char* tokenText, const std::int32_t* tokenStart,
+                             std::int32_t k) {
+    const std::int32_t a = tokenStart[k - 1];
+    const std::int32_t b = tokenStart[k];
+    return std::string_view(tokenText + (a - 1), static_cast<std::size_t>(std::max(b - a, 0)));
+}
+
 struct SymbolOut {
     std::int32_t* integer;
     double* real;
@@ -277,16 +294,12 @@ bool tryToken(std::int32_t* pool, KSMTYPE* state, std::string_view token, bool n
 
 void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* modptr,
           std::int32_t end, const char* tokenText, const std::int32_t* tokenStart,
-          const std::int32_t* admissible, std::int32_t count, std::int32_t* result,
-          const SymbolOut& out, std::int32_t special, std::int32_t* symbolStart,
-          std::int32_t flags, std::int32_t* status) {
+          const std::int32_t* admissible, std::int32_t count, const TokenDispatch* dispatch,
+          std::int32_t* result, const SymbolOut& out, std::int32_t special,
+          std::int32_t* symbolStart, std::int32_t flags, std::int32_t* status) {
     *status = READER_OK;
     *result = 0;
-    auto tokenOf = [&](std::int32_t k) {
-        const std::int32_t a = tokenStart[k - 1];
-        const std::int32_t b = tokenStart[k];
-        return std::string_view(tokenText + (a - 1), static_cast<std::size_t>(std::max(b - a, 0)));
-    };
+    auto tokenOf = [&](std::int32_t k) { return storedToken(tokenText, tokenStart, k); };
     if (state->TRACELEVEL >= kTraceSymbols) {
         screenTrace(state, " ENTER GETSYM, MODPTR =" + num(*modptr));
         if (state->TRACELEVEL >= kTraceCharacters) {
@@ -323,12 +336,16 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
         // A literal whose first character is not the symbol's cannot match: it is tried
         // only when the comparisons are traced.
         const bool quick = state->TRACELEVEL < kTraceSymbols;
-        for (std::int32_t i = 1; i <= count; ++i) {
+        const std::span<const std::int32_t> only =
+            quick && dispatch != nullptr ? dispatch->candidates(first) : std::span<const std::int32_t>();
+        const std::int32_t tries = quick && dispatch != nullptr
+                                       ? static_cast<std::int32_t>(only.size())
+                                       : count;
+        for (std::int32_t n = 1; n <= tries; ++n) {
+            const std::int32_t i = quick && dispatch != nullptr ? only[n - 1] : n;
             const std::int32_t k = admissible[i - 1];
             const std::string_view token = tokenOf(k);
-            if (quick && !token.empty() && token[0] != ' ' && token[0] != first &&
-                !(token.size() == 2 && token[0] == '!' && token[1] >= '1' && token[1] <= '5'))
-                continue;
+            if (quick && !mayBegin(token, first)) continue;
             state->BUFFPTR = start - 1;
             state->SRCLINE = startLine;
             if (!tryToken(pool, state, token, numbersOk, out)) continue;
@@ -351,6 +368,49 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
 
 }  // namespace
 
+TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenStart,
+                             std::span<const std::int32_t> admissible) {
+    // Counted first, then placed, so that each character's positions keep the list's order.
+    std::array<std::int32_t, 256> own{};
+    std::int32_t always = 0;
+    for (std::int32_t k : admissible) {
+        const std::string_view token = storedToken(tokenText, tokenStart, k);
+        if (alwaysTried(token))
+            ++always;
+        else
+            ++own[static_cast<unsigned char>(token[0])];
+    }
+    for (std::size_t c = 0; c < 256; ++c) from_[c + 1] = from_[c] + own[c] + always;
+    positions_.resize(static_cast<std::size_t>(from_[256]));
+    std::array<std::int32_t, 256> next{};
+    std::copy(from_.begin(), from_.end() - 1, next.begin());
+    std::int32_t i = 0;
+    for (std::int32_t k : admissible) {
+        ++i;
+        const std::string_view token = storedToken(tokenText, tokenStart, k);
+        if (alwaysTried(token)) {
+            for (std::size_t c = 0; c < 256; ++c) positions_[static_cast<std::size_t>(next[c]++)] = i;
+        } else {
+            const auto c = static_cast<unsigned char>(token[0]);
+            positions_[static_cast<std::size_t>(next[c]++)] = i;
+        }
+    }
+}
+
+void scanSymbol(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t* modptr,
+                std::int32_t* end, const char* tokenText, const std::int32_t* tokenStart,
+                std::span<const std::int32_t> admissible, const TokenDispatch* dispatch,
+                std::int32_t* result, std::int32_t* integer, double* real, char* name,
+                std::int32_t* nameLen, char* text, std::int32_t* textLen, std::int32_t* spare,
+                std::int32_t* special, std::int32_t* symbolStart, std::int32_t* flags,
+                std::int32_t* status) {
+    ModelTextRef ref = modelTextRef(pool, state, chars);
+    const SymbolOut out{integer, real, name, nameLen, text, textLen, spare};
+    scan(pool, state, ref, modptr, *end, tokenText, tokenStart, admissible.data(),
+         static_cast<std::int32_t>(admissible.size()), dispatch, result, out, *special,
+         symbolStart, *flags, status);
+}
+
 extern "C" {
 
 void FILBUF(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t* modptr,
@@ -367,8 +427,8 @@ void GETSYM(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t*
             std::int32_t* symbolStart, std::int32_t* flags, std::int32_t* status) {
     ModelTextRef ref = modelTextRef(pool, state, chars);
     const SymbolOut out{integer, real, name, nameLen, text, textLen, spare};
-    scan(pool, state, ref, modptr, *end, tokenText, tokenStart, admissible, *count, result, out,
-         *special, symbolStart, *flags, status);
+    scan(pool, state, ref, modptr, *end, tokenText, tokenStart, admissible, *count, nullptr,
+         result, out, *special, symbolStart, *flags, status);
 }
 
 void GETSYM1(std::int32_t* pool, KSMTYPE* state, std::int32_t* textBlock, std::int32_t* modptr,
@@ -389,8 +449,8 @@ void GETSYM1(std::int32_t* pool, KSMTYPE* state, std::int32_t* textBlock, std::i
     std::string buffer(static_cast<std::size_t>(KSM_TEXTLEN), ' ');
     std::int32_t len = 0;
     const SymbolOut out{&integer, &real, name, &nameLen, buffer.data(), &len, &spare};
-    scan(pool, state, ref, modptr, *end, kTextClass, kStarts, kList, 1, &result, out, -1, &start,
-         0, &status);
+    scan(pool, state, ref, modptr, *end, kTextClass, kStarts, kList, 1, nullptr, &result, out, -1,
+         &start, 0, &status);
     if (status != READER_OK || result != 1) {
         *textLen = 0;
         return;

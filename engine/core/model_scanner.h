@@ -6,7 +6,10 @@
 // element i - 1 of the array passed.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "engine/core/ksmtype.h"
 
@@ -22,6 +25,34 @@ bool scannerWouldRefill(const KSMTYPE* state, std::int32_t modptr, std::int32_t 
 // it; on success BUFFPTR stands on its last character. False, BUFFPTR unchanged, when
 // there is none or it had to be cut to the bound.
 bool scannerReadNumber(KSMTYPE* state, std::int32_t start, double* value);
+
+// The positions of an admissible list (1-based, in the list's order) whose token may begin
+// with each character: a literal token with that first character, and every class, blank
+// or empty token. A long list read for many symbols is searched through this instead of
+// token by token; the token that matches is the same.
+class TokenDispatch {
+public:
+    TokenDispatch(const char* tokenText, const std::int32_t* tokenStart,
+                  std::span<const std::int32_t> admissible);
+    std::span<const std::int32_t> candidates(char first) const {
+        const auto c = static_cast<unsigned char>(first);
+        return std::span<const std::int32_t>(positions_).subspan(
+            static_cast<std::size_t>(from_[c]), static_cast<std::size_t>(from_[c + 1] - from_[c]));
+    }
+
+private:
+    std::array<std::int32_t, 257> from_{};
+    std::vector<std::int32_t> positions_;
+};
+
+// GETSYM over a list with its dispatch (made from the same token store and list).
+void scanSymbol(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t* modptr,
+                std::int32_t* end, const char* tokenText, const std::int32_t* tokenStart,
+                std::span<const std::int32_t> admissible, const TokenDispatch* dispatch,
+                std::int32_t* result, std::int32_t* integer, double* real, char* name,
+                std::int32_t* nameLen, char* text, std::int32_t* textLen, std::int32_t* spare,
+                std::int32_t* special, std::int32_t* symbolStart, std::int32_t* flags,
+                std::int32_t* status);
 
 extern "C" {
 // Moves the unread rest of SYMBUFF to its front behind a line marker and refills it from

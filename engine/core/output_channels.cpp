@@ -31,6 +31,10 @@ std::FILE* openTextStream(const char* name, const char* mode) {
     return std::fopen(name, m.c_str());
 }
 
+bool typedAnswers(const KSMTYPE* state) {
+    return ISAPIBUILD() == 0 && state->CMDINPUT == state->CONSOLECHANNEL;
+}
+
 extern "C" {
 
 void PROMPTLINE(KSMTYPE* state, const char* prompt, std::int32_t* pairs) {

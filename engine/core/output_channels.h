@@ -51,6 +51,11 @@ void RVRTOUT(KSMTYPE* state);
 void PUTBLANKS(KSMTYPE* state, OUTCHANNEL* channel, std::int32_t* n);
 }
 
+// True when a person at the console answers the questions. Only a person is asked again
+// after a wrong answer: a script's wrong answer is an error that ends the question, and
+// the script's next line is read as a command.
+bool typedAnswers(const KSMTYPE* state);
+
 // The reports' own lines on CUROUTPUT: at most 800 characters of `line`, and one empty line.
 void putReportLine(KSMTYPE* state, std::string_view line);
 void putReportBlank(KSMTYPE* state);

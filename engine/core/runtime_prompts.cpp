@@ -11,6 +11,7 @@
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/text_numbers.h"
+#include "engine/messages/errmsh.h"
 #include "engine/messages/message_format.h"
 
 namespace {
@@ -18,6 +19,9 @@ namespace {
 // Dialog modes: the data-value wording, and the starting-value wording of a single ask.
 constexpr std::int32_t kDataMode = 1;
 constexpr std::int32_t kStartMode = 0;
+// A script's answer that is no number: message 396, and the questions end.
+constexpr std::int32_t kInvalidAnswer = 2;
+constexpr std::int32_t kErrInvalidAnswer = 396;
 
 double* valueSlot(std::int32_t* pool, const KSMTYPE* state, std::int32_t v) {
     if (v < 1 || v > state->VARCOUNT || state->VARVALUES <= 0) return nullptr;
@@ -85,6 +89,18 @@ std::int32_t askValueFromInput(std::int32_t* pool, KSMTYPE* state, std::int32_t 
             if (double* slot = valueSlot(pool, state, v)) *slot = x;
             return 0;
         }
+        if (!typedAnswers(state)) {
+            // A script's answer is never asked again: the next line is its next command.
+            const std::string name = displayName(pool, state, v);
+            std::memset(state->ERRTEXT, ' ', KSM_TEXTLEN);
+            std::memcpy(state->ERRTEXT, name.data(), std::min<std::size_t>(name.size(), KSM_TEXTLEN));
+            state->ERRTEXT[std::min<std::size_t>(name.size(), KSM_TEXTLEN)] = '\0';
+            state->CMDLEN = 0;
+            state->CMDCURSOR = 0;
+            std::int32_t error = kErrInvalidAnswer;
+            ERRMSH(pool, state, &error);
+            return kInvalidAnswer;
+        }
         blankLines(state, 1);
         std::snprintf(state->FMTBUF, sizeof state->FMTBUF, "%s", "Invalid number, please retry!");
         screenLine(state, state->FMTBUF);
@@ -127,7 +143,7 @@ void ASKRTVALUES(std::int32_t* pool, KSMTYPE* state, std::int32_t* which, std::i
         std::int32_t refused = 0;
         ASKRTVAL(pool, state, &v, &mode, &refused);
         if (refused != 0) {
-            *status = 1;
+            *status = refused == kInvalidAnswer ? kInvalidAnswer : 1;
             return;
         }
     }

@@ -240,9 +240,27 @@ void writeReport(std::int32_t* pool, KSMTYPE* s, std::int32_t& progress) {
     blank(s);
 }
 
+// The ranges of the loaded model, asked of the library when they are not at hand; the
+// range blocks are sized to cover every column and row that the library holds. The
+// status of GETRANGES, 0 when they were at hand.
+std::int32_t fetchRanges(std::int32_t* pool, KSMTYPE* s) {
+    if ((s->VARRANGEA > 0 && s->ROWRANGEA > 0) || s->ZSMODELHANDLE == 0) return 0;
+    std::int32_t nv = 0, nc = 0, d[8] = {};
+    if (ZSGETDIMENSIONS(&s->ZSMODELHANDLE, &nv, &nc, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5],
+                        &d[6], &d[7]) == 0) {
+        s->GENVARS = std::max(s->GENVARS, nv);
+        s->GENROWS = std::max(s->GENROWS, nc);
+    }
+    std::int32_t status = 0;
+    GETRANGES(pool, s, &status);
+    return status;
+}
+
 std::int32_t ranges(std::int32_t* pool, KSMTYPE* s, bool variable, std::int32_t number,
                     std::int32_t options, double* value, double* up, double* down) {
     *up = *down = kInfinite;
+    // Fetched on first use, by whichever statement asks first.
+    fetchRanges(pool, s);
     if (s->VARRANGEA <= 0 || s->ROWRANGEA <= 0) return 2;
     const LoadedModel m = readLoaded(pool, s);
     std::int32_t k = 0;
@@ -320,18 +338,6 @@ extern "C" void DORANGE(std::int32_t* pool, KSMTYPE* state) {
     std::int32_t ok = 0;
     TSTOPT(pool, state, &ok);
     if (ok == 0) message(pool, state, 92);
-    if (state->VARRANGEA <= 0 && state->ZSMODELHANDLE != 0) {
-        // The range blocks are sized by these counts and the library fills one entry per
-        // column and row of its model: they must cover the loaded model.
-        std::int32_t nv = 0, nc = 0, d[8] = {};
-        if (ZSGETDIMENSIONS(&state->ZSMODELHANDLE, &nv, &nc, &d[0], &d[1], &d[2], &d[3], &d[4],
-                            &d[5], &d[6], &d[7]) == 0) {
-            state->GENVARS = std::max(state->GENVARS, nv);
-            state->GENROWS = std::max(state->GENROWS, nc);
-        }
-        std::int32_t status = 0;
-        GETRANGES(pool, state, &status);
-        if (status == 3) message(pool, state, 191);
-    }
+    if (state->VARRANGEA <= 0 && fetchRanges(pool, state) == 3) message(pool, state, 191);
     SENSREPORT(pool, state);
 }

@@ -2,6 +2,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -25,19 +28,36 @@ constexpr std::int64_t WORDSPERMEGABYTE = 262144;
 constexpr std::int64_t PROBEWORDS = 64000;
 constexpr std::int64_t SEARCHSTEP = 10000;
 
-using PoolMemory = std::unique_ptr<std::int32_t[]>;
+// From malloc, whose failure is an answer (an allocation beyond the machine comes back
+// empty, also under the address sanitizer, which ends the process on a failed new).
+struct FreeWords {
+    void operator()(std::int32_t* p) const { std::free(p); }
+};
+using PoolMemory = std::unique_ptr<std::int32_t[], FreeWords>;
 
 PoolMemory allocateWords(std::int64_t words) {
-    if (words <= 0) return {};
-    try {
-        return std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(words));
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+    if (words <= 0 || static_cast<std::uint64_t>(words) > SIZE_MAX / sizeof(std::int32_t)) return {};
+    return PoolMemory(static_cast<std::int32_t*>(std::malloc(static_cast<std::size_t>(words) * sizeof(std::int32_t))));
 }
 
-// Each trial is released before the next, so the search never holds two blocks.
-bool canAllocate(std::int64_t words) { return allocateWords(words) != nullptr; }
+// Each trial is released before the next, so the search never holds two blocks. The
+// block's address is looked at through a volatile: an allocation freed unused may be
+// optimised away, and every size would then seem to fit.
+bool canAllocate(std::int64_t words) {
+    const PoolMemory block = allocateWords(words);
+    std::int32_t* volatile address = block.get();
+    return address != nullptr;
+}
+
+// The pool itself; memory taken by others since the search costs a little of its size.
+PoolMemory allocatePool(std::int64_t& words) {
+    PoolMemory pool = allocateWords(words);
+    while (pool == nullptr && words > PROBEWORDS) {
+        words = std::max(PROBEWORDS, words / 10 * 9 / 8 * 8);
+        pool = allocateWords(words);
+    }
+    return pool;
+}
 
 // Fixed heap thresholds: the default ones rise with every large block freed, after which
 // the heaps of the worker threads keep megabytes each of free memory for the rest of a
@@ -124,8 +144,8 @@ extern "C" std::int32_t KESMO(KSMTYPE* state, std::int64_t* envHandle) {
         tuneHeap();
         const std::int64_t request =
             WORDSPERMEGABYTE * std::max<std::int64_t>(state->OPTIONCOPIES.MXMEMB, 0);
-        const std::int64_t words = choosePoolWords(request, canAllocate);
-        pool = allocateWords(words);
+        std::int64_t words = choosePoolWords(request, canAllocate);
+        pool = allocatePool(words);
         if (pool != nullptr) {
             state->POOLWORDS = words;
             INTMEM(pool.get(), state);

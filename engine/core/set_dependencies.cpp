@@ -49,6 +49,7 @@ constexpr std::int32_t kNoMemory = 0;
 constexpr std::int32_t kOutOfMemorySet = 177;
 constexpr std::int32_t kStackOverflow = 85;
 constexpr std::int32_t kConditionError = 43;
+constexpr std::int32_t kConditionCycle = 395;
 constexpr std::int32_t kConditionVariable = 42;
 constexpr std::int32_t kTimeLimit = 90;
 constexpr std::int32_t kUserInterrupt = 73;
@@ -110,7 +111,18 @@ class Resolver {
             if (pushed) continue;
             stack.pop_back();
             if (get(pool_, state_, &KSMTYPE::SETREADY, t) > 0) continue;
-            if (!compute(t)) return 1;
+            if (compute(t)) continue;
+            // A condition that needs a set not yet computed: that set first, then t again;
+            // a set waiting for t itself closes a cycle, which no order can compute.
+            const std::int32_t q = needed_;
+            needed_ = 0;
+            if (q == 0) return 1;
+            if (q == t || std::find(stack.begin(), stack.end(), q) != stack.end() ||
+                !settab::isSet(state_, q))
+                return fail(t, kNone, kConditionCycle);
+            if (stack.size() + 2 > kStackLimit) return fail(t, kStackOverflow, kConditionError);
+            stack.push_back(t);
+            stack.push_back(q);
         }
         return 0;
     }
@@ -388,7 +400,10 @@ class Resolver {
                                                    &penalty, &result);
         if (usesVariable != 0) return fail(t, kNone, kConditionVariable);
         if (status == EVAL_MEMORY) return fail(t, kNoMemory, kOutOfMemorySet);
-        if (status == EVAL_RESOLVE) return 1;
+        if (status == EVAL_RESOLVE) {
+            needed_ = state_->ERRINT1;
+            return 1;
+        }
         if (status != 0) return fail(t, conditionMessage(status), kConditionError);
         const std::int32_t interrupt = POLLINTERRUPT(state_);
         if (interrupt == 2) return fail(t, kNone, kTimeLimit);
@@ -429,6 +444,7 @@ class Resolver {
 
     std::int32_t* pool_;
     KSMTYPE* state_;
+    std::int32_t needed_ = 0;  // the set a condition needs computed first
 };
 
 // Position of the first blank (or the end) of a name of at most 64 characters.

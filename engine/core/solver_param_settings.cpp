@@ -205,6 +205,7 @@ extern "C" void APISETCMD(std::int32_t* pool, KSMTYPE* state) {
         }
         message(pool, state, 228);
         dropRestOfLine(state);
+        if (!typedAnswers(state)) return;
     }
     std::int32_t type = 0;
     for (;;) {
@@ -216,6 +217,7 @@ extern "C" void APISETCMD(std::int32_t* pool, KSMTYPE* state) {
         }
         message(pool, state, 229);
         dropRestOfLine(state);
+        if (!typedAnswers(state)) return;
     }
     double value = 0;
     for (;;) {
@@ -229,6 +231,7 @@ extern "C" void APISETCMD(std::int32_t* pool, KSMTYPE* state) {
         }
         message(pool, state, 230);
         dropRestOfLine(state);
+        if (!typedAnswers(state)) return;
     }
     std::int32_t status = 0;
     SETAPIPARAM(pool, state, &id, &type, &value, &status);

@@ -48,10 +48,14 @@ const char* slotAt(const char* names, std::int32_t n) {
     return names + std::int64_t{NAMEWIDTH} * (n - 1);
 }
 
+// A slot holds a key without trailing blanks when it begins with the key and is blank
+// after it; the characters are compared first, where most slots differ.
 bool slotHolds(const char* names, std::int32_t n, std::string_view key) {
     const char* slot = slotAt(names, n);
-    return trimmedLength(slot, NAMEWIDTH) == static_cast<std::int32_t>(key.size()) &&
-           std::memcmp(slot, key.data(), key.size()) == 0;
+    if (key.size() > static_cast<std::size_t>(NAMEWIDTH) || (!key.empty() && key.back() == ' ') ||
+        std::memcmp(slot, key.data(), key.size()) != 0)
+        return false;
+    return std::all_of(slot + key.size(), slot + NAMEWIDTH, [](char c) { return c == ' '; });
 }
 
 void writeSlot(char* slot, std::int32_t width, std::string_view name) {

@@ -100,18 +100,30 @@ std::int32_t importFile(std::int32_t* pool, KSMTYPE* state, const std::string& n
         reportLibraryFailure(pool, state, rc, routine);
         return 6;
     }
+    if (rc == ZSERR_VALUERANGE) {
+        ValueFault fault;
+        if (!readValueFault(state, fault)) {
+            reportLibraryFailure(pool, state, rc, routine);
+            return 6;
+        }
+        showValueFault(pool, state, fault);
+        return 3;
+    }
     if (rc != 0) {
         state->ERRINT2 = rc;
         std::int32_t line = 0;
         char text[ZSTEXTCAP] = {};
         ZSGETFILEERROR(&state->ZSMODELHANDLE, &line, text);
         state->ERRINT1 = line;
-        if (kind == MPFILE_LP) {
-            setText(state->ERRTEXT, "");
-        } else {
-            const std::string_view shown(text, strnlen(text, sizeof text - 1));
-            setText(state->ERRTEXT, "    " + std::string(shown.substr(0, kShownLineMax)));
-        }
+        // The library gives the line's text, then what is wrong with it on a line of its own.
+        const std::string_view all(text, strnlen(text, sizeof text - 1));
+        const std::size_t end = all.find('\n');
+        const std::string_view shown = all.substr(0, end);
+        std::string errtext;
+        if (line > 0) errtext = "    " + std::string(shown.substr(0, kShownLineMax));
+        if (line > 0 && end != std::string_view::npos)
+            errtext += "\n     (" + std::string(all.substr(end + 1, kShownLineMax)) + ")";
+        setText(state->ERRTEXT, errtext);
         message(pool, state, 182);
         return 3;
     }

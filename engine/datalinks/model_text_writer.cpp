@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/accessors.h"
@@ -81,15 +83,45 @@ void releaseNames(KSMTYPE* state, NAMELIST& list) {
     list.COUNT = 0;
 }
 
-// A name made legal; true when it changed.
+std::string upperCase(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+// A name made legal; true when it changed more than in case (names are read without regard
+// to case, so upper-casing alone changes nothing a user could notice).
 bool legalName(std::string& name) {
     std::string buf = name;
     buf.resize(std::max<std::size_t>(buf.size(), kMaxName + 1));
     const auto len = static_cast<std::int32_t>(name.size());
     std::int32_t newLen = 0, prefix = -1, unchanged = 0;
     MAKEVALIDNAME(buf.data(), &len, &newLen, &prefix, &unchanged);
+    const std::string before = upperCase(name);
     name.assign(buf.data(), static_cast<std::size_t>(newLen));
-    return unchanged == 0;
+    return unchanged == 0 && upperCase(name) != before;
+}
+
+// Names that equal an earlier one once patched get a number of their own; how many did.
+std::int32_t separateCollisions(std::vector<std::string>& names, std::string* extra = nullptr) {
+    std::set<std::string> taken;
+    std::int32_t count = 0;
+    auto place = [&](std::string& n) {
+        if (n.empty() || taken.insert(upperCase(n)).second) return;
+        ++count;
+        for (int k = 2;; ++k) {
+            const std::string suffix = "_" + std::to_string(k);
+            const std::string candidate =
+                n.substr(0, static_cast<std::size_t>(kMaxName) - suffix.size()) + suffix;
+            if (taken.insert(upperCase(candidate)).second) {
+                n = candidate;
+                return;
+            }
+        }
+    };
+    if (extra != nullptr) place(*extra);
+    for (std::string& n : names) place(n);
+    return count;
 }
 
 // Renumbers one name's suffix; false when it does not have the form.
@@ -289,6 +321,8 @@ Failure Writer::readNames(std::int32_t scenario) {
         for (auto& n : rowNames)
             if (legalName(n)) ++rowsPatched_;
         if (legalName(objName_)) ++rowsPatched_;
+        varsPatched_ += separateCollisions(varNames);
+        rowsPatched_ += separateCollisions(rowNames, &objName_);
     }
     if (!generated || stochastic) {
         if (storeNames(pool_, state_, varNames, vars_) != 0 ||

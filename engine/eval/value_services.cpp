@@ -80,7 +80,11 @@ bool objectRange(std::int32_t* pool, const KSMTYPE* state, bool variable, std::i
     return true;
 }
 
-double scenarioProbabilityOf(std::int32_t*, const KSMTYPE*, std::int32_t) { return 0; }
+double scenarioProbabilityOf(std::int32_t*, const KSMTYPE* state, std::int32_t j) {
+    double probability = 0;
+    if (ZSGETSTOCPAROUTCOMES2(&state->ZSMODELHANDLE, &j, &probability) != 0) return 0;
+    return probability;
+}
 
 double userFunction(KSMTYPE* state, std::int32_t n, double* values) {
     return USERFUNC(state, &n, values);

@@ -58,9 +58,7 @@ constexpr bool refusedOp(std::int32_t op, Variant variant) {
         {163, 170}, {243, 249}, {253, 279}, {289, 295}, {300, 329}};
     for (const auto& range : ranges)
         if (op >= range.first && op <= range.second) return true;
-    if (variant == Variant::Store &&
-        ((op >= OP_PSMSTPDF && op <= OP_PSMSTCDF) || (op >= OP_YMD2STM && op <= OP_STMNOW) ||
-         op == OP_RLMTD))
+    if (variant == Variant::Store && ((op >= OP_PSMSTPDF && op <= OP_PSMSTCDF) || op == OP_RLMTD))
         return true;
     return false;
 }

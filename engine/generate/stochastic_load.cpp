@@ -165,12 +165,33 @@ bool loadStochasticData(std::int32_t* pool, KSMTYPE* state) {
     }
 
     const std::int32_t sets = state->SYMTABS[SYMKIND_SPCCP].COUNT;
+    // The library's constraint of each row: the generated rows in order, the objective
+    // row left out, as the solution is read back.
+    std::vector<std::int32_t> constraintOf(static_cast<std::size_t>(std::max(state->LASTROW, 0)) + 1, -1);
+    if (sets > 0 && state->ROWORDER > 0) {
+        const std::int32_t* order = at<std::int32_t>(pool, state, state->ROWORDER);
+        std::int32_t i = state->SCDUMMYROW;
+        for (std::int32_t u = state->GENBASE + 1; u <= state->LASTGENROW; ++u) {
+            const std::int32_t r = order[u - 1];
+            if (r < 1 || r > state->LASTROW || r == state->OBJROW) continue;
+            constraintOf[static_cast<std::size_t>(r)] = i++;
+        }
+    }
     for (std::int32_t k = 1; k <= sets; ++k) {
         const char sense = static_cast<char>(at<std::int32_t>(pool, state, state->SPCCPSENSE)[k - 1]);
         const double prob = at<double>(pool, state, state->SPCCPPROB)[k - 1];
         const double weight = at<double>(pool, state, state->SPCCPWEIGHT)[k - 1];
-        std::int32_t none = 0;
-        if (std::int32_t rc = ZSADDCHANCECONSTRAINT(model, &sense, &prob, &weight, &none, nullptr); rc != 0)
+        std::vector<std::int32_t> rows;
+        for (std::int32_t q = 1; q <= state->CCPROWCOUNT; ++q) {
+            if (at<std::int32_t>(pool, state, state->CCPSETS)[q - 1] != k) continue;
+            const std::int32_t r = at<std::int32_t>(pool, state, state->CCPROWS)[q - 1];
+            if (r >= 1 && r <= state->LASTROW && constraintOf[static_cast<std::size_t>(r)] >= 0)
+                rows.push_back(constraintOf[static_cast<std::size_t>(r)]);
+        }
+        std::int32_t count = static_cast<std::int32_t>(rows.size());
+        if (std::int32_t rc = ZSADDCHANCECONSTRAINT(model, &sense, &prob, &weight, &count,
+                                                    rows.empty() ? nullptr : rows.data());
+            rc != 0)
             return failure(pool, state, "ZSaddChanceConstraint", rc);
     }
 

@@ -74,7 +74,8 @@ bool sizeBlock(std::int32_t* pool, KSMTYPE* state, std::int32_t type, std::int32
                std::int32_t& h) {
     std::int32_t t = type, count = n < 1 ? 1 : n, status = 0;
     SETBLK(&t, &count, pool, state, &h, &status);
-    return status == BLK_DONE || status == BLK_CUT;
+    // A block cut to the free memory holds less than asked: as short as no block.
+    return status == BLK_DONE;
 }
 
 void writeLine(KSMTYPE* state, const std::string& text) {
@@ -662,7 +663,7 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
             std::int32_t cap = s_->ROWVARCAP, need = s_->ROWVARCOUNT + nvars;
             if (GROWCAP(&cap, &need) == 0) return ST_ROWVARS;
             cap = std::max(512, cap);
-            if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWVARLIST)) return ST_ROWVARS;
+            if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWVARLIST)) return ST_NOMEMORY;
             s_->ROWVARCAP = cap;
         }
         if (e.objective != 0) s_->OBJROW = r + e.objective;
@@ -724,7 +725,7 @@ std::int32_t Analyser::assignBlocks() {
                 s_->BLOCKROWCOUNT = 1;
                 std::int32_t n = s_->ROWCAP, st = 0;
                 ALLOCROWBLKS(pool_, s_, &n, &st);
-                if (st != 0 && st != BLK_CUT) return ST_NOMEMORY;
+                if (st != 0) return ST_NOMEMORY;
                 std::int32_t* b = elems<std::int32_t>(pool_, s_, s_->ROWBLOCK);
                 std::fill(b, b + s_->ROWCAP, 0);
                 s_->BLOCKROWCOUNT = 0;

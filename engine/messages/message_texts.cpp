@@ -16,7 +16,10 @@ using Ctx = MessageContext;
 // Every message by number, in increasing order. Messages whose lines depend on their
 // arguments beyond plain placeholders are finished in messageLines() below.
 constexpr MessageText kMessages[] = {
-    {0, Ctx::Input, "  The model generator ran out of memory."},
+    {0, Ctx::Input,
+     "  The model generator ran out of memory.\n"
+     "  Raise the memory setting with SET MXMEMB (megabytes), save it with FREEZE,\n"
+     "  and start a new session: it is read at start from the configuration file."},
     {1, Ctx::None, "  Too many lines of text in model."},
     {2, Ctx::None, "  Too many characters in model text."},
     {3, Ctx::None,
@@ -102,7 +105,10 @@ constexpr MessageText kMessages[] = {
      "  Error reading file:\n"
      "    {ERRFILE}"},
     {50, Ctx::Input, "  Improper use of @FOR() function."},
-    {51, Ctx::Input, "  Ran out of generator memory compiling model."},
+    {51, Ctx::Input,
+     "  Ran out of generator memory compiling model.\n"
+     "  Raise the memory setting with SET MXMEMB (megabytes), save it with FREEZE,\n"
+     "  and start a new session: it is read at start from the configuration file."},
     {52, Ctx::Input, "  Improper use of @IN() function."},
     {53, Ctx::Model, "  Unable to locate range name: {ERRTEXT:132}"},
     {54, Ctx::Input, "  Error reading from: {ERRFILE:132}"},
@@ -137,7 +143,10 @@ constexpr MessageText kMessages[] = {
      "  Number of values needed: {ERRINT2:12}"},
     {60, Ctx::Input, "  File name required in an text input operation."},
     {61, Ctx::None, "  Command disregarded."},
-    {62, Ctx::None, "  Ran out of workspace in model generation. ({ERRINT1:1})"},
+    {62, Ctx::None,
+     "  Ran out of workspace in model generation. ({ERRINT1:1})\n"
+     "  Raise the memory setting with SET MXMEMB (megabytes), save it with FREEZE,\n"
+     "  and start a new session: it is read at start from the configuration file."},
     {63, Ctx::Model,
      "  Model is ill defined.\n"
      "\n"
@@ -834,6 +843,20 @@ constexpr MessageText kMessages[] = {
      "  Attempt to allocate a memory block that exceeds\n"
      "  maximum allowed size."},
     {387, Ctx::None, "  The script ended before the END line of the model text."},
+    {390, Ctx::None,
+     "  A number in the model is out of the range the solvers take.\n"
+     "    Row:      {ERRTEXT}\n"
+     "    Variable: {ERRFILE}\n"
+     "    Value:{ERRREAL1:G}"},
+    {391, Ctx::None,
+     "  K-Best solves find next-best solutions of linear models whose integer\n"
+     "  variables are all binary; this model has nonlinear or general integer parts."},
+    {395, Ctx::Model,
+     "  The condition of the following set depends on the set itself:\n"
+     "    {SETNAME(ERRINT2)}"},
+    {396, Ctx::None,
+     "  The answer is not a number; the value was not given for:\n"
+     "    {ERRTEXT}"},
     {401, Ctx::Input,
      "  Incorrect usage of @STM2YMD. Its parts go to one to seven\n"
      "  targets listed before the \"=\" (or to one attribute of seven\n"
@@ -874,6 +897,14 @@ constexpr std::array<std::string_view, 9> kReferenceFunctions = {
 constexpr std::string_view kIntegerApiParameter =
     "     type:          INT\n    value: {ERRINT3:12}";
 constexpr std::string_view kDoubleApiParameter = "     type:       DOUBLE\n    value: {ERRREAL1:G}";
+// Why a number is refused (message 390), by the library's kind of fault.
+constexpr std::array<std::string_view, 4> kValueFaultReasons = {
+    "",
+    "  A bound or right-hand side of 1e30 or more in magnitude is infinite,\n"
+    "  and no value meets it on this side.",
+    "  The value is not a number.",
+    "  The solvers take coefficients up to 1e20 in magnitude in the\n"
+    "  constraints and below 1e25 in the objective."};
 constexpr std::string_view kRecourseAnyStage =
     "  No recourse variables assigned to at least one stage.";
 
@@ -1002,6 +1033,15 @@ bool specialLines(std::int32_t* pool, KSMTYPE* state, const MessageText& msg, Bu
                 const msgfmt::NamedValue extra[] = {{"EXPR", expr}};
                 out.add(kErrorInExpression, extra);
             }
+            return true;
+        }
+        case 390: {
+            out.add(lines[0]);
+            if (state->ERRTEXT[0] != '\0') out.add(lines[1]);
+            if (state->ERRFILE[0] != '\0') out.add(lines[2]);
+            out.add(lines[3]);
+            if (state->ERRINT1 >= 1 && state->ERRINT1 <= 3)
+                out.addAll(kValueFaultReasons[static_cast<std::size_t>(state->ERRINT1)]);
             return true;
         }
         case 70: {

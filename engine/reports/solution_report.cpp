@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/calc/stochastic_declarations.h"
 #include "engine/compiler/model_statistics.h"
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
@@ -99,7 +100,10 @@ bool tooManyStars(std::string_view sel) {
 }
 
 void variableLine(Report& r, std::int32_t v) {
-    if (r.stageZeroOnly && wordAt(r.pool, r.s, r.s->VARSTAGE, v) != 0) return;
+    // In a chance-constrained program every decision is made in stage 0.
+    if (const std::int32_t stage = wordAt(r.pool, r.s, r.s->VARSTAGE, v);
+        r.stageZeroOnly && stage != 0 && !(r.s->GENSTATE == 0 && stage == SP_NOSTAGE))
+        return;
     std::string name = msgfmt::variableName(r.pool, r.s, v, r.namew);
     if (!r.wholeBlock && !r.selected(name)) return;
     double value = 0, reduced = 0;
@@ -282,6 +286,9 @@ void report(Report& r, std::string_view heading, bool stochastic, bool firstPass
         r.headerPrinted = true;
         r.namesShown = false;
     }
+    if (s->GENSTATE == 0 && s->SYMTABS[SYMKIND_SPCCP].COUNT > 0 && r.all &&
+        (r.selection.empty() || r.selection == "*"))
+        SPCCPREPORT(r.pool, s);
     if (stochastic) {
         r.put(" Stage 0 Solution");
         r.put(" ----------------");

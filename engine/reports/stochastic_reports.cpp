@@ -200,6 +200,66 @@ extern "C" void SPSTAGEREPORT(std::int32_t* pool, KSMTYPE* state) {
     putReportLine(s, " " + spaces(W - 6) + "(*) Stage was inferred");
 }
 
+extern "C" void SPCCPREPORT(std::int32_t* pool, KSMTYPE* state) {
+    KSMTYPE* s = state;
+    const std::int32_t sets = s->SYMTABS[SYMKIND_SPCCP].COUNT;
+    if (sets > 0) {
+        const std::int32_t F = s->OPTIONCOPIES.PRECIS + 9, linlen = s->OPTIONCOPIES.LINLEN;
+        const auto weightOf = [&](std::int32_t c) {
+            return s->SPCCPWEIGHT > 0 ? blockPtr<double>(pool, s, s->SPCCPWEIGHT)[c - 1] : 0.0;
+        };
+        bool weights = false;
+        for (std::int32_t c = 1; c <= sets; ++c) weights = weights || weightOf(c) != 0;
+        const std::int32_t S = linlen - 2 * F - 19 - (weights ? F : 0);
+        putReportBlank(s);
+        putReportLine(s, " CCP Sets Report");
+        putReportLine(s, " ---------------");
+        if (S <= 3) {
+            putReportLine(s, " <WARNING: Output field width too small>");
+        } else {
+            putReportBlank(s);
+            putReportLine(s, spaces(S + 2) + "Unsatisfied" + spaces(F - 6) + "Actual" + spaces(F) + "Target");
+            putReportLine(s, (S > 15 ? spaces(S - 16) + "Set Name/Members" : spaces(S)) + "    Scenarios" +
+                                 spaces(F - 11) + "Probability" + "   Dir" + spaces(F - 11) + "Probability" +
+                                 (weights ? spaces(F - 10) + "Obj Weight" : std::string()));
+            const std::int64_t* model = &s->ZSMODELHANDLE;
+            for (std::int32_t c = 1; c <= sets; ++c) {
+                std::int32_t violated = 0;
+                double actual = 0;
+                bool failed = false;
+                for (std::int32_t q = 0; q < s->NUMSCENARIOS && !failed; ++q) {
+                    std::int32_t item = 13311, set = c - 1, k = q;
+                    double v = 0, p = 0;
+                    if (ZSGETSTOCCCPINFO(model, &item, &k, &set, &v) != 0 ||
+                        ZSGETSTOCPAROUTCOMES(model, &k, nullptr, &p) != 0) {
+                        failed = true;
+                    } else if (v > 0) {
+                        ++violated;
+                    } else {
+                        actual += p;
+                    }
+                }
+                if (failed) violated = -1, actual = -1;
+                const auto sense = wordAt(pool, s, s->SPCCPSENSE, c);
+                const char* dir = sense == 'L' ? "<=" : sense == 'E' ? " =" : sense == 'G' ? ">=" : "??";
+                const double target = s->SPCCPPROB > 0 ? blockPtr<double>(pool, s, s->SPCCPPROB)[c - 1] : 0.0;
+                std::string count = std::to_string(violated);
+                std::string line = rightName(msgfmt::symbolName(pool, s, SYMKIND_SPCCP, c), S) +
+                                   spaces(13 - static_cast<std::int32_t>(count.size())) + count +
+                                   field(s, actual, F) + "    " + dir + field(s, target, F);
+                if (weights) line += weightOf(c) != 0 ? field(s, weightOf(c), F) : spaces(F - 3) + "N/A";
+                putReportBlank(s);
+                putReportLine(s, withoutZeroExponent(line));
+                for (std::int32_t q = 1; q <= s->CCPROWCOUNT; ++q)
+                    if (wordAt(pool, s, s->CCPSETS, q) == c)
+                        putReportLine(s, rightName(msgfmt::rowName(pool, s, wordAt(pool, s, s->CCPROWS, q), S), S));
+            }
+        }
+    }
+    putReportBlank(s);
+    PRINTB();
+}
+
 extern "C" void SPRANDVARREPORT(std::int32_t* pool, KSMTYPE* state) {
     KSMTYPE* s = state;
     if (s->GENSTATE < 0 || s->RNDVARCOUNT < 1) return;
@@ -250,8 +310,9 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
                                      ? std::string_view{}
                                      : std::string_view(selection, static_cast<std::size_t>(*selectionLen));
     const std::int32_t savedPrecis = s->OPTIONCOPIES.PRECIS;
-    // Scenario loads bring no dual prices, so the narrow layout serves every scenario alike.
-    const bool dualLayout = false;
+    // Decided before the load, so that every scenario of one report shares the layout.
+    const bool dualLayout = s->OBJROW > 0 && s->OPTIONCOPIES.DUALCO > 0 && s->INTVARCOUNT <= 0 &&
+                            s->GENSTATE > 0 && s->DUALSOK > 0;
     std::int32_t avail = 3;
     SPGETSCENSOL(pool, state, scenario, &avail, status);
     if (*status != 0) return;
@@ -295,7 +356,8 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
     const std::int32_t W = std::max(0, dualLayout ? linlen - 2 * P - 32 : linlen - P - 19);
     const std::int32_t ncore = s->COLCOUNT - s->RNDVARCOUNT;
     const std::int32_t* colvar = s->COLVARMAP > 0 ? blockPtr<std::int32_t>(pool, s, s->COLVARMAP) : nullptr;
-    auto variableLines = [&](std::int32_t from, std::int32_t to, std::string_view title, bool zeros) {
+    auto variableLines = [&](std::int32_t from, std::int32_t to, std::string_view title, bool zeros,
+                             bool costs) {
         bool header = false;
         for (std::int32_t t = from; t <= to && colvar != nullptr; ++t) {
             std::int32_t v = colvar[s->GENBASE + t - 1];
@@ -310,17 +372,43 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
             RECVAR(rec.c_str(), &value, &reduced);
             if (!header) {
                 header = true;
-                putReportLine(s, " " + rightName(std::string(title), W) + spaces(P + 4) + "Value");
+                putReportLine(s, " " + rightName(std::string(title), W) + spaces(P + 4) + "Value" +
+                                     (costs ? spaces(P + 1) + "Reduced Cost" : std::string()));
             }
-            putReportLine(s, withoutZeroExponent(" " + rightName(name, W) + field(s, value, P + 13)));
+            putReportLine(s, withoutZeroExponent(" " + rightName(name, W) + field(s, value, P + 13) +
+                                                 (costs ? field(s, reduced, P + 13) : std::string())));
             colvar = blockPtr<std::int32_t>(pool, s, s->COLVARMAP);
         }
     };
     if (avail != 1 && avail != 3) {
-        variableLines(ncore + 1, s->COLCOUNT, "Random Variable", true);
+        variableLines(ncore + 1, s->COLCOUNT, "Random Variable", true, false);
         putReportBlank(s);
     }
-    if (avail < 2) variableLines(1, ncore, "Variable", (*all & 1) != 0);
+    const std::int32_t sets = s->SYMTABS[SYMKIND_SPCCP].COUNT;
+    const bool chanceSection = sets > 0 && s->GENSTATE == 0 && (sel.empty() || sel == "*");
+    // A chance-constrained program's decisions are the same in every scenario: the stage 0
+    // section shows them, the scenario shows its sets.
+    if (avail < 2 && !chanceSection)
+        variableLines(1, ncore, "Variable", (*all & 1) != 0, dualLayout && s->DUALSOK > 0);
+    std::vector<char> inSet(static_cast<std::size_t>(std::max(s->LASTROW, 0)) + 1, 0);
+    for (std::int32_t q = 1; q <= s->CCPROWCOUNT; ++q) {
+        const std::int32_t r = wordAt(pool, s, s->CCPROWS, q);
+        if (r >= 1 && r <= s->LASTROW) inSet[static_cast<std::size_t>(r)] = 1;
+    }
+    if (avail <= 1 && chanceSection) {
+        putReportLine(s, " " + spaces(W - 7) + "CCP Set" + spaces(P + 3) + "Status");
+        const std::int64_t* model = &s->ZSMODELHANDLE;
+        for (std::int32_t c = 1; c <= sets; ++c) {
+            std::int32_t item = 11203, q = *scenario - 1, set = c - 1;
+            double v = 0;
+            const bool ok = ZSGETSTOCCCPINFO(model, &item, &q, &set, &v) == 0;
+            std::string name = msgfmt::symbolName(pool, s, SYMKIND_SPCCP, c);
+            const std::string status = !ok                                      ? spaces(P + 2) + "UNKNOWN"
+                                       : std::fabs(v) <= s->OPTIONCOPIES.ABSINT ? spaces(P) + "SATISFIED"
+                                                                                : spaces(P - 2) + "UNSATISFIED";
+            putReportLine(s, " " + spaces(W - static_cast<std::int32_t>(name.size())) + name + status);
+        }
+    }
     if (avail <= 1) {
         bool header = false;
         for (std::int32_t r = 1; r <= s->LASTROW; ++r) {
@@ -334,12 +422,15 @@ extern "C" void SPSCENARIOREPORT(std::int32_t* pool, KSMTYPE* state, std::int32_
             double zero = 0;
             RECVAR(rec.c_str(), &slack, &zero);
             if (r == s->OBJROW) continue;
+            if (sets > 0 && s->GENSTATE == 0 && inSet[static_cast<std::size_t>(r)] == 0) continue;
             if (!header) {
                 header = true;
                 putReportBlank(s);
-                putReportLine(s, " " + spaces(W - 3) + "Row" + spaces(P + 4) + "Value");
+                putReportLine(s, " " + spaces(W - 3) + "Row" + spaces(P + 4) + "Value" +
+                                     (s->DUALSOK > 0 ? spaces(P + 3) + "Dual Price" : std::string()));
             }
-            putReportLine(s, withoutZeroExponent(" " + rightName(name, W) + "    " + field(s, slack, P + 9)));
+            putReportLine(s, withoutZeroExponent(" " + rightName(name, W) + "    " + field(s, slack, P + 9) +
+                                                 (s->DUALSOK > 0 ? field(s, dual, P + 13) : std::string())));
         }
     }
 }

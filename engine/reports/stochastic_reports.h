@@ -14,6 +14,9 @@ void SPSCENREPORTS(std::int32_t* pool, KSMTYPE* state, std::int32_t* all, const 
                    std::int32_t* selectionLen, std::int32_t* status);
 // Which stage each random variable, variable and row belongs to (multistage models only).
 void SPSTAGEREPORT(std::int32_t* pool, KSMTYPE* state);
+// Per chance-constrained set: its violated scenarios, actual and target probability and
+// member rows; flushes the output.
+void SPCCPREPORT(std::int32_t* pool, KSMTYPE* state);
 // Sample mean, standard deviation and distribution of each random variable.
 void SPRANDVARREPORT(std::int32_t* pool, KSMTYPE* state);
 // The statistics-and-distribution text of random variable *k (1-based); text must hold

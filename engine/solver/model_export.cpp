@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/core/host.h"
 #include "engine/core/model_text.h"
 #include "engine/core/output_channels.h"
@@ -31,12 +34,14 @@ void setFileName(KSMTYPE* state, std::string_view name) {
     std::memcpy(state->ERRFILE, name.data(), std::min<std::size_t>(name.size(), KSM_TEXTLEN));
 }
 
-// The file can be created (it is left behind, empty).
+// The file can be written: an existing one writable, else its folder. Nothing is created.
 bool creatable(const std::string& name) {
     if (name.empty()) return false;
-    std::FILE* f = std::fopen(name.c_str(), "w");
-    if (f == nullptr) return false;
-    return std::fclose(f) == 0;
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) return S_ISREG(st.st_mode) && ::access(name.c_str(), W_OK) == 0;
+    const std::size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 void put(KSMTYPE* state, OUTCHANNEL channel, const std::string& line) {
@@ -87,8 +92,11 @@ void writeDeterministic(std::int32_t* pool, KSMTYPE* state, const std::string& n
 
 void writeStochastic(std::int32_t* pool, KSMTYPE* state, const std::string& name,
                      std::int32_t kind) {
+    // The extension is that of the file part: a dot in a folder name is no extension.
+    const std::size_t slash = name.rfind('/');
     const std::size_t dot = name.rfind('.');
-    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    const bool extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    const std::string base = extension ? name.substr(0, dot) : name;
     const std::string header = base + (kind == EXPORT_MPI ? ".SMPI" : ".SMPS");
     const std::string core = base + ".CORE", time = base + ".TIME", stoc = base + ".STOC";
     for (const std::string* file : {&header, &core, &time, &stoc}) {
@@ -111,10 +119,15 @@ void writeStochastic(std::int32_t* pool, KSMTYPE* state, const std::string& name
     auto length = static_cast<std::int32_t>(header.size());
     std::int32_t st = 0;
     DODIVE(state, &length, header.c_str(), "wt", &st);
-    if (st == 0) {
-        for (const std::string* file : {&core, &time, &stoc}) put(state, state->CUROUTPUT, "    " + *file);
-        DORVRT(state);
+    if (st != 0) {
+        // Without the header the three files are no export: take them back.
+        for (const std::string* file : {&core, &time, &stoc}) std::remove(file->c_str());
+        setFileName(state, header);
+        message(pool, state, 7);
+        return;
     }
+    for (const std::string* file : {&core, &time, &stoc}) put(state, state->CUROUTPUT, "    " + *file);
+    DORVRT(state);
     if (state->OPTIONCOPIES.OUTLEVEL == 0) {
         put(state, state->SCREENCHANNEL, " SP model written to the following files:");
         for (const std::string* file : {&header, &core, &time, &stoc})
@@ -132,7 +145,7 @@ void WRITESMPS(std::int32_t* pool, KSMTYPE* state, const char* name, const std::
                const std::int32_t* kind) {
     std::int32_t report = 1;
     if (CHKMODELTEXT(pool, state, &report) != 0) return;
-    if ((state->NUMVARS - state->NUMFIXED) + (state->NUMROWS - state->NUMFIXED) < 1) {
+    if ((state->NUMVARS - state->NUMFIXED) + state->NUMROWS < 1) {
         message(pool, state, 357);
         return;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/output_channels.h"
@@ -445,20 +446,45 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         }
         // Nonlinear (row, column) pairs and the objective's nonlinear columns; a linear
         // model needs none of these lists.
-        const bool anyNl = d[2] > 0 || d[3] > 0;
+        // Quadratic rows count as nonlinear as much as general ones do.
+        const bool anyGeneral = d[2] > 0 || d[3] > 0;
+        const bool anyNl = anyGeneral || d[4] > 0;
         const std::size_t nlColumns = anyNl ? snv + 1 : 1;
         std::vector<std::int32_t> nlStart(nlColumns), nlLength(nlColumns),
             nlRow(static_cast<std::size_t>(std::max(d[2], 0)) + 1), objCols(static_cast<std::size_t>(std::max(d[3], 0)) + 1);
         std::vector<char> rowFlags(snc + 1), colFlags(nlColumns);
         std::int32_t nobj = 0;
-        const bool haveNl = anyNl &&
-                            ZSGETNLPDATA(model, nlStart.data(), nlLength.data(), nlRow.data(), &nobj,
-                                         objCols.data(), rowFlags.data(), colFlags.data()) == 0;
-        std::vector<char> objNl(haveNl ? snv : 0, 0);
+        bool haveNl = anyGeneral &&
+                      ZSGETNLPDATA(model, nlStart.data(), nlLength.data(), nlRow.data(), &nobj,
+                                   objCols.data(), rowFlags.data(), colFlags.data()) == 0;
+        std::vector<char> objNl(anyNl ? snv : 0, 0);
         if (haveNl)
             for (std::int32_t k = 0; k < nobj; ++k)
                 if (objCols[static_cast<std::size_t>(k)] >= 0 && objCols[static_cast<std::size_t>(k)] < nv)
                     objNl[static_cast<std::size_t>(objCols[static_cast<std::size_t>(k)])] = 1;
+        if (!haveNl) std::fill(nlLength.begin(), nlLength.end(), 0);
+        // The quadratic terms' (column, row) pairs, by column, each once.
+        std::vector<std::pair<std::int32_t, std::int32_t>> quadratic;
+        if (d[4] > 0) {
+            const auto n = static_cast<std::size_t>(d[4]);
+            std::vector<std::int32_t> qRow(n), qVar1(n), qVar2(n);
+            std::vector<double> qCoef(n);
+            if (ZSGETQCDATA(model, qRow.data(), qVar1.data(), qVar2.data(), qCoef.data()) == 0) {
+                haveNl = true;
+                for (std::size_t k = 0; k < n; ++k) {
+                    const std::int32_t r = qRow[k];
+                    if (r < -1 || r >= nc) continue;
+                    if (r >= 0) rowFlags[static_cast<std::size_t>(r)] = 1;
+                    for (std::int32_t j : {qVar1[k], qVar2[k]}) {
+                        if (j < 0 || j >= nv) continue;
+                        if (r < 0) objNl[static_cast<std::size_t>(j)] = 1;
+                        else quadratic.emplace_back(j, r);
+                    }
+                }
+                std::sort(quadratic.begin(), quadratic.end());
+                quadratic.erase(std::unique(quadratic.begin(), quadratic.end()), quadratic.end());
+            }
+        }
         const auto inObjective = [&](std::int32_t j) {
             return cost[static_cast<std::size_t>(j)] != 0 || (haveNl && objNl[static_cast<std::size_t>(j)] != 0);
         };
@@ -467,7 +493,7 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
             const auto u = static_cast<std::size_t>(j);
             for (std::int32_t t = nlStart[u]; t < nlStart[u] + nlLength[u]; ++t)
                 if (nlRow[static_cast<std::size_t>(t)] == i) return true;
-            return false;
+            return std::binary_search(quadratic.begin(), quadratic.end(), std::make_pair(j, i));
         };
 
         // The rows are read once, side by side; the column form is then built in column
@@ -557,7 +583,7 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         auto nonlinear = freshArray<std::int32_t>(srows, threads);
         auto sense = freshArray<std::int32_t>(srows, threads);
         auto rhs = freshArray<double>(srows, threads);
-        nonlinear[0] = nobj > 0 ? 1 : 0;
+        nonlinear[0] = nobj > 0 || std::find(objNl.begin(), objNl.end(), 1) != objNl.end() ? 1 : 0;
         sense[0] = objsense == -1 ? -1 : 1;
         rhs[0] = 0;
         for (std::int32_t i = 0; i < nc; ++i) {

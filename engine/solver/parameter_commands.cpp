@@ -13,6 +13,7 @@
 #include "engine/core/host.h"
 #include "engine/core/option_copies.h"
 #include "engine/core/output_channels.h"
+#include "engine/generate/thread_count.h"
 #include "engine/messages/errmsh.h"
 
 namespace {
@@ -379,6 +380,7 @@ std::int32_t askParameter(std::int32_t* pool, KSMTYPE* state) {
             state->ERRINT2 = PARAMTABLE.count;
             printError(pool, state, kErrIndex);
             dropRestOfLine(state);
+            if (!typedAnswers(state)) return 0;
             continue;
         }
         const std::string name = readWord(state, 6);
@@ -397,6 +399,7 @@ std::int32_t askParameter(std::int32_t* pool, KSMTYPE* state) {
         state->ERRTEXT[KSM_TEXTLEN] = '\0';
         printError(pool, state, kErrName);
         dropRestOfLine(state);
+        if (!typedAnswers(state)) return 0;
     }
 }
 
@@ -410,7 +413,8 @@ struct NewValue {
 std::optional<NewValue> askValue(std::int32_t* pool, KSMTYPE* state, std::int32_t index) {
     const ParamDef& def = PARAMTABLE.entry[index];
     const bool hurdle = def.type == PARAM_SPECIAL;
-    for (;;) {
+    for (bool asked = false;; asked = true) {
+        if (asked && !typedAnswers(state)) return std::nullopt;
         if (!ask(state, "New value?")) {
             listCurrentValue(state, index);
             putBlank(state);
@@ -463,6 +467,7 @@ void APPLYPARAMTABLE(KSMTYPE* state) {
         if (kCopies[i].realCopy != nullptr) copies.*kCopies[i].realCopy = state->PARAMDVAL[i];
     }
     if (copies.XSOLVR == 0) clearModuleName(state);
+    limitThreadOption(state);
 }
 
 void COLLECTPARAMS(KSMTYPE* state) {

@@ -32,6 +32,7 @@ constexpr std::int32_t ERR_LIBRARY = 191;
 constexpr std::int32_t ERR_NO_MEMORY = 0;
 constexpr std::int32_t ERR_PRIMAL2 = 276;
 constexpr std::int32_t ERR_UNLOADED = 378;
+constexpr std::int32_t ERR_NO_NEXT_BEST = 391;
 
 void message(std::int32_t* pool, KSMTYPE* state, std::int32_t number) {
     ERRMSH(pool, state, &number);
@@ -47,7 +48,10 @@ void putLine(KSMTYPE* state, std::string_view text) {
     PUTLINE(state, &state->CUROUTPUT, text.data(), static_cast<std::int32_t>(text.size()));
 }
 
-bool integerModel(const KSMTYPE* state) { return state->INTVARCOUNT > 0; }
+// Members of variable sets and all-different groups make a model an integer one too.
+bool integerModel(const KSMTYPE* state) {
+    return state->INTVARCOUNT > 0 || state->SOSMEMBERCOUNT > 0 || state->ALLDIFFCOUNT > 0;
+}
 
 bool nonlinearModel(const KSMTYPE* state) {
     return state->GENNLCONS > 0 || state->NLPMODEL > 0 || state->MODELCLASS >= 4;
@@ -538,7 +542,13 @@ void solveLoaded(std::int32_t* pool, KSMTYPE* state, QuietResolve resolve) {
         message(pool, state, rc == 2018 ? 198 : 274);
         return;
     } else if (rc != 0 && rc != 2016 && rc != 2017 && rc != 2023) {
-        libraryError(pool, state, rc, routine);
+        if (rc == ZSERR_NOTAVAILABLE && routine == "ZSgetNextBestMIPSol")
+            message(pool, state, ERR_NO_NEXT_BEST);
+        else
+            libraryError(pool, state, rc, routine);
+        // The failed solve found nothing: what an earlier one found is not its answer, and
+        // a loop over solves must not take that solution again.
+        state->SOLSTATUS = state->PROGRESSWORDS[1] = statusCode(SolveStatus::Unknown);
         return;
     }
 

@@ -203,6 +203,7 @@ bool kbestLoop(std::int32_t* pool, KSMTYPE* state) {
     o.OROUTE = 1;
     kbestTermination(state, stored, lastStatus, localOptima);
     o.OROUTE = route;
+    SELECTMULTIMIPSOLUTION(nullptr);
     return true;
 }
 

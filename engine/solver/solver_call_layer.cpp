@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/solver/user_function.h"
@@ -58,6 +60,10 @@ template <class T>
 std::vector<T> sized(std::int32_t n) {
     return std::vector<T>(static_cast<std::size_t>(std::max(n, 0)));
 }
+
+// Everything printed so far is out before a solver runs: a fault inside one must not take
+// earlier output with it.
+void flushOutput() { std::fflush(nullptr); }
 
 // Number of chance-constraint sets of a stochastic model.
 constexpr std::int32_t kChanceSetsItem = 13299;
@@ -330,6 +336,12 @@ std::int32_t ZSGETFILEERROR(const std::int64_t* model, std::int32_t* line, char*
     return ZSgetFileError(handle(model), line, text, text != nullptr ? ZSTEXTCAP : 0);
 }
 
+std::int32_t ZSGETVALUEFAULT(const std::int64_t* model, std::int32_t* row, std::int32_t* column,
+                             double* value, std::int32_t* kind, char* rowName, char* columnName) {
+    static_assert(ZSERR_VALUERANGE == ZS_ERR_VALUE_OUT_OF_RANGE);
+    return ZSgetValueFault(handle(model), row, column, value, kind, rowName, columnName, ZSNAMECAP);
+}
+
 std::int32_t ZSSETENVLOGFUNC(const std::int64_t* env, ZsLogCallback func, void* userData) {
     return ZSsetEnvLogFunc(static_cast<ZSenv>(val(env)), func, userData);
 }
@@ -498,6 +510,13 @@ std::int32_t ZSLOADNAMEDATA4(const std::int64_t* model, const char* const* varNa
                           varNames, nullptr);
 }
 
+std::int32_t ZSLOADALLDIFFDATA(const std::int64_t* model, const std::int32_t* ngroups,
+                               const std::int32_t* size, const std::int32_t* low,
+                               const std::int32_t* high, const std::int32_t* start,
+                               const std::int32_t* cols) {
+    return ZSloadAllDiffData(handle(model), val(ngroups), size, low, high, start, cols);
+}
+
 std::int32_t ZSLOADSETSDATA(const std::int64_t* model, const std::int32_t* nsets,
                             const char* types, const std::int32_t* cards,
                             const std::int32_t* begins, const std::int32_t* members) {
@@ -574,22 +593,27 @@ std::int32_t ZSSETCONSTRAINTPROPERTY(const std::int64_t* model, const std::int32
 // ---------------------------------------------------------------------------------------
 std::int32_t ZSOPTIMIZE(const std::int64_t* model, const std::int32_t* method,
                         std::int32_t* status) {
+    flushOutput();
     return ZSoptimize(handle(model), val(method), status);
 }
 
 std::int32_t ZSOPTIMIZEQP(const std::int64_t* model, std::int32_t* status) {
+    flushOutput();
     return ZSoptimizeQP(handle(model), status);
 }
 
 std::int32_t ZSSOLVEMIP(const std::int64_t* model, std::int32_t* status) {
+    flushOutput();
     return ZSsolveMIP(handle(model), status);
 }
 
 std::int32_t ZSSOLVEGOP(const std::int64_t* model, std::int32_t* status) {
+    flushOutput();
     return ZSsolveGOP(handle(model), status);
 }
 
 std::int32_t ZSGETNEXTBESTMIPSOL(const std::int64_t* model, std::int32_t* status) {
+    flushOutput();
     return ZSgetNextBestMIPSol(handle(model), status);
 }
 
@@ -1023,7 +1047,34 @@ std::int32_t ZSgetObjectiveNZCount(const std::int64_t* model, std::int32_t* coun
                 if (j >= 0 && j < d.nvars) marks[static_cast<std::size_t>(j)] = 1;
             }
         }
+        // A column of the objective's quadratic part is one of its entries too.
+        QuadraticData q;
+        if (const std::int32_t rc = readQuadratic(m, d, q)) return rc;
+        for (std::size_t k = 0; k < q.rows.size(); ++k) {
+            if (q.rows[k] != -1) continue;
+            for (std::int32_t j : {q.var1[k], q.var2[k]})
+                if (j >= 0 && j < d.nvars) marks[static_cast<std::size_t>(j)] = 1;
+        }
         n = countMarks(marks);
+        return ZS_OK;
+    });
+}
+
+std::int32_t ZSgetNonlinearNZCount(const std::int64_t* model, std::int32_t* count) {
+    return countOnModel(model, count, [](ZSmodel m, const Dimensions& d, std::int32_t& n) {
+        // Entries of the general nonlinear rows and objective, each (row, column) once...
+        std::int64_t total = std::int64_t{std::max(d.nlpCons, 0)} + std::max(d.nlpObj, 0);
+        // ...and the distinct (row, column) pairs of the quadratic terms.
+        QuadraticData q;
+        if (const std::int32_t rc = readQuadratic(m, d, q)) return rc;
+        std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+        pairs.reserve(2 * q.rows.size());
+        for (std::size_t k = 0; k < q.rows.size(); ++k)
+            for (std::int32_t j : {q.var1[k], q.var2[k]})
+                if (j >= 0 && j < d.nvars) pairs.emplace_back(q.rows[k], j);
+        std::sort(pairs.begin(), pairs.end());
+        total += std::unique(pairs.begin(), pairs.end()) - pairs.begin();
+        n = static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX));
         return ZS_OK;
     });
 }
@@ -1086,9 +1137,9 @@ std::int32_t ZSWRITEZUMRAFILE(const std::int64_t* model, const char* file) {
 
 std::int32_t NOMODELFILE(const std::int64_t*, const char*) { return ZS_ERR_FORMAT_NOT_AVAILABLE; }
 
-std::int32_t ZSWRITESMPSFILE(const std::int64_t*, const char*, const char*, const char*,
-                             const std::int32_t*) {
-    return ZS_ERR_FORMAT_NOT_AVAILABLE;
+std::int32_t ZSWRITESMPSFILE(const std::int64_t* model, const char* core, const char* time,
+                             const char* stoch, const std::int32_t* format) {
+    return ZSwriteSMPSFile(handle(model), core, time, stoch, val(format));
 }
 
 std::int32_t ZSWRITESMPIFILE(const std::int64_t*, const char*, const char*, const char*) {
@@ -1172,7 +1223,12 @@ std::int32_t ZSADDCHANCECONSTRAINT(const std::int64_t* model, const char* sense,
     return ZSaddChanceConstraint(handle(model), *sense, val(probability), val(weight), val(nrows),
                                  rows);
 }
+std::int32_t ZSGETSTOCCCPINFO(const std::int64_t* model, const std::int32_t* item,
+                             const std::int32_t* scenario, const std::int32_t* set, double* result) {
+    return ZSgetStocCCPInfo(handle(model), val(item), val(scenario), val(set), result);
+}
 std::int32_t ZSSOLVESP(const std::int64_t* model, std::int32_t* status) {
+    flushOutput();
     return ZSsolveSP(handle(model), status);
 }
 std::int32_t ZSGETSTOCPAROUTCOMES(const std::int64_t* model, const std::int32_t* scenario,
@@ -1206,6 +1262,7 @@ std::int32_t GETIISDATA(const std::int64_t* model, std::int32_t* nSufRows,
                         const std::int32_t* level) {
     for (std::int32_t* n : {nSufRows, nNecRows, nSufBounds, nNecBounds})
         if (n != nullptr) *n = 0;
+    flushOutput();
     const std::int32_t found = ZSfindIIS(handle(model), val(level));
     // These three still leave a set behind.
     const bool partial = found == ZS_ERR_ITERATION_LIMIT || found == ZS_ERR_TIME_LIMIT ||
@@ -1220,6 +1277,7 @@ std::int32_t GETIUSDATA(const std::int64_t* model, std::int32_t* nSuf, std::int3
                         std::int32_t* cols, const std::int32_t* level) {
     for (std::int32_t* n : {nSuf, nNec})
         if (n != nullptr) *n = 0;
+    flushOutput();
     const std::int32_t found = ZSfindIUS(handle(model), val(level));
     // A stopped search keeps what it found, as the infeasible one does.
     const bool partial = found == ZS_ERR_ITERATION_LIMIT || found == ZS_ERR_TIME_LIMIT ||

@@ -47,6 +47,13 @@ std::int32_t ZSSETXSOLVERLIBRARY(const std::int64_t* env, const std::int32_t* co
 std::int32_t ZSGETERRORMESSAGE(const std::int64_t* env, const std::int32_t* code, char* text);
 std::int32_t ZSGETERRORROWINDEX(const std::int64_t* model, std::int32_t* row);
 std::int32_t ZSGETFILEERROR(const std::int64_t* model, std::int32_t* line, char* text);
+// The library's code for a load refused for a value out of the solvers' range.
+inline constexpr std::int32_t ZSERR_VALUERANGE = 2057;
+// After such a load: row (-1 objective, -2 none), column (-1 none), value, kind (1 an
+// infinite side that must hold, 2 not a number, 3 a coefficient too large) and the names,
+// ZSNAMECAP characters each.
+std::int32_t ZSGETVALUEFAULT(const std::int64_t* model, std::int32_t* row, std::int32_t* column,
+                             double* value, std::int32_t* kind, char* rowName, char* columnName);
 std::int32_t ZSSETENVLOGFUNC(const std::int64_t* env, ZsLogCallback func, void* userData);
 std::int32_t ZSSETMODELLOGFUNC(const std::int64_t* model, ZsLogCallback func, void* userData);
 
@@ -255,6 +262,11 @@ std::int32_t ZSGETLPCONSTRAINTDATARANGE(const std::int64_t* model, const std::in
                                         std::int32_t* cols, double* values);
 std::int32_t ZSGETCONSTRAINTDATAI(const std::int64_t* model, const std::int32_t* row,
                                   char* type, char* isNonlinear, double* rhs);
+// All-different groups: group g's size[g] columns from cols[start[g]], values low..high.
+std::int32_t ZSLOADALLDIFFDATA(const std::int64_t* model, const std::int32_t* ngroups,
+                               const std::int32_t* size, const std::int32_t* low,
+                               const std::int32_t* high, const std::int32_t* start,
+                               const std::int32_t* cols);
 std::int32_t ZSGETQCDATA(const std::int64_t* model, std::int32_t* rows, std::int32_t* var1,
                          std::int32_t* var2, double* coef);
 std::int32_t ZSGETQCDATAI(const std::int64_t* model, const std::int32_t* row,
@@ -315,6 +327,9 @@ std::int32_t ZSgetNLPVarCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t ZSgetQCVarCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t ZSgetQCExpressionCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t ZSgetObjectiveNZCount(const std::int64_t* model, std::int32_t* count);
+// (row, column) entries where the column occurs in a row's quadratic or nonlinear part,
+// the objective's included.
+std::int32_t ZSgetNonlinearNZCount(const std::int64_t* model, std::int32_t* count);
 std::int32_t COUNTOBJNZ(const std::int64_t* model, std::int32_t* count);
 // Rows over all chance-constraint sets.
 std::int32_t COUNTCHANCEROWS(const std::int64_t* model, std::int32_t* total);
@@ -391,6 +406,8 @@ std::int32_t ZSADDCHANCECONSTRAINT(const std::int64_t* model, const char* sense,
                                    const double* probability, const double* weight,
                                    const std::int32_t* nrows, const std::int32_t* rows);
 std::int32_t ZSSOLVESP(const std::int64_t* model, std::int32_t* status);
+std::int32_t ZSGETSTOCCCPINFO(const std::int64_t* model, const std::int32_t* item,
+                             const std::int32_t* scenario, const std::int32_t* set, double* result);
 std::int32_t ZSGETSTOCPAROUTCOMES(const std::int64_t* model, const std::int32_t* scenario,
                                   double* values, double* probability);
 std::int32_t ZSGETSTOCPAROUTCOMES2(const std::int64_t* model, const std::int32_t* scenario,

@@ -26,7 +26,10 @@ constexpr std::int32_t GEN_PERCENT = 11800, GEN_NONZ = 11801, GEN_NONZ_NL = 1180
 
 double minusInfinity(const KSMTYPE* state) { return -state->BOUNDLIMIT; }
 
-bool hasIntegers(const KSMTYPE* state) { return state->INTVARCOUNT > 0; }
+// Members of variable sets and all-different groups are solved as integers.
+bool hasIntegers(const KSMTYPE* state) {
+    return state->INTVARCOUNT > 0 || state->SOSMEMBERCOUNT > 0 || state->ALLDIFFCOUNT > 0;
+}
 
 bool branching(std::int32_t solveClass) {
     return solveClass == 1 || solveClass == 2 || solveClass == 3 || solveClass == 7;
@@ -229,8 +232,24 @@ extern "C" std::int32_t READSOLVESTATUS(KSMTYPE* state) {
         return 0;
     }
     std::int32_t item = state->SOLVECLASS == 1 ? 11605 : !hasIntegers(state) ? 11205 : 11300;
-    std::int32_t status = 0;
-    const std::int32_t rc = ZSGETINFO(&state->ZSMODELHANDLE, &item, &status);
+    std::int32_t status = 0, rc = 0;
+    if (state->GENSTATE >= 0) {
+        // A stochastic program's status is that of the whole program; an infeasible or
+        // unbounded one names the scenario that is so on its own.
+        std::int32_t index = 0;
+        double v = 0;
+        item = 13218;
+        rc = ZSGETSTOCINFO(&state->ZSMODELHANDLE, &item, &index, &v);
+        status = static_cast<std::int32_t>(v);
+        if (rc == 0 && (status == 3 || status == 4 || status == 9)) {
+            item = 13286;
+            state->INFEASSCENARIO = ZSGETSTOCINFO(&state->ZSMODELHANDLE, &item, &index, &v) != 0 ? -1
+                                    : v < 0                                                   ? 0
+                                                  : static_cast<std::int32_t>(v) + 1;
+        }
+    } else {
+        rc = ZSGETINFO(&state->ZSMODELHANDLE, &item, &status);
+    }
     if (rc != 0) {
         state->PROGRESSWORDS[1] = state->SOLSTATUS = statusCode(SolveStatus::Unknown);
         return rc;

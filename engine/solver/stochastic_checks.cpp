@@ -148,6 +148,12 @@ std::int32_t attributeStageChecks(std::int32_t* pool, KSMTYPE* s) {
 std::int32_t check(std::int32_t* pool, KSMTYPE* s) {
     const std::int32_t sets = s->SYMTABS[SYMKIND_SPCCP].COUNT;
     if (sets > 0 && s->GENSTATE != 0) return fail(pool, s, 336, 11);
+    // Only a chance-constrained program has its random variables in stage 0.
+    if (sets == 0 && s->GENSTATE >= 0)
+        for (std::int32_t v = 1; v <= s->VARCOUNT; ++v)
+            if (const std::int32_t stored = word(pool, s, s->VARSTAGE, v);
+                stored != SP_NOSTAGE && stored < 0 && spStageOf(stored) == 0)
+                return fail(pool, s, 288, 18);
     if (s->GENSTATE >= 0 && s->OPTIONCOPIES.LINEAR > 0) return fail(pool, s, 342, 15);
     if (s->GENSTATE == 0 && sets > 0)
         if (const std::int32_t st = chanceChecks(pool, s, sets); st != 0) return st;

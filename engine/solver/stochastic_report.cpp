@@ -22,6 +22,43 @@ std::int32_t wordAt(std::int32_t* pool, const KSMTYPE* s, std::int32_t h, std::i
     return blockPtr<std::int32_t>(pool, s, h)[i - 1];
 }
 
+// A scenario's dual prices and reduced costs into the solution vectors, in the order and
+// with the signs the ordinary read-back gives them. False when the library has none.
+bool scenarioDuals(std::int32_t* pool, KSMTYPE* state, std::int32_t q) {
+    const std::int64_t* model = &state->ZSMODELHANDLE;
+    const std::int32_t nrv = state->RNDVARCOUNT, ncore = state->COLCOUNT - nrv;
+    const std::int32_t rows = std::max(state->LASTGENROW, 0) + 1;
+    std::vector<double> duals(static_cast<std::size_t>(rows), 0.0),
+        reduced(static_cast<std::size_t>(std::max(ncore, 1)), 0.0);
+    if (ZSGETSCENARIODUALSOLUTION(model, &q, duals.data()) != 0 ||
+        ZSGETSCENARIOREDUCEDCOST(model, &q, reduced.data()) != 0)
+        return false;
+    double* rowDuals = at<double>(pool, state, state->ROWDUALS);
+    double* costs = at<double>(pool, state, state->VARREDCOST);
+    const std::int32_t* order = at<std::int32_t>(pool, state, state->ROWORDER);
+    const std::int32_t* types = at<std::int32_t>(pool, state, state->ROWTYPECODES);
+    const std::int32_t* colvar = at<std::int32_t>(pool, state, state->COLVARMAP);
+    if (rowDuals == nullptr || order == nullptr || types == nullptr || colvar == nullptr) return false;
+    double dualSign = 1.0, costSign = 1.0;
+    if (state->OBJROW > 0) (types[state->OBJROW - 1] < 0 ? dualSign : costSign) = -1.0;
+    const auto lastRow = std::min<std::int64_t>(state->LASTROW, state->BLKSIZE[state->ROWDUALS]);
+    std::int32_t i = state->SCDUMMYROW;
+    for (std::int32_t u = state->GENBASE + 1; u <= state->LASTGENROW; ++u) {
+        const std::int32_t r = order[u - 1];
+        if (r < 1 || r > lastRow || r == state->OBJROW) continue;
+        if (i < rows) rowDuals[r - 1] = dualSign * duals[static_cast<std::size_t>(i)];
+        ++i;
+    }
+    const std::int32_t* kinds = at<std::int32_t>(pool, state, state->VARSTATUS);
+    for (std::int32_t t = 1; t <= ncore && costs != nullptr; ++t) {
+        const std::int32_t v = colvar[state->GENBASE + t - 1];
+        if (v < 1 || v > state->VARCOUNT || (kinds != nullptr && kinds[v - 1] >= 4)) continue;
+        costs[v - 1] = costSign * reduced[static_cast<std::size_t>(t - 1)];
+    }
+    state->DUALSOK = 1;
+    return true;
+}
+
 }  // namespace
 
 extern "C" double SPROWSLACK(std::int32_t* pool, KSMTYPE* state, std::int32_t* row, std::int32_t* status) {
@@ -87,6 +124,10 @@ extern "C" void SPGETSCENSOL(std::int32_t* pool, KSMTYPE* state, std::int32_t* s
     }
     state->LASTOBJECTIVE = objective;
     state->SOLUTIONOK = *avail == 0 ? 1 : 0;
+    state->DUALSOK = 0;
+    if (state->OPTIONCOPIES.DUALCO > 0 && state->GENSTATE != 0 && state->INTVARCOUNT <= 0 &&
+        !scenarioDuals(pool, state, q))
+        *avail += 4;
 }
 
 extern "C" void SPSTORERESULTS(std::int32_t* pool, KSMTYPE* state, std::int32_t* status) {
@@ -101,8 +142,16 @@ extern "C" void SPSTORERESULTS(std::int32_t* pool, KSMTYPE* state, std::int32_t*
     state->NUMSCENARIOS = static_cast<std::int32_t>(std::trunc(count));
     item = 13224;
     if (ZSGETSTOCINFO(model, &item, &index, &expected) == 0) state->STOCRESULTS[1] = expected;
-    // The library offers no wait-and-see or mean-outcome solve: show them as not available.
-    for (std::size_t k = 2; k <= 5; ++k) state->STOCRESULTS[k] = -std::numeric_limits<double>::infinity();
+    // EVPI, WS, EM and EVMU; what a solve could not give, or gave out of range, shows as
+    // not available.
+    const std::int32_t measures[] = {0, 0, 13202, 13288, 13289, 13287};
+    for (std::size_t k = 2; k <= 5; ++k) {
+        double v = 0;
+        std::int32_t it = measures[k];
+        const bool have = state->OPTIONCOPIES.SPEXPV > 0 && ZSGETSTOCINFO(model, &it, &index, &v) == 0 &&
+                          std::fabs(v) < 1e29;
+        state->STOCRESULTS[k] = have ? v : -std::numeric_limits<double>::infinity();
+    }
     // Sizes of the deterministic equivalent: constraints, variables, integers, nonzeros.
     const std::pair<std::int32_t, std::size_t> sizes[] = {{13225, 1}, {13226, 3}, {13227, 5}, {13228, 6}};
     for (const auto& [it, slot] : sizes) {
@@ -114,8 +163,8 @@ extern "C" void SPSTORERESULTS(std::int32_t* pool, KSMTYPE* state, std::int32_t*
     const bool duals = state->DUALSOK > 0;
     std::int32_t first = 1, avail = 0;
     SPGETSCENSOL(pool, state, &first, &avail, status);
-    // The expected objective is the model's; duals stay those of scenario 1.
+    // The expected objective is the model's.
     state->LASTOBJECTIVE = expected;
-    state->DUALSOK = duals ? 1 : 0;
+    state->DUALSOK = duals && (avail & 4) == 0 ? 1 : 0;
     if (avail == 0) state->SOLUTIONOK = 1;
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -363,6 +364,7 @@ bool CKESMOApp::InitInstance(int argc, char** argv) {
         if (!OpenLogFile(m_pszLogPath.get())) ShowAppMessage(1005, m_pszLogPath.get());
     }
     TraceStartup(520);
+    m_bUnattended = m_pszTakePath && QGuiApplication::platformName() == QLatin1String("offscreen") ? 1 : 0;
     if (m_pszTakePath) TakeCommandsFile(m_pszTakePath.get());
     if (m_szWorkDir[0] != '\0' && fileExists(std::string(m_szWorkDir) + "/AUTOKM.DAT"))
         TakeCommandsFile((std::string(m_szWorkDir) + "/AUTOKM.DAT").c_str());
@@ -371,7 +373,14 @@ bool CKESMOApp::InitInstance(int argc, char** argv) {
     m_bAskLargeColoring = 1;
     TraceStartup(550);
 
-    if (!m_pszOpenPath && !m_pszLogPath && !m_pszTakePath && frame->CountChildWindows() == 0) {
+    // There is always somewhere to type: the command window opens with the program, behind
+    // the windows that start-up opens.
+    const int opened = frame->CountChildWindows();
+    QMdiSubWindow* top = frame->GetActiveChild();
+    if (FindCommandDocument() == nullptr && OpenCommandWindow(1) != 0 && top != nullptr)
+        frame->MdiArea()->setActiveSubWindow(top);
+
+    if (!m_pszOpenPath && !m_pszLogPath && !m_pszTakePath && opened == 0) {
         NewDefaultDocument();
         if (QMdiSubWindow* child = frame->GetActiveChild()) {
             child->activateWindow();

@@ -269,6 +269,9 @@ public:
     int m_bMpsFixedFormat = 1;
     int m_bAskLargeColoring = 0;
     int m_bWarnTextFormat = 1;
+    // Set for a script run (-t) where no one can see a window (the offscreen platform):
+    // error dialogs then write their text to the command window instead of waiting.
+    int m_bUnattended = 0;
     int m_nBusy = 0;
     int m_nSolveCount = 0;
     int m_nLastFilterIndex = 0;

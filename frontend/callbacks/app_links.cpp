@@ -183,6 +183,11 @@ std::string CommandWindowLastLine() {
     return view->document()->lastBlock().text().toStdString();
 }
 
+bool Unattended() {
+    CKESMOApp* a = app();
+    return a != nullptr && a->m_bUnattended != 0;
+}
+
 bool LogOpen() {
     CKESMOApp* a = app();
     return a != nullptr && a->m_pLogFile != nullptr;

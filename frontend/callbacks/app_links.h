@@ -52,6 +52,8 @@ bool ErrorCaptureOn();
 // The command window's last line; empty without one.
 std::string CommandWindowLastLine();
 bool LogOpen();
+// A script run that no one watches: no error dialogs (CKESMOApp::m_bUnattended).
+bool Unattended();
 void WriteLog(const char* text, std::size_t length);
 void SetMemoryDisplay();
 bool MemoryDisplayOn();

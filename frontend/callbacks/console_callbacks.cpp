@@ -14,7 +14,7 @@ namespace {
 constexpr int kErrorDialogCode = 41;  // the parameter ERRDLG
 constexpr std::int32_t kLineCapacity = KSM_TEXTLEN;
 
-bool errorDialogOn() { return EngineIntValue(kErrorDialogCode, 0) != 0; }
+bool errorDialogOn() { return EngineIntValue(kErrorDialogCode, 0) != 0 && !applinks::Unattended(); }
 }  // namespace
 
 extern "C" {

@@ -1,5 +1,7 @@
 #include "frontend/charts/chart_document.h"
 
+#include "frontend/documents/document_kinds.h"
+
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -33,6 +35,14 @@ CChartDirDoc::~CChartDirDoc() { liveDocuments().erase(this); }
 
 bool CChartDirDoc::IsLive(const CChartDirDoc* doc) {
     return doc != nullptr && liveDocuments().count(doc) != 0;
+}
+
+std::string CChartDirDoc::TitleText() const {
+    std::string heading = m_title;
+    const auto first = heading.find_first_not_of(' ');
+    heading = first == std::string::npos ? std::string() : heading.substr(first, heading.find_last_not_of(' ') - first + 1);
+    if (heading.empty()) return CDocument::TitleText();
+    return std::string(DocumentKindName(DocumentKind())) + " - " + heading;
 }
 
 void CChartDirDoc::UpdateChartTitle(CChartDirDoc* doc) {

@@ -30,7 +30,14 @@ public:
 
     void SetChartType(int code);
     int ChartTypeCode() const { return m_type; }
-    void SetTitle(std::string text) { m_title = std::move(text); Changed(); }
+    // The chart's heading, which also names its window.
+    void SetTitle(std::string text) {
+        m_title = std::move(text);
+        Changed();
+        RefreshWindowTitle();
+    }
+    // The kind's name and the heading, else the model's name.
+    std::string TitleText() const override;
     void SetXAxisTitle(std::string text) { m_xTitle = std::move(text); Changed(); }
     void SetYAxisTitle(std::string text) { m_yTitle = std::move(text); Changed(); }
     void SetZAxisTitle(std::string text) { m_zTitle = std::move(text); Changed(); }

@@ -178,6 +178,12 @@ void CErrorDlg::OnCopy() {
 }
 
 void CKESMOApp::ShowErrorDialog(int number, const std::string& text) {
+    if (m_bUnattended != 0) {
+        // No one could answer a dialog: the text goes where the rest of the run's output goes.
+        AppendOutput(text.c_str(), 1, 0);
+        FlushOutput();
+        return;
+    }
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     CErrorDlg dialog(number, text, m_pMainWnd.data());
     dialog.DoModal();

@@ -171,6 +171,9 @@ CGoToDlg::CGoToDlg(QWidget* parent, int line, int maxLine)
 
 int CGoToDlg::DoModal() {
     m_lineEdit->setText(QString::number(m_nLine));
+    // The current number is selected, so that typing a new one replaces it.
+    m_lineEdit->selectAll();
+    m_lineEdit->setFocus();
     return CKesmoDialog::DoModal();
 }
 

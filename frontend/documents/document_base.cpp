@@ -15,7 +15,9 @@ constexpr int kRecentFiles = 16;
 }  // namespace
 
 CDocument::CDocument(int kind, QObject* parent) : QObject(parent), m_nDocumentKind(kind) {
-  m_strDisplayName = "Untitled" + std::to_string(++untitledCount);
+  // The command window, which every session opens, takes no number from the new windows.
+  m_strDisplayName = kind == KIND_COMMAND ? std::string("Command")
+                                          : "Untitled" + std::to_string(++untitledCount);
 }
 
 CDocument::~CDocument() = default;

@@ -2,6 +2,8 @@
 // solution-report settings object, and the solve of a model window.
 #pragma once
 
+#include <string>
+
 class CSolutionDlg;
 class CTextDoc;
 
@@ -10,3 +12,12 @@ class CTextDoc;
 void ProduceSolutionReportOrChart(CSolutionDlg& settings);
 // Hands the model window's text to the engine as a command file that ends in GO.
 void SolveModelText(CTextDoc& doc);
+// Hands the model window's text to the engine followed by the command lines (CR LF ends).
+void RunModelCommands(CTextDoc& doc, const std::string& commands);
+// Hands command lines to the engine as they are.
+void RunEngineCommands(const std::string& commands);
+// Hands a script window's text to the engine as a command file.
+void RunScriptText(CTextDoc& doc);
+// The Solver menu's commands of a model window (generate, look, pictures, statistics,
+// debug, exports, range, solution); false for any other id.
+bool RunModelMenuCommand(CTextDoc& doc, int id);

@@ -49,6 +49,41 @@ int ScanKeywordSpans(std::string_view line, int state, const KeywordTest& isKeyw
   return state == kScanComment ? kScanComment : kScanCode;
 }
 
+namespace {
+
+// The first word of the line, upper-cased, up to a blank, ':' or ';'.
+std::string firstWord(std::string_view line) {
+  std::size_t i = line.find_first_not_of(" \t");
+  std::string word;
+  for (; i != std::string_view::npos && i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == ':' || c == ';') break;
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return word;
+}
+
+}  // namespace
+
+int ScanScriptLine(std::string_view line, int state, const KeywordTest& isKeyword,
+                   std::vector<WordSpan>& spans) {
+  const bool inModel = (state & kScanInModel) != 0;
+  const int scan = state & ~kScanInModel;
+  if (!inModel) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == '!') return kScanCode;
+    ScanKeywordSpans(line, kScanCode, isKeyword, spans);
+    // MODEL: opens the model's text, on this line after the colon or on the next ones.
+    if (firstWord(line) == "MODEL") return kScanInModel;
+    return kScanCode;
+  }
+  if (scan == kScanCode && firstWord(line) == "END") {
+    ScanKeywordSpans(line, kScanCode, isKeyword, spans);
+    return kScanCode;
+  }
+  return ScanKeywordSpans(line, scan, isKeyword, spans) | kScanInModel;
+}
+
 CSyntaxColorer::CSyntaxColorer(QTextDocument* document, KeywordTest isKeyword)
     : QSyntaxHighlighter(document), m_isKeyword(std::move(isKeyword)) {}
 
@@ -66,8 +101,9 @@ void CSyntaxColorer::highlightBlock(const QString& text) {
   std::vector<WordSpan> spans;
   // Non-Latin-1 characters become '?', which ends words the same way.
   QByteArray bytes = text.toLatin1();
-  state = ScanKeywordSpans(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                           state, m_isKeyword, spans);
+  const std::string_view line(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  state = m_script ? ScanScriptLine(line, state, m_isKeyword, spans)
+                   : ScanKeywordSpans(line, state, m_isKeyword, spans);
   QTextCharFormat keyword;
   keyword.setForeground(QColor(Qt::blue));
   for (const WordSpan& s : spans) setFormat(s.start, s.length, keyword);

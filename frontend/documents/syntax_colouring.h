@@ -30,6 +30,9 @@ class CSyntaxColorer : public QSyntaxHighlighter {
  public:
   CSyntaxColorer(QTextDocument* document, KeywordTest isKeyword);
   void SetEnabled(bool on);
+  // A command script: a line that begins with '!' outside a model section is a comment
+  // that ends with the line, and a command ends with its line.
+  void SetScript(bool script) { m_script = script; }
   bool IsEnabled() const { return m_enabled; }
 
  protected:
@@ -38,4 +41,11 @@ class CSyntaxColorer : public QSyntaxHighlighter {
  private:
   KeywordTest m_isKeyword;
   bool m_enabled = false;
+  bool m_script = false;
 };
+
+// Where a script scan stands: the scan state, plus this flag inside MODEL: ... END.
+inline constexpr int kScanInModel = 4;
+// The state after one line of a command script.
+int ScanScriptLine(std::string_view line, int state, const KeywordTest& isKeyword,
+                   std::vector<WordSpan>& spans);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/app/file_type_rule.h"
 #include "frontend/app/kesmo_app.h"
 #include "frontend/frame/container_item.h"
 #include "frontend/documents/document_kinds.h"
@@ -143,10 +144,19 @@ bool CTextDoc::DoSaveAs() {
   CKESMOApp* app = CKESMOApp::Instance();
   if (!app) return false;
   std::string path = GetPathName().empty() ? GetDisplayName() : GetPathName();
-  if (app->DoFileDialog(0, path, "Save As", 0, std::string(), 1, BuildFileFilter(DocumentKind())) != 1 ||
-      path.empty())
+  const std::string filter = BuildFileFilter(DocumentKind());
+  if (app->DoFileDialog(0, path, "Save As", 0, std::string(), 1, filter) != 1 || path.empty())
     return false;
-  return OnSaveDocument(path);
+  path = FileNameWithFilterExtension(filter, app->m_nLastFilterIndex, path);
+  if (!OnSaveDocument(path)) return false;
+  // The window becomes what its file now is: a model saved as a script is a script.
+  const int kind = GetFileKind(path);
+  if (kind != KIND_NONE && kind != DocumentKind()) {
+    SetDocumentKind(kind);
+    UpdateTitle();
+    if (m_pView) m_pView->RequestFullRecolor();
+  }
+  return true;
 }
 
 void CTextDoc::ShowSolutionReportOrChart(CSolutionDlg& settings) {
@@ -154,11 +164,16 @@ void CTextDoc::ShowSolutionReportOrChart(CSolutionDlg& settings) {
 }
 
 bool CTextDoc::OnCommand(int id) {
-  if (id == kSolveCommand && IsModelKind(DocumentKind())) {
+  if (id == kSolveCommand && DocumentKind() == KIND_SCRIPT) {
+    RunScriptText(*this);
+    return true;
+  }
+  if (!IsModelKind(DocumentKind())) return false;
+  if (id == kSolveCommand) {
     OnSolve();
     return true;
   }
-  return false;
+  return RunModelMenuCommand(*this, id);
 }
 
 void CTextDoc::OnSolve() { SolveModelText(*this); }

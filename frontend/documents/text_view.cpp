@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -48,6 +49,17 @@ CTextView::CTextView(CTextDoc* doc, QWidget* parent) : QPlainTextEdit(parent), m
   setLineWrapMode(QPlainTextEdit::NoWrap);
   m_pColorer = new CSyntaxColorer(document(), askKeyword);
   if (doc) doc->SetView(this);
+  // New, typed and pasted text is coloured too, once the user pauses.
+  connect(document(), &QTextDocument::contentsChanged, this, [this] {
+    if (m_bColorsRemoved || IsColoring() || m_bRecolorPending || !m_pDocument ||
+        !colouredKind(m_pDocument->DocumentKind()))
+      return;
+    m_bRecolorPending = 1;
+    // The command loop colours pending texts as it turns: this wakes it once the pause
+    // it waits for has passed, even when nothing else happens meanwhile.
+    const int delayMs = std::max(0, EngineIntValue(LK_SCLRDL, 0)) * 1000 + 50;
+    QTimer::singleShot(delayMs, this, [] {});
+  });
 }
 
 CTextView::~CTextView() = default;
@@ -134,11 +146,14 @@ void CTextView::RecolorAll() {
     if (colour != QMessageBox::Yes) return;
   }
   bool modified = document()->isModified();
+  m_bColorsRemoved = 0;
+  m_pColorer->SetScript(m_pDocument->DocumentKind() == KIND_SCRIPT);
   m_pColorer->SetEnabled(true);
   document()->setModified(modified);
 }
 
 void CTextView::RemoveSyntaxColors() {
+  m_bColorsRemoved = 1;
   bool modified = document()->isModified();
   m_pColorer->SetEnabled(false);
   document()->setModified(modified);
@@ -159,6 +174,7 @@ bool CTextView::OnCommand(int id) {
     case ID_EDIT_PASTE: paste(); return true;
     case ID_EDIT_UNDO: undo(); return true;
     case ID_EDIT_REDO: redo(); return true;
+    case ID_EDIT_SELECT_ALL: selectAll(); return true;
     case ID_EDIT_FIND:
     case ID_EDIT_REPLACE:
       if (g_pMainFrame) g_pMainFrame->ShowFindReplace(id == ID_EDIT_REPLACE);

@@ -54,4 +54,6 @@ class CTextView : public QPlainTextEdit {
   int m_bLinePending = 0;
   std::string m_strPendingLine;
   int m_bRecolorPending = 0;
+  // Set when the colours were taken off on purpose (a text in the older syntax).
+  int m_bColorsRemoved = 0;
 };

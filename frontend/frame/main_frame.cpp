@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QStatusTipEvent>
@@ -24,6 +25,9 @@
 #include "engine/reports/value_access.h"
 #include "frontend/app/kesmo_app.h"
 #include "frontend/dialogs/kbest_window.h"
+#include "frontend/charts/chart_commands.h"
+#include "frontend/charts/chart_document.h"
+#include "frontend/charts/chart_view.h"
 #include "frontend/charts/stat_dlg.h"
 #include "frontend/dialogs/help_viewer.h"
 #include "frontend/dialogs/parameter_snapshot.h"
@@ -149,6 +153,7 @@ int CMainFrame::OnCreate() {
   for (auto [id, text] :
        {std::pair{ID_EDIT_REPEAT, "Find Next"}, std::pair{ID_EDIT_REPLACE, "Replace"}})
     CommandAction(id, QString::fromLatin1(text))->setStatusTip(QString::fromLatin1(text));
+  BuildMenuBar();
   m_pToolBar->setVisible(snapshotValue(kParamToolbar, 1) != 0);
   // Solve and Browser start pressed and disabled; the first state update sets them.
   for (int id : {ID_SOLVE, ID_BROWSER}) {
@@ -200,6 +205,9 @@ QAction* CMainFrame::CommandAction(int id, const QString& text) {
 void CMainFrame::OnCommand(int id, std::int64_t second) {
   m_lastCommand = {id, second};
   if (CTextView* view = ActiveTextView(); view && view->OnCommand(id)) return;
+  if (QMdiSubWindow* child = GetActiveChild())
+    if (auto* chart = qobject_cast<CChartView*>(child->widget()); chart && RunChartCommand(*chart, id))
+      return;
   if (OnFrameCommand(id)) return;
   if (CKESMOApp* app = CKESMOApp::Instance()) app->OnCommand(id);
 }
@@ -210,6 +218,17 @@ bool CMainFrame::OnFrameCommand(int id) {
     case ID_WINDOW_CLOSE_OTHERS: CloseOtherWindows(); return true;
     case ID_WINDOW_PREVIOUS: ActivateNextWindow(); return true;
     case ID_DATABASE_USER: OnDatabaseUser(); return true;
+    case ID_FILE_PRINT: PrintActiveWindow(false); return true;
+    case ID_FILE_PRINT_PREVIEW: PrintActiveWindow(true); return true;
+    case ID_FILE_CLOSE_WINDOW:
+      if (QMdiSubWindow* child = GetActiveChild()) child->close();
+      return true;
+    case ID_WINDOW_CASCADE: m_pMdiArea->cascadeSubWindows(); return true;
+    case ID_WINDOW_ARRANGE: m_pMdiArea->tileSubWindows(); return true;
+    case ID_HELP_ABOUT:
+      QMessageBox::about(this, QStringLiteral("About Kesmo"),
+                         QStringLiteral("Kesmo, an optimisation modelling system."));
+      return true;
     case ID_HELP_FINDER:
     case ID_DEFAULT_HELP: WinHelp(0x10000u + ID_HELP_FINDER); return true;
     case ID_HELP:
@@ -235,11 +254,19 @@ void CMainFrame::OnStartEngine() {
   if (auto* frame = qobject_cast<CSplitterFrame*>(child)) {
     if (auto* doc = qobject_cast<CTextDoc*>(frame->GetActiveDocument())) doc->UpdateTitle();
   }
-  if (g_pPool && g_pState) {
-    std::int64_t context = 0;
-    COMMND(g_pPool, g_pState, &context);
+  // The session ends with the program: an exit that the user cancels (a save prompt
+  // answered with Cancel after QUIT) starts the command processor again.
+  for (;;) {
+    if (g_pPool && g_pState) {
+      std::int64_t context = 0;
+      COMMND(g_pPool, g_pState, &context);
+    }
+    CKESMOApp* app = CKESMOApp::Instance();
+    if (!app) return;
+    // An exit the user already confirmed (File, Exit) asks nothing a second time.
+    if (!m_bDestroyed && !app->m_bEndRequested) app->ExitApplication();
+    if (m_bDestroyed || app->m_bEndRequested || !g_pPool || !g_pState) return;
   }
-  if (CKESMOApp* app = CKESMOApp::Instance()) app->ExitApplication();
 }
 
 void CMainFrame::DestroyWindow() {
@@ -505,8 +532,9 @@ CMainFrame::CommandState CMainFrame::QueryCommandState(int id) const {
   CTextView* view = ActiveTextView();
   int children = CountChildWindows();
   if (id == ID_SOLVE) {
-    s.enabled = solving() || (view && view->GetDocument() &&
-                              IsModelKind(view->GetDocument()->DocumentKind()) && TextViewHasText());
+    // A script window runs its commands the way a model window solves its model.
+    const int kind = view && view->GetDocument() ? view->GetDocument()->DocumentKind() : KIND_NONE;
+    s.enabled = solving() || ((IsModelKind(kind) || kind == KIND_SCRIPT) && TextViewHasText());
     s.checked = solving();
   } else if (contains(kModelCommands, id)) {
     s.enabled = CanRunModelCommand() == 1;
@@ -533,10 +561,19 @@ CMainFrame::CommandState CMainFrame::QueryCommandState(int id) const {
     s.checked = IsBrowserShown() == 1;
   } else if (id == ID_EDIT_PASTE_SPECIAL) {
     s.enabled = view && view->GetDocument() && view->GetDocument()->DocumentKind() == KIND_MODEL;
-  } else if (id == ID_FILE_SAVE || id == ID_EDIT_PASTE) {
-    s.enabled = children > 0;
-  } else if (id == ID_FILE_PRINT_PREVIEW || id == ID_FILE_PRINT_SETUP) {
+  } else if (id == ID_FILE_SAVE || id == ID_EDIT_PASTE || id == ID_EDIT_CUT || id == ID_EDIT_COPY) {
+    QMdiSubWindow* child = GetActiveChild();
+    const bool chart = child && qobject_cast<CChartView*>(child->widget());
+    s.enabled = chart ? ChartOffersCommand(id) : children > 0;
+  } else if (id == ID_FILE_PRINT_SETUP) {
     s.enabled = qobject_cast<CTextView*>(QApplication::focusWidget()) != nullptr;
+  } else if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW) {
+    // Whatever window is on top prints; the focus may be in the menu that chose the command.
+    s.enabled = PrintableView() != nullptr;
+  } else if (id == ID_FILE_CLOSE_WINDOW || id == ID_WINDOW_CASCADE || id == ID_WINDOW_ARRANGE) {
+    s.enabled = children > 0;
+  } else if (id == ID_EDIT_SELECT_ALL) {
+    s.enabled = view != nullptr;
   } else if (id == ID_FILE_TAKE_COMMANDS && app) {
     s.enabled = app->OnUpdateTakeCommands();
   } else if (id == ID_FILE_IMPORT_OLDER && app) {

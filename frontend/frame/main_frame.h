@@ -13,6 +13,7 @@
 #include <map>
 
 #include "frontend/dialogs/find_replace.h"
+#include "frontend/frame/command_ids.h"
 
 class CKESMOStatBar;
 class CTextDoc;
@@ -117,6 +118,8 @@ class CMainFrame : public QMainWindow {
   void ActivateNextWindow();
   void OnDatabaseUser();
   void WinHelp(std::uint32_t helpId);
+  // Print (false) or Print Preview (true) of the active window; false when nothing printed.
+  bool PrintActiveWindow(bool preview);
 
   void UpdateClockPane();
   void UpdateCaretPane();
@@ -140,6 +143,8 @@ class CMainFrame : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // F1 on a highlighted menu entry opens the help of its command.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Files dropped on the frame open as documents.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -150,6 +155,9 @@ class CMainFrame : public QMainWindow {
  private:
   bool OnFrameCommand(int id);
   void BuildToolBar();
+  void BuildMenuBar();
+  // The widget that Print draws: the text view of a text window, else the window's view.
+  QWidget* PrintableView() const;
   // The text view of the active text window, or null.
   CTextView* ActiveTextView() const;
   bool TextViewHasText() const;

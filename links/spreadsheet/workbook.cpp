@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kesmxl {
 namespace {
@@ -95,6 +99,72 @@ bool hasAttribute(Attributes attrs, std::string_view wanted) {
 
 using ZipPtr = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 
+// XML in UTF-16 (with or without its byte-order mark) as UTF-8, its declaration saying so:
+// markup is spliced into sheets as UTF-8, so a sheet must be UTF-8 before anything is
+// changed. Other text is returned as it is; nullopt for UTF-16 that does not decode.
+std::optional<std::string> utf8Xml(std::string data) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+  if (data.size() < 2) return data;
+  bool little = false;
+  std::size_t at = 0;
+  if (byte(0) == 0xFF && byte(1) == 0xFE) {
+    little = true;
+    at = 2;
+  } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+    at = 2;
+  } else if (byte(0) == '<' && byte(1) == 0) {
+    little = true;
+  } else if (!(byte(0) == 0 && byte(1) == '<')) {
+    return data;
+  }
+  if ((data.size() - at) % 2 != 0) return std::nullopt;
+  std::string out;
+  out.reserve(data.size() / 2);
+  auto unit = [&](std::size_t i) -> std::uint32_t {
+    return little ? byte(i) | (std::uint32_t{byte(i + 1)} << 8) : (std::uint32_t{byte(i)} << 8) | byte(i + 1);
+  };
+  for (std::size_t i = at; i < data.size(); i += 2) {
+    std::uint32_t cp = unit(i);
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      if (i + 3 >= data.size()) return std::nullopt;
+      const std::uint32_t low = unit(i + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+      return std::nullopt;
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  // The declaration names the encoding the text is now in.
+  if (out.compare(0, 5, "<?xml") == 0) {
+    const std::size_t end = out.find("?>");
+    std::string decl = out.substr(0, end);
+    for (const char* name : {"UTF-16", "utf-16", "Utf-16", "UTF16", "utf16"}) {
+      const std::size_t p = decl.find(name);
+      if (p != std::string::npos) {
+        out.replace(p, std::string_view(name).size(), "UTF-8");
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> readEntry(zip_t* archive, const std::string& name) {
   zip_stat_t st;
   zip_stat_init(&st);
@@ -106,7 +176,7 @@ std::optional<std::string> readEntry(zip_t* archive, const std::string& name) {
   std::string data(static_cast<std::size_t>(st.size), '\0');
   zip_int64_t got = zip_fread(file.get(), data.data(), st.size);
   if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) return std::nullopt;
-  return data;
+  return utf8Xml(std::move(data));
 }
 
 // Resolves a relationship target against the folder of the part that refers to it.
@@ -598,21 +668,56 @@ std::string Workbook::sheetXml(const Sheet& sheet) const {
 }
 
 bool Workbook::save() {
-  int error = 0;
-  int flags = isNew_ ? (ZIP_CREATE | ZIP_TRUNCATE) : 0;
-  ZipPtr archive(zip_open(path_.c_str(), flags, &error), &zip_discard);
-  if (!archive) return false;
-  if (isNew_) {
-    for (const auto& entry : kNewPackage)
-      if (!putEntry(archive.get(), entry[0], entry[1])) return false;
+  // The package is written into a copy beside the file, checked, and put in its place only
+  // then: a write that fails leaves the workbook as it was.
+  std::string temp = path_ + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  struct TempFile {
+    std::string name;
+    ~TempFile() {
+      if (!name.empty()) std::remove(name.c_str());
+    }
+  } guard{temp};
+  struct stat st {};
+  mode_t mode = 0;
+  if (::stat(path_.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
   }
-  for (auto& sheet : sheets_) {
-    if (!(sheet.changed || isNew_)) continue;
-    if (!loadSheet(sheet)) return false;
-    if (!putEntry(archive.get(), sheet.entry, sheetXml(sheet))) return false;
+  ::fchmod(fd, mode);
+  ::close(fd);
+  std::error_code ec;
+  if (!isNew_ &&
+      !std::filesystem::copy_file(path_, temp, std::filesystem::copy_options::overwrite_existing, ec))
+    return false;
+  {
+    int error = 0;
+    const int flags = isNew_ ? (ZIP_CREATE | ZIP_TRUNCATE) : 0;
+    ZipPtr archive(zip_open(temp.c_str(), flags, &error), &zip_discard);
+    if (!archive) return false;
+    if (isNew_) {
+      for (const auto& entry : kNewPackage)
+        if (!putEntry(archive.get(), entry[0], entry[1])) return false;
+    }
+    for (auto& sheet : sheets_) {
+      if (!(sheet.changed || isNew_)) continue;
+      if (!loadSheet(sheet)) return false;
+      if (!putEntry(archive.get(), sheet.entry, sheetXml(sheet))) return false;
+    }
+    if (zip_close(archive.get()) != 0) return false;
+    archive.release();
   }
-  if (zip_close(archive.get()) != 0) return false;
-  archive.release();
+  // The copy must read back, every sheet written among it.
+  std::optional<Workbook> check = Workbook::open(temp);
+  if (!check || check->sheets_.size() != sheets_.size()) return false;
+  for (std::size_t k = 0; k < sheets_.size(); ++k)
+    if ((sheets_[k].changed || isNew_) && !check->loadSheet(check->sheets_[k])) return false;
+  if (std::rename(temp.c_str(), path_.c_str()) != 0) return false;
+  guard.name.clear();
   isNew_ = false;
   // What is on disk now is the base of the next write.
   for (auto& sheet : sheets_) {

@@ -69,6 +69,7 @@ typedef uint64_t ZSmodel;
 #define ZS_ERR_FORMAT_NOT_AVAILABLE 2029
 #define ZS_ERR_UNSUPPORTED_BY_GLOBAL 2038
 #define ZS_ERR_NONLINEAR_IN_LINEAR_LOAD 2054
+#define ZS_ERR_VALUE_OUT_OF_RANGE 2057
 
 /* Longest text ZSgetErrorMessage writes, NUL included. */
 #define ZS_MAX_ERROR_MESSAGE_LENGTH 1024
@@ -241,6 +242,15 @@ typedef uint64_t ZSmodel;
  * caller are kept as given. */
 #define ZS_INFINITY 1.0e30
 #define ZS_INFINITE_VALUE 1.0e307
+/* The largest coefficient the solvers take: in a constraint up to ZS_ROW_COEF_LIMIT, in the
+ * objective below ZS_OBJ_COEF_LIMIT in magnitude. */
+#define ZS_ROW_COEF_LIMIT 1.0e20
+#define ZS_OBJ_COEF_LIMIT 1.0e25
+
+/* What ZSgetValueFault reports. */
+#define ZS_VALUE_WRONG_SIDE 1  /* an infinite bound or right-hand side where it must hold */
+#define ZS_VALUE_NOT_A_NUMBER 2
+#define ZS_VALUE_COEFFICIENT 3 /* a coefficient beyond the limits above */
 
 /* ---------------------------------------------------------------------------------------
  * Information items of ZSgetInfo: integer items write an int32_t, double items a double.
@@ -433,6 +443,13 @@ ZS_API int32_t ZSgetVersionInfo(char* version, int32_t versionCapacity, char* bu
                                 int32_t buildDateCapacity);
 /* After a load that failed with a numeric error: the 0-based row, -1 for the objective. */
 ZS_API int32_t ZSgetErrorRowIndex(ZSmodel model, int32_t* row);
+/* After a load or a change that failed with ZS_ERR_VALUE_OUT_OF_RANGE: the 0-based row (-1 the
+ * objective, -2 none: a variable's bound), the 0-based column (-1 none: a right-hand side),
+ * the value, its ZS_VALUE_* kind, and the display names of the row and the column (empty for
+ * none); any output may be null. ZS_ERR_NOT_AVAILABLE when there was no such failure. */
+ZS_API int32_t ZSgetValueFault(ZSmodel model, int32_t* row, int32_t* column, double* value,
+                               int32_t* kind, char* rowName, char* columnName,
+                               int32_t nameCapacity);
 /* After a model file failed to read: the 1-based line and its text. */
 ZS_API int32_t ZSgetFileError(ZSmodel model, int32_t* line, char* text, int32_t capacity);
 /* Chooses an outside solver module. No outside modules exist: code 0 (none) is accepted,
@@ -510,6 +527,12 @@ ZS_API int32_t ZSloadSETSData(ZSmodel model, int32_t nsets, const char* types,
                               const int32_t* cards, const int32_t* begins,
                               const int32_t* counts, const int32_t* indexes,
                               const double* weights);
+/* All-different groups: group g's members cols[start[g] .. start[g] + size[g] - 1] are
+ * integers that take pairwise different values in [low[g], high[g]]. A mixed-integer solve
+ * models each group with a binary per member and value. */
+ZS_API int32_t ZSloadAllDiffData(ZSmodel model, int32_t ngroups, const int32_t* size,
+                                 const int32_t* low, const int32_t* high, const int32_t* start,
+                                 const int32_t* cols);
 /* Semicontinuous variables: x = 0 or lower <= x <= upper. */
 ZS_API int32_t ZSloadSemiContData(ZSmodel model, int32_t count, const int32_t* indexes,
                                   const double* lower, const double* upper);
@@ -697,6 +720,11 @@ ZS_API int32_t ZSreadMPIFile(ZSmodel model, const char* file);
 ZS_API int32_t ZSwriteMPSFile(ZSmodel model, const char* file, int32_t format);
 ZS_API int32_t ZSwriteLPFile(ZSmodel model, const char* file);
 ZS_API int32_t ZSwriteMPIFile(ZSmodel model, const char* file);
+/* A stochastic program as SMPS core, time and stoch files (the core in free MPS form, its
+ * columns and rows ordered by stage; every scenario in the stoch file). A linear program
+ * only: ZS_ERR_FORMAT_NOT_AVAILABLE otherwise. Nothing is left behind on failure. */
+ZS_API int32_t ZSwriteSMPSFile(ZSmodel model, const char* core, const char* time,
+                               const char* stoch, int32_t format);
 ZS_API int32_t ZSwriteZUMRAFile(ZSmodel model, const char* file);
 
 /* ---------------------------------------------------------------------------------------
@@ -934,6 +962,21 @@ ZS_API int32_t ZSdateNow(double* seconds);
 #define ZS_SINFO_DETEQ_COLUMNS 13226  /* double */
 #define ZS_SINFO_DETEQ_INTEGERS 13227 /* double */
 #define ZS_SINFO_DETEQ_NONZEROS 13228 /* double */
+/* The measures of the last ZSsolveSP (ZS_ERR_NO_SOLUTION where a solve gave none):
+ * WS, each scenario solved alone, weighted by its probability (+-infinity when one is
+ * unbounded); EVPI = |expected - WS|; the mean-value program (every random parameter at
+ * its mean); EM, the whole program with the stage-0 columns fixed at the mean-value
+ * program's solution; EVMU = |EM - expected|. */
+/* The status of the last ZSsolveSP, and when it is infeasible or unbounded the 0-based
+ * scenario that is so on its own (-1: every scenario alone is feasible and bounded, so the
+ * fault lies in their shared decisions). */
+#define ZS_SINFO_STATUS 13218
+#define ZS_SINFO_FAILED_SCENARIO 13286
+#define ZS_SINFO_EVPI 13202
+#define ZS_SINFO_EVMU 13287
+#define ZS_SINFO_WAIT_AND_SEE 13288
+#define ZS_SINFO_MEAN_POLICY 13289
+#define ZS_SINFO_MEAN_VALUE 13290
 #define ZS_SINFO_NUM_CCP_SETS 13299    /* int32 through ZSgetInfo, double here */
 #define ZS_SINFO_CCP_VIOLATION 13311   /* ZSgetStocCCPInfo: > 0 when the set is violated */
 #define ZS_SINFO_CCP_MEASURE 11203     /* ZSgetStocCCPInfo: largest row violation */

@@ -109,6 +109,17 @@ class NlpProblem {
   Index modelColumns() const { return nModel_; }
   // Switch k belongs to the model column switched[k]; its column is modelColumns() + k.
   const std::vector<std::int32_t>& switched() const { return switched_; }
+  // Starts of the switches and value binaries from the model columns' values in x.
+  void auxiliaryStart(std::vector<double>& x) const {
+    const auto first = static_cast<std::size_t>(nModel_);
+    x.resize(static_cast<std::size_t>(n_), 0.0);
+    for (std::size_t k = 0; k < switched_.size(); ++k)
+      x[first + k] = x[static_cast<std::size_t>(switched_[k])] != 0.0 ? 1.0 : 0.0;
+    for (std::size_t k = 0; k < valued_.size(); ++k)
+      x[first + switched_.size() + k] =
+          std::round(x[static_cast<std::size_t>(valued_[k].first)]) == valued_[k].second ? 1.0
+                                                                                          : 0.0;
+  }
   Index m() const { return m_; }
   double sense() const { return sense_; }
   std::vector<double> xl, xu, gl, gu;
@@ -185,6 +196,10 @@ class NlpProblem {
   Index nModel_ = 0;
   Index m_ = 0;
   std::vector<std::int32_t> switched_;
+  // The value binaries of all-different groups, after the switches: column
+  // modelColumns() + switched().size() + k is 1 when model column valued_[k].first takes
+  // the value valued_[k].second.
+  std::vector<std::pair<std::int32_t, std::int32_t>> valued_;
   double sense_ = 1.0;
   bool hasObjective_ = false;
   RowEval obj_;
@@ -343,6 +358,94 @@ std::int32_t NlpProblem::build(bool withSemicontinuous) {
         rows_.push_back(std::move(e));
         rowOf_.push_back(-1);
       }
+    }
+    // Rows of binaries for the sets the search has no objects for: an SOS3 set is binary
+    // members summing to 1; a cardinality set switches each member like a semicontinuous
+    // column, lo z <= x <= hi z, with sum z <= k.
+    const auto affineRow = [&](std::vector<std::int32_t> cols, std::vector<double> lin,
+                               double lo, double hi) {
+      RowEval e;
+      e.kind = RowKind::Affine;
+      const auto i = static_cast<Index>(rows_.size());
+      for (std::int32_t c : cols) {
+        jacRow_.push_back(i);
+        jacCol_.push_back(c);
+      }
+      e.grad.assign(cols.size(), 0.0);
+      e.cols = std::move(cols);
+      e.lin = std::move(lin);
+      gl.push_back(lo);
+      gu.push_back(hi);
+      rows_.push_back(std::move(e));
+      rowOf_.push_back(-1);
+    };
+    for (const SpecialSet& set : s.sets) {
+      if (set.type != ZS_SET_SOS3 && set.type != ZS_SET_CARD) continue;
+      for (std::int32_t col : set.members)
+        if (col < 0 || col >= nModel_) return ZS_ERR_INVALID_INDEX;
+      if (set.type == ZS_SET_SOS3) {
+        for (std::int32_t col : set.members) {
+          const auto j = static_cast<std::size_t>(col);
+          types[j] = 'B';
+          xl[j] = std::max(xl[j], 0.0);
+          xu[j] = std::min(xu[j], 1.0);
+          start[j] = std::clamp(start[j], xl[j], xu[j]);
+        }
+        affineRow(set.members, std::vector<double>(set.members.size(), 1.0), 1.0, 1.0);
+        continue;
+      }
+      std::vector<std::int32_t> switches;
+      for (std::int32_t col : set.members) {
+        const auto j = static_cast<std::size_t>(col);
+        if ((xl[j] < 0.0 && xl[j] <= -kIpoptInf) || (xu[j] > 0.0 && xu[j] >= kIpoptInf))
+          return ZS_ERR_NOT_AVAILABLE;
+        const Index z = n_++;
+        switched_.push_back(col);
+        xl.push_back(0.0);
+        xu.push_back(1.0);
+        types.push_back('B');
+        start.push_back(start[j] != 0.0 ? 1.0 : 0.0);
+        if (xu[j] > 0.0) affineRow({col, z}, {1.0, -xu[j]}, -kIpoptInf, 0.0);
+        if (xl[j] < 0.0) affineRow({col, z}, {1.0, -xl[j]}, 0.0, kIpoptInf);
+        switches.push_back(z);
+      }
+      affineRow(switches, std::vector<double>(switches.size(), 1.0), -kIpoptInf,
+                std::max(0, set.cardinality));
+    }
+    // An all-different group: a binary y(i, v) per member i and value v, with
+    // sum_v y(i, v) = 1, x_i = sum_v v y(i, v) and sum_i y(i, v) <= 1.
+    for (const AllDifferent& group : s.allDifferent) {
+      const std::int64_t values = std::int64_t{group.high} - group.low + 1;
+      if (values * static_cast<std::int64_t>(group.members.size()) > 100000)
+        return ZS_ERR_NOT_AVAILABLE;
+      std::vector<std::vector<std::int32_t>> byValue(static_cast<std::size_t>(values));
+      for (std::int32_t col : group.members) {
+        if (col < 0 || col >= nModel_) return ZS_ERR_INVALID_INDEX;
+        const auto j = static_cast<std::size_t>(col);
+        types[j] = 'I';
+        xl[j] = std::max<double>(xl[j], group.low);
+        xu[j] = std::min<double>(xu[j], group.high);
+        start[j] = std::clamp(std::round(start[j]), xl[j], xu[j]);
+        std::vector<std::int32_t> cols = {col}, ones;
+        std::vector<double> link = {1.0};
+        for (std::int64_t k = 0; k < values; ++k) {
+          const auto v = static_cast<std::int32_t>(group.low + k);
+          const Index y = n_++;
+          valued_.emplace_back(col, v);
+          xl.push_back(0.0);
+          xu.push_back(1.0);
+          types.push_back('B');
+          start.push_back(start[j] == v ? 1.0 : 0.0);
+          cols.push_back(y);
+          link.push_back(-static_cast<double>(v));
+          ones.push_back(y);
+          byValue[static_cast<std::size_t>(k)].push_back(y);
+        }
+        affineRow(ones, std::vector<double>(ones.size(), 1.0), 1.0, 1.0);
+        affineRow(cols, link, 0.0, 0.0);
+      }
+      for (const auto& same : byValue)
+        affineRow(same, std::vector<double>(same.size(), 1.0), -kIpoptInf, 1.0);
     }
   }
   m_ = static_cast<Index>(rows_.size());
@@ -552,6 +655,7 @@ struct RunResult {
 struct RunControl {
   std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
   double timeLimit = -1.0;  // seconds, -1 none
+  double iterationLimit = -1.0;  // over every run of the solve, -1 none
   std::int32_t location = ZS_LOC_NLP;
   std::int32_t iterationsBefore = 0;
   double bestObjective = ZS_INFINITE_VALUE;  // best of earlier runs, the user's
@@ -616,6 +720,13 @@ class IpoptAdapter : public Ipopt::TNLP {
       out_.timeLimit = true;
       return false;
     }
+    // feasible iterates whose objective, past the library's infinity, still falls a
+    // thousandfold: unbounded, with nothing more to learn from further iterations (an
+    // optimum beyond that scale settles instead)
+    if (objValue <= -ZS_INFINITY && infPr <= feasibilityTolerance(p_.model())) {
+      if (runawayFrom_ == 0.0) runawayFrom_ = objValue;
+      else if (objValue <= 1e3 * runawayFrom_) return false;
+    }
     if (!hasProgressCallback(p_.model())) return true;
     Progress pr;
     pr.method = ZS_METHOD_NLP;
@@ -637,19 +748,38 @@ class IpoptAdapter : public Ipopt::TNLP {
   std::vector<double> start_;
   RunControl& control_;
   RunResult& out_;
+  double runawayFrom_ = 0.0;  // the first feasible objective past -infinity, 0 before
 };
 
-void setIpoptOptions(Ipopt::OptionsList& o, const Model& model) {
+// No second-order corrections: a correction extrapolates the rows' values at the trial point
+// linearly from the current one, and through a steeply curved row (@EXP(X) >= 7 from X = 0)
+// it throws the point far into the region where the row is flat, from where the solver
+// only finds "locally infeasible". The filter's watchdog deals with the slow steps the
+// corrections would save.
+void setCorrectionOptions(Ipopt::OptionsList& o) { o.SetIntegerValue("max_soc", 0); }
+
+// The iteration limit of a solve: the smallest the engine set, else none (-1).
+double iterationLimit(const Model& model) {
+  const double limit =
+      firstLimit({model.doubleParam(ZS_IPARAM_NLP_ITRLMT), model.doubleParam(ZS_IPARAM_ITRLMT),
+                  model.doubleParam(ZS_DPARAM_SOLVER_ITRLMT)});
+  // the largest count stands for no limit
+  return limit > 0.0 && limit < 2147483640.0 ? limit : -1.0;
+}
+
+// Without a limit of the model's own, a run that stalls still ends here, with a status.
+constexpr Index kDefaultRunIterations = 3000;
+// and a branch and bound over the relaxations' iterations together
+constexpr double kDefaultSearchIterations = 1e6;
+
+void setIpoptOptions(Ipopt::OptionsList& o, const Model& model, Index maxIter) {
   o.SetStringValue("sb", "yes");
   o.SetIntegerValue("print_level", model.hasLog() ? 5 : 0);
   o.SetStringValue("hessian_approximation", "exact");
+  setCorrectionOptions(o);
   o.SetNumericValue("tol", model.doubleParam(ZS_DPARAM_NLP_OPTTOL));
   o.SetNumericValue("constr_viol_tol", model.doubleParam(ZS_DPARAM_NLP_FEASTOL));
-  const double iterLimit =
-      firstLimit({model.doubleParam(ZS_IPARAM_NLP_ITRLMT), model.doubleParam(ZS_IPARAM_ITRLMT)});
-  // the largest count stands for no limit; Ipopt's own default then ends a run that stalls
-  if (iterLimit > 0.0 && iterLimit < 2147483640.0)
-    o.SetIntegerValue("max_iter", static_cast<Index>(iterLimit));
+  o.SetIntegerValue("max_iter", maxIter);
   // the time limit is kept on the wall clock by the iteration callback: the process's CPU
   // time also counts other threads' work
 }
@@ -663,7 +793,12 @@ void runIpopt(NlpProblem& p, std::span<const double> start, RunControl& control,
     j->SetAllPrintLevels(Ipopt::J_ITERSUMMARY);
     app->Jnlst()->AddJournal(j);
   }
-  setIpoptOptions(*app->Options(), p.model());
+  // a limit of the model's own holds for all the runs of a solve together
+  Index maxIter = kDefaultRunIterations;
+  if (control.iterationLimit > 0.0)
+    maxIter = static_cast<Index>(
+        std::clamp(control.iterationLimit - control.iterationsBefore, 0.0, 2147483640.0));
+  setIpoptOptions(*app->Options(), p.model(), maxIter);
   if (app->Initialize("") != Ipopt::Solve_Succeeded) {
     out.status = Ipopt::INVALID_OPTION;
     return;
@@ -704,6 +839,7 @@ std::int32_t runStatus(const RunResult& r, bool feasible, bool convex, double se
       return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
     case Ipopt::FEASIBLE_POINT_FOUND:
     case Ipopt::USER_REQUESTED_STOP:
+      if (runaway) return ZS_STATUS_UNBOUNDED;
       return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
     default:
       return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
@@ -805,6 +941,7 @@ std::int32_t multistart(Model& model, std::int32_t runs, bool global, std::int32
   control.timeLimit =
       firstLimit({model.doubleParam(ZS_IPARAM_SOLVER_TIMLMT),
                   model.doubleParam(global ? ZS_IPARAM_GOP_TIMLIM : ZS_IPARAM_LP_TIMLMT)});
+  control.iterationLimit = iterationLimit(model);
   control.location = runs > 1 ? ZS_LOC_MSW : ZS_LOC_NLP;
   const bool convex = quadraticConvex(model);
 
@@ -816,7 +953,7 @@ std::int32_t multistart(Model& model, std::int32_t runs, bool global, std::int32
   std::int32_t made = 0;
   std::int32_t iterations = 0;
   bool stopped = false;
-  bool timeUp = false;
+  bool limitReached = false;
   for (std::int32_t run = 0; run < runs; ++run) {
     const std::vector<double> start = run == 0 ? p.start : randomStart(p, rng);
     RunResult r;
@@ -854,8 +991,9 @@ std::int32_t multistart(Model& model, std::int32_t runs, bool global, std::int32
     }
     if (r.stoppedByCallback) stopped = true;
     if (r.timeLimit || (control.timeLimit > 0.0 && seconds(control.t0) > control.timeLimit))
-      timeUp = true;
-    if (stopped || timeUp) break;
+      limitReached = true;
+    if (control.iterationLimit > 0.0 && iterations >= control.iterationLimit) limitReached = true;
+    if (stopped || limitReached) break;
     // a model proven convex has nothing more to find
     if (convex && feasible &&
         (r.status == Ipopt::SUCCESS || r.status == Ipopt::STOP_AT_ACCEPTABLE_POINT))
@@ -865,7 +1003,7 @@ std::int32_t multistart(Model& model, std::int32_t runs, bool global, std::int32
   RunResult& r = best;
   const bool feasible = bestRun >= 0 && bestFeasible;
   std::int32_t st = 0;
-  if (stopped || timeUp) {
+  if (stopped || limitReached) {
     st = feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
     // a run that finished before the stop keeps what it proved
     if (feasible && bestRun >= 0 && !r.stoppedByCallback && !r.timeLimit)
@@ -911,6 +1049,8 @@ class MinlpAdapter : public Bonmin::TMINLP {
     std::vector<int> prio, starts, idx;
     std::vector<double> weights;
     for (const SpecialSet& set : s.sets) {
+      // cardinality and SOS3 sets are rows of the problem (NlpProblem::build)
+      if (set.type != ZS_SET_SOS1 && set.type != ZS_SET_SOS2) continue;
       // a set too small to restrict anything is left out
       if (set.members.size() <= (set.type == ZS_SET_SOS2 ? 2u : 1u)) continue;
       types.push_back(static_cast<char>(set.type == ZS_SET_SOS2 ? 2 : 1));  // the type number
@@ -997,6 +1137,7 @@ class MinlpAdapter : public Bonmin::TMINLP {
 
   TMINLP::SolverReturn status() const { return status_; }
   bool stopped() const { return stopped_; }
+  bool timeUp() const { return timeUp_; }
   const std::vector<double>& solution() const { return solution_; }
   std::int32_t evaluations() const { return evaluations_; }
 
@@ -1005,11 +1146,17 @@ class MinlpAdapter : public Bonmin::TMINLP {
   // stop ends the search at its next node; the relaxation under way runs to its end.
   void poll() {
     ++evaluations_;
-    if (stopped_) {
+    if (stopped_ || timeUp_) {
       bab_.model().sayEventHappened();
       return;
     }
     const double elapsed = seconds(control_.t0);
+    // the search looks at its own clock only between nodes
+    if (control_.timeLimit > 0.0 && elapsed > control_.timeLimit) {
+      timeUp_ = true;
+      bab_.model().sayEventHappened();
+      return;
+    }
     if (elapsed - lastReport_ < 0.2 && evaluations_ > 1) return;
     lastReport_ = elapsed;
     if (!hasProgressCallback(p_.model())) return;
@@ -1033,6 +1180,7 @@ class MinlpAdapter : public Bonmin::TMINLP {
   SosInfo sos_;
   BranchingInfo branching_;
   bool stopped_ = false;
+  bool timeUp_ = false;
   TMINLP::SolverReturn status_ = TMINLP::MINLP_ERROR;
   std::vector<double> solution_;
   std::int32_t evaluations_ = 0;
@@ -1040,20 +1188,23 @@ class MinlpAdapter : public Bonmin::TMINLP {
 };
 
 // Duals of the integer solution: the continuous problem with the integers fixed there.
-void fixedDuals(Model& model, const std::vector<double>& x) {
+void fixedDuals(Model& model, const std::vector<double>& x, const RunControl& search) {
   IntegerResult& mip = solutionOf(model).mip;
   NlpProblem p(model);
   if (p.build(true) != ZS_OK) return;
   // the integers where they are, and each semicontinuous column on or off as it is
-  std::vector<double> start = x;
-  start.resize(static_cast<std::size_t>(p.n()), 0.0);
-  for (std::size_t k = 0; k < p.switched().size(); ++k) {
-    const double v = x[static_cast<std::size_t>(p.switched()[k])];
-    start[static_cast<std::size_t>(p.modelColumns()) + k] = v != 0.0 ? 1.0 : 0.0;
-  }
+  std::vector<double> start(x.begin(), x.begin() + std::min<std::ptrdiff_t>(
+                                                     static_cast<std::ptrdiff_t>(x.size()),
+                                                     static_cast<std::ptrdiff_t>(p.modelColumns())));
+  p.auxiliaryStart(start);
   for (std::size_t j = 0; j < start.size(); ++j)
     if (p.types[j] != 'C') p.xl[j] = p.xu[j] = std::round(start[j]);
+  // what is left of the solve's time; the run's own iteration limit ends it otherwise
   RunControl control;
+  if (search.timeLimit > 0.0) {
+    control.timeLimit = search.timeLimit - seconds(search.t0);
+    if (control.timeLimit <= 0.0) return;
+  }
   RunResult r;
   runIpopt(p, start, control, r);
   mip.fixedDualsDone = true;
@@ -1073,6 +1224,14 @@ void fixedDuals(Model& model, const std::vector<double>& x) {
   if (!p.reducedCosts(r.x, mip.fixedDual, mip.fixedReducedCosts))
     for (std::size_t j = 0; j < n && j < r.zl.size(); ++j)
       mip.fixedReducedCosts[j] = p.sense() * (r.zl[j] - r.zu[j]);
+}
+
+// The search stopped at a limit rather than finishing.
+bool limitsSpent(Bonmin::Bab& bb, const RunControl& control, double secs) {
+  if (control.timeLimit > 0.0 && secs >= control.timeLimit) return true;
+  const double limit =
+      control.iterationLimit > 0.0 ? control.iterationLimit : kDefaultSearchIterations;
+  return bb.iterationCount() >= limit;
 }
 
 double integrality(const std::vector<double>& x, const std::vector<char>& types) {
@@ -1122,16 +1281,11 @@ std::int32_t solveGop(Model& model, std::int32_t& status) {
 std::int32_t solveMinlp(Model& model, std::int32_t& status) {
   try {
     const ModelStore& s = model.store;
-    // the search knows sets of types 1 and 2 only
-    for (const SpecialSet& set : s.sets)
-      if (set.type != ZS_SET_SOS1 && set.type != ZS_SET_SOS2) return ZS_ERR_NOT_AVAILABLE;
     NlpProblem p(model);
     if (const std::int32_t rc = p.build(true); rc != ZS_OK) return rc;
     for (std::size_t j = 0; j < s.mipStart.size() && j < p.start.size(); ++j)
       if (!std::isnan(s.mipStart[j])) p.start[j] = std::clamp(s.mipStart[j], p.xl[j], p.xu[j]);
-    for (std::size_t k = 0; k < p.switched().size(); ++k)
-      p.start[static_cast<std::size_t>(p.modelColumns()) + k] =
-          p.start[static_cast<std::size_t>(p.switched()[k])] != 0.0 ? 1.0 : 0.0;
+    p.auxiliaryStart(p.start);
     if (p.n() == 0 || p.allFixed() || p.constantRowViolated()) {
       Solution& sol = solutionOf(model);
       sol.mip = IntegerResult{};
@@ -1181,6 +1335,15 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
     o.SetNumericValue("bonmin.allowable_fraction_gap",
                       std::max(0.0, model.doubleParam(ZS_DPARAM_MIP_RELOPTTOL)));
     if (control.timeLimit > 0.0) o.SetNumericValue("bonmin.time_limit", control.timeLimit);
+    // every relaxation ends within its own count, and the search within the model's limit
+    // over all of them, or a default that ends a search which goes on for ever
+    control.iterationLimit = iterationLimit(model);
+    const double searchIterations =
+        control.iterationLimit > 0.0 ? control.iterationLimit : kDefaultSearchIterations;
+    o.SetIntegerValue("bonmin.iteration_limit", static_cast<Index>(searchIterations));
+    o.SetIntegerValue("max_iter",
+                      static_cast<Index>(std::min<double>(searchIterations, kDefaultRunIterations)));
+    setCorrectionOptions(o);
     o.SetNumericValue("tol", model.doubleParam(ZS_DPARAM_NLP_OPTTOL));
     o.SetNumericValue("constr_viol_tol", model.doubleParam(ZS_DPARAM_NLP_FEASTOL));
 
@@ -1222,7 +1385,7 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
       mip.integralityInfeasibility = integrality(mip.primal, p.types);
       mip.rowInfeasibility = rowInfeasibility(model, mip.primal);
     }
-    const bool timeUp = control.timeLimit > 0.0 && mip.seconds >= control.timeLimit;
+    const bool timeUp = tminlp->timeUp() || limitsSpent(bb, control, mip.seconds);
     switch (bb.mipStatus()) {
       case Bonmin::Bab::FeasibleOptimal:
         mip.status = stopped || timeUp ? ZS_STATUS_FEASIBLE
@@ -1251,7 +1414,7 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
     if (!std::isfinite(mip.bound)) mip.bound = -p.sense() * ZS_INFINITE_VALUE;
     sol.last = Solution::Last::Integer;
     sol.ranges = Ranges{};
-    if (mip.hasSolution && !stopped) fixedDuals(model, mip.primal);
+    if (mip.hasSolution && !stopped) fixedDuals(model, mip.primal, control);
 
     Progress pr;
     pr.method = ZS_METHOD_NLP;

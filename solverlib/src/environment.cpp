@@ -350,6 +350,7 @@ constexpr ErrorText kErrorTexts[] = {
     {ZS_ERR_FORMAT_NOT_AVAILABLE, "The model file format is not available."},
     {ZS_ERR_UNSUPPORTED_BY_GLOBAL, "The model holds functions the global solver does not support."},
     {ZS_ERR_NONLINEAR_IN_LINEAR_LOAD, "A nonlinear row was given to a linear load."},
+    {ZS_ERR_VALUE_OUT_OF_RANGE, "A bound, right-hand side or coefficient is out of the solvers' range."},
 };
 
 constexpr const char* kVersion = "1.0.0";

@@ -95,6 +95,9 @@ public:
     // Row of the last numeric load error: 0-based, -1 the objective.
     std::int32_t errorRow = -1;
     bool hasErrorRow = false;
+    // The value that made the last load or change fail with ZS_ERR_VALUE_OUT_OF_RANGE.
+    ValueFault valueFault;
+    bool hasValueFault = false;
     // Where the last model file failed.
     std::int32_t fileErrorLine = 0;
     std::string fileErrorText;
@@ -172,6 +175,10 @@ std::int32_t withEnv(ZSenv handle, F&& body) {
         return ZS_ERR_SOLVER_FAILURE;
     }
 }
+
+// Marks a filled store loaded once checkValues passes it; ZS_ERR_VALUE_OUT_OF_RANGE (the
+// fault kept for ZSgetValueFault) when it does not.
+std::int32_t finishLoad(Model& model);
 
 // Copies at most capacity - 1 bytes of text and a NUL into out (nothing when capacity < 1).
 void copyText(std::string_view text, char* out, std::int32_t capacity);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "environment.h"
+#include "file_readers.h"
 #include "model_store.h"
 #include "solution.h"
 #include "solverlib/include/zumra.h"
@@ -64,6 +65,8 @@ std::int32_t checkReadable(const char* file) {
     if (!file || !*file) return ZS_ERR_INVALID_ARGUMENT;
     struct stat st {};
     if (::stat(file, &st) != 0) return ZS_ERR_FILE_NOT_FOUND;
+    // Devices, pipes and folders never end or never open: files only.
+    if (!S_ISREG(st.st_mode)) return ZS_ERR_CANNOT_OPEN_FILE;
     if (std::FILE* f = std::fopen(file, "r")) {
         std::fclose(f);
         return ZS_OK;
@@ -102,25 +105,8 @@ struct FileData {
     std::vector<SpecialSet> sets;
 };
 
-// The MPS and the LP reader answer the same questions under the same names.
-template <class Reader>
-FileData commonFileData(const Reader& reader) {
-    FileData d;
-    d.byCol = reader.getMatrixByCol();
-    d.colLower = reader.getColLower();
-    d.colUpper = reader.getColUpper();
-    d.obj = reader.getObjCoefficients();
-    d.rowLower = reader.getRowLower();
-    d.rowUpper = reader.getRowUpper();
-    d.rows = reader.getNumRows();
-    d.cols = reader.getNumCols();
-    d.objConstant = -reader.objectiveOffset();
-    d.integer.resize(static_cast<std::size_t>(d.cols));
-    return d;
-}
-
 // Builds the store from a file's data. Free rows are dropped.
-void storeFileData(Model& model, const FileData& d) {
+std::int32_t storeFileData(Model& model, const FileData& d) {
     ModelStore store;
     store.resizeColumns(d.cols);
     store.title = d.title;
@@ -168,7 +154,8 @@ void storeFileData(Model& model, const FileData& d) {
     for (int i = 0; i < d.rows; ++i) {
         const double lo = fromFile(d.rowLower[i]);
         const double hi = fromFile(d.rowUpper[i]);
-        const bool noLo = isInfinite(lo), noHi = isInfinite(hi);
+        // An infinite side where the row must hold is kept, for the load check to refuse.
+        const bool noLo = isInfinite(lo) && !(lo > 0.0), noHi = isInfinite(hi) && !(hi < 0.0);
         if (noLo && noHi) continue;  // a free row constrains nothing
         const std::string name =
             i < static_cast<int>(d.rowNames.size()) ? d.rowNames[static_cast<std::size_t>(i)] : "";
@@ -191,227 +178,92 @@ void storeFileData(Model& model, const FileData& d) {
     store.objSense = d.objSense;
     store.setQuadraticRow(store.objective, objTerms, d.quadratic, d.objConstant);
     store.sets = d.sets;
-    store.loaded = true;
 
     model.store = std::move(store);
     model.hasErrorRow = false;
     model.rowWiseOpen = false;
     clearSolution(model);
+    const std::int32_t rc = finishLoad(model);
+    if (rc != ZS_OK) model.store = ModelStore{};
+    return rc;
 }
 
-std::vector<SpecialSet> setsFrom(int count, CoinSet** sets) {
-    std::vector<SpecialSet> out;
-    for (int k = 0; k < count; ++k) {
-        const CoinSet* s = sets[k];
-        if (!s) continue;
-        SpecialSet set;
-        set.type = s->setType() == 2 ? ZS_SET_SOS2 : ZS_SET_SOS1;
-        for (int i = 0; i < s->numberEntries(); ++i) {
-            set.members.push_back(s->which()[i]);
-            set.weights.push_back(s->weights() ? s->weights()[i] : i + 1.0);
+// A file's problem as the store takes it; cones have no place in the store yet.
+std::int32_t storeFileModel(Model& model, FileModel& fm) {
+    FileData d;
+    d.cols = static_cast<int>(fm.colNames.size());
+    d.rows = static_cast<int>(fm.rowNames.size());
+    std::vector<int> rowIdx, colIdx;
+    std::vector<double> vals;
+    for (int j = 0; j < d.cols; ++j)
+        for (const auto& [i, v] : fm.columns[static_cast<std::size_t>(j)]) {
+            rowIdx.push_back(i);
+            colIdx.push_back(j);
+            vals.push_back(v);
         }
-        out.push_back(std::move(set));
-    }
-    return out;
+    CoinPackedMatrix matrix(true, rowIdx.data(), colIdx.data(), vals.data(),
+                            static_cast<CoinBigIndex>(vals.size()));
+    matrix.setDimensions(d.rows, d.cols);
+    d.byCol = &matrix;
+    d.colLower = fm.colLower.data();
+    d.colUpper = fm.colUpper.data();
+    d.obj = fm.obj.data();
+    d.rowLower = fm.rowLower.data();
+    d.rowUpper = fm.rowUpper.data();
+    d.objConstant = fm.objConstant;
+    d.integer = std::move(fm.kind);
+    d.rowNames = std::move(fm.rowNames);
+    d.colNames = std::move(fm.colNames);
+    d.title = fm.title;
+    d.objName = fm.objName;
+    d.objSense = fm.objSense;
+    d.quadratic = std::move(fm.quadratic);
+    d.sets = std::move(fm.sets);
+    if (const std::int32_t rc = storeFileData(model, d)) return rc;
+    model.store.rhsName = fm.rhsName;
+    model.store.rangeName = fm.rangeName;
+    model.store.boundName = fm.boundName;
+    return ZS_OK;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
+// The first bad line of a file, for ZSgetFileError: its text, then what is wrong with it.
+std::int32_t fileSyntax(Model& model, const FileError& e) {
+    model.fileErrorLine = e.line;
+    model.fileErrorText = e.text;
+    if (!e.reason.empty()) model.fileErrorText += "\n" + e.reason;
+    model.log("Error in line " + std::to_string(e.line) + ": " + e.reason);
+    return ZS_ERR_FILE_SYNTAX;
 }
 
-// The NAME card's name of an untitled model written in free format.
-const std::string kUntitled = "BLANK";
-
-// What the lines before ROWS say that CoinMpsIO does not keep: a NAME card without a name,
-// and the objective sense, which it reads past.
-struct MpsHeader {
-    bool unnamed = false;
-    std::int32_t sense = 0;         // 0 none given
-    std::vector<long> senseLines;   // 0-based lines of the OBJSENSE section
-};
-
-MpsHeader scanHeader(const char* file) {
-    MpsHeader h;
+template <class Reader>
+std::int32_t readModelFile(Model& model, const char* file, Reader read) {
+    if (std::int32_t rc = checkReadable(file)) return rc;
+    model.fileErrorLine = 0;
+    model.fileErrorText.clear();
     std::ifstream in(file, std::ios::binary);
-    bool inSense = false;
-    auto senseWord = [&](const std::string& w) {
-        const std::string u = folded(w);
-        if (u == "MAX" || u == "MAXIMIZE" || u == "MAXIMISE") h.sense = ZS_MAX;
-        if (u == "MIN" || u == "MINIMIZE" || u == "MINIMISE") h.sense = ZS_MIN;
-    };
-    std::string line;
-    for (long n = 0; std::getline(in, line); ++n) {
-        if (line.empty() || line[0] == '*') continue;
-        const std::vector<std::string> w = words(line);
-        if (w.empty()) continue;
-        if (isBlank(line[0])) {
-            if (inSense) {
-                h.senseLines.push_back(n);
-                senseWord(w[0]);
-            }
-            continue;
-        }
-        inSense = false;
-        const std::string key = folded(w[0]);
-        if (key == "NAME") {
-            // The writer names an untitled model in free format as CoinMpsIO does.
-            h.unnamed = w.size() == 1 ||
-                        (w.size() == 3 && w[1] == kUntitled && folded(w[2]) == "FREE");
-        } else if (key == "OBJSENSE") {
-            inSense = true;
-            h.senseLines.push_back(n);
-            if (w.size() > 1) senseWord(w[1]);
-        } else {
-            break;
-        }
+    if (!in) return ZS_ERR_CANNOT_OPEN_FILE;
+    FileModel fm;
+    FileError e;
+    if (!read(in, fm, e)) return fileSyntax(model, e);
+    if (!fm.cones.empty()) {
+        // Until the solvers take cones, a model without them would be another model.
+        const FileCone& c = fm.cones.front();
+        e.line = c.line;
+        e.text = "CSECTION      " + c.name;
+        e.reason = "cone constraints are not supported";
+        return fileSyntax(model, e);
     }
-    return h;
-}
-
-// A temporary file that removes itself.
-struct TempFile {
-    std::string name;
-    ~TempFile() {
-        if (!name.empty()) std::remove(name.c_str());
-    }
-};
-
-// A copy of the file with the OBJSENSE lines turned into comments, so that line numbers
-// in messages stay those of the original.
-bool copyWithoutSense(const char* file, const MpsHeader& h, TempFile& copy) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/zumra_mpsXXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    copy.name = buf.data();
-    std::ifstream in(file, std::ios::binary);
-    std::ofstream out(copy.name, std::ios::binary | std::ios::trunc);
-    std::string line;
-    std::size_t next = 0;
-    for (long n = 0; std::getline(in, line); ++n) {
-        if (next < h.senseLines.size() && h.senseLines[next] == n) {
-            ++next;
-            out << "*\n";
-        } else {
-            out << line << '\n';
-        }
-    }
-    return static_cast<bool>(out.flush());
+    return storeFileModel(model, fm);
 }
 
 std::int32_t readMps(Model& model, const char* file, std::int32_t format) {
     if (format != ZS_MPS_FREE && format != ZS_MPS_FIXED) return ZS_ERR_INVALID_FILE_FORMAT_OPTION;
-    if (std::int32_t rc = checkReadable(file)) return rc;
-    model.fileErrorLine = 0;
-    model.fileErrorText.clear();
-
-    const MpsHeader header = scanHeader(file);
-    TempFile copy;
-    if (!header.senseLines.empty() && !copyWithoutSense(file, header, copy))
-        return ZS_ERR_CANNOT_OPEN_FILE;
-
-    LogHandler handler(model);
-    CoinMpsIO mps;
-    mps.passInMessageHandler(&handler);
-    mps.setInfinity(kFileInfinity);
-    int numberSets = 0;
-    CoinSet** sets = nullptr;
-    // The reader tells fixed from free fields itself, so both format codes read alike.
-    const int errors = mps.readMps(copy.name.empty() ? file : copy.name.c_str(), "", numberSets, sets);
-    struct SetsGuard {
-        int n;
-        CoinSet** s;
-        ~SetsGuard() {
-            for (int k = 0; k < n; ++k) delete s[k];
-            delete[] s;
-        }
-    } guard{numberSets, sets};
-    if (errors != 0) {
-        if (const CoinMpsCardReader* reader = mps.reader()) {
-            model.fileErrorLine = static_cast<std::int32_t>(reader->cardNumber());
-            model.fileErrorText = reader->card();
-        }
-        return errors < 0 ? ZS_ERR_CANNOT_OPEN_FILE : ZS_ERR_FILE_SYNTAX;
-    }
-
-    FileData d = commonFileData(mps);
-    for (int j = 0; j < d.cols; ++j)
-        d.integer[static_cast<std::size_t>(j)] =
-            static_cast<char>(mps.isIntegerOrSemiContinuous(j));
-    for (int i = 0; i < d.rows; ++i) d.rowNames.emplace_back(mps.rowName(i));
-    for (int j = 0; j < d.cols; ++j) d.colNames.emplace_back(mps.columnName(j));
-    if (const char* n = mps.getProblemName(); n && !header.unnamed) d.title = n;
-    if (const char* n = mps.getObjectiveName()) d.objName = n;
-    if (header.sense != 0) d.objSense = header.sense;
-    d.sets = setsFrom(numberSets, sets);
-
-    // A quadratic objective section follows the columns when present.
-    const CoinMpsCardReader* reader = mps.reader();
-    if (reader && (reader->whichSection() == COIN_QUAD_SECTION)) {
-        CoinBigIndex* qStart = nullptr;
-        int* qColumn = nullptr;
-        double* qElement = nullptr;
-        const int qErrors = mps.readQuadraticMps(nullptr, qStart, qColumn, qElement, 2);
-        std::unique_ptr<CoinBigIndex[]> s(qStart);
-        std::unique_ptr<int[]> c(qColumn);
-        std::unique_ptr<double[]> e(qElement);
-        if (qErrors < 0 && qErrors != -2 && qErrors != -3 && qErrors != -4) {
-            model.fileErrorLine = static_cast<std::int32_t>(reader->cardNumber());
-            model.fileErrorText = reader->card();
-            return ZS_ERR_FILE_SYNTAX;
-        }
-        if (qStart) {
-            // The section gives Q of 0.5 x'Qx, folded into its lower triangle.
-            for (int j = 0; j < d.cols; ++j) {
-                for (CoinBigIndex k = qStart[j]; k < qStart[j + 1]; ++k) {
-                    // Off the diagonal the triangle holds both halves of the pair.
-                    const int i = qColumn[k];
-                    d.quadratic.push_back({std::min(i, j), std::max(i, j), 0.5 * qElement[k]});
-                }
-            }
-        }
-    }
-    storeFileData(model, d);
-    if (const char* n = mps.getRhsName()) model.store.rhsName = n;
-    if (const char* n = mps.getRangeName()) model.store.rangeName = n;
-    if (const char* n = mps.getBoundName()) model.store.boundName = n;
-    return ZS_OK;
+    // Fixed and free fields read alike: names hold no blanks.
+    return readModelFile(model, file, readMpsStream);
 }
 
 std::int32_t readLp(Model& model, const char* file) {
-    if (std::int32_t rc = checkReadable(file)) return rc;
-    model.fileErrorLine = 0;
-    model.fileErrorText.clear();
-    LogHandler handler(model);
-    CoinLpIO lp;
-    lp.passInMessageHandler(&handler);
-    lp.setInfinity(kFileInfinity);
-    try {
-        lp.readLp(file);
-    } catch (const CoinError& e) {
-        model.fileErrorText = e.message();
-        return ZS_ERR_FILE_SYNTAX;
-    }
-    FileData d = commonFileData(lp);
-    for (int j = 0; j < d.cols; ++j)
-        d.integer[static_cast<std::size_t>(j)] = lp.isInteger(j) ? 1 : 0;
-    if (char const* const* names = lp.getRowNames())
-        for (int i = 0; i < d.rows; ++i) d.rowNames.emplace_back(names[i] ? names[i] : "");
-    if (char const* const* names = lp.getColNames())
-        for (int j = 0; j < d.cols; ++j) d.colNames.emplace_back(names[j] ? names[j] : "");
-    if (const char* n = lp.getProblemName()) d.title = n;
-    if (const char* n = lp.getObjName()) d.objName = n;
-    d.sets = setsFrom(lp.numberSets(), lp.setInformation());
-    storeFileData(model, d);
-    return ZS_OK;
+    return readModelFile(model, file, readLpStream);
 }
 
 // The linear data of a store, for the writers; 2029 when the model has rows that are not
@@ -502,6 +354,13 @@ std::vector<const char*> cNames(const std::vector<std::string>& names) {
     return out;
 }
 
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
 // The model's name as the one word an MPS NAME card holds; blank for none.
 std::string nameWord(const std::string& title) {
     const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
@@ -530,7 +389,7 @@ bool rewriteHeader(const char* file, const std::string& title, bool maximise) {
     const std::vector<std::string> card = words(text.substr(0, end));
     const bool free = card.size() > 2 && card.back() == "FREE";
     std::string head = "NAME";
-    if (!word.empty() || free) head += "          " + (word.empty() ? kUntitled : word);
+    if (!word.empty() || free) head += "          " + (word.empty() ? std::string(kUntitledName) : word);
     if (free) head += "  FREE";
     head += '\n';
     if (maximise) head += "OBJSENSE\n    MAX\n";
@@ -617,7 +476,8 @@ std::int32_t writeLp(Model& model, const char* file) {
     const auto cn = cNames(f.colNames);
     lp.setLpDataRowAndColNames(rn.data(), cn.data());
     if (s.hasObjective)
-        lp.setObjectiveOffset(-(s.objSense == ZS_MAX ? -1.0 : 1.0) * s.objective.analysis.constant);
+        // The writer puts the offset into the file as it is: the constant, not its negative.
+        lp.setObjectiveOffset((s.objSense == ZS_MAX ? -1.0 : 1.0) * s.objective.analysis.constant);
     try {
         return lp.writeLp(file, true) == 0 ? ZS_OK : ZS_ERR_CANNOT_OPEN_FILE;
     } catch (const CoinError&) {

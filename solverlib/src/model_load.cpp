@@ -50,8 +50,6 @@ std::int32_t setColumns(ModelStore& store, std::int32_t nvars, const char* varty
         }
         if (lower) store.lower[u] = lower[j];
         if (upper) store.upper[u] = upper[j];
-        if (std::isnan(store.lower[u]) || std::isnan(store.upper[u]))
-            return ZS_ERR_INVALID_ARGUMENT;
         if (start) store.start[u] = start[j];
         return ZS_OK;
     };
@@ -438,6 +436,7 @@ void resetModel(Model& model) {
     model.rowWisePoint = {};
     model.hasErrorRow = false;
     model.errorRow = -1;
+    model.hasValueFault = false;
     clearSolution(model);
 }
 
@@ -575,8 +574,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
         }
         return rc;
     }
-    store.loaded = true;
-    return ZS_OK;
+    return finishLoad(model);
 }
 
 // Analyses a row of the row-wise load, which takes affine rows only.
@@ -638,11 +636,14 @@ int32_t ZSloadNLPCode(ZSmodel handle, int32_t ncons, int32_t nobjs, int32_t nvar
                                       uprbnd);
         if (rc != ZS_OK) {
             // A failed load leaves no model, only the row that failed.
-            const bool hadRow = model.hasErrorRow;
+            const bool hadRow = model.hasErrorRow, hadFault = model.hasValueFault;
             const std::int32_t row = model.errorRow;
+            ValueFault fault = std::move(model.valueFault);
             resetModel(model);
             model.hasErrorRow = hadRow;
             model.errorRow = row;
+            model.hasValueFault = hadFault;
+            model.valueFault = std::move(fault);
         }
         return rc;
     });
@@ -716,9 +717,8 @@ int32_t ZSbuildLRWModel(ZSmodel handle) {
         if (model.store.numRows() != model.rowWiseExpectedRows) return ZS_ERR_INVALID_ARGUMENT;
         model.rowWiseOpen = false;
         model.rowWisePoint = {};
-        model.store.loaded = true;
         clearSolution(model);
-        return ZS_OK;
+        return finishLoad(model);
     });
 }
 
@@ -774,6 +774,32 @@ int32_t ZSloadSETSData(ZSmodel handle, int32_t nsets, const char* types, const i
             }
         }
         s.sets.insert(s.sets.end(), sets.begin(), sets.end());
+        clearSolution(model);
+        return ZS_OK;
+    });
+}
+
+int32_t ZSloadAllDiffData(ZSmodel handle, int32_t ngroups, const int32_t* size,
+                          const int32_t* low, const int32_t* high, const int32_t* start,
+                          const int32_t* cols) {
+    return withModel(handle, [&](Model& model) {
+        ModelStore& s = model.store;
+        if (ngroups < 0 || (ngroups > 0 && (!size || !low || !high || !start || !cols)))
+            return ZS_ERR_INVALID_ARGUMENT;
+        std::vector<AllDifferent> groups(static_cast<std::size_t>(ngroups));
+        for (std::int32_t g = 0; g < ngroups; ++g) {
+            AllDifferent& group = groups[static_cast<std::size_t>(g)];
+            if (size[g] < 0 || start[g] < 0 || low[g] > high[g]) return ZS_ERR_INVALID_ARGUMENT;
+            group.low = low[g];
+            group.high = high[g];
+            for (std::int32_t m = 0; m < size[g]; ++m) {
+                const std::int32_t col = cols[start[g] + m];
+                if (col < 0 || col >= s.numColumns()) return ZS_ERR_INVALID_INDEX;
+                if (std::find(group.members.begin(), group.members.end(), col) == group.members.end())
+                    group.members.push_back(col);
+            }
+        }
+        s.allDifferent.insert(s.allDifferent.end(), groups.begin(), groups.end());
         clearSolution(model);
         return ZS_OK;
     });
@@ -845,8 +871,21 @@ int32_t ZSmodifyUpperBounds(ZSmodel handle, int32_t count, const int32_t* indexe
     return withModel(handle, [&](Model& model) {
         if (count < 0 || (count > 0 && (!indexes || !values))) return ZS_ERR_INVALID_ARGUMENT;
         for (std::int32_t k = 0; k < count; ++k)
-            if (indexes[k] < 0 || indexes[k] >= model.store.numColumns() || std::isnan(values[k]))
+            if (indexes[k] < 0 || indexes[k] >= model.store.numColumns())
                 return ZS_ERR_INVALID_INDEX;
+        for (std::int32_t k = 0; k < count; ++k) {
+            // An upper bound of -infinity can never hold.
+            if (!(values[k] > -ZS_INFINITY)) {
+                ValueFault& f = model.valueFault;
+                f = ValueFault{};
+                f.column = indexes[k];
+                f.value = values[k];
+                f.kind = std::isnan(values[k]) ? ZS_VALUE_NOT_A_NUMBER : ZS_VALUE_WRONG_SIDE;
+                f.columnName = model.store.columnName(f.column);
+                model.hasValueFault = true;
+                return ZS_ERR_VALUE_OUT_OF_RANGE;
+            }
+        }
         for (std::int32_t k = 0; k < count; ++k)
             model.store.upper[static_cast<std::size_t>(indexes[k])] = values[k];
         clearSolution(model);

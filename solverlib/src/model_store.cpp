@@ -74,7 +74,7 @@ ModelContent ModelStore::content() const {
         if (t == 'I') ++c.integers;
         if (t == 'B') ++c.binaries;
     }
-    c.sets = static_cast<std::int32_t>(sets.size());
+    c.sets = static_cast<std::int32_t>(sets.size() + allDifferent.size());
     c.semicontinuous = static_cast<std::int32_t>(semicontinuous.size());
     if (hasObjective) {
         c.quadraticObjective = objective.analysis.kind == RowKind::Quadratic;

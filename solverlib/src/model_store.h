@@ -99,6 +99,12 @@ struct SpecialSet {
     std::vector<double> weights;  // one per member
 };
 
+// Integer columns that take pairwise different values in [low, high].
+struct AllDifferent {
+    std::int32_t low = 0, high = 0;
+    std::vector<std::int32_t> members;
+};
+
 struct SemiContinuous {
     std::int32_t column;
     double lower;
@@ -117,7 +123,7 @@ struct BlockStructure {
 struct ModelContent {
     std::int32_t integers = 0;   // 'I'
     std::int32_t binaries = 0;   // 'B'
-    std::int32_t sets = 0;
+    std::int32_t sets = 0;  // all-different groups included
     std::int32_t semicontinuous = 0;
     bool quadraticObjective = false;
     bool nonlinearObjective = false;
@@ -176,6 +182,7 @@ struct ModelStore {
     std::vector<double> numbers;
 
     std::vector<SpecialSet> sets;
+    std::vector<AllDifferent> allDifferent;
     std::vector<SemiContinuous> semicontinuous;
     BlockStructure blockStructure;
 
@@ -223,5 +230,20 @@ struct ModelStore {
 };
 
 inline bool isInfinite(double v) { return !(std::fabs(v) < 1.0e30); }
+
+// A value no solver can take: an infinite bound or right-hand side on the side that must
+// hold, a value that is not a number, a coefficient beyond the solvers' limits.
+struct ValueFault {
+    std::int32_t row = -2;     // 0-based, -1 the objective, -2 none (a column's bound)
+    std::int32_t column = -1;  // 0-based, -1 none (a right-hand side)
+    double value = 0.0;
+    std::int32_t kind = 0;     // ZS_VALUE_*
+    std::string rowName, columnName;  // display names, empty for none
+};
+
+// Looks at every bound, right-hand side and coefficient of a loaded store once; 0, or
+// ZS_ERR_VALUE_OUT_OF_RANGE with the first fault (columns, then the objective, then the rows
+// in order). Every load passes here before the store counts as loaded.
+std::int32_t checkValues(const ModelStore& store, ValueFault& fault);
 
 }  // namespace zumra

@@ -642,8 +642,10 @@ std::int32_t readMpi(ZSmodel handle, Model& model, const char* file) {
     model.fileErrorText.clear();
     struct stat st {};
     if (::stat(file, &st) != 0) return ZS_ERR_FILE_NOT_FOUND;
+    // Devices, pipes and folders never end or never open: files only.
+    if (!S_ISREG(st.st_mode)) return ZS_ERR_CANNOT_OPEN_FILE;
     std::ifstream probe(file, std::ios::binary);
-    if (!probe || S_ISDIR(st.st_mode)) return ZS_ERR_CANNOT_OPEN_FILE;
+    if (!probe) return ZS_ERR_CANNOT_OPEN_FILE;
     FileModel m;
     MpiReader reader(probe);
     if (const std::int32_t rc = reader.read(m)) {

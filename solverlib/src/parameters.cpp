@@ -67,6 +67,8 @@ std::int32_t readFile(const char* file, ParamValues& values, std::int32_t& error
     if (!file || !*file) return ZS_ERR_INVALID_ARGUMENT;
     struct stat st {};
     if (::stat(file, &st) != 0) return ZS_ERR_FILE_NOT_FOUND;
+    // Devices, pipes and folders never end or never open: files only.
+    if (!S_ISREG(st.st_mode)) return ZS_ERR_CANNOT_OPEN_FILE;
     std::ifstream in(file);
     if (!in) return ZS_ERR_CANNOT_OPEN_FILE;
 

@@ -86,7 +86,39 @@ bool decideConvex(const Model& model) {
     return true;
 }
 
+// The simplex's quadratic code can loop inside one step, past every limit and stop request,
+// when the objective's linear part dwarfs its quadratic part; such a QP goes to the
+// interior point solver, which keeps to them.
+bool simplexTakesQuadratic(const ModelStore& s) {
+    constexpr double kLargestRatio = 1e12;
+    const RowAnalysis& a = s.objective.analysis;
+    double linear = 0.0, quadratic = 0.0;
+    for (const LinearTerm& t : a.linear) linear = std::max(linear, std::fabs(t.coef));
+    for (const QuadraticTerm& q : a.quadratic) quadratic = std::max(quadratic, std::fabs(q.coef));
+    return quadratic > 0.0 && linear <= kLargestRatio * quadratic;
+}
+
 enum class Entry { Optimize, OptimizeQP, SolveMIP, SolveGOP };
+
+// The branch and bound drops a node whose relaxation diverges, and so finds nothing at all
+// in an unbounded integer model with a convex quadratic objective: its continuous
+// relaxation, solved exactly, tells. The integer result stays the one reported.
+void checkUnboundedRelaxation(Model& model, std::int32_t& status) {
+    Solution& sol = solutionOf(model);
+    if (sol.mip.hasSolution ||
+        (status != ZS_STATUS_UNKNOWN && status != ZS_STATUS_INFEASIBLE_OR_UNBOUNDED))
+        return;
+    const Solution::Last last = sol.last;
+    const ContinuousResult continuous = sol.lp;
+    std::int32_t relaxed = ZS_STATUS_UNKNOWN;
+    const std::int32_t rc = solveQp(model, relaxed);
+    sol.lp = continuous;
+    sol.last = last;
+    if (rc != ZS_OK || relaxed != ZS_STATUS_UNBOUNDED) return;
+    sol.mip.status = ZS_STATUS_UNBOUNDED;
+    if (last == Solution::Last::Global) sol.gop.status = ZS_STATUS_UNBOUNDED;
+    status = ZS_STATUS_UNBOUNDED;
+}
 
 // A global answer from an exact solve: the solver's own optimum is global.
 void reportAsGlobal(Solution& sol) {
@@ -125,10 +157,13 @@ std::int32_t solveByContent(ZSmodel handle, Entry entry, std::int32_t method,
                 // The global entry wants its own result items filled; solveGop does that.
                 rc = entry == Entry::SolveGOP ? solveGop(model, st) : solveMinlp(model, st);
                 exact = false;
+                if (rc == ZS_OK && c.quadraticOnlyInObjective() && quadraticConvex(model))
+                    checkUnboundedRelaxation(model, st);
             }
         } else if (c.linear()) {
             rc = solveLp(model, method, st);
-        } else if (c.quadraticOnlyInObjective() && quadraticConvex(model)) {
+        } else if (c.quadraticOnlyInObjective() && quadraticConvex(model) &&
+                   simplexTakesQuadratic(model.store)) {
             rc = solveQp(model, st);
         } else if (entry == Entry::SolveGOP) {
             rc = solveGop(model, st);

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <ClpDualRowDantzig.hpp>
 #include <ClpDualRowSteepest.hpp>
@@ -25,6 +29,11 @@ namespace zumra {
 namespace {
 
 constexpr double kFeasibilityCheck = 1e-6;
+// A relative gap in the unscaled rows beyond which a scaled answer is solved again
+// unscaled, and beyond which an answer is no answer.
+constexpr double kUnscaledCheck = 1e-6;
+constexpr double kUnscaledFailure = 1e-3;
+constexpr double kHugeViolation = 1e300;
 // How near a bound a nonlinear solver's point counts as on it.
 constexpr double kBoundTolerance = 1e-6;
 
@@ -32,6 +41,42 @@ double toClpBound(double v) {
     if (v >= ZS_INFINITY) return COIN_DBL_MAX;
     if (v <= -ZS_INFINITY) return -COIN_DBL_MAX;
     return v;
+}
+
+// The simplex's quadratic code prints a few lines of its own to standard output: they go
+// nowhere while it runs, unless the model's log is asked for.
+class QuietStandardOutput {
+public:
+    explicit QuietStandardOutput(bool quiet) {
+        if (!quiet) return;
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || sink < 0 || ::dup2(sink, STDOUT_FILENO) < 0) {
+            if (saved_ >= 0) ::close(saved_);
+            saved_ = -1;
+        }
+        if (sink >= 0) ::close(sink);
+    }
+    ~QuietStandardOutput() {
+        if (saved_ < 0) return;
+        std::fflush(stdout);
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardOutput(const QuietStandardOutput&) = delete;
+    QuietStandardOutput& operator=(const QuietStandardOutput&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// Iterates that ran past the library's infinity: the objective falls without end.
+bool diverged(const ContinuousResult& r, double sense) {
+    if (sense * r.objective <= -ZS_INFINITY) return true;
+    for (double v : r.primal)
+        if (!(std::fabs(v) < ZS_INFINITY)) return true;
+    return false;
 }
 
 double elapsedSince(std::chrono::steady_clock::time_point t0) {
@@ -392,6 +437,42 @@ std::int32_t lpStatus(const ClpSimplex& clp, bool basic, bool stoppedByCallback)
     }
 }
 
+// How far the answer fails in the model as given: the largest gap, relative to the row's
+// size, between a row's activity recomputed from the columns' values and the solver's, or
+// between it and the row's bounds. Scaling a matrix whose coefficients span many orders
+// (1e24*X + Y over 1e20*X + Y <= 45) can end in an "optimum" whose unscaled point is
+// another one, or no point of the model at all.
+double unscaledViolation(const LinearProblem& lp, const ClpSimplex& clp) {
+    const auto m = static_cast<std::size_t>(lp.rows);
+    const double* x = clp.primalColumnSolution();
+    const double* act = clp.primalRowSolution();
+    std::vector<double> ax(m, 0.0);
+    const CoinPackedMatrix& a = lp.matrix;
+    const CoinBigIndex* start = a.getVectorStarts();
+    const int* length = a.getVectorLengths();
+    const int* index = a.getIndices();
+    const double* value = a.getElements();
+    std::vector<double> scale(m, 1.0);  // the largest term of each row
+    double worst = 0.0;
+    for (int j = 0; j < a.getNumCols(); ++j)
+        for (CoinBigIndex k = start[j]; k < start[j] + length[j]; ++k) {
+            const auto i = static_cast<std::size_t>(index[k]);
+            const double term = value[k] * x[j];
+            ax[i] += term;
+            scale[i] = std::max(scale[i], std::fabs(term));
+        }
+    for (std::size_t i = 0; i < m; ++i) {
+        double size = scale[i];
+        for (const double bound : {lp.rowLower[i], lp.rowUpper[i]})
+            if (std::fabs(bound) < 1e30) size = std::max(size, std::fabs(bound));
+        if (!std::isfinite(ax[i]) || !std::isfinite(act[i])) return kHugeViolation;
+        const double gap = std::max({std::fabs(ax[i] - act[i]), lp.rowLower[i] - ax[i],
+                                     ax[i] - lp.rowUpper[i]});
+        worst = std::max(worst, gap / size);
+    }
+    return worst;
+}
+
 // A model with no columns: its rows are constants, feasible or not.
 std::int32_t solveEmpty(Model& model, std::int32_t& status) {
     Solution& sol = solutionOf(model);
@@ -434,6 +515,10 @@ std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
     clp.passInEventHandler(&progress);
 
     const bool quadratic = !lp.qStart.empty();
+    // The quadratic primal ends with a status after this many iterations unless asked
+    // for fewer.
+    constexpr int kQuadraticIterations = 100000;
+    if (quadratic) clp.setMaximumIterations(std::min(clp.maximumIterations(), kQuadraticIterations));
     const bool presolve = model.intParam(ZS_IPARAM_LP_PRESOLVE) != 0;
     ClpSolve options;
     options.setPresolveType(presolve ? ClpSolve::presolveOn : ClpSolve::presolveOff);
@@ -462,9 +547,28 @@ std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
             break;
     }
     if (quadratic) basic = false;
-    clp.initialSolve(options);
+    {
+        const QuietStandardOutput quiet(quadratic && !model.hasLog());
+        clp.initialSolve(options);
+    }
     // A stop from a callback inside the presolved problem leaves no status of its own.
-    const bool stopped = *stop;
+    bool stopped = *stop;
+    bool unsound = false;
+    if (!quadratic && !stopped && clp.problemStatus() == 0) {
+        const double scaled = unscaledViolation(lp, clp);
+        if (scaled > kUnscaledCheck) {
+            // again on the matrix as it is, and the better of the two answers kept
+            ClpSimplex first(clp);
+            loadLinearProblem(clp, lp);
+            clp.scaling(0);
+            clp.initialSolve(options);
+            stopped = *stop;
+            const double unscaled =
+                clp.problemStatus() == 0 ? unscaledViolation(lp, clp) : kHugeViolation;
+            if (!stopped && unscaled >= scaled) clp = first;
+            unsound = !stopped && std::min(scaled, unscaled) > kUnscaledFailure;
+        }
+    }
 
     Solution& sol = solutionOf(model);
     ContinuousResult& r = sol.lp;
@@ -472,7 +576,11 @@ std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
     r.solved = true;
     r.method = usedMethod;
     readLinearSolution(model, lp, clp, r);
-    r.status = lpStatus(clp, basic, stopped);
+    r.status = unsound ? ZS_STATUS_NUMERICAL_ERROR : lpStatus(clp, basic, stopped);
+    // The quadratic primal may end "optimal" on a point that ran off along a ray.
+    if (quadratic && !stopped && (r.status == ZS_STATUS_OPTIMAL || r.status == ZS_STATUS_FEASIBLE) &&
+        diverged(r, lp.sense))
+        r.status = ZS_STATUS_UNBOUNDED;
     if (method == ZS_METHOD_BARRIER) {
         r.barrierIterations = clp.numberIterations();
     } else {

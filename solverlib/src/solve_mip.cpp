@@ -32,6 +32,8 @@ namespace {
 
 constexpr double kIntegrality = 1e-6;
 constexpr double kPointTolerance = 1e-5;
+// Binaries one all-different group may take: members times values.
+constexpr std::int64_t kAllDifferentLimit = 1000000;
 
 bool isIntegerColumn(char type) {
     return type == 'I' || type == 'B';
@@ -155,12 +157,67 @@ std::int32_t addObjects(const ModelStore& s, CbcModel& cbc) {
 // With 0 inside [lower, upper] a semicontinuous column is plainly continuous.
 bool needsIndicator(const SemiContinuous& sc) { return sc.lower > 0.0; }
 
+// The bounds the rows imply for each column, from the columns' own bounds by the usual
+// activity argument, in two passes; a side stays infinite when nothing bounds it.
+void impliedBounds(const OsiSolverInterface& solver, std::vector<double>& lo,
+                   std::vector<double>& hi) {
+    const int n = solver.getNumCols();
+    lo.assign(solver.getColLower(), solver.getColLower() + n);
+    hi.assign(solver.getColUpper(), solver.getColUpper() + n);
+    const CoinPackedMatrix& m = *solver.getMatrixByRow();
+    const auto infinite = [](double v) { return std::fabs(v) >= ZS_INFINITY; };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < solver.getNumRows(); ++i) {
+            const CoinShallowPackedVector row = m.getVector(i);
+            const int* idx = row.getIndices();
+            const double* el = row.getElements();
+            // Least and greatest activity, with the count of infinite contributions.
+            double least = 0.0, most = 0.0;
+            int leastOpen = 0, mostOpen = 0;
+            const auto low = [&](int k) { return el[k] > 0 ? lo[idx[k]] : hi[idx[k]]; };
+            const auto high = [&](int k) { return el[k] > 0 ? hi[idx[k]] : lo[idx[k]]; };
+            for (int k = 0; k < row.getNumElements(); ++k) {
+                if (infinite(low(k))) ++leastOpen;
+                else least += el[k] * low(k);
+                if (infinite(high(k))) ++mostOpen;
+                else most += el[k] * high(k);
+            }
+            const double rowUp = solver.getRowUpper()[i], rowLow = solver.getRowLower()[i];
+            for (int k = 0; k < row.getNumElements(); ++k) {
+                const double a = el[k];
+                if (a == 0.0) continue;
+                const int j = idx[k];
+                // The others' least activity bounds a.x_j from above by rowUp - that.
+                const bool ownLeastOpen = infinite(low(k));
+                if (!infinite(rowUp) && leastOpen - (ownLeastOpen ? 1 : 0) == 0) {
+                    const double rest = least - (ownLeastOpen ? 0.0 : a * low(k));
+                    const double bound = (rowUp - rest) / a;
+                    if (a > 0) hi[j] = std::min(hi[j], bound);
+                    else lo[j] = std::max(lo[j], bound);
+                }
+                const bool ownMostOpen = infinite(high(k));
+                if (!infinite(rowLow) && mostOpen - (ownMostOpen ? 1 : 0) == 0) {
+                    const double rest = most - (ownMostOpen ? 0.0 : a * high(k));
+                    const double bound = (rowLow - rest) / a;
+                    if (a > 0) lo[j] = std::max(lo[j], bound);
+                    else hi[j] = std::min(hi[j], bound);
+                }
+            }
+        }
+    }
+}
+
 // SOS3 sets (exactly one member, a binary, is 1) become a row over their members; a
 // cardinality set (at most k members nonzero) gets a binary indicator z_j per member with
-// l_j z_j <= x_j <= u_j z_j and a row sum z_j <= k. The indicators are columns after the
+// l_j z_j <= x_j <= u_j z_j and a row sum z_j <= k, l_j and u_j the member's bounds or,
+// where it has none, the bounds its rows imply. The indicators are columns after the
 // model's own. 2022 when a member of a cardinality set has no finite bound on a side it
 // may move to.
 std::int32_t setRows(const ModelStore& s, OsiClpSolverInterface& solver) {
+    std::vector<double> impliedLow, impliedHigh;
+    if (std::any_of(s.sets.begin(), s.sets.end(),
+                    [](const SpecialSet& set) { return set.type == ZS_SET_CARD; }))
+        impliedBounds(solver, impliedLow, impliedHigh);
     for (const SpecialSet& set : s.sets) {
         if (set.type == ZS_SET_SOS3) {
             std::vector<double> ones(set.members.size(), 1.0);
@@ -175,8 +232,8 @@ std::int32_t setRows(const ModelStore& s, OsiClpSolverInterface& solver) {
         if (set.type != ZS_SET_CARD) continue;
         std::vector<int> indicators;
         for (std::int32_t col : set.members) {
-            const double lo = solver.getColLower()[col];
-            const double hi = solver.getColUpper()[col];
+            const double lo = impliedLow[static_cast<std::size_t>(col)];
+            const double hi = impliedHigh[static_cast<std::size_t>(col)];
             if (lo < 0 && lo <= -ZS_INFINITY) return ZS_ERR_NOT_AVAILABLE;
             if (hi > 0 && hi >= ZS_INFINITY) return ZS_ERR_NOT_AVAILABLE;
             const int z = solver.getNumCols();
@@ -196,6 +253,38 @@ std::int32_t setRows(const ModelStore& s, OsiClpSolverInterface& solver) {
         std::vector<double> ones(indicators.size(), 1.0);
         solver.addRow(static_cast<int>(indicators.size()), indicators.data(), ones.data(),
                       -COIN_DBL_MAX, std::max(0, set.cardinality));
+    }
+    // An all-different group: a binary y(i, v) per member i and value v of the range, with
+    // sum_v y(i, v) = 1, x_i = sum_v v y(i, v) and sum_i y(i, v) <= 1.
+    for (const AllDifferent& group : s.allDifferent) {
+        const std::int64_t values = std::int64_t{group.high} - group.low + 1;
+        if (values * static_cast<std::int64_t>(group.members.size()) > kAllDifferentLimit)
+            return ZS_ERR_NOT_AVAILABLE;
+        std::vector<std::vector<int>> byValue(static_cast<std::size_t>(values));
+        for (std::int32_t col : group.members) {
+            solver.setInteger(col);
+            solver.setColLower(col, std::max<double>(group.low, solver.getColLower()[col]));
+            solver.setColUpper(col, std::min<double>(group.high, solver.getColUpper()[col]));
+            std::vector<int> cols = {col}, ones;
+            std::vector<double> link = {1.0};
+            for (std::int64_t k = 0; k < values; ++k) {
+                const int y = solver.getNumCols();
+                solver.addCol(0, nullptr, nullptr, 0.0, 1.0, 0.0);
+                solver.setInteger(y);
+                cols.push_back(y);
+                link.push_back(-static_cast<double>(group.low + k));
+                ones.push_back(y);
+                byValue[static_cast<std::size_t>(k)].push_back(y);
+            }
+            std::vector<double> unit(ones.size(), 1.0);
+            solver.addRow(static_cast<int>(ones.size()), ones.data(), unit.data(), 1.0, 1.0);
+            solver.addRow(static_cast<int>(cols.size()), cols.data(), link.data(), 0.0, 0.0);
+        }
+        for (const std::vector<int>& same : byValue) {
+            std::vector<double> unit(same.size(), 1.0);
+            solver.addRow(static_cast<int>(same.size()), same.data(), unit.data(), -COIN_DBL_MAX,
+                          1.0);
+        }
     }
     // A semicontinuous column with lower > 0 gets an indicator z: l z <= x <= u z. Lot-size
     // branching objects assert on relaxation values between 0 and the lower bound, so rows
@@ -224,6 +313,11 @@ void extendStart(const ModelStore& s, std::vector<double>& x) {
     for (const SpecialSet& set : s.sets)
         if (set.type == ZS_SET_CARD)
             for (std::int32_t col : set.members) indicator(col);
+    for (const AllDifferent& group : s.allDifferent)
+        for (std::int32_t col : group.members) {
+            const double v = std::round(x[static_cast<std::size_t>(col)]);
+            for (std::int32_t k = group.low; k <= group.high; ++k) x.push_back(v == k ? 1.0 : 0.0);
+        }
     for (const SemiContinuous& sc : s.semicontinuous)
         if (needsIndicator(sc)) indicator(sc.column);
 }

@@ -76,6 +76,13 @@ struct StocModel {
     Tree tree;
     std::vector<ScenarioResult> scenarios;
     std::vector<std::int32_t> deteqDims;  // constraints, variables, integers, nonzeros
+    // The measures of the solve; NaN where a solve gave no value. waitAndSee: each scenario
+    // solved alone, weighted; meanValue: the program with every random parameter at its
+    // mean; meanPolicy: the whole program with the stage-0 columns fixed at the mean
+    // value program's solution.
+    double waitAndSee = 0.0, meanValue = 0.0, meanPolicy = 0.0;
+    std::int32_t waitAndSeeStatus = ZS_STATUS_UNKNOWN;
+    std::int32_t failedScenario = -1;
 };
 
 // The stochastic data of a model, created on request; null when it has none.
@@ -111,9 +118,10 @@ struct Equivalent {
     std::vector<std::vector<std::int32_t>> colOf, rowOf;
     std::int32_t columns = 0, rows = 0;
 };
+// fixStageZero, when given, holds a value per core column: the stage-0 columns are fixed there.
 std::int32_t buildEquivalent(const Model& core, const StocModel& sp, const Tree& tree,
                              std::span<const std::int32_t> leaves, ZSmodel target,
-                             Equivalent& eq);
+                             Equivalent& eq, std::span<const double> fixStageZero = {});
 
 }  // namespace stoc
 }  // namespace zumra

@@ -36,6 +36,20 @@ void eachInstruction(std::span<const std::int32_t> code, F&& f) {
     }
 }
 
+}  // namespace
+
+template <class F>
+void eachInstructionOf(std::span<const std::int32_t> code, F&& f) {
+    for (std::size_t w = 0; w < code.size();) {
+        const std::int32_t op = code[w];
+        const std::int32_t n = std::max(operandWords(op), 0);
+        f(op, w, n);
+        w += 1 + static_cast<std::size_t>(n);
+    }
+}
+
+namespace {
+
 bool pushesColumn(std::int32_t op) { return op == code::PUSHVAR || op == code::PUSHVAR2; }
 
 // n uniform numbers of (0, 1) from a seeded stream.
@@ -195,6 +209,23 @@ std::int32_t buildTree(const StocModel& sp, std::int32_t seed, std::int32_t defa
         return ZS_ERR_NOT_LOADED;
     tree.nodes.push_back(Node{});
     std::vector<std::int32_t> level = {0};
+    // A single-stage program with random parameters (a chance-constrained one): each
+    // outcome of stage 0 is a scenario under the root, the columns stay the root's.
+    if (sp.numStages == 1 &&
+        std::find(sp.parStage.begin(), sp.parStage.end(), 0) != sp.parStage.end()) {
+        std::vector<Outcome> outcomes;
+        if (const std::int32_t rc = stageOutcomes(sp, 0, seed, defaultSize, outcomes); rc != 0)
+            return rc;
+        level.clear();
+        for (const Outcome& o : outcomes) {
+            Node n;
+            n.parent = 0;
+            n.probability = o.probability;
+            n.values = o.values;
+            level.push_back(static_cast<std::int32_t>(tree.nodes.size()));
+            tree.nodes.push_back(std::move(n));
+        }
+    }
     for (std::int32_t s = 1; s < sp.numStages; ++s) {
         std::vector<Outcome> outcomes;
         if (const std::int32_t rc = stageOutcomes(sp, s, seed, defaultSize, outcomes); rc != 0)
@@ -221,7 +252,7 @@ std::int32_t buildTree(const StocModel& sp, std::int32_t seed, std::int32_t defa
 
 std::int32_t buildEquivalent(const Model& core, const StocModel& sp, const Tree& tree,
                              std::span<const std::int32_t> leaves, ZSmodel target,
-                             Equivalent& eq) {
+                             Equivalent& eq, std::span<const double> fixStageZero) {
     const ModelStore& st = core.store;
     const std::int32_t ncols = st.numColumns(), nrows = st.numRows();
     const std::int32_t nparams = static_cast<std::int32_t>(sp.parStage.size());
@@ -245,8 +276,13 @@ std::int32_t buildEquivalent(const Model& core, const StocModel& sp, const Tree&
         for (std::int32_t j = 0; j < ncols; ++j) {
             if (stageOfColumn(sp, j) != tree.nodes[n].stage) continue;
             eq.colOf[n][static_cast<std::size_t>(j)] = eq.columns++;
-            lower.push_back(st.lower[static_cast<std::size_t>(j)]);
-            upper.push_back(st.upper[static_cast<std::size_t>(j)]);
+            if (tree.nodes[n].stage == 0 && static_cast<std::size_t>(j) < fixStageZero.size()) {
+                lower.push_back(fixStageZero[static_cast<std::size_t>(j)]);
+                upper.push_back(fixStageZero[static_cast<std::size_t>(j)]);
+            } else {
+                lower.push_back(st.lower[static_cast<std::size_t>(j)]);
+                upper.push_back(st.upper[static_cast<std::size_t>(j)]);
+            }
             vtype.push_back(st.type[static_cast<std::size_t>(j)]);
         }
     }
@@ -357,13 +393,16 @@ std::int32_t stocIntParam(const Model& m, std::int32_t code, std::int32_t fallba
 
 // A new model on the core's environment holding the equivalent over `leaves`.
 ZSmodel equivalentModel(Model& core, StocModel& sp, std::span<const std::int32_t> leaves,
-                        zumra::stoc::Equivalent& eq, std::int32_t& rc) {
+                        zumra::stoc::Equivalent& eq, std::int32_t& rc,
+                        const zumra::stoc::Tree* tree = nullptr,
+                        std::span<const double> fixStageZero = {}) {
     ZSmodel h = ZScreateModel(core.env ? core.env->handle : 0, &rc);
     if (h == 0 || rc != 0) {
         if (rc == 0) rc = ZS_ERR_NO_MEMORY;
         return 0;
     }
-    rc = zumra::stoc::buildEquivalent(core, sp, sp.tree, leaves, h, eq);
+    rc = zumra::stoc::buildEquivalent(core, sp, tree != nullptr ? *tree : sp.tree, leaves, h, eq,
+                                      fixStageZero);
     if (rc != 0) ZSdeleteModel(&h);
     return rc == 0 ? h : 0;
 }
@@ -441,6 +480,347 @@ void publish(Model& m, const StocModel& sp, bool integer) {
     }
 }
 
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// Solves a derived model; its objective, or NaN without a solution. x, when given,
+// receives its column values.
+double solvedObjective(ZSmodel h, bool integer, std::int32_t& status, std::vector<double>* x,
+                       std::int32_t columns) {
+    status = ZS_STATUS_UNKNOWN;
+    const std::int32_t rc = integer ? ZSsolveMIP(h, &status) : ZSoptimize(h, 0, &status);
+    if ((rc != 0 && rc != ZS_ERR_ITERATION_LIMIT && rc != ZS_ERR_TIME_LIMIT) || !goodStatus(status))
+        return kNoValue;
+    double obj = 0;
+    if (ZSgetObjective(h, &obj) != 0) return kNoValue;
+    if (x != nullptr) {
+        x->assign(static_cast<std::size_t>(std::max(columns, 1)), 0.0);
+        if ((integer ? ZSgetMIPSolution(h, x->data()) : ZSgetPrimalSolution(h, x->data())) != 0)
+            return kNoValue;
+    }
+    return obj;
+}
+
+// A one-path tree with every random parameter at its mean over the scenarios.
+zumra::stoc::Tree meanTree(const StocModel& sp) {
+    const std::size_t nparams = sp.parStage.size();
+    std::vector<double> mean(nparams, 0.0);
+    for (std::size_t k = 0; k < sp.tree.leaves.size(); ++k) {
+        const double p = sp.tree.nodes[static_cast<std::size_t>(sp.tree.leaves[k])].probability;
+        const std::vector<double> v =
+            sp.tree.outcomes(static_cast<std::int32_t>(k), static_cast<std::int32_t>(nparams));
+        for (std::size_t q = 0; q < nparams; ++q) mean[q] += p * v[q];
+    }
+    zumra::stoc::Tree t;
+    t.nodes.push_back(zumra::stoc::Node{});
+    for (std::int32_t s = 1; s < sp.numStages; ++s) {
+        zumra::stoc::Node n;
+        n.stage = s;
+        n.parent = s - 1;
+        for (std::size_t q = 0; q < nparams; ++q)
+            if (sp.parStage[q] == s) n.values.emplace_back(static_cast<std::int32_t>(q), mean[q]);
+        t.nodes.push_back(std::move(n));
+    }
+    t.leaves = {static_cast<std::int32_t>(t.nodes.size()) - 1};
+    return t;
+}
+
+// The first scenario that is infeasible or unbounded on its own; -1 when none is.
+std::int32_t failingScenario(Model& m, StocModel& sp, bool integer) {
+    for (std::size_t k = 0; k < sp.tree.leaves.size(); ++k) {
+        zumra::stoc::Equivalent eq;
+        std::int32_t rc = 0, st = ZS_STATUS_UNKNOWN;
+        const std::int32_t one[1] = {sp.tree.leaves[k]};
+        ZSmodel h = equivalentModel(m, sp, one, eq, rc);
+        if (h == 0) return -1;
+        solvedObjective(h, integer, st, nullptr, eq.columns);
+        ZSdeleteModel(&h);
+        if (st == ZS_STATUS_INFEASIBLE || st == ZS_STATUS_UNBOUNDED ||
+            st == ZS_STATUS_INFEASIBLE_OR_UNBOUNDED)
+            return static_cast<std::int32_t>(k);
+    }
+    return -1;
+}
+
+// The wait-and-see objective, the mean-value program's and that of its stage-0 policy.
+void measure(Model& m, StocModel& sp, bool integer) {
+    sp.waitAndSee = sp.meanValue = sp.meanPolicy = kNoValue;
+    sp.waitAndSeeStatus = ZS_STATUS_UNKNOWN;
+    const double sense = m.store.objSense == ZS_MAX ? -1.0 : 1.0;
+    double ws = 0;
+    std::int32_t wsStatus = ZS_STATUS_OPTIMAL;
+    for (const std::int32_t leaf : sp.tree.leaves) {
+        zumra::stoc::Equivalent eq;
+        std::int32_t rc = 0, st = ZS_STATUS_UNKNOWN;
+        const std::int32_t one[1] = {leaf};
+        ZSmodel h = equivalentModel(m, sp, one, eq, rc);
+        if (h == 0) return;
+        const double v = solvedObjective(h, integer, st, nullptr, eq.columns);
+        ZSdeleteModel(&h);
+        if (st == ZS_STATUS_UNBOUNDED) {
+            // One unbounded scenario makes the whole wait-and-see value unbounded.
+            wsStatus = st;
+            ws = -sense * std::numeric_limits<double>::infinity();
+            break;
+        }
+        if (std::isnan(v)) {
+            wsStatus = st;
+            ws = kNoValue;
+            break;
+        }
+        ws += sp.tree.nodes[static_cast<std::size_t>(leaf)].probability * v;
+    }
+    sp.waitAndSee = ws;
+    sp.waitAndSeeStatus = wsStatus;
+
+    const zumra::stoc::Tree mt = meanTree(sp);
+    zumra::stoc::Equivalent meq;
+    std::int32_t rc = 0, st = ZS_STATUS_UNKNOWN;
+    ZSmodel h = equivalentModel(m, sp, mt.leaves, meq, rc, &mt);
+    if (h == 0) return;
+    std::vector<double> x;
+    sp.meanValue = solvedObjective(h, integer, st, &x, meq.columns);
+    ZSdeleteModel(&h);
+    if (std::isnan(sp.meanValue)) return;
+    const std::int32_t ncols = m.store.numColumns();
+    std::vector<double> fix(static_cast<std::size_t>(ncols), 0.0);
+    for (std::int32_t j = 0; j < ncols; ++j) {
+        const std::int32_t c = meq.colOf[0][static_cast<std::size_t>(j)];
+        if (c >= 0) fix[static_cast<std::size_t>(j)] = x[static_cast<std::size_t>(c)];
+    }
+    zumra::stoc::Equivalent feq;
+    h = equivalentModel(m, sp, sp.tree.leaves, feq, rc, nullptr, fix);
+    if (h == 0) return;
+    sp.meanPolicy = solvedObjective(h, integer, st, nullptr, feq.columns);
+    ZSdeleteModel(&h);
+}
+
+// Appends core list `src` with the random parameters at `values` (markers dropped).
+void substituted(std::span<const std::int32_t> src, std::span<const double> values,
+                 std::vector<std::int32_t>& code, std::vector<double>& numbers) {
+    zumra::stoc::eachInstructionOf(src, [&](std::int32_t op, std::size_t w, std::int32_t n) {
+        if (op == zumra::code::MARKER) return;
+        if (op == zumra::code::PUSHRNDV && w + 1 < src.size()) {
+            const std::int32_t p = src[w + 1];
+            code.push_back(zumra::code::PUSHNUM);
+            code.push_back(static_cast<std::int32_t>(numbers.size()));
+            numbers.push_back(p >= 0 && static_cast<std::size_t>(p) < values.size()
+                                  ? values[static_cast<std::size_t>(p)]
+                                  : 0.0);
+            return;
+        }
+        code.push_back(op);
+        for (std::int32_t k = 1; k <= n && w + static_cast<std::size_t>(k) < src.size(); ++k)
+            code.push_back(src[w + static_cast<std::size_t>(k)]);
+    });
+}
+
+// The largest value row `i` takes over the column bounds in a scenario (the smallest with
+// `lowest`), from its terms measured at the origin and the unit points; infinity when a
+// bound of a column it uses is. Exact for linear rows.
+double rowExtreme(const Model& m, std::int32_t i, std::span<const double> outcomes, bool lowest) {
+    const auto& st = m.store;
+    const auto& row = st.rows[static_cast<std::size_t>(i)];
+    zumra::TapeStatus ts = zumra::TapeStatus::Ok;
+    std::int32_t bad = 0;
+    const zumra::Tape t = zumra::Tape::compile(row.code.words(), st.numbers, ts, bad);
+    const double inf = std::numeric_limits<double>::infinity();
+    if (ts != zumra::TapeStatus::Ok) return inf;
+    zumra::EvalHooks hooks;
+    hooks.randomValues = outcomes;
+    std::vector<double> x(static_cast<std::size_t>(st.numColumns()), 0.0);
+    double base = 0;
+    if (t.evaluate(x, base, &hooks) != zumra::TapeStatus::Ok) return inf;
+    std::vector<std::int32_t> cols;
+    const auto code = row.code.words();
+    zumra::stoc::eachInstructionOf(code, [&](std::int32_t op, std::size_t w, std::int32_t) {
+        if ((op == zumra::code::PUSHVAR || op == zumra::code::PUSHVAR2) && w + 1 < code.size())
+            cols.push_back(code[w + 1]);
+    });
+    std::sort(cols.begin(), cols.end());
+    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+    double total = base;
+    for (const std::int32_t j : cols) {
+        if (j < 0 || j >= st.numColumns()) return inf;
+        x[static_cast<std::size_t>(j)] = 1.0;
+        double v = 0;
+        const bool ok = t.evaluate(x, v, &hooks) == zumra::TapeStatus::Ok;
+        x[static_cast<std::size_t>(j)] = 0.0;
+        if (!ok) return inf;
+        const double a = v - base;
+        if (a == 0) continue;
+        const double lo = st.lower[static_cast<std::size_t>(j)], hi = st.upper[static_cast<std::size_t>(j)];
+        const double pick = (a > 0) != lowest ? hi : lo;
+        if (std::fabs(pick) >= ZS_INFINITY) return inf;
+        total += a * pick;
+    }
+    return lowest ? -total : total;
+}
+
+// The chance-constrained program over the scenarios: the columns once; every row of a
+// chance set once per scenario, relaxed by a big M times a binary that marks the set
+// violated in that scenario; per set a knapsack row keeps the probability of the violated
+// scenarios within 1 - probability. Other rows hold as they are.
+std::int32_t solveChance(Model& m, StocModel& sp, std::int32_t& status) {
+    status = ZS_STATUS_UNKNOWN;
+    if (const std::int32_t rc = freshTree(m, sp); rc != 0) return rc;
+    const auto& st = m.store;
+    const std::int32_t ncols = st.numColumns(), nrows = st.numRows();
+    const std::int32_t nparams = static_cast<std::int32_t>(sp.parStage.size());
+    const std::size_t nscen = sp.tree.leaves.size();
+    const std::size_t nsets = sp.chance.size();
+    std::vector<std::int32_t> setOf(static_cast<std::size_t>(nrows), -1);
+    for (std::size_t c = 0; c < nsets; ++c) {
+        // Only a lower bound on the probability that the rows hold can be formulated.
+        if (sp.chance[c].sense != 'G' || sp.chance[c].rows.empty()) return ZS_ERR_NOT_AVAILABLE;
+        for (const std::int32_t r : sp.chance[c].rows) {
+            if (r < 0 || r >= nrows) return ZS_ERR_INVALID_INDEX;
+            setOf[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(c);
+        }
+    }
+    std::vector<std::vector<double>> outcomes(nscen);
+    std::vector<double> prob(nscen);
+    for (std::size_t k = 0; k < nscen; ++k) {
+        outcomes[k] = sp.tree.outcomes(static_cast<std::int32_t>(k), nparams);
+        prob[k] = sp.tree.nodes[static_cast<std::size_t>(sp.tree.leaves[k])].probability;
+    }
+    const auto zcol = [&](std::size_t k, std::size_t c) {
+        return ncols + static_cast<std::int32_t>(k * nsets + c);
+    };
+    const std::int32_t columns = ncols + static_cast<std::int32_t>(nscen * nsets);
+    std::vector<double> lower(st.lower.begin(), st.lower.end()), upper(st.upper.begin(), st.upper.end());
+    std::vector<char> vtype(st.type.begin(), st.type.end());
+    lower.resize(static_cast<std::size_t>(columns), 0.0);
+    upper.resize(static_cast<std::size_t>(columns), 1.0);
+    vtype.resize(static_cast<std::size_t>(columns), 'B');
+    std::vector<double> numbers = st.numbers;
+    std::vector<std::int32_t> code, begin, length;
+    std::vector<char> ctype;
+    const auto number = [&](double v) {
+        code.push_back(zumra::code::PUSHNUM);
+        code.push_back(static_cast<std::int32_t>(numbers.size()));
+        numbers.push_back(v);
+    };
+    const auto startRow = [&] { begin.push_back(static_cast<std::int32_t>(code.size())); };
+    const auto endRow = [&](char type) {
+        length.push_back(static_cast<std::int32_t>(code.size()) - begin.back());
+        ctype.push_back(type);
+    };
+    constexpr double kFallbackM = 1e6;
+    for (std::int32_t i = 0; i < nrows; ++i) {
+        const auto& row = st.rows[static_cast<std::size_t>(i)];
+        const std::int32_t c = setOf[static_cast<std::size_t>(i)];
+        if (c < 0) {
+            startRow();
+            substituted(row.code.words(), outcomes.empty() ? std::span<const double>{} : outcomes[0],
+                        code, numbers);
+            endRow(row.type);
+            continue;
+        }
+        for (std::size_t k = 0; k < nscen; ++k) {
+            // An equality is relaxed on both sides.
+            for (const char side : {'L', 'G'}) {
+                if (row.type != 'E' && row.type != side) continue;
+                double big = rowExtreme(m, i, outcomes[k], side == 'G');
+                if (!std::isfinite(big)) big = kFallbackM;
+                big = std::max(big, 0.0);
+                startRow();
+                substituted(row.code.words(), outcomes[k], code, numbers);
+                code.push_back(zumra::code::PUSHVAR);
+                code.push_back(zcol(k, static_cast<std::size_t>(c)));
+                number(big);
+                code.push_back(zumra::code::MULTIPLY);
+                code.push_back(side == 'L' ? zumra::code::MINUS : zumra::code::PLUS);
+                endRow(side);
+            }
+        }
+    }
+    for (std::size_t c = 0; c < nsets; ++c) {
+        startRow();
+        for (std::size_t k = 0; k < nscen; ++k) {
+            code.push_back(zumra::code::PUSHVAR);
+            code.push_back(zcol(k, c));
+            number(prob[k]);
+            code.push_back(zumra::code::MULTIPLY);
+            if (k > 0) code.push_back(zumra::code::PLUS);
+        }
+        number(1.0 - sp.chance[c].probability);
+        code.push_back(zumra::code::MINUS);
+        endRow('L');
+    }
+    const std::int32_t nobjs = st.hasObjective ? 1 : 0;
+    std::int32_t objBegin = static_cast<std::int32_t>(code.size()), objLength = 0;
+    if (nobjs == 1) {
+        const auto oc = st.objective.code.words();
+        if (oc.size() >= 2 && oc[0] == zumra::code::MARKER) {
+            code.push_back(oc[0]);
+            code.push_back(oc[1]);
+        }
+        for (std::size_t k = 0; k < std::max<std::size_t>(nscen, 1); ++k) {
+            substituted(oc, nscen == 0 ? std::span<const double>{} : outcomes[k], code, numbers);
+            number(nscen == 0 ? 1.0 : prob[k]);
+            code.push_back(zumra::code::MULTIPLY);
+            if (k > 0) code.push_back(zumra::code::PLUS);
+        }
+        // A set's weight prices the probability of its violated scenarios.
+        const double sense = st.objSense == ZS_MAX ? -1.0 : 1.0;
+        for (std::size_t c = 0; c < nsets; ++c) {
+            if (sp.chance[c].weight == 0) continue;
+            for (std::size_t k = 0; k < nscen; ++k) {
+                code.push_back(zumra::code::PUSHVAR);
+                code.push_back(zcol(k, c));
+                number(sense * sp.chance[c].weight * prob[k]);
+                code.push_back(zumra::code::MULTIPLY);
+                code.push_back(zumra::code::PLUS);
+            }
+        }
+        objLength = static_cast<std::int32_t>(code.size()) - objBegin;
+    }
+    std::int32_t rc = 0;
+    ZSmodel h = ZScreateModel(m.env ? m.env->handle : 0, &rc);
+    if (h == 0 || rc != 0) return rc != 0 ? rc : ZS_ERR_NO_MEMORY;
+    const std::int32_t sense = st.objSense;
+    const std::int32_t nrowsOut = static_cast<std::int32_t>(ctype.size());
+    if (code.empty()) code.push_back(zumra::code::NOOP);
+    rc = ZSloadNLPCode(h, nrowsOut, nobjs, columns, static_cast<std::int32_t>(numbers.size()), &sense,
+                       ctype.data(), vtype.data(), code.data(), static_cast<std::int32_t>(code.size()),
+                       nullptr, numbers.data(), nullptr, &objBegin, &objLength, begin.data(),
+                       length.data(), lower.data(), upper.data());
+    if (rc != 0) {
+        ZSdeleteModel(&h);
+        return rc;
+    }
+    std::int32_t stt = ZS_STATUS_UNKNOWN;
+    rc = ZSsolveMIP(h, &stt);
+    if (rc != 0 && rc != ZS_ERR_ITERATION_LIMIT && rc != ZS_ERR_TIME_LIMIT) {
+        ZSdeleteModel(&h);
+        return rc;
+    }
+    std::vector<double> x(static_cast<std::size_t>(std::max(columns, 1)), 0.0);
+    const bool have = goodStatus(stt) && ZSgetMIPSolution(h, x.data()) == 0;
+    {
+        std::int32_t nv = columns, nc = nrowsOut, ni = 0, nb = 0, nz = 0;
+        ZSgetInfo(h, ZS_IINFO_NUM_INT, &ni);
+        ZSgetInfo(h, ZS_IINFO_NUM_BIN, &nb);
+        ZSgetInfo(h, ZS_IINFO_NUM_NONZ, &nz);
+        sp.deteqDims = {nc, nv, ni + nb, nz};
+    }
+    ZSdeleteModel(&h);
+    sp.expected = 0;
+    for (std::size_t k = 0; k < nscen; ++k) {
+        zumra::stoc::ScenarioResult r;
+        r.probability = prob[k];
+        r.outcomes = outcomes[k];
+        if (have) {
+            r.primal.assign(x.begin(), x.begin() + ncols);
+            scenarioRows(m, r);
+        }
+        sp.expected += r.probability * r.objective;
+        sp.scenarios.push_back(std::move(r));
+    }
+    status = stt;
+    return rc;
+}
+
 }  // namespace
 
 namespace zumra::stoc {
@@ -469,8 +849,19 @@ int32_t ZSsolveSP(ZSmodel model, int32_t* status) {
         StocModel& sp = *spp;
         sp.solved = false;
         sp.scenarios.clear();
-        // Chance-constrained sets need a scenario-counting formulation this solve lacks.
-        if (!sp.chance.empty()) return ZS_ERR_NOT_AVAILABLE;
+        sp.waitAndSee = sp.meanValue = sp.meanPolicy = kNoValue;
+        sp.failedScenario = -1;
+        if (!sp.chance.empty()) {
+            std::int32_t st = ZS_STATUS_UNKNOWN;
+            const std::int32_t rc = solveChance(m, sp, st);
+            if (rc != 0 && rc != ZS_ERR_ITERATION_LIMIT && rc != ZS_ERR_TIME_LIMIT) return rc;
+            sp.status = st;
+            sp.solved = true;
+            // The model answers as the kind of program its own columns make.
+            publish(m, sp, discreteModel(m));
+            if (status != nullptr) *status = st;
+            return rc;
+        }
         if (const std::int32_t rc = freshTree(m, sp); rc != 0) return rc;
         std::vector<std::int32_t> leaves = sp.tree.leaves;
         zumra::stoc::Equivalent eq;
@@ -537,6 +928,11 @@ int32_t ZSsolveSP(ZSmodel model, int32_t* status) {
         }
         sp.status = st;
         sp.solved = true;
+        if (havePrimal) measure(m, sp, integer);
+        sp.failedScenario = -1;
+        if (st == ZS_STATUS_INFEASIBLE || st == ZS_STATUS_UNBOUNDED ||
+            st == ZS_STATUS_INFEASIBLE_OR_UNBOUNDED)
+            sp.failedScenario = failingScenario(m, sp, integer);
         publish(m, sp, integer);
         if (status != nullptr) *status = st;
         return rc;

@@ -132,7 +132,7 @@ int32_t ZSloadStocParData(ZSmodel model, int32_t nparams, const int32_t* stages)
     if (nparams < 0 || (nparams > 0 && stages == nullptr)) return ZS_ERR_INVALID_ARGUMENT;
     return zumra::stoc::withStoc(model, false, [&](Model&, StocModel& sp) -> std::int32_t {
         for (std::int32_t p = 0; p < nparams; ++p)
-            if (stages[p] < 1 || stages[p] >= sp.numStages) return ZS_ERR_INVALID_ARGUMENT;
+            if (stages[p] < 0 || stages[p] >= sp.numStages) return ZS_ERR_INVALID_ARGUMENT;
         sp.parStage.assign(stages, stages + nparams);
         sp.distributions.clear();
         return ZS_OK;
@@ -304,6 +304,28 @@ int32_t ZSgetStocInfo(ZSmodel model, int32_t item, int32_t, void* result) {
             if (!sp.solved) return ZS_ERR_NO_SOLUTION;
             v = sp.expected;
             break;
+        case ZS_SINFO_STATUS:
+            if (!sp.solved) return ZS_ERR_NO_SOLUTION;
+            v = sp.status;
+            break;
+        case ZS_SINFO_FAILED_SCENARIO:
+            if (!sp.solved) return ZS_ERR_NO_SOLUTION;
+            v = sp.failedScenario;
+            break;
+        case ZS_SINFO_WAIT_AND_SEE:
+        case ZS_SINFO_EVPI:
+        case ZS_SINFO_MEAN_VALUE:
+        case ZS_SINFO_MEAN_POLICY:
+        case ZS_SINFO_EVMU: {
+            if (!sp.solved) return ZS_ERR_NO_SOLUTION;
+            v = item == ZS_SINFO_WAIT_AND_SEE   ? sp.waitAndSee
+                : item == ZS_SINFO_EVPI         ? std::fabs(sp.expected - sp.waitAndSee)
+                : item == ZS_SINFO_MEAN_VALUE   ? sp.meanValue
+                : item == ZS_SINFO_MEAN_POLICY  ? sp.meanPolicy
+                                                : std::fabs(sp.meanPolicy - sp.expected);
+            if (std::isnan(v)) return ZS_ERR_NO_SOLUTION;
+            break;
+        }
         case ZS_SINFO_DETEQ_ROWS:
         case ZS_SINFO_DETEQ_COLUMNS:
         case ZS_SINFO_DETEQ_INTEGERS:

@@ -238,6 +238,11 @@ TEST_F(ChartStatements, SurfaceAttributesNameTheAxes) {
                                "XAXISTITLE:X", "YAXISTITLE:Y", "ZAXISTITLE:Z"}));
     EXPECT_EQ(call("CHART2LOADGROUPDATA").ints, (Ints{0, 3}));
     for (const auto& n : names()) EXPECT_NE(n, "CHART2LABELS");
+    // The form HELP MODEL shows, without a legend: the attributes' names make it.
+    runCalc(ABC, ABCDATA, " @CHARTSURFACE( 'TITLE', 'X-AXIS', 'Y-AXIS', 'Z-AXIS', X, Y, Z);");
+    EXPECT_FALSE(error(331));
+    EXPECT_EQ(call("CHART2LEGENDS").texts, (Names{"X,Y,Z"}));
+    EXPECT_EQ(call("CHART2LOADGROUPDATA").ints, (Ints{0, 3}));
     runCalc(ABC + "\n R /P Q/: V;", ABCDATA + "\n V = 1 2;",
             " @CHARTCONTOUR( 'T', 'XA', 'YA', 'L', X, Y, V);");
     EXPECT_TRUE(error(331));

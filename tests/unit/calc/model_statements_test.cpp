@@ -138,8 +138,8 @@ TEST(ModelRows, BlockRowRecordsTheRowAndItsIndexes) {
     s.s().ROWNIDX = s.block(BT_INT, 4);
     s.at<std::int32_t>(s.s().ROWNIDX)[2] = 2;  // row family 3 has two indexes
     Code good;
-    // The index values stand below the row reference, which consumes a copy of them.
-    good.op(OP_BEGROW).op(OP_LINEMARK, 9).num(2).num(1).num(2).num(1).num(2).op(OP_PUSHSR, 3);
+    // The index values stand below the row reference, as the compiler leaves them.
+    good.op(OP_BEGROW).op(OP_LINEMARK, 9).num(2).num(1).num(2).op(OP_PUSHSR, 3);
     good.op(OP_BLOCKROW);
     good.op(OP_ENDROW, ROW_DECL);
     const auto r = exectest::run(s, good, kModel);
@@ -147,7 +147,7 @@ TEST(ModelRows, BlockRowRecordsTheRowAndItsIndexes) {
     EXPECT_EQ(std::vector<std::int32_t>(r.work[7].begin(), r.work[7].begin() + 6),
               (std::vector<std::int32_t>{3, 2, 1, 2, 9, 0}));
     Code fractional;
-    fractional.op(OP_BEGROW).num(1.5).num(1).num(2).num(1).num(2).op(OP_PUSHSR, 3).op(OP_BLOCKROW);
+    fractional.op(OP_BEGROW).num(1.5).num(1).num(2).op(OP_PUSHSR, 3).op(OP_BLOCKROW);
     fractional.op(OP_ENDROW, ROW_DECL);
     EXPECT_EQ(exectest::run(s, fractional, kModel).errnum, 119);
 }

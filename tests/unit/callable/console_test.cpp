@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,26 @@ TEST_F(Console, TextEndsTheLineOnlyWhenAsked) {
     EXPECT_EQ(out.text(), "Solving...\n");
 }
 
+// A fault later in the run loses nothing written to a file: each line is out at once.
+TEST_F(Console, EveryLineToAFileIsWrittenThrough) {
+    const auto path = std::filesystem::temp_directory_path() / "kesmo_console_line_through.txt";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    OUTCHANNEL channel = streamChannel(file);
+    const auto onDisk = [&] {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    PUTLINE(state, &channel, "FIRST", 5);
+    EXPECT_EQ(onDisk(), "FIRST\n");
+    std::int32_t noEnd = 0, end = 1;
+    PUTTEXT(state, &channel, "SEC", 3, &noEnd);
+    PUTTEXT(state, &channel, "OND", 3, &end);
+    EXPECT_EQ(onDisk(), "FIRST\nSECOND\n");
+    std::fclose(file);
+    std::filesystem::remove(path);
+}
+
 TEST_F(Console, ChannelZeroIsStandardOutputEvenWhileALogIsOpen) {
     FileChannel log;
     state->SCREENCHANNEL = state->CUROUTPUT = log.channel;
@@ -183,6 +204,7 @@ TEST_F(Console, CommandLinesComeFromTheScriptInUpperCase) {
     // The next word on the same line, without reading.
     askLine("? ", 1);
     EXPECT_EQ(state->CMDCURSOR, 6);
+    EXPECT_EQ(nextCommand(), "") << "an empty line of the script is a line";
     EXPECT_EQ(nextCommand(), "GO");
 }
 
@@ -242,9 +264,9 @@ TEST_F(Console, CommandFilesAreReadUntilTheyEnd) {
     EXPECT_EQ(nextCommand(), " SECOND LINE") << "the tab became a blank";
     EXPECT_EQ(state->CMDCURSOR, 2);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(nextCommand(), std::string(800, 'X')) << "a long line is cut to the capacity";
+    EXPECT_EQ(nextCommand(), std::string(800, 'X')) << "an overlength command line is cut";
     EXPECT_NE(testing::internal::GetCapturedStdout().find("[Error Code:    3]"), std::string::npos);
-    EXPECT_EQ(nextCommand(), std::string(98, 'X')) << "and its rest is the next line";
+    EXPECT_EQ(state->CMDLINEMORE, 0) << "its rest is dropped, not read as further commands";
     EXPECT_EQ(nextCommand(), "") << "the end of the last file is an empty line";
     EXPECT_EQ(state->TAKEDEPTH, 0);
     EXPECT_EQ(state->CMDINPUT, state->CONSOLECHANNEL);

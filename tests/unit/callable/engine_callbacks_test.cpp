@@ -27,37 +27,44 @@ struct ScriptFixture : ::testing::Test {
         script = text;
         env->readPos = script.c_str();
     }
-    std::string next(std::int32_t capacity) {
+    std::string next(std::int32_t capacity, std::int32_t expected) {
         std::vector<char> buffer(static_cast<std::size_t>(capacity) + 1, '#');
         std::int32_t n = capacity;
-        GETCALLINPUT(&slot, buffer.data(), &n);
+        EXPECT_EQ(GETCALLINPUT(&slot, buffer.data(), &n), expected);
         EXPECT_EQ(buffer[static_cast<std::size_t>(n)], '#') << "no terminator is written";
         return std::string(buffer.data(), static_cast<std::size_t>(n));
     }
 };
 
-TEST_F(ScriptFixture, LinesSkipEmptyLinesAndLineEnds) {
-    read("A\r\n\r\nB\r\n");
-    EXPECT_EQ(next(802), "A");
-    EXPECT_EQ(next(802), "B");
-    EXPECT_EQ(next(802), "");
-    EXPECT_EQ(next(802), "");
+constexpr std::int32_t kUsedUp = 0, kLine = 1, kPiece = 2;
+
+TEST_F(ScriptFixture, EmptyLinesAreLinesAndOneLineEndIsPassed) {
+    read("A\r\n\r\nB\n\nC\rD\n");
+    EXPECT_EQ(next(802, kLine), "A");
+    EXPECT_EQ(next(802, kLine), "");
+    EXPECT_EQ(next(802, kLine), "B");
+    EXPECT_EQ(next(802, kLine), "");
+    EXPECT_EQ(next(802, kLine), "C");
+    EXPECT_EQ(next(802, kLine), "D");
+    EXPECT_EQ(next(802, kUsedUp), "");
+    EXPECT_EQ(next(802, kUsedUp), "");
 }
 
-TEST_F(ScriptFixture, LongLinesArriveInPieces) {
-    read(std::string(1000, 'x') + "\nEND");
-    EXPECT_EQ(next(802), std::string(802, 'x'));
-    EXPECT_EQ(next(802), std::string(198, 'x'));
-    EXPECT_EQ(next(802), "END");
-    EXPECT_EQ(next(802), "");
+TEST_F(ScriptFixture, LongLinesArriveInPiecesWithNothingLost) {
+    read(std::string(1000, 'x') + "\n" + std::string(802, 'y') + "\nEND");
+    EXPECT_EQ(next(802, kPiece), std::string(802, 'x'));
+    EXPECT_EQ(next(802, kLine), std::string(198, 'x'));
+    EXPECT_EQ(next(802, kLine), std::string(802, 'y'));
+    EXPECT_EQ(next(802, kLine), "END");
+    EXPECT_EQ(next(802, kUsedUp), "");
 }
 
 TEST_F(ScriptFixture, NoScriptIsNoInput) {
-    EXPECT_EQ(next(10), "");
+    EXPECT_EQ(next(10, kUsedUp), "");
     std::int64_t none = 0;
     char buffer[4];
     std::int32_t n = 4;
-    GETCALLINPUT(&none, buffer, &n);
+    EXPECT_EQ(GETCALLINPUT(&none, buffer, &n), kUsedUp);
     EXPECT_EQ(n, 0);
 }
 

@@ -3,6 +3,7 @@
 
 #ifdef KESMO_PROGRAM
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -148,6 +149,19 @@ TEST_F(KesmoProgram, StartUpFileCanBeSkipped) {
     std::ofstream(dir / "s.ktf") << "PAGE 6\n";
     EXPECT_NE(runKesmo(dir, "s.ktf").out.find(" New value:       5"), std::string::npos);
     EXPECT_EQ(runKesmo(dir, "--no-autotake s.ktf").out.find(" New value:       5"), std::string::npos);
+}
+
+TEST_F(KesmoProgram, APipeIsNeitherTakenNorReadAsAModelFile) {
+    // Opening a pipe waits for a writer that never comes: it is refused before that.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::ofstream(dir / "s.ktf") << "TAKE pipe\nRMPS pipe\nRLPF pipe\nRMPI pipe\nQUIT\n";
+    const Result r = runKesmo(dir, "s.ktf");
+    std::size_t refusals = 0;
+    for (std::size_t at = r.out.find("[Error Code:"); at != std::string::npos;
+         at = r.out.find("[Error Code:", at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 4u) << r.out;
+    EXPECT_NE(r.out.find("Unable to open file:\n    pipe"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ TEST(ProgressCallbacks, TheNonlinearCountsOfTheLoadedModelArePosted) {
     EXPECT_EQ(watch.counts[ZS_KSM_INFO_NONLINEAR_CONSTRAINTS], 2);
     EXPECT_EQ(watch.counts[ZS_KSM_INFO_NONLINEAR_VARIABLES], 2);
     EXPECT_EQ(watch.counts[ZS_KSM_INFO_NONLINEAR_NONZEROS], 2);
-    // Linear coefficients: X in R1, X and Y in R2, -X and Y in the objective.
-    EXPECT_EQ(watch.counts[ZS_KSM_INFO_NONZEROS], 5);
+    // Every entry: X and Y in R1, R2 and the objective.
+    EXPECT_EQ(watch.counts[ZS_KSM_INFO_NONZEROS], 6);
     EXPECT_EQ(watch.counts[ZS_KSM_INFO_INTEGER_VARIABLES], 0);
 }
 

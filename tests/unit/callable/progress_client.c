@@ -16,6 +16,8 @@ static int watching(pZSenvKsm env, int reserved, void* userData) {
         if (ZSgetCallbackInfoKsm(env, k, &v) == 0 && v > w->counts[k]) w->counts[k] = v;
     }
     status = ZSgetCallbackVarPrimalKsm(env, "X", x);
+    /* Callbacks also come before the model is generated, when X is not known yet (8). */
+    if (status == 8 && w->found == 0) status = 5;
     if (status == 5) {
         if (w->found > 0) ++w->unexpected;
         else ++w->before;

@@ -119,6 +119,7 @@ std::int32_t READCL(char*, std::int32_t* length) {
     return 1;
 }
 std::int32_t CLRSTS(std::int32_t*) { return 1; }
+std::int32_t SELECTMULTIMIPSOLUTION(void*) { return 1; }
 std::int32_t KSBPOST(void*, std::int32_t*, const char*) { return 1; }
 std::int32_t KSBUPDT(std::int32_t*) { return 1; }
 std::int32_t KSBREMV() { return 1; }

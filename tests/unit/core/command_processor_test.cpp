@@ -94,8 +94,13 @@ TEST(CommandMatching, FullNamesAbbreviationsAndConflicts) {
     const std::vector<MatchCase> cases = {
         {"GEN", 20, 0},       // a full match wins over the earlier candidate GENZ
         {"GE", 0, 118},       // GENZ and GEN
-        {"GENERATE", 20, 0},  // a full match ignores what follows
-        {"GENX", 20, 0},
+        {"GENERATE", 20, 0},  // a full match with the rest of the word it shortens
+        {"GENX", 0, 117},     // other letters after a name make another word
+        {"SETS:", 0, 117},
+        {"GOO", 0, 117},
+        {"TERSE", 25, 0},     // the word a name shortens
+        {"DIVERT", 11, 0},
+        {"DIVERTS", 0, 117},
         {"FREE", 55, 0},      // FREE although it abbreviates FREEZE
         {"FREEZ", 43, 0},
         {"S", 0, 118},
@@ -330,12 +335,14 @@ TEST_F(CommandSession, LookListsLineRangesWithNumbers) {
     storeModel(lines);
     run({"LOOK 7"});
     EXPECT_EQ(testhost::output(), "\n  7]LINE7\n\n");
+    // A script's wrong answer is not asked for again: its next line is a command.
     run({"LOOK 3 2", "5"});
     const std::string& out = testhost::output();
     EXPECT_NE(out.find("  Valid lines are 1 to   120. Type 'ALL' to reference all lines.\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("\n  5]LINE5\n\n"), std::string::npos);
+    EXPECT_EQ(out.find("\n  5]LINE5\n\n"), std::string::npos);
+    EXPECT_NE(out.find("  Invalid command: 5"), std::string::npos) << out;
     run({"LOOK 118 500"});
     EXPECT_EQ(testhost::output(), "\n118]LINE118\n\n");
     run({"LOOK ALL"});

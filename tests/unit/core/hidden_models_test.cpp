@@ -119,7 +119,7 @@ TEST(HideCipher, EncodedTextDecodesToTextAndPassword) {
 }
 
 TEST(HideCipher, DamagedOrForeignTextIsRefused) {
-    const std::string text(200, 'x');
+    const std::string text = std::string(199, 'x') + "\r";
     const std::string hex = encode(text, "pw");
     EXPECT_EQ(decode(hex.substr(0, hex.size() - 16)).result, HIDE_BADLAYOUT);
     EXPECT_EQ(decode(hex.substr(0, hex.size() - 1)).result, HIDE_BADLAYOUT);
@@ -132,6 +132,35 @@ TEST(HideCipher, DamagedOrForeignTextIsRefused) {
     }
     const Decoded foreign = decode(hex, "a different outer key");
     EXPECT_TRUE(foreign.result == HIDE_BADLAYOUT || foreign.text != text);
+}
+
+TEST(HideCipher, EveryChangedDigitIsRefused) {
+    // The format has no check value; a changed digit garbles blocks of the text, which
+    // then is no model text (digits of the filler change nothing that is read).
+    const std::string text =
+        "MAX = 20 * ALPHA + 30 * CHARLIE;\r  ALPHA <= 60;\r  CHARLIE <= 50;\r"
+        "  ALPHA + 2 * CHARLIE <= 120;\r";
+    const std::string hex = encode(text, "Kesmo-2026");
+    ASSERT_EQ(decode(hex).result, HIDE_DONE);
+    // The last block of the file is fed back into nothing: a change there garbles only
+    // itself, which now and then leaves text that reads.
+    std::size_t accepted = 0, lastBlock = 0;
+    for (std::size_t at = 0; at < hex.size(); ++at) {
+        for (char digit : {'0', '7', 'C'}) {
+            if (hex[at] == digit) continue;
+            std::string damaged = hex;
+            damaged[at] = digit;
+            const Decoded d = decode(damaged);
+            if (d.result == HIDE_DONE && (d.text != text || d.password != "Kesmo-2026"))
+                ++(at + 16 < hex.size() ? accepted : lastBlock);
+        }
+    }
+    EXPECT_EQ(accepted, 0u);
+    EXPECT_LE(lastBlock, 4u);
+    EXPECT_TRUE(isModelText("X = 1;\r! Gr\xc3\xbc\xc3\x9f" "e\r"));
+    EXPECT_FALSE(isModelText("X = 1;\r\x01\r"));
+    EXPECT_FALSE(isModelText("X = 1;\r\xff\r"));
+    EXPECT_FALSE(isModelText("X = 1;"));
 }
 
 // A model of more than 64 characters with an empty line among its lines.
@@ -191,7 +220,8 @@ TEST_F(HiddenModel, DialogueFailures) {
         {{"HIDE Word", "word"}, "  Password verification failed ... model will not be hidden.", 0},
         {{"HIDE", "", "TIME"}, "  Command disregarded.", 0},
         {{"HIDE Word", "", "TIME"}, "", 0},  // no second answer: nothing changes
-        {{"HIDE " + std::string(57, 'p'), "short", "short"}, "  Passwords are limited to  56 characters.", 2},
+        // a script's answer that is too long is not asked for again
+        {{"HIDE " + std::string(57, 'p'), "short", "short"}, "  Passwords are limited to  56 characters.", 0},
     };
     for (const DialogueCase& c : cases) {
         run(withModel({}, c.answers));
@@ -289,7 +319,7 @@ TEST_F(HiddenModel, RefusedTextIsNeitherStoredNorRunAsCommands) {
 }
 
 TEST_F(HiddenModel, TheOuterKeyIsASetting) {
-    const std::string text(80, 'm');
+    const std::string text = std::string(79, 'm') + "\r";
     st()->HIDEKEYLEN = 11;  // a word never written is no key length
     EXPECT_EQ(hideOuterKey(st()), hideBuiltinKey());
     std::int32_t len = 11;
@@ -400,3 +430,16 @@ TEST_F(ModelTextReader, ANewModelReleasesTheCompiledOne) {
 }
 
 }  // namespace
+
+// A model line of a command file longer than the line buffer is stored whole: the pieces
+// the reader gives are joined, the blanks between them kept, and nothing is reported.
+TEST_F(ModelSession, ALongLineOfACommandFileIsTakenWhole) {
+    consolestate::TempDir dir;
+    std::string longLine;
+    for (int k = 1; longLine.size() < 2000; ++k) longLine += "X" + std::to_string(k) + " + ";
+    longLine += "Y <= 1;";
+    const std::string path = dir.write("long.ktf", "MODEL:\n" + longLine + "\nEND\n");
+    run({"TAKE " + path});
+    EXPECT_EQ(lines(), (std::vector<std::string>{longLine}));
+    EXPECT_EQ(out().find("[Error Code:    3]"), std::string::npos) << out();
+}

@@ -223,4 +223,36 @@ TEST_F(ScannerTest, LpReadersStepOverWordsAndMarkers) {
     EXPECT_EQ(st()->SRCLINE, 2);
 }
 
+// A long list searched through its dispatch by first character gives the token, outputs
+// and position that trying every token gives, symbol by symbol through a text.
+TEST_F(ScannerTest, TheDispatchFindsTheTokenTheWholeListFinds) {
+    std::vector<std::int32_t> list;
+    for (std::int32_t t = NUMTOKENS; t >= 1; --t) list.push_back(t);  // classes last
+    const TokenDispatch dispatch(TOKENTEXT.data(), tokenStartTable(), list);
+    const std::vector<std::string> text = {
+        "MAX = @SUM(S(I): 3.5 * X(I)) + 'a text' <= 12; ENDDATA END",
+        "  data: x = 1e3, @for ( d(j) : y(j) >= -2 ); !comment; max= x"};
+    std::vector<std::vector<std::int32_t>> seen(2);
+    for (int pass = 0; pass < 2; ++pass) {
+        model(text);
+        for (int n = 0; n < 200; ++n) {
+            Symbol s;
+            char name[64];
+            std::memset(name, '#', sizeof name);
+            std::string out(KSM_TEXTLEN, '#');
+            std::int32_t textLen = -99, spare = 0, special = TOK_END, flags = 0;
+            scanSymbol(pool(), st(), chars(), &st()->MODPTR, &end_, TOKENTEXT.data(),
+                       tokenStartTable(), list, pass == 0 ? nullptr : &dispatch, &s.result,
+                       &s.integer, &s.real, name, &s.nameLen, out.data(), &textLen, &spare,
+                       &special, &s.symbolStart, &flags, &s.status);
+            seen[pass].insert(seen[pass].end(),
+                              {s.result, s.status, s.symbolStart, st()->BUFFPTR, s.nameLen,
+                               textLen, static_cast<std::int32_t>(s.real * 10)});
+            if (s.result <= 0) break;
+        }
+    }
+    EXPECT_GT(seen[0].size(), 7u * 20);
+    EXPECT_EQ(seen[0], seen[1]);
+}
+
 }  // namespace

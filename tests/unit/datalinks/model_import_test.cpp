@@ -91,9 +91,9 @@ TEST_F(ModelImport, FailuresKeepTheOldTextAndSayWhy) {
     const std::string longName = (dir / std::string(230, 'n')).string();
     const Case cases[] = {
         {file("bad.mps", "NAME X\nROWS\n N  COST\nCOLUMS\nENDATA\n"), MPFILE_MPS, 3, 4,
-         "    COLUMS"},
-        {file("bad.lp", "Minimize\n c: x +\nSubject To\n r: x >= >= 1\nEnd\n"), MPFILE_LP, 3, 0,
-         ""},
+         "    COLUMS\n     (unknown section COLUMS)"},
+        {file("bad.lp", "Minimize\n c: x +\nSubject To\n r: x >= >= 1\nEnd\n"), MPFILE_LP, 3, 2,
+         "     c: x +\n     (a term is missing after the sign)"},
         {longName, MPFILE_MPS, 4, 0, ""},
         {file("two.mpi", "anything\n"), MPFILE_MPI, 3, 1, "    anything"},
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,34 @@ TEST(SpreadsheetWrite, ValuesGoIntoAnExistingWorkbookKeepingTheRest) {
   EXPECT_EQ(readNames(again.handle, "Plants"), (std::vector<std::string>{"North Mill", "South", "East"}));
   EXPECT_EQ(readNames(again.handle, "'Out Sheet'!A1"), (std::vector<std::string>{"Flows"}));
   EXPECT_EQ(readValues(again.handle, "Capacity"), (std::vector<double>{40, 35.25, 1000}));
+}
+
+TEST(SpreadsheetWrite, SheetsInUtf16AreReadAndWritten) {
+  // Both sheets of this copy of the fixture are UTF-16 with a byte-order mark.
+  ScratchDir dir;
+  const std::string book = dir.file("utf16.xlsx");
+  std::filesystem::copy_file(
+      std::filesystem::path(KESMO_UNIT_TEST_DIR) / "datalinks" / "fixtures" / "plants_utf16.xlsx", book);
+  {
+    Link link;
+    ASSERT_EQ(XLXOPENFILE(&link.handle, book.c_str()), -1);
+    EXPECT_EQ(readValues(link.handle, "Capacity"), (std::vector<double>{40, 35.25, 1000}));
+    double flows[] = {1.5, -2, 1e-7};
+    std::int32_t count = 3, cells = 0;
+    ASSERT_EQ(XLXPUTVALUES(&link.handle, "Result", flows, &count, &cells), XLX_OK);
+  }
+  Link again;
+  ASSERT_EQ(XLXOPENFILE(&again.handle, book.c_str()), -1);
+  EXPECT_EQ(readValues(again.handle, "Result"), (std::vector<double>{1.5, -2, 1e-7}));
+  EXPECT_EQ(readNames(again.handle, "'Out Sheet'!A1"), (std::vector<std::string>{"Flows"}));
+  EXPECT_EQ(readNames(again.handle, "Plants"), (std::vector<std::string>{"North Mill", "South", "East"}));
+  // No copy is left beside the workbook.
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(book).parent_path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
 }
 
 TEST(SpreadsheetWrite, RangeTooSmallIsLeftUntouchedAndLeftoverCellsAreEmptied) {

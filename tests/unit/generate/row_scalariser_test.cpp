@@ -395,8 +395,10 @@ TEST(StoreScalariser, DiffersFromTheOwnArraysWhereItShould) {
     model(s);
     Code date;
     date.op(OP_STOPGEN).num(2020).num(1).num(2).num(0).num(0).num(0).op(OP_YMD2STM).op(OP_BEGINGEN);
+    // A date function is a constant of the row on either path.
     EXPECT_EQ(own(s, date).status, 0);
-    EXPECT_EQ(stored(s, date).status, rowscal::BAD_CODE);
+    EXPECT_EQ(stored(s, date).status, 0);
+    EXPECT_EQ(stored(s, date).nums, own(s, date).nums);
 
     auto floorOf = [](double x) {
         Code c;

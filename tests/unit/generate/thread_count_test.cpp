@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -29,6 +30,9 @@ private:
     std::optional<std::string> saved_;
 };
 
+std::int32_t cores() { return omp_get_num_procs(); }
+std::int32_t upToCores(std::int32_t n) { return std::min(n, cores()); }
+
 std::int32_t threadsFor(std::int32_t option) {
     auto state = std::make_unique<KSMTYPE>();
     state->OPTIONCOPIES.NTHRDS = option;
@@ -46,26 +50,44 @@ TEST(ThreadCount, EnvironmentVariableClampedTo1Through32) {
                           Case{"-4", 1}, Case{"1234567890123456", 1},
                           Case{"99999999999999", 32}}) {
         env.set(c.value);
-        EXPECT_EQ(threadsFor(-1), c.expected) << (c.value ? c.value : "(unset)");
+        EXPECT_EQ(threadsFor(-1), upToCores(c.expected)) << (c.value ? c.value : "(unset)");
     }
 }
 
-TEST(ThreadCount, ExplicitOptionAtLeastOneWithoutUpperLimit) {
+TEST(ThreadCount, ExplicitOptionAtLeastOneAtMostTheCores) {
     struct Case {
         std::int32_t option, expected;
     };
-    for (const Case& c : {Case{100, 100}, Case{-5, 1}, Case{1, 1}, Case{2, 2}}) {
-        EXPECT_EQ(threadsFor(c.option), c.expected) << c.option;
+    for (const Case& c : {Case{100, 100}, Case{2147483647, 2147483647}, Case{-5, 1}, Case{1, 1},
+                          Case{2, 2}}) {
+        EXPECT_EQ(threadsFor(c.option), upToCores(c.expected)) << c.option;
     }
-    EXPECT_EQ(threadsFor(0), omp_get_max_threads());
+    EXPECT_EQ(threadsFor(0), upToCores(omp_get_max_threads()));
+}
+
+TEST(ThreadCount, AnOptionBeyondTheMachineIsSetToItsCores) {
+    auto state = std::make_unique<KSMTYPE>();
+    for (std::int32_t option : {2147483647, 100000000}) {
+        state->OPTIONCOPIES.NTHRDS = option;
+        state->PARAMIVAL[125] = option;
+        limitThreadOption(state.get());
+        EXPECT_EQ(state->OPTIONCOPIES.NTHRDS, cores()) << option;
+        EXPECT_EQ(state->PARAMIVAL[125], cores()) << option;
+    }
+    // Within the machine, and the special values, stay as they are.
+    for (std::int32_t option : {0, -1, 1}) {
+        state->OPTIONCOPIES.NTHRDS = option;
+        limitThreadOption(state.get());
+        EXPECT_EQ(state->OPTIONCOPIES.NTHRDS, option);
+    }
 }
 
 TEST(ThreadCount, FollowsTheOptionOnEveryCall) {
     auto state = std::make_unique<KSMTYPE>();
     state->OPTIONCOPIES.NTHRDS = 3;
-    EXPECT_EQ(GETNUMTHREADS(state.get()), 3);
+    EXPECT_EQ(GETNUMTHREADS(state.get()), upToCores(3));
     state->OPTIONCOPIES.NTHRDS = 7;
-    EXPECT_EQ(GETNUMTHREADS(state.get()), 7);
+    EXPECT_EQ(GETNUMTHREADS(state.get()), upToCores(7));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(MessageTexts, SeriousAndUnexpectedNumbers) {
 
 TEST(MessageTexts, EveryMessageFillsAllItsPlaceholders) {
     msgtest::Session session;
-    for (std::int32_t n = 0; n <= 387; ++n) {
+    for (std::int32_t n = 0; n <= 396; ++n) {
         for (const std::string& line : linesOf(session, n)) {
             EXPECT_EQ(line.find('{'), std::string::npos) << n << ": " << line;
             EXPECT_TRUE(line.empty() || line.back() != ' ') << n << ": " << line;
@@ -61,9 +61,15 @@ TEST(MessageTexts, IntegerFieldsAndTexts) {
               "  statement.  The required number of values is:           5.");
 
     s.ERRINT1 = 12;  // does not fit its one-character field
-    EXPECT_EQ(linesOf(session, 62), Lines{"  Ran out of workspace in model generation. (*)"});
+    EXPECT_EQ(linesOf(session, 62)[0], "  Ran out of workspace in model generation. (*)");
     s.ERRINT1 = 7;
-    EXPECT_EQ(linesOf(session, 62), Lines{"  Ran out of workspace in model generation. (7)"});
+    // Out of memory says which setting gives more.
+    const Lines advice = {
+        "  Raise the memory setting with SET MXMEMB (megabytes), save it with FREEZE,",
+        "  and start a new session: it is read at start from the configuration file."};
+    EXPECT_EQ(linesOf(session, 62),
+              (Lines{"  Ran out of workspace in model generation. (7)", advice[0], advice[1]}));
+    EXPECT_EQ(linesOf(session, 0), (Lines{"  The model generator ran out of memory.", advice[0], advice[1]}));
 
     msgtest::Session::setText(s.ERRFILE, "FROB");
     EXPECT_EQ(linesOf(session, 117),

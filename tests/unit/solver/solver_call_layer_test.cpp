@@ -320,7 +320,8 @@ TEST(SolverCallLayer, CountsOnTheLoadedModel) {
         {"nonlinear variables", ZSgetNLPVarCount, 1},
         {"quadratic variables", ZSgetQCVarCount, 2},
         {"quadratic rows and objective", ZSgetQCExpressionCount, 2},
-        {"objective variables", ZSgetObjectiveNZCount, 1},
+        {"objective variables", ZSgetObjectiveNZCount, 2},  // x0, and x1 of its square
+        {"nonlinear entries", ZSgetNonlinearNZCount, 4},    // x1; x1, x2; x3
         {"objective coefficients", COUNTOBJNZ, 1},
     };
     for (const Case& c : cases) {

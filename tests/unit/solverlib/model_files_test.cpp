@@ -386,8 +386,8 @@ TEST(SolverFiles, ObjectiveSenseIsReadAndWritten) {
         EXPECT_NEAR(solvedObjective(s.model, false), 4.0, 1e-9) << sense;
         std::remove(file.c_str());
     }
-    // Lines after the section keep their numbers in the reader's messages: the reader
-    // stops at the last card, line 12.
+    // Lines after the section keep their numbers in the reader's messages: the first bad
+    // line is line 9, the entry in a row that does not exist.
     const std::string bad = writeText(
         "zumra_sense_bad.mps",
         "NAME          BAD\nOBJSENSE\n    MAX\nROWS\n N  OBJ\n L  R1\nCOLUMNS\n"
@@ -398,7 +398,8 @@ TEST(SolverFiles, ObjectiveSenseIsReadAndWritten) {
     std::int32_t line = 0;
     char text[200];
     ASSERT_EQ(ZSgetFileError(s.model, &line, text, sizeof text), ZS_OK);
-    EXPECT_EQ(line, 12);
+    EXPECT_EQ(line, 9);
+    EXPECT_EQ(std::string(text), "    X         NOROW     1.0\nrow NOROW is not in the ROWS section");
     std::remove(bad.c_str());
 }
 

@@ -271,3 +271,94 @@ TEST(StochasticSolve, ACorrelationMatrixThatIsNotPositiveDefiniteIsRefused) {
 }
 
 }  // namespace
+
+// The measures of a newsvendor buying at 1 and selling at `price`, each computed here in
+// closed form: alone, a scenario orders its demand; the expected cost of ordering q,
+// f(q) = q - price * E[min(q, d)], is piecewise linear with its breaks at the demands.
+struct MeasureCase {
+    double price;
+    std::vector<double> probs, demand;
+};
+
+class StochasticMeasures : public ::testing::TestWithParam<MeasureCase> {};
+
+TEST_P(StochasticMeasures, MatchTheScenariosSolvedByHand) {
+    const MeasureCase& c = GetParam();
+    const auto cost = [&](double q) {
+        double sold = 0;
+        for (std::size_t k = 0; k < c.demand.size(); ++k) sold += c.probs[k] * std::min(q, c.demand[k]);
+        return q - c.price * sold;
+    };
+    double ws = 0, mean = 0, rp = cost(0);
+    for (std::size_t k = 0; k < c.demand.size(); ++k) {
+        ws += c.probs[k] * (1 - c.price) * c.demand[k];
+        mean += c.probs[k] * c.demand[k];
+        rp = std::min(rp, cost(c.demand[k]));
+    }
+    const double ev = (1 - c.price) * mean, eev = cost(mean);
+
+    Session s;
+    ModelText m(2);
+    m.objective(m.list().term(1, 0, true).term(-c.price, 1));
+    m.row(m.list().term(1, 1, true).term(-1, 0), 'L');
+    m.row(m.list().term(1, 1, true).op(ZS_OP_PUSHRNDV, 0).op(ZS_OP_MINUS), 'L');
+    ASSERT_EQ(m.load(s.model), 0);
+    declareTwoStages(s.model);
+    const std::int32_t params[] = {0};
+    ASSERT_EQ(ZSaddDiscreteBlocks(s.model, 1, params, static_cast<std::int32_t>(c.probs.size()),
+                                  c.probs.data(), c.demand.data(), nullptr, nullptr),
+              0);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSsolveSP(s.model, &status), 0);
+    const auto item = [&](std::int32_t code) {
+        double v = std::nan("");
+        EXPECT_EQ(ZSgetStocInfo(s.model, code, 0, &v), 0) << code;
+        return v;
+    };
+    EXPECT_NEAR(item(ZS_SINFO_EXPECTED_OBJ), rp, kTol);
+    EXPECT_NEAR(item(ZS_SINFO_WAIT_AND_SEE), ws, kTol);
+    EXPECT_NEAR(item(ZS_SINFO_EVPI), rp - ws, kTol);
+    EXPECT_NEAR(item(ZS_SINFO_MEAN_VALUE), ev, kTol);
+    EXPECT_NEAR(item(ZS_SINFO_MEAN_POLICY), eev, kTol);
+    EXPECT_NEAR(item(ZS_SINFO_EVMU), eev - rp, kTol);
+}
+
+INSTANTIATE_TEST_SUITE_P(Newsvendors, StochasticMeasures,
+                         ::testing::Values(MeasureCase{2, {0.3, 0.4, 0.3}, {50, 100, 150}},
+                                           MeasureCase{3, {0.5, 0.5}, {50, 150}},
+                                           MeasureCase{1.5, {0.2, 0.5, 0.3}, {20, 60, 90}},
+                                           MeasureCase{4, {0.1, 0.6, 0.3}, {10, 40, 200}}));
+
+TEST(StochasticSolve, MeasuresNeedASolve) {
+    Session s;
+    ASSERT_EQ(newsvendor().load(s.model), 0);
+    declareTwoStages(s.model);
+    double v = 0;
+    EXPECT_EQ(ZSgetStocInfo(s.model, ZS_SINFO_WAIT_AND_SEE, 0, &v), ZS_ERR_NO_SOLUTION);
+}
+
+TEST(StochasticSolve, AnInfeasibleProgramNamesTheScenarioInfeasibleOnItsOwn) {
+    // Sales must reach the demand, from an order of at most 120: only demand 150 fails.
+    Session s;
+    ModelText m(2);
+    m.objective(m.list().term(1, 0, true).term(-2, 1));
+    m.row(m.list().term(1, 1, true).term(-1, 0), 'L');
+    m.row(m.list().term(1, 1, true).op(ZS_OP_PUSHRNDV, 0).op(ZS_OP_MINUS), 'G');
+    m.row(m.list().term(1, 0, true).num(120).op(ZS_OP_MINUS), 'L');
+    ASSERT_EQ(m.load(s.model), 0);
+    ASSERT_EQ(ZSsetNumStages(s.model, 2), 0);
+    const std::int32_t vstages[] = {0, 1}, cstages[] = {1, 1, 0}, pstages[] = {1};
+    ASSERT_EQ(ZSloadVariableStages(s.model, vstages), 0);
+    ASSERT_EQ(ZSloadConstraintStages(s.model, cstages), 0);
+    ASSERT_EQ(ZSloadStocParData(s.model, 1, pstages), 0);
+    const std::int32_t params[] = {0};
+    const double probs[] = {0.3, 0.4, 0.3}, demand[] = {50, 150, 100};
+    ASSERT_EQ(ZSaddDiscreteBlocks(s.model, 1, params, 3, probs, demand, nullptr, nullptr), 0);
+    std::int32_t status = 0;
+    ZSsolveSP(s.model, &status);
+    double st = 0, failed = 0;
+    ASSERT_EQ(ZSgetStocInfo(s.model, ZS_SINFO_STATUS, 0, &st), 0);
+    EXPECT_EQ(st, ZS_STATUS_INFEASIBLE);
+    ASSERT_EQ(ZSgetStocInfo(s.model, ZS_SINFO_FAILED_SCENARIO, 0, &failed), 0);
+    EXPECT_EQ(failed, 1);
+}

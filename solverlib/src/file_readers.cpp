@@ -1,0 +1,1150 @@
+// MPS and LP files read line by line. A reader stops at the first line it cannot take and
+// says which line and why; nothing it has not checked gets into the model.
+#include "file_readers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "unique_names.h"
+
+namespace zumra {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// A line longer than this is not a line of a model file.
+constexpr std::size_t kLineMax = 100000;
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+// A number as the files write it, "inf" and "infinity" with either sign among them; false for
+// anything else, NaN included.
+bool parseNumber(std::string_view text, double& value) {
+    if (text.empty() || text.size() > 64) return false;
+    const std::string s(text);
+    const std::string u = upper(s);
+    const std::string_view body = u[0] == '+' || u[0] == '-' ? std::string_view(u).substr(1) : u;
+    if (body == "INF" || body == "INFINITY") {
+        value = u[0] == '-' ? -kInf : kInf;
+        return true;
+    }
+    // strtod takes hex numbers and NaN, which no model file writes.
+    for (char c : body)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'E' && c != '+' &&
+            c != '-')
+            return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size()) return false;
+    // Past the range of a double is as good as infinite: such bounds are open sides.
+    return !std::isnan(value);
+}
+
+// The characters a model file may hold: printable ASCII, tabs, and bytes of UTF-8 text in
+// comments are left to the caller.
+bool isTextByte(unsigned char c) { return c == '\t' || (c >= 0x20 && c < 0x7f); }
+
+// Reads lines, counting them, without the line end.
+class LineSource {
+public:
+    explicit LineSource(std::istream& in) : in_(in) {}
+    // False at the end of the file. A line over the limit is cut and flagged.
+    bool next(std::string& line, bool& tooLong) {
+        line.clear();
+        tooLong = false;
+        if (!in_) return false;
+        int c = 0;
+        bool any = false;
+        while ((c = in_.get()) != std::char_traits<char>::eof()) {
+            any = true;
+            if (c == '\n') break;
+            if (line.size() >= kLineMax) {
+                tooLong = true;  // the reader stops here: no need to find the line's end
+                break;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        if (!any) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++number_;
+        return true;
+    }
+    std::int32_t number() const { return number_; }
+
+private:
+    std::istream& in_;
+    std::int32_t number_ = 0;
+};
+
+// The text shown for a bad line: the start of it, printable.
+std::string shown(const std::string& line) {
+    std::string out;
+    for (char c : line.substr(0, 160)) out.push_back(isTextByte(static_cast<unsigned char>(c)) ? c : '?');
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// MPS
+
+enum class Section { None, Name, Sense, ObjName, Rows, Columns, Rhs, Ranges, Bounds, Sos, QuadObj, QMatrix, Cone, End };
+
+class MpsReader {
+public:
+    MpsReader(FileModel& m, FileError& e) : m_(m), e_(e) {}
+    bool read(std::istream& in);
+
+private:
+    bool fail(const std::string& reason) {
+        e_.line = line_;
+        e_.text = shown(text_);
+        e_.reason = reason;
+        return false;
+    }
+    bool section(const std::vector<std::string>& w);
+    bool data(const std::vector<std::string>& w);
+    bool rowLine(const std::vector<std::string>& w);
+    bool columnLine(const std::vector<std::string>& w);
+    bool rhsLine(const std::vector<std::string>& w, bool ranges);
+    bool boundLine(const std::vector<std::string>& w);
+    bool sosLine(const std::vector<std::string>& w);
+    bool quadLine(const std::vector<std::string>& w);
+    bool coneLine(const std::vector<std::string>& w);
+    bool name(const std::string& n) {
+        if (n.size() > kFileNameMax)
+            return fail("a name longer than " + std::to_string(kFileNameMax) + " characters");
+        return true;
+    }
+    bool number(const std::string& s, double& v) {
+        if (!parseNumber(s, v)) return fail("\"" + shown(s.substr(0, 40)) + "\" is not a number");
+        return true;
+    }
+    // -1 the objective, -2 unknown; otherwise the row.
+    std::int32_t row(const std::string& n) const {
+        const auto it = rows_.find(n);
+        return it == rows_.end() ? -2 : it->second;
+    }
+    std::int32_t column(const std::string& n) const {
+        const auto it = cols_.find(n);
+        return it == cols_.end() ? -1 : it->second;
+    }
+    bool knownColumn(const std::string& n, std::int32_t& j) {
+        j = column(n);
+        if (j < 0) return fail("column " + n + " is not in the COLUMNS section");
+        return true;
+    }
+    bool finish();
+
+    FileModel& m_;
+    FileError& e_;
+    std::int32_t line_ = 0;
+    std::string text_;
+    Section sec_ = Section::None;
+    bool sawRows_ = false, sawColumns_ = false, sawEnd_ = false;
+    bool integerBlock_ = false;
+    std::vector<char> rowType_;                       // per row: N L G E
+    std::vector<double> rhs_, range_;
+    std::vector<bool> hasRange_, boundSet_, defaultBinary_;
+    std::unordered_map<std::string, std::int32_t> rows_, cols_;
+    std::set<std::string> freeRows_;                  // N rows after the objective
+    std::int32_t current_ = -1;                       // the column being read
+    std::unordered_set<std::uint64_t> entries_;  // (row, column) pairs seen
+    std::string rhsSet_, rangeSet_, boundName_, lastRhs_, lastRange_;
+    bool quadFull_ = false;
+    std::map<std::pair<std::int32_t, std::int32_t>, double> quad_;
+    bool objSeen_ = false, rhsSeen_ = false, rangeSeen_ = false, boundSeen_ = false;
+};
+
+std::vector<std::string> splitWords(const std::string& line, bool& dollarComment) {
+    std::vector<std::string> w;
+    dollarComment = false;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size()) break;
+        // A field that starts with '$' after the first begins a comment (an older dialect).
+        if (line[i] == '$' && !w.empty()) {
+            dollarComment = true;
+            break;
+        }
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        w.emplace_back(line, i, j - i);
+        i = j;
+    }
+    return w;
+}
+
+bool MpsReader::read(std::istream& in) {
+    LineSource src(in);
+    bool tooLong = false;
+    while (src.next(text_, tooLong)) {
+        line_ = src.number();
+        if (tooLong) return fail("a line longer than " + std::to_string(kLineMax) + " characters");
+        if (text_.empty() || text_[0] == '*') continue;
+        for (char c : text_)
+            if (!isTextByte(static_cast<unsigned char>(c)))
+                return fail("a character that is not text");
+        bool dollar = false;
+        const std::vector<std::string> w = splitWords(text_, dollar);
+        if (w.empty()) continue;
+        const bool ok = text_[0] == ' ' || text_[0] == '\t' ? data(w) : section(w);
+        if (!ok) return false;
+        if (sawEnd_) break;
+    }
+    if (!sawEnd_) {
+        line_ = src.number();
+        text_.clear();
+        return fail("the file ends before its ENDATA line");
+    }
+    return finish();
+}
+
+bool MpsReader::section(const std::vector<std::string>& w) {
+    const std::string key = upper(w[0]);
+    auto noArgs = [&]() { return w.size() == 1 || fail("the " + key + " line takes no fields"); };
+    if (key == "NAME") {
+        if (sec_ != Section::None) return fail("NAME after the first section");
+        sec_ = Section::Name;
+        std::size_t n = w.size();
+        const bool free = n > 1 && upper(w.back()) == "FREE";
+        if (free) --n;
+        if (n > 2) return fail("a model name with blanks");
+        // Our writer names an untitled model in free format BLANK.
+        if (n == 2 && !(free && w[1] == kUntitledName)) {
+            if (!name(w[1])) return false;
+            m_.title = w[1];
+        }
+        return true;
+    }
+    if (key == "OBJSENSE" || key == "OBJSENCE") {
+        if (sawRows_) return fail("OBJSENSE after ROWS");
+        sec_ = Section::Sense;
+        if (w.size() == 2) {
+            std::vector<std::string> v{w[1]};
+            return data(v);
+        }
+        return noArgs();
+    }
+    if (key == "OBJNAME") {
+        if (sawRows_) return fail("OBJNAME after ROWS");
+        sec_ = Section::ObjName;
+        if (w.size() == 2) {
+            std::vector<std::string> v{w[1]};
+            return data(v);
+        }
+        return noArgs();
+    }
+    if (key == "ROWS") {
+        if (sawRows_) return fail("a second ROWS section");
+        sawRows_ = true;
+        sec_ = Section::Rows;
+        return noArgs();
+    }
+    static const std::set<std::string> known{"COLUMNS", "RHS", "RANGES", "BOUNDS", "SOS",
+                                             "QUADOBJ", "QSECTION", "QMATRIX", "QCMATRIX",
+                                             "CSECTION", "ENDATA"};
+    if (!known.count(key)) return fail("unknown section " + shown(w[0].substr(0, 40)));
+    if (!sawRows_ && key != "ENDATA") return fail(key + " before the ROWS section");
+    if (key == "COLUMNS") {
+        if (sawColumns_) return fail("a second COLUMNS section");
+        sawColumns_ = true;
+        sec_ = Section::Columns;
+        return noArgs();
+    }
+    if (key != "ENDATA" && !sawColumns_) return fail(key + " before the COLUMNS section");
+    if (integerBlock_) return fail("the integer marker block is not closed");
+    if (key == "RHS") { sec_ = Section::Rhs; return noArgs(); }
+    if (key == "RANGES") { sec_ = Section::Ranges; return noArgs(); }
+    if (key == "BOUNDS") { sec_ = Section::Bounds; return noArgs(); }
+    if (key == "SOS") { sec_ = Section::Sos; return noArgs(); }
+    if (key == "QUADOBJ" || key == "QSECTION" || key == "QMATRIX") {
+        if (!quad_.empty()) return fail("a second quadratic section");
+    }
+    if (key == "QUADOBJ") { sec_ = Section::QuadObj; quadFull_ = false; return noArgs(); }
+    if (key == "QSECTION" || key == "QMATRIX") {
+        if (w.size() > 2) return fail("too many fields");
+        if (w.size() == 2 && row(w[1]) != -1)
+            return fail("quadratic constraints are not supported");
+        sec_ = Section::QMatrix;
+        quadFull_ = true;
+        return true;
+    }
+    if (key == "QCMATRIX") return fail("quadratic constraints are not supported");
+    if (key == "CSECTION") {
+        // CSECTION name [value] type
+        if (w.size() < 3 || w.size() > 4) return fail("a cone needs a name and a type (QUAD or RQUAD)");
+        if (!name(w[1])) return false;
+        const std::string type = upper(w.back());
+        if (type != "QUAD" && type != "RQUAD") return fail("cone type " + shown(w.back().substr(0, 20)) + " is not QUAD or RQUAD");
+        if (w.size() == 4) {
+            double v = 0;
+            if (!number(w[2], v)) return false;
+        }
+        m_.cones.push_back({w[1], type == "QUAD" ? 'Q' : 'R', {}, line_});
+        sec_ = Section::Cone;
+        return true;
+    }
+    if (key == "ENDATA") {
+        if (!sawRows_) return fail("the file has no ROWS section");
+        sawEnd_ = true;
+        return noArgs();
+    }
+    return fail("unknown section " + shown(w[0].substr(0, 40)));
+}
+
+bool MpsReader::data(const std::vector<std::string>& w) {
+    switch (sec_) {
+    case Section::None: return fail("a data line before the first section");
+    case Section::Name: return fail("a data line in the NAME section");
+    case Section::Sense: {
+        if (w.size() != 1) return fail("the sense is one word, MAX or MIN");
+        const std::string u = upper(w[0]);
+        if (u == "MAX" || u == "MAXIMIZE" || u == "MAXIMISE") m_.objSense = ZS_MAX;
+        else if (u == "MIN" || u == "MINIMIZE" || u == "MINIMISE") m_.objSense = ZS_MIN;
+        else return fail("the sense is MAX or MIN");
+        return true;
+    }
+    case Section::ObjName:
+        if (w.size() != 1) return fail("the objective's name is one word");
+        if (!name(w[0])) return false;
+        m_.objName = w[0];
+        return true;
+    case Section::Rows: return rowLine(w);
+    case Section::Columns: return columnLine(w);
+    case Section::Rhs: return rhsLine(w, false);
+    case Section::Ranges: return rhsLine(w, true);
+    case Section::Bounds: return boundLine(w);
+    case Section::Sos: return sosLine(w);
+    case Section::QuadObj:
+    case Section::QMatrix: return quadLine(w);
+    case Section::Cone: return coneLine(w);
+    case Section::End: break;
+    }
+    return fail("a data line after ENDATA");
+}
+
+bool MpsReader::rowLine(const std::vector<std::string>& w) {
+    if (w.size() != 2) return fail("a row is its type (N, L, G or E) and its name");
+    const std::string t = upper(w[0]);
+    if (t.size() != 1 || std::string_view("NLGE").find(t[0]) == std::string_view::npos)
+        return fail("row type " + w[0] + " is not N, L, G or E");
+    const std::string& n = w[1];
+    if (!name(n)) return false;
+    if (rows_.count(n) || freeRows_.count(n)) return fail("row " + n + " is named twice");
+    if (t[0] == 'N' && !objSeen_ && (m_.objName.empty() || m_.objName == n)) {
+        objSeen_ = true;
+        m_.objName = n;
+        rows_[n] = -1;
+        return true;
+    }
+    if (t[0] == 'N') {
+        // A free row constrains nothing; its entries are read and dropped.
+        freeRows_.insert(n);
+        rows_[n] = -3;
+        return true;
+    }
+    const auto i = static_cast<std::int32_t>(m_.rowNames.size());
+    rows_[n] = i;
+    m_.rowNames.push_back(n);
+    rowType_.push_back(t[0]);
+    rhs_.push_back(0.0);
+    range_.push_back(0.0);
+    hasRange_.push_back(false);
+    return true;
+}
+
+bool isMarker(const std::string& s, const char* what) {
+    std::string u = upper(s);
+    if (u.size() >= 2 && u.front() == '\'' && u.back() == '\'') u = u.substr(1, u.size() - 2);
+    return u == what;
+}
+
+bool MpsReader::columnLine(const std::vector<std::string>& w) {
+    if (w.size() == 3 && isMarker(w[1], "MARKER")) {
+        if (isMarker(w[2], "INTORG")) {
+            if (integerBlock_) return fail("an integer block inside another");
+            integerBlock_ = true;
+        } else if (isMarker(w[2], "INTEND")) {
+            if (!integerBlock_) return fail("INTEND without INTORG");
+            integerBlock_ = false;
+        } else if (!isMarker(w[2], "SOSORG") && !isMarker(w[2], "SOSEND")) {
+            return fail("unknown marker " + w[2]);
+        }
+        return true;
+    }
+    // NAME ROW VALUE [ROW VALUE]; a blank name continues the column before.
+    std::size_t at = 0;
+    if (w.size() == 3 || w.size() == 5) {
+        const std::string& n = w[0];
+        if (!name(n)) return false;
+        const std::int32_t j = column(n);
+        if (j >= 0) {
+            current_ = j;
+        } else {
+            current_ = static_cast<std::int32_t>(m_.colNames.size());
+            cols_[n] = current_;
+            m_.colNames.push_back(n);
+            m_.colLower.push_back(0.0);
+            m_.colUpper.push_back(kInf);
+            m_.obj.push_back(0.0);
+            m_.kind.push_back(integerBlock_ ? 1 : 0);
+            m_.columns.emplace_back();
+            boundSet_.push_back(false);
+            defaultBinary_.push_back(integerBlock_);
+        }
+        at = 1;
+    } else if (w.size() == 2 || w.size() == 4) {
+        if (current_ < 0) return fail("an entry without a column name");
+    } else {
+        return fail("a column entry is a name, then rows and values");
+    }
+    const auto j = static_cast<std::size_t>(current_);
+    for (; at + 1 < w.size(); at += 2) {
+        const std::int32_t i = row(w[at]);
+        double v = 0;
+        if (!number(w[at + 1], v)) return false;
+        if (!std::isfinite(v)) return fail("an entry that is not finite");
+        if (i == -2) return fail("row " + shown(w[at].substr(0, 80)) + " is not in the ROWS section");
+        if (i == -3) continue;
+        const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(i + 3)) << 32) |
+                                  static_cast<std::uint32_t>(current_);
+        if (!entries_.insert(key).second)
+            return fail("row " + w[at] + " is given twice in column " + m_.colNames[j]);
+        if (i == -1) m_.obj[j] = v;
+        else m_.columns[j].push_back({i, v});
+    }
+    return true;
+}
+
+bool MpsReader::rhsLine(const std::vector<std::string>& w, bool ranges) {
+    std::size_t at = 0;
+    std::string set;
+    if (w.size() == 3 || w.size() == 5) {
+        set = w[0];
+        if (!name(set)) return false;
+        at = 1;
+    } else if (w.size() != 2 && w.size() != 4) {
+        return fail("an entry is a set name, then rows and values");
+    }
+    std::string& first = ranges ? rangeSet_ : rhsSet_;
+    bool& seen = ranges ? rangeSeen_ : rhsSeen_;
+    // A blank set name continues the set of the line before.
+    std::string& last = ranges ? lastRange_ : lastRhs_;
+    if (at == 0 && seen) set = last;
+    last = set;
+    if (!seen) {
+        seen = true;
+        first = set;
+        (ranges ? m_.rangeName : m_.rhsName) = set;
+    }
+    const bool use = first == set;  // later sets are alternatives the model does not use
+    for (; at + 1 < w.size(); at += 2) {
+        const std::int32_t i = row(w[at]);
+        double v = 0;
+        if (!number(w[at + 1], v)) return false;
+        if (i == -2) return fail("row " + shown(w[at].substr(0, 80)) + " is not in the ROWS section");
+        if (!use || i == -3) continue;
+        if (i == -1) {
+            if (ranges) return fail("the objective has no range");
+            if (!std::isfinite(v)) return fail("an objective constant that is not finite");
+            m_.objConstant = -v;
+            continue;
+        }
+        const auto u = static_cast<std::size_t>(i);
+        if (ranges) {
+            if (!std::isfinite(v)) return fail("a range that is not finite");
+            range_[u] = v;
+            hasRange_[u] = true;
+        } else {
+            rhs_[u] = v;
+        }
+    }
+    return true;
+}
+
+bool MpsReader::boundLine(const std::vector<std::string>& w) {
+    const std::string t = upper(w[0]);
+    static const std::set<std::string> valued{"UP", "LO", "FX", "LI", "UI"};
+    static const std::set<std::string> bare{"FR", "MI", "PL"};
+    static const std::set<std::string> either{"BV", "SC"};
+    if (!valued.count(t) && !bare.count(t) && !either.count(t))
+        return fail("unknown bound type " + shown(w[0].substr(0, 20)));
+    std::string set, col, value;
+    double probe = 0;
+    if (w.size() == 4 && !bare.count(t)) {
+        set = w[1];
+        col = w[2];
+        value = w[3];
+    } else if ((w.size() == 3 || w.size() == 4) && bare.count(t)) {
+        set = w[1];  // a value after a bound that takes none is not read
+        col = w[2];
+    } else if (w.size() == 3 && parseNumber(w[2], probe) && column(w[1]) >= 0) {
+        col = w[1];  // no bound set name
+        value = w[2];
+    } else if (w.size() == 3 && either.count(t)) {
+        set = w[1];
+        col = w[2];
+    } else if (w.size() == 2 && !valued.count(t)) {
+        col = w[1];
+    } else {
+        return fail(valued.count(t) ? "a " + t + " bound needs a column and a value"
+                                    : "a bound is a type, set name, column and value");
+    }
+    if (!name(set) || !name(col)) return false;
+    // A blank set name continues the set of the line before.
+    if (set.empty() && boundSeen_) set = boundName_;
+    if (!boundSeen_) {
+        boundSeen_ = true;
+        boundName_ = set;
+        m_.boundName = set;
+    }
+    if (set != boundName_) return true;  // an alternative set the model does not use
+    std::int32_t j = 0;
+    if (!knownColumn(col, j)) return false;
+    double v = 0;
+    if (!value.empty() && !number(value, v)) return false;
+    const auto u = static_cast<std::size_t>(j);
+    double& lo = m_.colLower[u];
+    double& hi = m_.colUpper[u];
+    if (defaultBinary_[u] && !boundSet_[u]) hi = kInf;
+    boundSet_[u] = true;
+    if (t == "UP") {
+        if (v < 0 && lo == 0.0) lo = -kInf;
+        hi = v;
+    } else if (t == "LO") {
+        lo = v;
+    } else if (t == "FX") {
+        lo = hi = v;
+    } else if (t == "FR") {
+        lo = -kInf;
+        hi = kInf;
+    } else if (t == "MI") {
+        lo = -kInf;
+    } else if (t == "PL") {
+        hi = kInf;
+    } else if (t == "BV") {
+        m_.kind[u] = 1;
+        lo = 0.0;
+        hi = 1.0;
+    } else if (t == "LI") {
+        m_.kind[u] = 1;
+        lo = v;
+    } else if (t == "UI") {
+        m_.kind[u] = 1;
+        if (v < 0 && lo == 0.0) lo = -kInf;
+        hi = v;
+    } else {  // SC
+        m_.kind[u] = m_.kind[u] == 1 ? 4 : 2;
+        hi = value.empty() ? kInf : v;
+    }
+    if (std::isnan(lo) || std::isnan(hi)) return fail("a bound that is not a number");
+    return true;
+}
+
+bool MpsReader::sosLine(const std::vector<std::string>& w) {
+    const std::string t = upper(w[0]);
+    double probe = 0;
+    const bool header = (t == "S1" || t == "S2") && w.size() >= 2 && w.size() <= 4 &&
+                        !(w.size() == 2 && parseNumber(w[1], probe) && column(w[0]) >= 0);
+    if (header) {
+        for (std::size_t k = 1; k < w.size(); ++k)
+            if (!name(w[k])) return false;
+        SpecialSet s;
+        s.type = t == "S1" ? ZS_SET_SOS1 : ZS_SET_SOS2;
+        m_.sets.push_back(std::move(s));
+        return true;
+    }
+    if (m_.sets.empty()) return fail("a set member before the set's S1 or S2 line");
+    if (w.size() > 2) return fail("a set member is a column and its weight");
+    std::int32_t j = 0;
+    if (!knownColumn(w[0], j)) return false;
+    SpecialSet& s = m_.sets.back();
+    double weight = static_cast<double>(s.members.size() + 1);
+    if (w.size() == 2) {
+        if (!number(w[1], weight)) return false;
+        if (!std::isfinite(weight)) return fail("a weight that is not finite");
+    }
+    if (std::find(s.members.begin(), s.members.end(), j) != s.members.end())
+        return fail("column " + w[0] + " is in the set twice");
+    s.members.push_back(j);
+    s.weights.push_back(weight);
+    return true;
+}
+
+bool MpsReader::quadLine(const std::vector<std::string>& w) {
+    // COLUMN COLUMN VALUE [COLUMN VALUE]
+    if (w.size() != 3 && w.size() != 5) return fail("a quadratic entry is two columns and a value");
+    std::int32_t a = 0;
+    if (!knownColumn(w[0], a)) return false;
+    for (std::size_t at = 1; at + 1 < w.size(); at += 2) {
+        std::int32_t b = 0;
+        if (!knownColumn(w[at], b)) return false;
+        double v = 0;
+        if (!number(w[at + 1], v)) return false;
+        if (!std::isfinite(v)) return fail("a quadratic entry that is not finite");
+        if (!quad_.emplace(std::make_pair(a, b), v).second) return fail("a quadratic entry given twice");
+    }
+    return true;
+}
+
+bool MpsReader::coneLine(const std::vector<std::string>& w) {
+    if (w.size() != 1) return fail("a cone member is one column");
+    std::int32_t j = 0;
+    if (!knownColumn(w[0], j)) return false;
+    FileCone& c = m_.cones.back();
+    if (std::find(c.members.begin(), c.members.end(), j) != c.members.end())
+        return fail("column " + w[0] + " is in the cone twice");
+    c.members.push_back(j);
+    return true;
+}
+
+bool MpsReader::finish() {
+    if (!objSeen_) m_.objName.clear();
+    for (std::size_t j = 0; j < m_.colNames.size(); ++j)
+        if (defaultBinary_[j] && !boundSet_[j]) m_.colUpper[j] = 1.0;
+    const std::size_t n = m_.rowNames.size();
+    m_.rowLower.assign(n, -kInf);
+    m_.rowUpper.assign(n, kInf);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double r = rhs_[i], w = std::fabs(range_[i]);
+        switch (rowType_[i]) {
+        case 'L':
+            m_.rowUpper[i] = r;
+            if (hasRange_[i]) m_.rowLower[i] = r - w;
+            break;
+        case 'G':
+            m_.rowLower[i] = r;
+            if (hasRange_[i]) m_.rowUpper[i] = r + w;
+            break;
+        default:
+            m_.rowLower[i] = hasRange_[i] && range_[i] < 0 ? r - w : r;
+            m_.rowUpper[i] = hasRange_[i] && range_[i] > 0 ? r + w : r;
+            break;
+        }
+    }
+    // Q of 0.5 x'Qx: the whole matrix, or in QUADOBJ one triangle of it (both triangles
+    // there are read as the whole matrix).
+    for (const auto& [key, v] : quad_) {
+        const auto [a, b] = key;
+        if (a == b) {
+            m_.quadratic.push_back({a, a, 0.5 * v});
+            continue;
+        }
+        const auto mirror = quad_.find({b, a});
+        if (mirror == quad_.end()) {
+            m_.quadratic.push_back({std::min(a, b), std::max(a, b), quadFull_ ? 0.5 * v : v});
+        } else if (a < b) {
+            m_.quadratic.push_back({a, b, 0.5 * (v + mirror->second)});
+        }
+    }
+    for (const FileCone& c : m_.cones)
+        if (c.members.size() < (c.type == 'Q' ? 2u : 3u)) {
+            line_ = c.line;
+            text_ = "CSECTION      " + c.name;
+            return fail("cone " + c.name + " has too few members");
+        }
+    return true;
+}
+
+
+// ---------------------------------------------------------------------------------------
+// LP
+
+enum class Tok { Name, Number, Op, End };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string text;
+    std::int32_t line = 0;
+    bool lineStart = false;
+};
+
+enum class LpSection { None, Objective, Rows, Bounds, Integers, Binaries, Semi, Sos, End };
+
+bool nameStart(unsigned char c) {
+    return std::isalpha(c) || std::string_view("!\"#$%&()/,;?@_`'{}|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+bool nameChar(unsigned char c) { return nameStart(c) || std::isdigit(c) || c == '.'; }
+
+class LpReader {
+public:
+    LpReader(FileModel& m, FileError& e) : m_(m), e_(e) {}
+    bool read(std::istream& in);
+
+private:
+    bool tokenize(std::istream& in);
+    bool fail(const Token& t, const std::string& reason) {
+        e_.line = t.line;
+        e_.text = t.line > 0 && static_cast<std::size_t>(t.line) <= lines_.size()
+                      ? shown(lines_[static_cast<std::size_t>(t.line - 1)])
+                      : std::string();
+        e_.reason = reason;
+        return false;
+    }
+    const Token& at(std::size_t k) const { return k < toks_.size() ? toks_[k] : end_; }
+    const Token& cur() const { return at(p_); }
+    bool isOp(std::size_t k, std::string_view op) const {
+        return at(k).kind == Tok::Op && at(k).text == op;
+    }
+    // The section a keyword at token k opens, and how many tokens it takes; None if not one.
+    LpSection keyword(std::size_t k, std::size_t& width) const;
+    bool atSectionStart() const {
+        std::size_t w = 0;
+        return cur().kind == Tok::End || keyword(p_, w) != LpSection::None;
+    }
+    bool isRelation(std::size_t k) const {
+        const Token& t = at(k);
+        return t.kind == Tok::Op && (t.text == "<=" || t.text == ">=" || t.text == "=");
+    }
+    std::int32_t columnOf(const std::string& n) {
+        const auto it = cols_.find(n);
+        if (it != cols_.end()) return it->second;
+        const auto j = static_cast<std::int32_t>(m_.colNames.size());
+        cols_[n] = j;
+        m_.colNames.push_back(n);
+        m_.colLower.push_back(0.0);
+        m_.colUpper.push_back(kInf);
+        m_.obj.push_back(0.0);
+        m_.kind.push_back(0);
+        m_.columns.emplace_back();
+        return j;
+    }
+    bool checkName(const Token& t) {
+        if (t.text.size() > kFileNameMax)
+            return fail(t, "a name longer than " + std::to_string(kFileNameMax) + " characters");
+        return true;
+    }
+    bool isInfinity(const Token& t) const {
+        const std::string u = upper(t.text);
+        return t.kind == Tok::Name && (u == "INF" || u == "INFINITY");
+    }
+    // [sign] number or infinity.
+    bool value(double& v);
+    bool label(std::string& name);
+    bool expression(std::vector<std::pair<std::int32_t, double>>& terms, double& constant);
+    bool objective();
+    bool rowStatement();
+    bool boundStatement();
+    bool listStatement(LpSection s);
+    bool sosStatement(char sectionType);
+
+    FileModel& m_;
+    FileError& e_;
+    std::vector<std::string> lines_;
+    std::vector<Token> toks_;
+    Token end_;
+    std::size_t p_ = 0;
+    std::unordered_map<std::string, std::int32_t> cols_;
+    std::set<std::string> rowNames_;
+};
+
+bool LpReader::tokenize(std::istream& in) {
+    LineSource src(in);
+    std::string line;
+    bool tooLong = false;
+    while (src.next(line, tooLong)) {
+        lines_.push_back(line);
+        const std::int32_t n = src.number();
+        Token where;
+        where.line = n;
+        if (tooLong) return fail(where, "a line longer than " + std::to_string(kLineMax) + " characters");
+        bool first = true;
+        std::size_t i = 0;
+        while (i < line.size()) {
+            const auto c = static_cast<unsigned char>(line[i]);
+            if (c == ' ' || c == '\t') {
+                ++i;
+                continue;
+            }
+            if (c == '\\') break;  // a comment to the end of the line
+            if (!isTextByte(c)) return fail(where, "a character that is not text");
+            Token t;
+            t.line = n;
+            t.lineStart = first;
+            first = false;
+            std::size_t j = i + 1;
+            if (std::isdigit(c) || (c == '.' && i + 1 < line.size() &&
+                                    std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
+                t.kind = Tok::Number;
+                while (j < line.size() && (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == '.')) ++j;
+                if (j < line.size() && (line[j] == 'e' || line[j] == 'E')) {
+                    std::size_t k = j + 1;
+                    if (k < line.size() && (line[k] == '+' || line[k] == '-')) ++k;
+                    if (k < line.size() && std::isdigit(static_cast<unsigned char>(line[k]))) {
+                        j = k;
+                        while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
+                    }
+                }
+            } else if (nameStart(c)) {
+                t.kind = Tok::Name;
+                while (j < line.size() && nameChar(static_cast<unsigned char>(line[j]))) ++j;
+            } else {
+                t.kind = Tok::Op;
+                const char d = i + 1 < line.size() ? line[i + 1] : '\0';
+                if ((c == '<' || c == '>' || c == '=') && (d == '=' || d == '<' || d == '>')) {
+                    j = i + 2;
+                } else if (c == ':' && d == ':') {
+                    j = i + 2;
+                } else if (std::string_view("+-*^/[]:<>=").find(static_cast<char>(c)) == std::string_view::npos) {
+                    return fail(where, std::string("the character '") + static_cast<char>(c) + "' has no place here");
+                }
+            }
+            t.text.assign(line, i, j - i);
+            if (t.kind == Tok::Op) {
+                // One spelling for each relation.
+                std::string& o = t.text;
+                if (o == "<" || o == "=<") o = "<=";
+                else if (o == ">" || o == "=>") o = ">=";
+                else if (o == "==") o = "=";
+                else if (o.size() == 2 && o != "<=" && o != ">=" && o != "::")
+                    return fail(where, "\"" + o + "\" is not a relation");
+            }
+            toks_.push_back(std::move(t));
+            i = j;
+        }
+    }
+    end_.line = src.number();
+    return true;
+}
+
+LpSection LpReader::keyword(std::size_t k, std::size_t& width) const {
+    const Token& t = at(k);
+    width = 1;
+    if (t.kind != Tok::Name || !t.lineStart) return LpSection::None;
+    const std::string u = upper(t.text);
+    static const std::set<std::string> objective{"MINIMIZE", "MINIMISE", "MINIMUM", "MIN",
+                                                 "MAXIMIZE", "MAXIMISE", "MAXIMUM", "MAX"};
+    if (objective.count(u)) return LpSection::Objective;
+    if (u == "ST" || u == "S.T." || u == "ST.") return LpSection::Rows;
+    if ((u == "SUBJECT" || u == "SUCH") && at(k + 1).kind == Tok::Name &&
+        at(k + 1).line == t.line) {
+        const std::string v = upper(at(k + 1).text);
+        if ((u == "SUBJECT" && v == "TO") || (u == "SUCH" && v == "THAT")) {
+            width = 2;
+            return LpSection::Rows;
+        }
+    }
+    if (u == "BOUNDS" || u == "BOUND") return LpSection::Bounds;
+    if (u == "INTEGERS" || u == "INTEGER" || u == "GENERALS" || u == "GENERAL" || u == "GEN")
+        return LpSection::Integers;
+    if (u == "BINARIES" || u == "BINARY" || u == "BIN") return LpSection::Binaries;
+    if (u == "SEMIS" || u == "SEMI-CONTINUOUS" || u == "SEMICONTINUOUS") return LpSection::Semi;
+    if (u == "SEMI") {
+        if (isOp(k + 1, "-") && upper(at(k + 2).text) == "CONTINUOUS") width = 3;
+        return LpSection::Semi;
+    }
+    if (u == "SOS" || u == "SOS1" || u == "SOS2") return LpSection::Sos;
+    if (u == "END") return LpSection::End;
+    return LpSection::None;
+}
+
+bool LpReader::value(double& v) {
+    double sign = 1.0;
+    while (isOp(p_, "+") || isOp(p_, "-")) {
+        if (cur().text == "-") sign = -sign;
+        ++p_;
+    }
+    const Token& t = cur();
+    if (isInfinity(t)) {
+        v = sign * kInf;
+    } else if (t.kind == Tok::Number && parseNumber(t.text, v)) {
+        v *= sign;
+    } else {
+        return fail(t, "a number is missing");
+    }
+    ++p_;
+    return true;
+}
+
+// name ':' before a statement; empty when there is none.
+bool LpReader::label(std::string& name) {
+    name.clear();
+    if (cur().kind == Tok::Name && isOp(p_ + 1, ":")) {
+        if (!checkName(cur())) return false;
+        name = cur().text;
+        p_ += 2;
+    }
+    return true;
+}
+
+// Linear terms up to a relation, a section or the next label; constants summed apart.
+bool LpReader::expression(std::vector<std::pair<std::int32_t, double>>& terms, double& constant) {
+    constant = 0.0;
+    bool any = false;
+    while (!atSectionStart() && !isRelation(p_)) {
+        if (any && cur().kind == Tok::Name && isOp(p_ + 1, ":")) break;  // the next statement
+        const Token& start = cur();
+        if (isOp(p_, "[")) return fail(start, "quadratic terms are not supported");
+        double sign = 1.0;
+        bool signed_ = false;
+        while (isOp(p_, "+") || isOp(p_, "-")) {
+            if (cur().text == "-") sign = -sign;
+            signed_ = true;
+            ++p_;
+        }
+        if (any && !signed_) return fail(start, "a term needs a + or - before it");
+        if (signed_ && (atSectionStart() || isRelation(p_)))
+            return fail(at(p_ - 1), "a term is missing after the sign");
+        double coef = 1.0;
+        bool number = false;
+        if (cur().kind == Tok::Number) {
+            if (!parseNumber(cur().text, coef)) return fail(cur(), "a malformed number");
+            number = true;
+            ++p_;
+            if (isOp(p_, "*")) ++p_;
+        } else if (isInfinity(cur()) && !(at(p_ + 1).kind == Tok::Name)) {
+            return fail(cur(), "an infinite coefficient");
+        }
+        if (!std::isfinite(coef)) return fail(start, "a coefficient that is not finite");
+        if (cur().kind == Tok::Name && !(isOp(p_ + 1, ":")) && !atSectionStart()) {
+            if (!checkName(cur())) return false;
+            if (isOp(p_ + 1, "^")) return fail(cur(), "quadratic terms are not supported");
+            const std::int32_t j = columnOf(cur().text);
+            terms.push_back({j, sign * coef});
+            ++p_;
+        } else if (number) {
+            constant += sign * coef;
+        } else {
+            return fail(cur(), cur().kind == Tok::End ? "the file ends inside an expression"
+                                                      : "a variable or a number is missing");
+        }
+        any = true;
+    }
+    return true;
+}
+
+bool LpReader::objective() {
+    std::string name;
+    if (!label(name)) return false;
+    m_.objName = name;
+    std::vector<std::pair<std::int32_t, double>> terms;
+    double constant = 0;
+    if (!expression(terms, constant)) return false;
+    if (isRelation(p_)) return fail(cur(), "the objective has no relation");
+    if (!atSectionStart()) return fail(cur(), "the objective ends here");
+    for (const auto& [j, c] : terms) m_.obj[static_cast<std::size_t>(j)] += c;
+    m_.objConstant = constant;
+    return true;
+}
+
+bool LpReader::rowStatement() {
+    const Token& start = cur();
+    std::string name;
+    if (!label(name)) return false;
+    if (!name.empty() && !rowNames_.insert(folded(name)).second)
+        return fail(start, "row " + name + " is named twice");
+    std::vector<std::pair<std::int32_t, double>> terms;
+    double constant = 0;
+    if (!expression(terms, constant)) return false;
+    if (!isRelation(p_))
+        return fail(cur(), cur().kind == Tok::End ? "the file ends inside a constraint"
+                                                  : "a constraint needs <=, >= or =");
+    if (terms.empty()) return fail(start, "a constraint without variables");
+    const std::string rel = cur().text;
+    ++p_;
+    double rhs = 0;
+    if (!value(rhs)) return false;
+    rhs -= constant;
+    const auto i = static_cast<std::int32_t>(m_.rowNames.size());
+    m_.rowNames.push_back(name);
+    m_.rowLower.push_back(rel == "<=" ? -kInf : rhs);
+    m_.rowUpper.push_back(rel == ">=" ? kInf : rhs);
+    std::map<std::int32_t, double> merged;
+    for (const auto& [j, c] : terms) merged[j] += c;
+    for (const auto& [j, c] : merged)
+        if (c != 0.0) m_.columns[static_cast<std::size_t>(j)].push_back({i, c});
+    return true;
+}
+
+bool LpReader::boundStatement() {
+    const Token& start = cur();
+    auto bound = [&](std::int32_t j, const std::string& rel, double v, bool varOnLeft) {
+        const auto u = static_cast<std::size_t>(j);
+        const bool upperSide = (rel == "<=") == varOnLeft;
+        if (rel == "=") {
+            m_.colLower[u] = m_.colUpper[u] = v;
+        } else if (upperSide) {
+            m_.colUpper[u] = v;
+        } else {
+            m_.colLower[u] = v;
+        }
+    };
+    if (cur().kind == Tok::Name && !isInfinity(cur())) {
+        // x free | x REL value
+        if (!checkName(cur())) return false;
+        const std::int32_t j = columnOf(cur().text);
+        ++p_;
+        if (cur().kind == Tok::Name && upper(cur().text) == "FREE") {
+            m_.colLower[static_cast<std::size_t>(j)] = -kInf;
+            m_.colUpper[static_cast<std::size_t>(j)] = kInf;
+            ++p_;
+            return true;
+        }
+        if (!isRelation(p_)) return fail(cur(), "a bound needs <=, >=, = or free");
+        const std::string rel = cur().text;
+        ++p_;
+        double v = 0;
+        if (!value(v)) return false;
+        bound(j, rel, v, true);
+        return true;
+    }
+    // value REL x [REL value]
+    double v = 0;
+    if (!value(v)) return false;
+    if (!isRelation(p_)) return fail(cur(), "a bound needs <=, >= or =");
+    const std::string rel = cur().text;
+    ++p_;
+    if (cur().kind != Tok::Name || isInfinity(cur())) return fail(cur(), "a bound needs a variable");
+    if (!checkName(cur())) return false;
+    const std::int32_t j = columnOf(cur().text);
+    ++p_;
+    bound(j, rel, v, false);
+    if (isRelation(p_)) {
+        const std::string rel2 = cur().text;
+        if (rel2 == "=" || rel == "=" || rel2 != rel) return fail(start, "a double bound runs one way");
+        ++p_;
+        double w = 0;
+        if (!value(w)) return false;
+        bound(j, rel2, w, true);
+    }
+    return true;
+}
+
+bool LpReader::listStatement(LpSection s) {
+    const Token& t = cur();
+    if (t.kind != Tok::Name) return fail(t, "a variable name is missing");
+    if (!checkName(t)) return false;
+    const auto u = static_cast<std::size_t>(columnOf(t.text));
+    char& kind = m_.kind[u];
+    if (s == LpSection::Integers) {
+        kind = kind == 2 ? 4 : 1;
+    } else if (s == LpSection::Binaries) {
+        kind = 1;
+        m_.colLower[u] = 0.0;
+        m_.colUpper[u] = 1.0;
+    } else {
+        kind = kind == 1 ? 4 : 2;
+    }
+    ++p_;
+    return true;
+}
+
+bool LpReader::sosStatement(char sectionType) {
+    // name: [S1::] member:weight ...
+    const Token& start = cur();
+    std::string name;
+    if (!label(name)) return false;
+    SpecialSet set;
+    set.type = sectionType;
+    if (cur().kind == Tok::Name && isOp(p_ + 1, "::")) {
+        const std::string u = upper(cur().text);
+        if (u != "S1" && u != "S2") return fail(cur(), "a set is of type S1 or S2");
+        set.type = u == "S1" ? ZS_SET_SOS1 : ZS_SET_SOS2;
+        p_ += 2;
+    }
+    if (set.type != ZS_SET_SOS1 && set.type != ZS_SET_SOS2)
+        return fail(start, "a set needs its type, S1:: or S2::");
+    while (cur().kind == Tok::Name && isOp(p_ + 1, ":") && !atSectionStart()) {
+        // The next set's label.
+        if (at(p_ + 2).kind == Tok::Name && isOp(p_ + 3, "::")) break;
+        if (!checkName(cur())) return false;
+        const std::int32_t j = columnOf(cur().text);
+        p_ += 2;
+        double w = 0;
+        if (!value(w)) return false;
+        if (!std::isfinite(w)) return fail(start, "a weight that is not finite");
+        if (std::find(set.members.begin(), set.members.end(), j) != set.members.end())
+            return fail(start, "a variable is in the set twice");
+        set.members.push_back(j);
+        set.weights.push_back(w);
+    }
+    if (set.members.empty()) return fail(cur(), "a set member is a variable, ':' and its weight");
+    m_.sets.push_back(std::move(set));
+    return true;
+}
+
+bool LpReader::read(std::istream& in) {
+    if (!tokenize(in)) return false;
+    std::size_t width = 0;
+    if (toks_.empty()) return fail(end_, "the file holds no model");
+    if (keyword(0, width) != LpSection::Objective)
+        return fail(toks_[0], "the file does not begin with Minimize or Maximize");
+    std::set<LpSection> seen;
+    char sosType = 0;
+    while (cur().kind != Tok::End) {
+        const Token& head = cur();
+        const LpSection s = keyword(p_, width);
+        if (s == LpSection::None) return fail(head, "a section name is missing");
+        if (s == LpSection::End) break;
+        if (s == LpSection::Objective || s == LpSection::Rows || s == LpSection::Bounds) {
+            if (!seen.insert(s).second) return fail(head, "a section given twice");
+        }
+        if (s == LpSection::Objective) {
+            const std::string u = upper(head.text);
+            m_.objSense = u.compare(0, 3, "MAX") == 0 ? ZS_MAX : ZS_MIN;
+        }
+        if (s == LpSection::Sos) {
+            const std::string u = upper(head.text);
+            sosType = u == "SOS1" ? ZS_SET_SOS1 : u == "SOS2" ? ZS_SET_SOS2 : 0;
+        }
+        p_ += width;
+        if (s == LpSection::Objective) {
+            if (!objective()) return false;
+            continue;
+        }
+        while (!atSectionStart()) {
+            const std::size_t before = p_;
+            bool ok = false;
+            switch (s) {
+            case LpSection::Rows: ok = rowStatement(); break;
+            case LpSection::Bounds: ok = boundStatement(); break;
+            case LpSection::Integers:
+            case LpSection::Binaries:
+            case LpSection::Semi: ok = listStatement(s); break;
+            case LpSection::Sos: ok = sosStatement(sosType); break;
+            default: break;
+            }
+            if (!ok) return false;
+            if (p_ == before) return fail(cur(), "nothing could be read here");
+        }
+    }
+    for (std::size_t j = 0; j < m_.colNames.size(); ++j)
+        if (m_.colLower[j] > m_.colUpper[j] && m_.colLower[j] == 0.0 && m_.colUpper[j] < 0.0)
+            m_.colLower[j] = -kInf;  // x <= -5 alone: the default lower bound gives way
+    return true;
+}
+
+}  // namespace
+
+bool readMpsStream(std::istream& in, FileModel& model, FileError& error) {
+    model = FileModel{};
+    error = FileError{};
+    MpsReader reader(model, error);
+    return reader.read(in);
+}
+
+}  // namespace zumra
+
+namespace zumra {
+
+bool readLpStream(std::istream& in, FileModel& model, FileError& error) {
+    model = FileModel{};
+    error = FileError{};
+    LpReader reader(model, error);
+    return reader.read(in);
+}
+
+}  // namespace zumra

@@ -1,0 +1,175 @@
+// The MPS and LP readers: broken and hostile files end in a syntax error that names the
+// line; the dialects and sections the readers take come in whole.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "load_helpers.h"
+#include "solverlib/include/zumra.h"
+
+namespace {
+
+using zstest::Session;
+
+std::string fixture(const char* name) {
+    return std::string(KESMO_UNIT_TEST_DIR) + "/solverlib/fixtures/" + name;
+}
+
+std::string temp(const char* name) { return ::testing::TempDir() + name; }
+
+struct Outcome {
+    std::int32_t rc = 0, line = 0;
+    std::string text;
+};
+
+Outcome readFile(const std::string& file, bool lp) {
+    Session s;
+    Outcome o;
+    o.rc = lp ? ZSreadLPFile(s.model, file.c_str()) : ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE);
+    if (o.rc == ZS_ERR_FILE_SYNTAX) {
+        char text[400] = {};
+        ZSgetFileError(s.model, &o.line, text, sizeof text);
+        o.text = text;
+    }
+    return o;
+}
+
+double objective(ZSmodel m) {
+    std::int32_t status = 0;
+    double value = 0;
+    EXPECT_EQ(ZSoptimize(m, ZS_METHOD_FREE, &status), ZS_OK);
+    ZSgetInfo(m, ZS_DINFO_POBJ, &value);
+    return value;
+}
+
+TEST(FileReaders, BrokenFilesNameTheirFirstBadLine) {
+    struct Case {
+        const char* file;
+        bool lp;
+        std::int32_t line;
+        const char* reason;  // the end of the error text
+    } cases[] = {
+        {"name256.mps", false, 4, "a name longer than 255 characters"},
+        {"endata.mps", false, 1, "the file has no ROWS section"},
+        {"norow.mps", false, 7, "row NOROW is not in the ROWS section"},
+        {"noend.mps", false, 6, "the file ends before its ENDATA line"},
+        {"nan.mps", false, 6, "\"NaN\" is not a number"},
+        {"conic.mps", false, 43, "cone constraints are not supported"},
+        {"eq0.lp", true, 1, "the file does not begin with Minimize or Maximize"},
+        {"longrow.lp", true, 4, "a name longer than 255 characters"},
+        {"random.lp", true, 1, "a character that is not text"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = readFile(fixture(c.file), c.lp);
+        EXPECT_EQ(o.rc, ZS_ERR_FILE_SYNTAX) << c.file;
+        EXPECT_EQ(o.line, c.line) << c.file;
+        const std::string reason = c.reason;
+        ASSERT_GE(o.text.size(), reason.size()) << c.file;
+        EXPECT_EQ(o.text.substr(o.text.size() - reason.size()), reason) << c.file << ": " << o.text;
+    }
+}
+
+TEST(FileReaders, AHugeNameCardIsALineTooLong) {
+    const std::string file = temp("zumra_bigname.mps");
+    std::ofstream(file) << "NAME          " << std::string(1000000, 'N')
+                        << "\nROWS\n N  OBJ\nCOLUMNS\nENDATA\n";
+    const Outcome o = readFile(file, false);
+    EXPECT_EQ(o.rc, ZS_ERR_FILE_SYNTAX);
+    EXPECT_EQ(o.line, 1);
+    std::remove(file.c_str());
+}
+
+TEST(FileReaders, NamesUpToTheLimitReadAsWritten) {
+    // min x + 2 y, x + y >= 3, x <= 2: 4 at x = 2, y = 1, whatever the row is called.
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, fixture("name160.mps").c_str(), ZS_MPS_FIXED), ZS_OK);
+    EXPECT_NEAR(objective(s.model), 4.0, 1e-9);
+    char name[200] = {};
+    ZSgetConstraintNameI(s.model, 0, name, sizeof name);
+    EXPECT_EQ(std::string(name), std::string(160, 'R'));
+    std::int32_t cols = 0;
+    ZSgetDimensions(s.model, &cols, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(cols, 2);
+}
+
+TEST(FileReaders, DollarCommentsAndBlankSetNamesAreRead) {
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, fixture("glpk.mps").c_str(), ZS_MPS_FIXED), ZS_OK);
+    EXPECT_NEAR(objective(s.model), 4.0, 1e-9);
+}
+
+TEST(FileReaders, GlpkExampleFilesSolveAsGlpsolSolvesThem) {
+    // Fixed-format files with $ comments, blank names on continuation lines and blank
+    // set names; the optima are glpsol's.
+    const std::string dir = "/usr/share/doc/glpk-utils/examples/";
+    struct Case {
+        const char* file;
+        double optimum;
+    } cases[] = {{"plan.mps", 296.2166065}, {"alloy.mps", 2149.247891}};
+    for (const Case& c : cases) {
+        const std::string file = dir + c.file;
+        if (!std::ifstream(file)) GTEST_SKIP() << "glpk-utils not installed";
+        Session s;
+        ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FIXED), ZS_OK) << c.file;
+        EXPECT_NEAR(objective(s.model), c.optimum, 1e-6) << c.file;
+    }
+}
+
+TEST(FileReaders, SetWeightsOfTheFileAreKept) {
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, fixture("sos.mps").c_str(), ZS_MPS_FREE), ZS_OK);
+    std::int32_t nsets = 0, nmembers = 0;
+    ASSERT_EQ(ZSgetSETSData(s.model, &nsets, &nmembers, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr),
+              ZS_OK);
+    ASSERT_EQ(nsets, 2);
+    ASSERT_EQ(nmembers, 4);
+    std::vector<char> types(2);
+    std::vector<std::int32_t> cards(2), counts(2), begins(3), indexes(4);
+    std::vector<double> weights(4);
+    ASSERT_EQ(ZSgetSETSData(s.model, &nsets, &nmembers, types.data(), cards.data(),
+                            counts.data(), begins.data(), indexes.data(), weights.data()),
+              ZS_OK);
+    EXPECT_EQ(std::string(types.begin(), types.end()), "12");
+    EXPECT_EQ(indexes, (std::vector<std::int32_t>{2, 3, 4, 5}));
+    EXPECT_EQ(weights, (std::vector<double>{1.0, 2.0, 20.0, 40.0}));
+}
+
+TEST(FileReaders, LpFileSectionsReadAsGlpkReadsThem) {
+    // max 3x + 2y + z - 1; x + y <= 4; x + 3y <= 6; -2 <= z <= 1.5; y integer.
+    const std::string file = temp("zumra_sections.lp");
+    std::ofstream(file) << "\\ every section\nMaximize\n profit: 3 x + 2 y\n + z - 1\n"
+                        << "Subject To\n cap: x + y <= 4\n mix: x + 3 y <= 6\n"
+                        << "Bounds\n -2 <= z <= 1.5\nGenerals\n y\nEnd\n";
+    Session s;
+    ASSERT_EQ(ZSreadLPFile(s.model, file.c_str()), ZS_OK);
+    std::int32_t status = 0;
+    double value = 0;
+    ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK);
+    ZSgetInfo(s.model, ZS_DINFO_MIP_OBJ, &value);
+    EXPECT_NEAR(value, 12.5, 1e-9);  // x = 4, y = 0, z = 1.5
+    std::remove(file.c_str());
+}
+
+TEST(FileReaders, RandomBytesNeverGetPastTheReaders) {
+    std::mt19937 random(19);
+    const std::string file = temp("zumra_noise");
+    for (int k = 0; k < 200; ++k) {
+        std::string bytes(static_cast<std::size_t>(random() % 400), '\0');
+        for (char& c : bytes) c = static_cast<char>(random() % 128);
+        std::ofstream(file, std::ios::binary) << bytes;
+        for (bool lp : {false, true}) {
+            const Outcome o = readFile(file, lp);
+            EXPECT_TRUE(o.rc == ZS_OK || o.rc == ZS_ERR_FILE_SYNTAX) << o.rc;
+        }
+    }
+    std::remove(file.c_str());
+}
+
+}  // namespace
