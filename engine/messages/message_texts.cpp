@@ -857,7 +857,7 @@ constexpr MessageText kMessages[] = {
     {396, Ctx::None,
      "  The answer is not a number; the value was not given for:\n"
      "    {ERRTEXT}"},
-    {401, Ctx::Input,
+    {401, Ctx::InputOrModel,
      "  Incorrect usage of @STM2YMD. Its parts go to one to seven\n"
      "  targets listed before the \"=\" (or to one attribute of seven\n"
      "  members); it has no value of its own. Valid syntax is:\n"
