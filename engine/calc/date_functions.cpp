@@ -141,16 +141,16 @@ void timeToParts(ExecContext& ctx) {
     if (k == 1 && ctx.kind[first] == KIND_ATTRREF) {
         AttributeLayout l;
         if (!attributeLayout(ctx, ctx.index[first], l)) return;
-        if (l.size < 7) return ctx.fail(XERR_NOTCALC);
+        if (l.size < 7) return ctx.fail(XERR_STM2YMDTARGETS);
         for (std::int32_t m = 1; m <= 7; ++m)
             assign(ctx, elementSlot(l, m), parts[static_cast<std::size_t>(m - 1)]);
     } else {
+        if (k > 7) return ctx.fail(XERR_STM2YMDTARGETS);
         for (std::int32_t i = 0; i < k && i < 7; ++i) {
             const std::int32_t e = first + i;
             if (ctx.kind[e] == KIND_OMITTED) continue;
             if (ctx.kind[e] != KIND_VARREF) return ctx.fail(XERR_NOTCALC);
         }
-        if (k > 7) return ctx.fail(XERR_NOTCALC);
         for (std::int32_t i = 0; i < k; ++i) {
             const std::int32_t e = first + i;
             if (ctx.kind[e] == KIND_VARREF) assign(ctx, ctx.index[e], parts[static_cast<std::size_t>(i)]);

@@ -65,6 +65,7 @@ inline constexpr std::int32_t XERR_OVERFLOW = 100;   // error 85 already printed
 inline constexpr std::int32_t XERR_SUBMODEL = 115;
 inline constexpr std::int32_t XERR_PROCARG = 136;
 inline constexpr std::int32_t XERR_NOSOLUTION = 149;  // a solution question before any solution
+inline constexpr std::int32_t XERR_STM2YMDTARGETS = 150;  // @STM2YMD's targets: one to seven
 inline constexpr std::int32_t XERR_INTERNAL = 9999;  // corrupt code or stack
 
 // Limits of one run.

@@ -111,7 +111,7 @@ void calcDataInput(Parser& p) {
                 if (f.kind != SYMKIND_ATTR) p.fail(ST_SYNTAX);
                 const Parser::Found owner = p.attributeSet(f.index);
                 p.markSet(owner.kind);
-                p.subscripts(p.setDim(owner.kind), namePos);
+                p.subscripts(p.setDim(owner.kind), namePos, owner.kind);
                 p.op(OP_PUSHS, owner.index, owner.kind);
                 sep = p.read(objectTerms);
             } else if (f.kind == SYMKIND_ATTR) {

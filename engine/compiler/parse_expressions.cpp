@@ -3,6 +3,7 @@
 #include <climits>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/compiler/buffer_lookahead.h"
@@ -11,6 +12,8 @@
 #include "engine/compiler/token_table.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
+#include "engine/core/set_dependencies.h"
+#include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
 
 namespace stmtc {
@@ -124,6 +127,8 @@ std::int32_t Parser::expression(std::span<const std::int32_t> terms, std::int32_
 }
 
 void Parser::operand(std::int32_t t) {
+    const std::int32_t memberSet = std::exchange(memberSet_, 0);
+    const std::int32_t memberPlace = std::exchange(memberPlace_, 0);
     switch (t) {
     case TOK_REAL:
         number(real());
@@ -151,7 +156,7 @@ void Parser::operand(std::int32_t t) {
         setLoop(t);
         return;
     case TOK_NAME:
-        nameOperand();
+        nameOperand(memberSet, memberPlace);
         return;
     case T_AMP: {
         // &k: member k of the tuple a membership condition is tested on.
@@ -182,14 +187,33 @@ void Parser::impliedSubscripts(std::int32_t dim, std::int32_t namePos) {
     op(OP_ENDSUBSCR);
 }
 
-void Parser::subscripts(std::int32_t dim, std::int32_t namePos) {
+// Position of the member named `n` at index place `place` of set q, 0 when none: a name
+// that already means something else in the statement keeps that meaning.
+std::int32_t Parser::memberSubscript(std::string_view n, const Found& f, std::int32_t q,
+                                     std::int32_t place) {
+    if (q < 1 || place < 1) return 0;
+    // A scalar is a subscript of its own only where it holds a value being computed.
+    if (f.kind != 0 && (f.kind != SYMKIND_SCALAR || inCalc())) return 0;
+    if (place > std::max(settab::positions(pool_, state_, q), 1)) return 0;
+    std::int32_t set = settab::positionSet(pool_, state_, q, place);
+    std::int32_t len = static_cast<std::int32_t>(n.size()), pos = 0;
+    const std::string key(n);
+    FINDMEMBER(pool_, state_, key.c_str(), &len, &set, &pos);
+    return pos;
+}
+
+void Parser::subscripts(std::int32_t dim, std::int32_t namePos, std::int32_t q) {
     pushMarker(1);
     op(OP_BEGSUBSCR);
     const std::int32_t terms[] = {T_COMMA, T_RPAREN};
     std::int32_t count = 0;
     for (;;) {
-        const std::int32_t t = expression(terms);
         ++count;
+        // The subscript's first operand may name a member of the set at this place.
+        memberSet_ = q;
+        memberPlace_ = count;
+        const std::int32_t t = expression(terms);
+        memberSet_ = memberPlace_ = 0;
         if (t == T_RPAREN) break;
     }
     op(OP_ENDSUBSCR);
@@ -200,10 +224,14 @@ void Parser::subscripts(std::int32_t dim, std::int32_t namePos) {
     }
 }
 
-void Parser::nameOperand() {
+void Parser::nameOperand(std::int32_t memberSet, std::int32_t memberPlace) {
     const std::string n(name());
     const std::int32_t at = errpos;
     const Found f = find(n);
+    if (const std::int32_t member = memberSubscript(n, f, memberSet, memberPlace)) {
+        number(member);
+        return;
+    }
     switch (f.kind) {
     case 0:
         op(OP_PUSHV, newScalar(n));
@@ -223,7 +251,7 @@ void Parser::nameOperand() {
             return;
         }
         if (read1(T_LPAREN) == T_LPAREN)
-            subscripts(setDim(q), at);
+            subscripts(setDim(q), at, q);
         else
             impliedSubscripts(setDim(q), at);
         op(OP_PUSHSETN, q);
@@ -238,7 +266,7 @@ void Parser::nameOperand() {
             return;
         }
         if (listed)
-            subscripts(setDim(owner.kind), at);
+            subscripts(setDim(owner.kind), at, owner.kind);
         else
             impliedSubscripts(setDim(owner.kind), at);
         op(OP_PUSHS, owner.index, owner.kind);
@@ -612,6 +640,9 @@ void Parser::functionCall(std::int32_t t) {
         return;
     }
     default:
+        // The calendar split gives its parts to the targets before "=": it has no value of
+        // its own that an expression could use.
+        if (TOKENCODES[t] == OP_STM2YMDHMS) fail(ST_STM2YMDUSE);
         genericCall(t, TOKENCODES[t]);
         return;
     }

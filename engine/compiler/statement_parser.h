@@ -65,6 +65,7 @@ inline constexpr std::int32_t ST_CALCCMD = 245;
 inline constexpr std::int32_t ST_WHILEPLACE = 246;
 inline constexpr std::int32_t ST_BREAKPLACE = 250;
 inline constexpr std::int32_t ST_RANKUSE = 275;
+inline constexpr std::int32_t ST_STM2YMDUSE = 391;
 inline constexpr std::int32_t ST_CHARTAPI = 322;
 inline constexpr std::int32_t ST_NESTEDCALC = 342;
 inline constexpr std::int32_t ST_POSDUSE = 352;
@@ -189,13 +190,17 @@ public:
     std::int32_t expression(std::span<const std::int32_t> terms, std::int32_t first = 0,
                             ExprInfo* info = nullptr);
     void operand(std::int32_t t);
-    void nameOperand();
+    // memberSet, memberPlace: the set and index place when the name begins a subscript.
+    void nameOperand(std::int32_t memberSet = 0, std::int32_t memberPlace = 0);
     void functionCall(std::int32_t t);
     void genericCall(std::int32_t t, std::int32_t code);
     std::int32_t argumentList(std::int32_t allowed);  // through ")"; the argument count
     // Subscripts of a name read at namePos: a list after "(" or the innermost index
     // variables; a count that does not fit the dimension fails at the name.
-    void subscripts(std::int32_t dim, std::int32_t namePos);
+    // q (0 for none) is the set whose places they address: a member's name is a subscript.
+    void subscripts(std::int32_t dim, std::int32_t namePos, std::int32_t q = 0);
+    std::int32_t memberSubscript(std::string_view n, const Found& f, std::int32_t q,
+                                 std::int32_t place);
     void impliedSubscripts(std::int32_t dim, std::int32_t namePos);
     void pushMarker(std::int32_t entries);
     void popMarker(std::int32_t entries);
@@ -286,6 +291,9 @@ public:
 
     char name_[72] = {};
     std::int32_t nameLen_ = 0;
+    // The set and place of the subscript whose first operand is being read.
+    std::int32_t memberSet_ = 0;
+    std::int32_t memberPlace_ = 0;
     char text_[KSM_TEXTLEN + 8] = {};
     std::int32_t textLen_ = 0;
     double real_ = 0.0;

@@ -39,9 +39,13 @@ bool popCommandFile(KSMTYPE* state) {
     while (state->TAKEDEPTH > 0 && inputStream(ended) != nullptr &&
            state->TAKESTACK[state->TAKEDEPTH] == ended)
         state->TAKESTACK[state->TAKEDEPTH--] = 0;
-    if (state->TAKEDEPTH == 0) return false;
-    state->CMDINPUT = state->TAKESTACK[state->TAKEDEPTH];
-    return true;
+    if (state->TAKEDEPTH > 0) state->CMDINPUT = state->TAKESTACK[state->TAKEDEPTH];
+    // Model text stops where its file does: the outer input is not read as more text.
+    if (state->TAKEFLOOR > 0 && state->TAKEDEPTH < state->TAKEFLOOR) {
+        state->TAKEFLOOR = -1;
+        return false;
+    }
+    return state->TAKEDEPTH > 0;
 }
 
 extern "C" {

@@ -23,5 +23,7 @@ void CLOSETAKES(KSMTYPE* state);
 }
 
 // The end of the current command file: closes it and makes the input below it current
-// (the console when none is left). Returns true when another input remains on the stack.
+// (the console when none is left). Returns true when another input remains on the stack
+// and reading goes on in it; false also when the file held model text being read
+// (TAKEFLOOR), which then ends with the file.
 bool popCommandFile(KSMTYPE* state);

@@ -207,13 +207,30 @@ private:
     std::string password_;
 };
 
+// While model text is read from a TAKE file, the file's end is the text's end.
+class TakeFloor {
+public:
+    explicit TakeFloor(KSMTYPE* state) : state_(state), saved_(state->TAKEFLOOR) {
+        state->TAKEFLOOR = state->TAKEDEPTH > 0 ? state->TAKEDEPTH : 0;
+    }
+    TakeFloor(const TakeFloor&) = delete;
+    TakeFloor& operator=(const TakeFloor&) = delete;
+    ~TakeFloor() { state_->TAKEFLOOR = saved_; }
+    bool fileEnded() const { return state_->TAKEFLOOR < 0; }
+
+private:
+    KSMTYPE* state_;
+    std::int32_t saved_;
+};
+
 // Reads and drops lines up to END, so that text meant as model text is never run as
 // commands.
 void skipToEnd(KSMTYPE* state) {
+    const TakeFloor floor(state);
     for (;;) {
         dropLine(state);
         const std::string line = readModelLine(state, state->PROMPTMODEL);
-        if (state->SCRIPTENDASKS > 0) break;
+        if (state->SCRIPTENDASKS > 0 || floor.fileEnded()) break;
         if (isEndLine(line)) break;
     }
     dropLine(state);
@@ -354,11 +371,13 @@ void READMODELTEXT(std::int32_t* append, std::int32_t* pool, KSMTYPE* state,
 
     OldFormReader oldForm;
     if (!single) {
+        const TakeFloor floor(state);
         for (;;) {
             dropLine(state);
             const std::string line = readModelLine(state, state->PROMPTMODEL);
-            // The caller's script ran out: its text ends here, and the user is told so.
-            if (state->SCRIPTENDASKS > 0) {
+            // The caller's script or the TAKE file ran out: its text ends here, and the
+            // user is told so.
+            if (state->SCRIPTENDASKS > 0 || floor.fileEnded()) {
                 printError(pool, state, 387);
                 break;
             }

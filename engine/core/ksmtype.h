@@ -58,6 +58,9 @@ struct KSMTYPE {
     std::int32_t SCRIPTENDASKS;  // questions answered blank since the caller's script ran out
     std::int32_t CMDLINEMORE;  // > 0: the line just read was too long and goes on in the next read
     std::int32_t WHOLELINES;   // > 0: the reader joins the pieces of a long line itself
+    // The TAKE depth model text is being read at: that file's end ends the text, and the
+    // field becomes -1 then; 0 when no model text is being read from a TAKE file.
+    std::int32_t TAKEFLOOR;
     std::int64_t CMDINPUT;
     OUTCHANNEL CUROUTPUT;
     std::int64_t TAKESTACK[KSM_STACKMAX + 1];

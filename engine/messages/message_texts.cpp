@@ -861,6 +861,14 @@ constexpr MessageText kMessages[] = {
      "  Models with @POSD() matrices are solved only when all their variables are\n"
      "  continuous, the objective is linear and every other row is linear or a\n"
      "  second-order cone. Remove the integer or nonlinear parts, or the matrices."},
+    {401, Ctx::InputOrModel,
+     "  Incorrect usage of @STM2YMD. Its parts go to one to seven\n"
+     "  targets listed before the \"=\" (or to one attribute of seven\n"
+     "  members); it has no value of its own. Valid syntax is:\n"
+     "\n"
+     "     YR, MO, DA, DWK, HR, MN, SC = @STM2YMD( SCALAR_TIME);\n"
+     "\n"
+     "  In addition, @STM2YMD may only be used in CALC sections."},
 };
 
 constexpr bool sortedByNumber() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/compiler/generation_driver.h"
 #include "engine/compiler/model_generator.h"
@@ -110,10 +111,14 @@ void dropSolverModel(KSMTYPE* state) {
     state->GENTEXTLEN = 0;
 }
 
-void kbestTermination(KSMTYPE* state, std::int32_t stored,
-                      std::int32_t lastStatus, std::int32_t localOptima) {
+// `refused`: the library gave its reason for finding no next solution; no cause follows it.
+// The library's "no next-best search for this model" message.
+constexpr std::int32_t kNoNextBest = 391;
+
+void kbestTermination(KSMTYPE* state, std::int32_t stored, std::int32_t lastStatus,
+                      std::int32_t localOptima, bool refused) {
     const OptionCopies& o = state->OPTIONCOPIES;
-    if (o.OUTLEVEL <= 1) {
+    if (o.OUTLEVEL <= 1 && !refused) {
         const bool objective = state->OBJROW != 0;
         const auto is = [&](SolveStatus s) { return lastStatus == statusCode(s); };
         std::string_view cause;
@@ -161,6 +166,7 @@ bool kbestLoop(std::int32_t* pool, KSMTYPE* state) {
     o.DUALCO = 0;
     SOLVEIT(pool, state);
     std::int32_t localOptima = 0;
+    bool refused = false;
     while (KBESTCONTINUE(state) != 0 && state->KBESTSTORED < o.KBESTS) {
         const std::int32_t route = o.OROUTE;
         o.OROUTE = 1;
@@ -175,7 +181,13 @@ bool kbestLoop(std::int32_t* pool, KSMTYPE* state) {
         if (st > 0) return false;
         if (status(state, SolveStatus::LocalOpt)) ++localOptima;
         const Dimensions before = dimensions(state);
-        if (state->KBESTSTORED < o.KBESTS) SOLVEIT(pool, state);
+        if (state->KBESTSTORED < o.KBESTS) {
+            // The message of this solve alone tells whether the library refused.
+            const std::int32_t prior = std::exchange(state->LASTERRNO, 0);
+            SOLVEIT(pool, state);
+            refused = state->LASTERRNO == kNoNextBest;
+            if (state->LASTERRNO == 0) state->LASTERRNO = prior;
+        }
         const Dimensions after = dimensions(state);
         // The exclusions of earlier solutions grow the library's model.
         std::int32_t code = -2, rows = state->NUMROWS + (after.rows - before.rows);
@@ -201,7 +213,7 @@ bool kbestLoop(std::int32_t* pool, KSMTYPE* state) {
     }
     const std::int32_t route = o.OROUTE;
     o.OROUTE = 1;
-    kbestTermination(state, stored, lastStatus, localOptima);
+    kbestTermination(state, stored, lastStatus, localOptima, refused);
     o.OROUTE = route;
     SELECTMULTIMIPSOLUTION(nullptr);
     return true;

@@ -92,6 +92,21 @@ TEST(SortStatement, SortAndRankByAKey) {
     }
 }
 
+TEST(DateFunctions, SplitGoesToOneToSevenTargets) {
+    // Scalars 9 and 10 follow the set's attributes; attribute 2 has four members, not seven.
+    SortSession t;
+    Code two = Code().var(9).var(10);
+    const auto ok = run(t.s, two.append(moment(2024, 2, 29, 13, 45, 30)).op(OP_STM2YMDHMS, 2));
+    ASSERT_EQ(ok.errnum, 0);
+    EXPECT_EQ(t.s.value(9), 2024);
+    EXPECT_EQ(t.s.value(10), 2);
+    Code eight;
+    for (int i = 0; i < 8; ++i) eight.var(9);
+    EXPECT_EQ(run(t.s, eight.num(1).op(OP_STM2YMDHMS, 8)).errnum, calc::XERR_STM2YMDTARGETS);
+    EXPECT_EQ(run(t.s, Code().op(OP_PSHATREF, 2).num(1).op(OP_STM2YMDHMS, 1)).errnum,
+              calc::XERR_STM2YMDTARGETS);
+}
+
 TEST(SortStatement, TargetMustBeAnAttribute) {
     SortSession t;
     EXPECT_EQ(run(t.s, Code().num(1).op(OP_SORT, 1).op(1, 4)).errnum, calc::XERR_NOTCALC);
