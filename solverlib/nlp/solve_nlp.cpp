@@ -968,8 +968,16 @@ std::int32_t multistart(Model& model, std::int32_t runs, bool global, std::int32
       computeSlacks(model, r.x, slacks, obj);
       r.objective = obj;
     }
-    if (!r.x.empty() &&
-        (bestRun < 0 || better(feasible, r.objective, bestFeasible, best.objective, p.sense()))) {
+    bool takes = !r.x.empty() &&
+                 (bestRun < 0 || better(feasible, r.objective, bestFeasible, best.objective, p.sense()));
+    // A run cut short by a limit or a stop takes the place of a finished local optimum only
+    // when it is clearly better: a tie would lose what the finished run proved.
+    const bool cut = r.timeLimit || r.stoppedByCallback;
+    const bool bestFinished = bestRun >= 0 && !best.timeLimit && !best.stoppedByCallback;
+    if (takes && cut && bestFinished && feasible == bestFeasible &&
+        !(p.sense() * (r.objective - best.objective) < -1e-6 * (1.0 + std::fabs(best.objective))))
+      takes = false;
+    if (takes) {
       const bool improved = bestRun >= 0 || runs > 1;
       best = r;
       bestFeasible = feasible;
