@@ -130,8 +130,17 @@ TEST(SmpiWriter, CoreTimeAndStochFilesSayTheProgram) {
     for (const std::string& f : {core, time, stoch}) std::remove(f.c_str());
 }
 
-TEST(SmpiWriter, AModelWithoutStagesLeavesNoFiles) {
+TEST(SmpiWriter, AFailureLeavesNoFiles) {
     const std::string core = temp("flat.CORE"), time = temp("flat.TIME"), stoch = temp("flat.STOC");
+    // A core that cannot be written takes the other two with it.
+    Session s;
+    loadNewsvendor(s.model, true);
+    const std::string lost = temp("no-such-folder/news.CORE");
+    EXPECT_EQ(ZSwriteSMPIFile(s.model, lost.c_str(), time.c_str(), stoch.c_str()), ZS_ERR_CANNOT_OPEN_FILE);
+    for (const std::string& f : {lost, time, stoch}) {
+        EXPECT_FALSE(exists(f)) << f;
+        EXPECT_FALSE(exists(f + ".tmp")) << f;
+    }
     Session plain;
     ModelText m(1);
     m.objective(m.list().term(1, 0, true));
