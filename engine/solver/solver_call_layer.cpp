@@ -1142,8 +1142,9 @@ std::int32_t ZSWRITESMPSFILE(const std::int64_t* model, const char* core, const 
     return ZSwriteSMPSFile(handle(model), core, time, stoch, val(format));
 }
 
-std::int32_t ZSWRITESMPIFILE(const std::int64_t*, const char*, const char*, const char*) {
-    return ZS_ERR_FORMAT_NOT_AVAILABLE;
+std::int32_t ZSWRITESMPIFILE(const std::int64_t* model, const char* core, const char* time,
+                             const char* stoch) {
+    return ZSwriteSMPIFile(handle(model), core, time, stoch);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -725,6 +725,10 @@ ZS_API int32_t ZSwriteMPIFile(ZSmodel model, const char* file);
  * only: ZS_ERR_FORMAT_NOT_AVAILABLE otherwise. Nothing is left behind on failure. */
 ZS_API int32_t ZSwriteSMPSFile(ZSmodel model, const char* core, const char* time,
                                const char* stoch, int32_t format);
+/* The same as SMPI files: the core an MPI file, the time file the stage of every column and
+ * row, the stoch file each scenario's changed constants by row and instruction place. */
+ZS_API int32_t ZSwriteSMPIFile(ZSmodel model, const char* core, const char* time,
+                               const char* stoch);
 ZS_API int32_t ZSwriteZUMRAFile(ZSmodel model, const char* file);
 
 /* ---------------------------------------------------------------------------------------

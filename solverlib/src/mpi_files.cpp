@@ -44,6 +44,7 @@
 
 #include "environment.h"
 #include "model_store.h"
+#include "mpi_files.h"
 #include "solution.h"
 #include "solverlib/include/zumra.h"
 #include "tape.h"
@@ -229,8 +230,13 @@ std::string setTypeWord(char type) {
     }
 }
 
-std::int32_t writeMpi(Model& model, const char* file) {
-    const ModelStore& s = model.store;
+}  // namespace
+
+std::vector<std::string> zumra::mpiColumnNames(const ModelStore& s) { return distinctColumnNames(s); }
+
+std::string zumra::mpiQuoted(const std::string& name) { return quoted(name); }
+
+std::int32_t zumra::writeMpiStore(const ModelStore& s, const char* file) {
     if (!file || !*file) return ZS_ERR_INVALID_ARGUMENT;
     if (!s.loaded) return ZS_ERR_NOT_LOADED;
     std::ofstream out(file, std::ios::trunc);
@@ -305,6 +311,10 @@ std::int32_t writeMpi(Model& model, const char* file) {
     out.flush();
     return out ? ZS_OK : ZS_ERR_CANNOT_OPEN_FILE;
 }
+
+namespace {
+
+std::int32_t writeMpi(Model& model, const char* file) { return writeMpiStore(model.store, file); }
 
 // ---------------------------------------------------------------------------------------
 // Reading

@@ -97,3 +97,59 @@ TEST(SmpsWriter, AProgramWithoutThatFormLeavesNoFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SmpiWriter, CoreTimeAndStochFilesSayTheProgram) {
+    Session s;
+    loadNewsvendor(s.model, true);
+    const std::string core = temp("news.CORE"), time = temp("news.TIME"), stoch = temp("news.STOC");
+    ASSERT_EQ(ZSwriteSMPIFile(s.model, core.c_str(), time.c_str(), stoch.c_str()), ZS_OK);
+    EXPECT_EQ(text(time),
+              "TIME          NEWS\nPERIODS       EXPLICIT\nCOLUMNS\n    BUY  STAGE1\n    SELL  STAGE2\n"
+              "ROWS\n    STOCK  STAGE2\n    DEMAND  STAGE2\nENDATA\n");
+    // The stoch entry's place is that of the demand's constant in DEMAND's list in the core.
+    const std::string c = text(core);
+    EXPECT_EQ(c.find("PUSHRNDV"), std::string::npos);
+    std::istringstream list(c.substr(c.find("INSTRUCT 2 ")));
+    std::string line;
+    for (int k = 0; k <= 5; ++k) std::getline(list, line);
+    EXPECT_EQ(line, "  PUSHNUM 50") << c;
+    EXPECT_EQ(text(stoch),
+              "STOCH         NEWS\nSCENARIOS     DISCRETE\n SC SCEN1  ROOT  0.3  STAGE1\n"
+              " SC SCEN2  SCEN1  0.4  STAGE2\n    DEMAND  5  100\n"
+              " SC SCEN3  SCEN2  0.3  STAGE2\n    DEMAND  5  150\nENDATA\n");
+    // The core is the first scenario: demand 50, so buy and sell 50.
+    Session t;
+    ASSERT_EQ(ZSreadMPIFile(t.model, core.c_str()), ZS_OK);
+    std::int32_t status = 0;
+    double objective = 0;
+    ASSERT_EQ(ZSoptimize(t.model, ZS_METHOD_FREE, &status), ZS_OK);
+    ZSgetInfo(t.model, ZS_DINFO_POBJ, &objective);
+    EXPECT_NEAR(objective, -50.0, 1e-9);
+    for (const std::string& f : {core, time, stoch}) std::remove(f.c_str());
+}
+
+TEST(SmpiWriter, AFailureLeavesNoFiles) {
+    const std::string core = temp("flat.CORE"), time = temp("flat.TIME"), stoch = temp("flat.STOC");
+    // A core that cannot be written takes the other two with it.
+    Session s;
+    loadNewsvendor(s.model, true);
+    const std::string lost = temp("no-such-folder/news.CORE");
+    EXPECT_EQ(ZSwriteSMPIFile(s.model, lost.c_str(), time.c_str(), stoch.c_str()), ZS_ERR_CANNOT_OPEN_FILE);
+    for (const std::string& f : {lost, time, stoch}) {
+        EXPECT_FALSE(exists(f)) << f;
+        EXPECT_FALSE(exists(f + ".tmp")) << f;
+    }
+    Session plain;
+    ModelText m(1);
+    m.objective(m.list().term(1, 0, true));
+    ASSERT_EQ(m.load(plain.model), 0);
+    EXPECT_EQ(ZSwriteSMPIFile(plain.model, core.c_str(), time.c_str(), stoch.c_str()), ZS_ERR_NOT_LOADED);
+    for (const std::string& f : {core, time, stoch}) {
+        EXPECT_FALSE(exists(f)) << f;
+        EXPECT_FALSE(exists(f + ".tmp")) << f;
+    }
+}
+
+}  // namespace
