@@ -1,3 +1,5 @@
+// The application's side of the links that the callbacks, dialogs and charts declare in
+// callbacks/app_links.h: it lives above them, beside the application object it reaches.
 #include "frontend/callbacks/app_links.h"
 
 #include <QAction>
