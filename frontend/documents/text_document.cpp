@@ -12,8 +12,6 @@
 #include "frontend/app/kesmo_app.h"
 #include "frontend/frame/container_item.h"
 #include "frontend/documents/document_kinds.h"
-#include "frontend/documents/outline_view.h"
-#include "frontend/documents/solution_output.h"
 #include "frontend/documents/text_lines.h"
 #include "frontend/documents/text_view.h"
 #include "frontend/documents/ui_services.h"
@@ -21,8 +19,6 @@
 namespace {
 // The text template's documents, oldest first.
 std::vector<CTextDoc*> textDocuments;
-
-constexpr int kSolveCommand = 32833;
 }  // namespace
 
 CTextDoc::CTextDoc(int kind, QObject* parent) : CDocument(kind, parent) {
@@ -46,11 +42,6 @@ const std::vector<CTextDoc*>& CTextDoc::Documents() { return textDocuments; }
 void CTextDoc::SetView(CTextView* view) {
   m_pView = view;
   if (view) connect(view, &QObject::destroyed, this, [this] { m_pView = nullptr; });
-}
-
-void CTextDoc::SetOutlineView(COutlineView* view) {
-  m_pOutline = view;
-  if (view) connect(view, &QObject::destroyed, this, [this] { m_pOutline = nullptr; });
 }
 
 bool CTextDoc::IsModified() const {
@@ -158,25 +149,6 @@ bool CTextDoc::DoSaveAs() {
   }
   return true;
 }
-
-void CTextDoc::ShowSolutionReportOrChart(CSolutionDlg& settings) {
-  ProduceSolutionReportOrChart(settings);
-}
-
-bool CTextDoc::OnCommand(int id) {
-  if (id == kSolveCommand && DocumentKind() == KIND_SCRIPT) {
-    RunScriptText(*this);
-    return true;
-  }
-  if (!IsModelKind(DocumentKind())) return false;
-  if (id == kSolveCommand) {
-    OnSolve();
-    return true;
-  }
-  return RunModelMenuCommand(*this, id);
-}
-
-void CTextDoc::OnSolve() { SolveModelText(*this); }
 
 CKESMOCntrItem* CTextDoc::CreateClientItem(const std::string& description) {
   m_items.push_back(std::make_unique<CKESMOCntrItem>(description, this));
