@@ -8,6 +8,7 @@
 class CKESMOApp;
 class CStatDlg;
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 namespace applinks {
@@ -32,6 +33,15 @@ CStatDlg* StatusWindow();
 QWidget* MainWindow();
 // The area chart windows open in; null when there is none.
 QMdiArea* DocumentArea();
+// The main frame's find and replace, its repeat of the last find, and its commands; each
+// does nothing when there is no main frame.
+bool HasMainFrame();
+void ShowFindReplace(bool replace);
+void FindNextText();
+void RunFrameCommand(int id);
+// Shows or hides the browser column of a model window's splitter frame, loading the outline
+// when it shows; nothing for another window.
+void ToggleBrowserColumn(QMdiSubWindow* frame);
 // The base name of the current model file; empty when there is none.
 std::string CurrentModelName();
 

@@ -11,7 +11,7 @@
 #include "frontend/app/kesmo_app.h"
 #include "frontend/charts/chart_document.h"
 #include "frontend/charts/chart_view.h"
-#include "frontend/frame/main_frame.h"
+#include "frontend/frame/command_ids.h"
 
 namespace {
 

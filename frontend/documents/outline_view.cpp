@@ -27,3 +27,8 @@ void COutlineView::LoadOutlineObjects() {
     for (int i = 0; i < names.count(); ++i) new QTreeWidgetItem(top, QStringList(names.itemText(i)));
   }
 }
+
+void CTextDoc::SetOutlineView(COutlineView* view) {
+  m_pOutline = view;
+  if (view) connect(view, &QObject::destroyed, this, [this] { m_pOutline = nullptr; });
+}

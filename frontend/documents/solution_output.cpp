@@ -248,3 +248,27 @@ bool RunModelMenuCommand(CTextDoc& doc, int id) {
     default: return false;
   }
 }
+
+// The model window's own commands: its text goes to the engine first.
+namespace {
+constexpr int kSolveCommand = 32833;
+}  // namespace
+
+void CTextDoc::ShowSolutionReportOrChart(CSolutionDlg& settings) {
+  ProduceSolutionReportOrChart(settings);
+}
+
+bool CTextDoc::OnCommand(int id) {
+  if (id == kSolveCommand && DocumentKind() == KIND_SCRIPT) {
+    RunScriptText(*this);
+    return true;
+  }
+  if (!IsModelKind(DocumentKind())) return false;
+  if (id == kSolveCommand) {
+    OnSolve();
+    return true;
+  }
+  return RunModelMenuCommand(*this, id);
+}
+
+void CTextDoc::OnSolve() { SolveModelText(*this); }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 
 #include <cerrno>
@@ -12,17 +13,12 @@
 #include "frontend/app/kesmo_app.h"
 #include "frontend/frame/container_item.h"
 #include "frontend/documents/document_kinds.h"
-#include "frontend/documents/outline_view.h"
-#include "frontend/documents/solution_output.h"
 #include "frontend/documents/text_lines.h"
-#include "frontend/documents/text_view.h"
 #include "frontend/documents/ui_services.h"
 
 namespace {
 // The text template's documents, oldest first.
 std::vector<CTextDoc*> textDocuments;
-
-constexpr int kSolveCommand = 32833;
 }  // namespace
 
 CTextDoc::CTextDoc(int kind, QObject* parent) : CDocument(kind, parent) {
@@ -43,23 +39,14 @@ void CTextDoc::OnCloseDocument() {
 
 const std::vector<CTextDoc*>& CTextDoc::Documents() { return textDocuments; }
 
-void CTextDoc::SetView(CTextView* view) {
-  m_pView = view;
-  if (view) connect(view, &QObject::destroyed, this, [this] { m_pView = nullptr; });
-}
-
-void CTextDoc::SetOutlineView(COutlineView* view) {
-  m_pOutline = view;
-  if (view) connect(view, &QObject::destroyed, this, [this] { m_pOutline = nullptr; });
-}
-
 bool CTextDoc::IsModified() const {
-  return m_pView ? m_pView->document()->isModified() : CDocument::IsModified();
+  QPlainTextEdit* view = ViewEditor();
+  return view ? view->document()->isModified() : CDocument::IsModified();
 }
 
 void CTextDoc::SetModifiedFlag(bool modified) {
   CDocument::SetModifiedFlag(modified);
-  if (m_pView) m_pView->document()->setModified(modified);
+  if (QPlainTextEdit* view = ViewEditor()) view->document()->setModified(modified);
 }
 
 std::string CTextDoc::TitleText() const {
@@ -71,19 +58,22 @@ std::string CTextDoc::TitleText() const {
 void CTextDoc::UpdateTitle() { RefreshWindowTitle(); }
 
 std::string CTextDoc::GetText() const {
-  if (!m_pView) return {};
-  return CrLfFromEditorText(m_pView->toPlainText().toStdString());
+  QPlainTextEdit* view = ViewEditor();
+  if (!view) return {};
+  return CrLfFromEditorText(view->toPlainText().toStdString());
 }
 
 void CTextDoc::SetText(std::string_view text) {
-  if (!m_pView) return;
-  m_pView->setPlainText(QString::fromStdString(EditorTextFromLines(text)));
+  QPlainTextEdit* view = ViewEditor();
+  if (!view) return;
+  view->setPlainText(QString::fromStdString(EditorTextFromLines(text)));
 }
 
 void CTextDoc::NormalizeLineEnds() {
-  if (!m_pView) return;
+  QPlainTextEdit* view = ViewEditor();
+  if (!view) return;
   // The editor keeps one separator per line; stray CRs inside a line become line ends.
-  std::string text = m_pView->toPlainText().toStdString();
+  std::string text = view->toPlainText().toStdString();
   if (text.find('\r') == std::string::npos) return;
   bool modified = IsModified();
   SetText(NormalizeLineEndText(text));
@@ -108,7 +98,7 @@ bool CTextDoc::OnOpenDocument(const std::string& path) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   QByteArray bytes = file.readAll();
   SetText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (m_pView) m_pView->ResetTextFormat();
+  ResetViewTextFormat();
   SetPathName(path);
   SetDocumentKind(GetFileKind(path));
   UpdateTitle();
@@ -116,7 +106,8 @@ bool CTextDoc::OnOpenDocument(const std::string& path) {
 }
 
 bool CTextDoc::OnSaveDocument(const std::string& path) {
-  std::string text = m_pView ? m_pView->toPlainText().toStdString() : std::string();
+  QPlainTextEdit* view = ViewEditor();
+  std::string text = view ? view->toPlainText().toStdString() : std::string();
   std::FILE* out = std::fopen(path.c_str(), "wb");
   bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
   int failure = errno;
@@ -154,29 +145,10 @@ bool CTextDoc::DoSaveAs() {
   if (kind != KIND_NONE && kind != DocumentKind()) {
     SetDocumentKind(kind);
     UpdateTitle();
-    if (m_pView) m_pView->RequestFullRecolor();
+    RecolorView();
   }
   return true;
 }
-
-void CTextDoc::ShowSolutionReportOrChart(CSolutionDlg& settings) {
-  ProduceSolutionReportOrChart(settings);
-}
-
-bool CTextDoc::OnCommand(int id) {
-  if (id == kSolveCommand && DocumentKind() == KIND_SCRIPT) {
-    RunScriptText(*this);
-    return true;
-  }
-  if (!IsModelKind(DocumentKind())) return false;
-  if (id == kSolveCommand) {
-    OnSolve();
-    return true;
-  }
-  return RunModelMenuCommand(*this, id);
-}
-
-void CTextDoc::OnSolve() { SolveModelText(*this); }
 
 CKESMOCntrItem* CTextDoc::CreateClientItem(const std::string& description) {
   m_items.push_back(std::make_unique<CKESMOCntrItem>(description, this));

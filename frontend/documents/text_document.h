@@ -9,6 +9,7 @@
 #include "frontend/documents/document_base.h"
 
 class CTextView;
+class QPlainTextEdit;
 class COutlineView;
 class CSolutionDlg;
 class CKESMOCntrItem;
@@ -72,6 +73,11 @@ class CTextDoc : public CDocument {
 
  private:
   void OnSolve();
+  // The view's side, defined with the view so that the document does not include it: the
+  // view as an editor (null without one) and its format resets.
+  QPlainTextEdit* ViewEditor() const;
+  void ResetViewTextFormat();
+  void RecolorView();
 
   // Cleared when the view goes.
   CTextView* m_pView = nullptr;

@@ -20,6 +20,7 @@
 #include "engine/core/command_input.h"
 #include "engine/reports/value_access.h"
 #include "frontend/app/kesmo_app.h"
+#include "frontend/callbacks/app_links.h"
 #include "frontend/dialogs/dialog_base.h"
 #include "frontend/dialogs/small_dialogs.h"
 #include "frontend/documents/document_kinds.h"
@@ -27,8 +28,7 @@
 #include "frontend/documents/syntax_colouring.h"
 #include "frontend/documents/text_document.h"
 #include "frontend/documents/text_lines.h"
-#include "frontend/frame/child_frames.h"
-#include "frontend/frame/main_frame.h"
+#include "frontend/frame/command_ids.h"
 
 namespace {
 
@@ -177,10 +177,10 @@ bool CTextView::OnCommand(int id) {
     case ID_EDIT_SELECT_ALL: selectAll(); return true;
     case ID_EDIT_FIND:
     case ID_EDIT_REPLACE:
-      if (g_pMainFrame) g_pMainFrame->ShowFindReplace(id == ID_EDIT_REPLACE);
+      applinks::ShowFindReplace(id == ID_EDIT_REPLACE);
       return true;
     case ID_EDIT_REPEAT:
-      if (g_pMainFrame) g_pMainFrame->FindNextText();
+      applinks::FindNextText();
       return true;
     case ID_EDIT_GOTO_LINE: {
       CGoToDlg dialog(this, textCursor().blockNumber() + 1, document()->blockCount());
@@ -198,12 +198,7 @@ bool CTextView::OnCommand(int id) {
       if (m_pDocument) m_pDocument->CreateClientItem(std::string());
       return true;
     case ID_BROWSER:
-      if (auto* frame = m_pDocument ? qobject_cast<CSplitterFrame*>(m_pDocument->GetFrame()) : nullptr) {
-        bool shown = frame->HiddenColumn() != 1;
-        frame->ShowColumn(1, !shown);
-        if (!shown)
-          if (COutlineView* outline = frame->GetOutlineView()) outline->LoadOutlineObjects();
-      }
+      if (m_pDocument) applinks::ToggleBrowserColumn(m_pDocument->GetFrame());
       return true;
     default: break;
   }
@@ -259,15 +254,30 @@ void CTextView::focusInEvent(QFocusEvent* event) {
 
 void CTextView::contextMenuEvent(QContextMenuEvent* event) {
   std::unique_ptr<QMenu> menu(createStandardContextMenu());
-  if (g_pMainFrame) {
+  if (applinks::HasMainFrame()) {
     menu->addSeparator();
     for (int id : {ID_BROWSER, ID_WINDOW_CLOSE_OTHERS}) {
       QAction* a = menu->addAction(id == ID_BROWSER ? QStringLiteral("&Browser")
                                                     : QStringLiteral("Close All Except This"));
       connect(a, &QAction::triggered, this, [id] {
-        if (g_pMainFrame) g_pMainFrame->OnCommand(id);
+        applinks::RunFrameCommand(id);
       });
     }
   }
   menu->exec(event->globalPos());
+}
+
+void CTextDoc::SetView(CTextView* view) {
+  m_pView = view;
+  if (view) connect(view, &QObject::destroyed, this, [this] { m_pView = nullptr; });
+}
+
+QPlainTextEdit* CTextDoc::ViewEditor() const { return m_pView; }
+
+void CTextDoc::ResetViewTextFormat() {
+  if (m_pView) m_pView->ResetTextFormat();
+}
+
+void CTextDoc::RecolorView() {
+  if (m_pView) m_pView->RequestFullRecolor();
 }

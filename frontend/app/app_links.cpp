@@ -1,3 +1,5 @@
+// The application's side of the links that the callbacks, dialogs and charts declare in
+// callbacks/app_links.h: it lives above them, beside the application object it reaches.
 #include "frontend/callbacks/app_links.h"
 
 #include <QAction>
@@ -26,6 +28,7 @@
 #include "frontend/documents/outline_view.h"
 #include "frontend/documents/text_document.h"
 #include "frontend/documents/text_view.h"
+#include "frontend/frame/child_frames.h"
 #include "frontend/frame/main_frame.h"
 #include "frontend/frame/status_bar.h"
 
@@ -108,6 +111,29 @@ CStatDlg* StatusWindow() {
 QWidget* MainWindow() { return mainWindow(); }
 
 QMdiArea* DocumentArea() { return g_pMainFrame != nullptr ? g_pMainFrame->MdiArea() : nullptr; }
+
+bool HasMainFrame() { return g_pMainFrame != nullptr; }
+
+void ShowFindReplace(bool replace) {
+    if (g_pMainFrame != nullptr) g_pMainFrame->ShowFindReplace(replace);
+}
+
+void FindNextText() {
+    if (g_pMainFrame != nullptr) g_pMainFrame->FindNextText();
+}
+
+void RunFrameCommand(int id) {
+    if (g_pMainFrame != nullptr) g_pMainFrame->OnCommand(id);
+}
+
+void ToggleBrowserColumn(QMdiSubWindow* window) {
+    if (auto* frame = qobject_cast<CSplitterFrame*>(window)) {
+        bool shown = frame->HiddenColumn() != 1;
+        frame->ShowColumn(1, !shown);
+        if (!shown)
+            if (COutlineView* outline = frame->GetOutlineView()) outline->LoadOutlineObjects();
+    }
+}
 
 std::string CurrentModelName() {
     if (CTextDoc* doc = GetActiveTextDocument(); doc != nullptr && isModelKind(doc->DocumentKind()))
