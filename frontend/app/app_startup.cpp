@@ -44,14 +44,6 @@ constexpr std::int64_t kBytesPerMegabyte = 1048576;
 constexpr int kParamMemory = param::MXMEMB;  // parameter number of the pool size in megabytes
 constexpr int kMaxPath = 260;
 
-bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void messageBox(const std::string& text) {
-    QMessageBox::warning(nullptr, QStringLiteral("KESMO 19.0"), QString::fromLocal8Bit(text.c_str()));
-}
 }  // namespace
 
 CKESMOApp* CKESMOApp::Instance() { return theInstance; }
@@ -110,7 +102,7 @@ bool CKESMOApp::InitEngine(int argc, char** argv) {
     TraceStartup(160);
 
     m_strHelpFile = std::string(m_szProgramDir) + "Kesmo_19_Users_Manual.chm";
-    if (!fileExists(m_strHelpFile)) m_strHelpFile = m_strProgramFolder + "Kesmo_19_Users_Manual.chm";
+    if (!appFileExists(m_strHelpFile)) m_strHelpFile = m_strProgramFolder + "Kesmo_19_Users_Manual.chm";
 
     {
         CCommandLineInfo first;
@@ -143,11 +135,11 @@ bool CKESMOApp::InitEngine(int argc, char** argv) {
 bool CKESMOApp::InitInstance(int argc, char** argv) {
     theInstance = this;
     if (GetModulePath() == 0) {
-        messageBox("Unable to load module path.");
+        appMessageBox("Unable to load module path.");
         return false;
     }
     m_strTraceFile.clear();
-    m_bTraceStartup = fileExists(std::string(m_szProgramDir) + "kesmo.trc") ? 1 : 0;
+    m_bTraceStartup = appFileExists(std::string(m_szProgramDir) + "kesmo.trc") ? 1 : 0;
     if (m_bTraceStartup != 0) m_strTraceFile = std::string(m_szProgramDir) + "kesmo.log";
     TraceStartup(100);
     if (LoadRuntimeLibraries() == 0) return false;
@@ -268,7 +260,7 @@ bool CKESMOApp::InitInstance(int argc, char** argv) {
 
     if (m_pszOpenPath) {
         const std::string path = m_pszOpenPath.get();
-        if (!fileExists(path) || OpenDocumentFile(path.c_str()) == nullptr) ShowAppMessage(1006, path);
+        if (!appFileExists(path) || OpenDocumentFile(path.c_str()) == nullptr) ShowAppMessage(1006, path);
     }
     TraceStartup(500);
     if (m_pszLogPath) {
@@ -277,7 +269,7 @@ bool CKESMOApp::InitInstance(int argc, char** argv) {
     TraceStartup(520);
     m_bUnattended = m_pszTakePath && QGuiApplication::platformName() == QLatin1String("offscreen") ? 1 : 0;
     if (m_pszTakePath) TakeCommandsFile(m_pszTakePath.get());
-    if (m_szWorkDir[0] != '\0' && fileExists(std::string(m_szWorkDir) + "/AUTOKM.DAT"))
+    if (m_szWorkDir[0] != '\0' && appFileExists(std::string(m_szWorkDir) + "/AUTOKM.DAT"))
         TakeCommandsFile((std::string(m_szWorkDir) + "/AUTOKM.DAT").c_str());
 
     BuildKeywordTable();

@@ -25,6 +25,15 @@ std::int64_t g_nPoolBytes = 0;
 CMainFrame* g_pMainFrame = nullptr;
 char* g_pScriptBuffer = nullptr;
 char* g_pScriptReadPos = nullptr;
+bool appFileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void appMessageBox(const std::string& text) {
+    QMessageBox::warning(nullptr, QStringLiteral("KESMO 19.0"), QString::fromLocal8Bit(text.c_str()));
+}
+
 namespace {
 constexpr int kMaxPath = 260;
 
@@ -35,18 +44,10 @@ constexpr std::array<const char*, 4> kRuntimeLibraries = {
 constexpr const char* kUpdateLibrary = "libkesmau64.so";
 constexpr const char* kUpdateProduct = "Kesmo64";
 
-bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void messageBox(const std::string& text) {
-    QMessageBox::warning(nullptr, QStringLiteral("KESMO 19.0"), QString::fromLocal8Bit(text.c_str()));
-}
 
 void* updateLibrary(const char* folder) {
     const std::string path = std::string(folder) + kUpdateLibrary;
-    if (!fileExists(path)) return nullptr;
+    if (!appFileExists(path)) return nullptr;
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 }  // namespace
@@ -77,8 +78,8 @@ int CKESMOApp::LoadRuntimeLibraries() {
     const std::string folder = m_szProgramDir;
     for (const char* name : kRuntimeLibraries) {
         const std::string path = folder + name;
-        if (!fileExists(path)) {
-            messageBox("Unable to load: " + path);
+        if (!appFileExists(path)) {
+            appMessageBox("Unable to load: " + path);
             return 0;
         }
     }
@@ -88,7 +89,7 @@ int CKESMOApp::LoadRuntimeLibraries() {
         const std::string path = folder + name;
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
         if (handle == nullptr) {
-            messageBox("Unable to load: " + path);
+            appMessageBox("Unable to load: " + path);
             return 0;
         }
         m_loadedLibraries.push_back(handle);
@@ -102,7 +103,7 @@ void CKESMOApp::FreeRuntimeLibraries() {
 }
 
 void CKESMOApp::ReportInitError(int code) {
-    messageBox("Unable to initialize the Kesmo application (" + std::to_string(code) +
+    appMessageBox("Unable to initialize the Kesmo application (" + std::to_string(code) +
                "). Please contact ZUMRA Systems technical support.");
 }
 

@@ -313,3 +313,8 @@ std::int64_t SizeMemoryPool(std::int64_t request, bool (*tryAlloc)(std::int64_t,
 // Sizes and allocates the pool over the heap; *pool receives the block (std::free it), null
 // on failure.
 std::int64_t AllocHeap(CKESMOApp* app, std::int64_t request, void** pool);
+
+// A regular file at `path`.
+bool appFileExists(const std::string& path);
+// The program's own warning box, for failures of start-up.
+void appMessageBox(const std::string& text);
