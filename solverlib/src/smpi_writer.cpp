@@ -14,6 +14,7 @@
 #include "model_store.h"
 #include "mpi_files.h"
 #include "solverlib/include/zumra.h"
+#include "stoch_files.h"
 #include "stochastic.h"
 #include "tape.h"
 
@@ -21,12 +22,6 @@ using namespace zumra;
 
 namespace {
 
-std::string number(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    if (std::strtod(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
 
 // One random parameter's place in the core: the row (the objective is numRows), the
 // instruction's place in its list from 1, and the parameter.
@@ -58,11 +53,8 @@ std::int32_t coreList(ModelStore& core, Row& row, std::int32_t rowIndex, const s
     return ZS_OK;
 }
 
-struct Files {
-    std::string core, time, stoch;
-};
 
-std::int32_t writeSmpi(Model& model, ZSmodel handle, const Files& target) {
+std::int32_t writeSmpi(Model& model, ZSmodel handle, const StochFiles& target) {
     const ModelStore& s = model.store;
     if (!s.loaded) return ZS_ERR_NOT_LOADED;
     const auto spp = stoc::find(handle);
@@ -95,17 +87,8 @@ std::int32_t writeSmpi(Model& model, ZSmodel handle, const Files& target) {
     for (char& c : name)
         if (c == ' ') c = '_';
 
-    const Files temp{target.core + ".tmp", target.time + ".tmp", target.stoch + ".tmp"};
-    struct Cleanup {
-        const Files& f;
-        bool keep = false;
-        ~Cleanup() {
-            if (keep) return;
-            std::remove(f.core.c_str());
-            std::remove(f.time.c_str());
-            std::remove(f.stoch.c_str());
-        }
-    } cleanup{temp};
+    StochFileSet files(target);
+    const StochFiles& temp = files.temp();
 
     if (const std::int32_t rc = writeMpiStore(core, temp.core.c_str())) return rc;
     {
@@ -124,42 +107,19 @@ std::int32_t writeSmpi(Model& model, ZSmodel handle, const Files& target) {
         std::ofstream stoch(temp.stoch, std::ios::trunc);
         stoch << "STOCH         " << name << "\nSCENARIOS     DISCRETE\n";
         for (std::size_t k = 0; k < scenarios; ++k) {
-            const std::int32_t leaf = tree.leaves[k];
-            // Scenarios share their path with the one before them up to the stage where
-            // they branch off.
-            std::int32_t branch = 0;
-            if (k > 0) {
-                const std::int32_t prev = tree.leaves[k - 1];
-                branch = sp.numStages - 1;
-                for (std::int32_t st = 0; st < sp.numStages; ++st)
-                    if (tree.ancestor(leaf, st) != tree.ancestor(prev, st)) {
-                        branch = st;
-                        break;
-                    }
-            }
-            stoch << " SC SCEN" << k + 1 << "  " << (k == 0 ? std::string("ROOT") : "SCEN" + std::to_string(k))
-                  << "  " << number(tree.nodes[static_cast<std::size_t>(leaf)].probability) << "  STAGE"
-                  << branch + 1 << '\n';
+            scenarioLine(stoch, tree, sp.numStages, k);
             if (k == 0) continue;
             for (const Place& p : places) {
                 const double before = outcomes[k - 1][static_cast<std::size_t>(p.param)];
                 const double value = outcomes[k][static_cast<std::size_t>(p.param)];
                 if (before != value)
-                    stoch << "    " << rowName(p.row) << "  " << p.instruction << "  " << number(value) << '\n';
+                    stoch << "    " << rowName(p.row) << "  " << p.instruction << "  " << stochNumber(value) << '\n';
             }
         }
         stoch << "ENDATA\n";
         if (!stoch.flush()) return ZS_ERR_CANNOT_OPEN_FILE;
     }
-    if (std::rename(temp.core.c_str(), target.core.c_str()) != 0 ||
-        std::rename(temp.time.c_str(), target.time.c_str()) != 0 ||
-        std::rename(temp.stoch.c_str(), target.stoch.c_str()) != 0) {
-        std::remove(target.core.c_str());
-        std::remove(target.time.c_str());
-        return ZS_ERR_CANNOT_OPEN_FILE;
-    }
-    cleanup.keep = true;
-    return ZS_OK;
+    return files.putInPlace();
 }
 
 }  // namespace
@@ -168,7 +128,7 @@ extern "C" {
 
 int32_t ZSwriteSMPIFile(ZSmodel handle, const char* core, const char* time, const char* stoch) {
     if (!core || !*core || !time || !*time || !stoch || !*stoch) return ZS_ERR_INVALID_ARGUMENT;
-    return withModel(handle, [&](Model& m) { return writeSmpi(m, handle, Files{core, time, stoch}); });
+    return withModel(handle, [&](Model& m) { return writeSmpi(m, handle, StochFiles{core, time, stoch}); });
 }
 
 }  // extern "C"

@@ -15,6 +15,7 @@
 #include "environment.h"
 #include "model_store.h"
 #include "solverlib/include/zumra.h"
+#include "stoch_files.h"
 #include "stochastic.h"
 #include "tape.h"
 
@@ -82,15 +83,6 @@ std::int32_t scenarioData(const ModelStore& s, const std::vector<double>& outcom
     return ZS_OK;
 }
 
-std::string number(double v) {
-    if (v >= ZS_INFINITY) return "1e30";
-    if (v <= -ZS_INFINITY) return "-1e30";
-    // The shortest of 15 and 17 digits that reads back as the same number.
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    if (std::strtod(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
 
 bool finite(double v) { return v > -ZS_INFINITY && v < ZS_INFINITY; }
 
@@ -117,11 +109,8 @@ void rowForm(double lo, double hi, char& type, double& rhs, double& range) {
     }
 }
 
-struct Files {
-    std::string core, time, stoch;
-};
 
-std::int32_t writeSmps(Model& model, ZSmodel handle, const Files& target) {
+std::int32_t writeSmps(Model& model, ZSmodel handle, const StochFiles& target) {
     const ModelStore& s = model.store;
     if (!s.loaded) return ZS_ERR_NOT_LOADED;
     const auto spp = stoc::find(handle);
@@ -180,17 +169,8 @@ std::int32_t writeSmps(Model& model, ZSmodel handle, const Files& target) {
         }
     }
 
-    const Files temp{target.core + ".tmp", target.time + ".tmp", target.stoch + ".tmp"};
-    struct Cleanup {
-        const Files& f;
-        bool keep = false;
-        ~Cleanup() {
-            if (keep) return;
-            std::remove(f.core.c_str());
-            std::remove(f.time.c_str());
-            std::remove(f.stoch.c_str());
-        }
-    } cleanup{temp};
+    StochFileSet files(target);
+    const StochFiles& temp = files.temp();
     const std::string title = s.title.empty() ? "KESMO" : s.title;
     std::string name = title;
     std::replace(name.begin(), name.end(), ' ', '_');
@@ -212,19 +192,19 @@ std::int32_t writeSmps(Model& model, ZSmodel handle, const Files& target) {
             const std::string col = s.columnName(j);
             if (byColumn[static_cast<std::size_t>(j)].empty()) core << "    " << col << "  " << objName << "  0\n";
             for (const auto& [i, v] : byColumn[static_cast<std::size_t>(j)])
-                core << "    " << col << "  " << rowName(i) << "  " << number(v) << '\n';
+                core << "    " << col << "  " << rowName(i) << "  " << stochNumber(v) << '\n';
         }
         if (integer) core << "    MARKER    'MARKER'    'INTEND'\n";
         core << "RHS\n";
-        if (data[0].objConstant != 0.0) core << "    RHS  " << objName << "  " << number(-data[0].objConstant) << '\n';
+        if (data[0].objConstant != 0.0) core << "    RHS  " << objName << "  " << stochNumber(-data[0].objConstant) << '\n';
         for (std::int32_t i : rowOrder)
             if (rhs[static_cast<std::size_t>(i)] != 0.0)
-                core << "    RHS  " << s.rowName(i) << "  " << number(rhs[static_cast<std::size_t>(i)]) << '\n';
+                core << "    RHS  " << s.rowName(i) << "  " << stochNumber(rhs[static_cast<std::size_t>(i)]) << '\n';
         if (std::any_of(range.begin(), range.end(), [](double r) { return r != 0.0; })) {
             core << "RANGES\n";
             for (std::int32_t i : rowOrder)
                 if (range[static_cast<std::size_t>(i)] != 0.0)
-                    core << "    RNG  " << s.rowName(i) << "  " << number(range[static_cast<std::size_t>(i)]) << '\n';
+                    core << "    RNG  " << s.rowName(i) << "  " << stochNumber(range[static_cast<std::size_t>(i)]) << '\n';
         }
         core << "BOUNDS\n";
         for (std::int32_t j : colOrder) {
@@ -236,7 +216,7 @@ std::int32_t writeSmps(Model& model, ZSmodel handle, const Files& target) {
                 hi = std::min(hi, 1.0);
             }
             if (lo == hi) {
-                core << " FX BND  " << col << "  " << number(lo) << '\n';
+                core << " FX BND  " << col << "  " << stochNumber(lo) << '\n';
                 continue;
             }
             if (!finite(lo) && !finite(hi)) {
@@ -244,9 +224,9 @@ std::int32_t writeSmps(Model& model, ZSmodel handle, const Files& target) {
                 continue;
             }
             if (!finite(lo)) core << " MI BND  " << col << '\n';
-            else if (lo != 0.0) core << " LO BND  " << col << "  " << number(lo) << '\n';
+            else if (lo != 0.0) core << " LO BND  " << col << "  " << stochNumber(lo) << '\n';
             // Integer columns need their upper bound said, or readers take 1.
-            if (finite(hi)) core << " UP BND  " << col << "  " << number(hi) << '\n';
+            if (finite(hi)) core << " UP BND  " << col << "  " << stochNumber(hi) << '\n';
             else if (s.type[u] != 'C') core << " PL BND  " << col << '\n';
         }
         core << "ENDATA\n";
@@ -274,22 +254,7 @@ std::int32_t writeSmps(Model& model, ZSmodel handle, const Files& target) {
         std::ofstream stoch(temp.stoch, std::ios::trunc);
         stoch << "STOCH         " << name << "\nSCENARIOS     DISCRETE\n";
         for (std::size_t k = 0; k < scenarios; ++k) {
-            const std::int32_t leaf = tree.leaves[k];
-            // Scenarios share their path with the one before them up to the stage where
-            // they branch off.
-            std::int32_t branch = 0;
-            if (k > 0) {
-                const std::int32_t prev = tree.leaves[k - 1];
-                branch = sp.numStages - 1;
-                for (std::int32_t st = 0; st < sp.numStages; ++st)
-                    if (tree.ancestor(leaf, st) != tree.ancestor(prev, st)) {
-                        branch = st;
-                        break;
-                    }
-            }
-            stoch << " SC SCEN" << k + 1 << "  " << (k == 0 ? std::string("ROOT") : "SCEN" + std::to_string(k))
-                  << "  " << number(tree.nodes[static_cast<std::size_t>(leaf)].probability) << "  STAGE"
-                  << branch + 1 << '\n';
+            scenarioLine(stoch, tree, sp.numStages, k);
             if (k == 0) continue;
             const LinearData& a = data[k - 1];
             const LinearData& b = data[k];
@@ -301,31 +266,23 @@ std::int32_t writeSmps(Model& model, ZSmodel handle, const Files& target) {
                         return it == d.terms[static_cast<std::size_t>(i)].end() ? 0.0 : it->second;
                     };
                     if (value(a) != value(b))
-                        stoch << "    " << s.columnName(j) << "  " << rowName(i) << "  " << number(value(b)) << '\n';
+                        stoch << "    " << s.columnName(j) << "  " << rowName(i) << "  " << stochNumber(value(b)) << '\n';
                 }
             if (a.objConstant != b.objConstant)
-                stoch << "    RHS  " << objName << "  " << number(-b.objConstant) << '\n';
+                stoch << "    RHS  " << objName << "  " << stochNumber(-b.objConstant) << '\n';
             for (std::int32_t i : rowOrder) {
                 const auto u = static_cast<std::size_t>(i);
                 char t = 'N';
                 double ra = 0, rb = 0, g = 0;
                 rowForm(a.lower[u], a.upper[u], t, ra, g);
                 rowForm(b.lower[u], b.upper[u], t, rb, g);
-                if (ra != rb) stoch << "    RHS  " << s.rowName(i) << "  " << number(rb) << '\n';
+                if (ra != rb) stoch << "    RHS  " << s.rowName(i) << "  " << stochNumber(rb) << '\n';
             }
         }
         stoch << "ENDATA\n";
         if (!stoch.flush()) return ZS_ERR_CANNOT_OPEN_FILE;
     }
-    if (std::rename(temp.core.c_str(), target.core.c_str()) != 0 ||
-        std::rename(temp.time.c_str(), target.time.c_str()) != 0 ||
-        std::rename(temp.stoch.c_str(), target.stoch.c_str()) != 0) {
-        std::remove(target.core.c_str());
-        std::remove(target.time.c_str());
-        return ZS_ERR_CANNOT_OPEN_FILE;
-    }
-    cleanup.keep = true;
-    return ZS_OK;
+    return files.putInPlace();
 }
 
 }  // namespace
@@ -336,7 +293,7 @@ int32_t ZSwriteSMPSFile(ZSmodel handle, const char* core, const char* time, cons
                         int32_t format) {
     if (format != ZS_MPS_FREE && format != ZS_MPS_FIXED) return ZS_ERR_INVALID_FILE_FORMAT_OPTION;
     if (!core || !*core || !time || !*time || !stoch || !*stoch) return ZS_ERR_INVALID_ARGUMENT;
-    return withModel(handle, [&](Model& m) { return writeSmps(m, handle, Files{core, time, stoch}); });
+    return withModel(handle, [&](Model& m) { return writeSmps(m, handle, StochFiles{core, time, stoch}); });
 }
 
 }  // extern "C"
