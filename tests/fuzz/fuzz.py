@@ -213,7 +213,7 @@ def run_one(job):
         env["LSAN_OPTIONS"] = "suppressions=%s" % (ROOT / "scripts" / "lsan.supp")
         start = time.monotonic()
         p = subprocess.Popen(command, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, start_new_session=True)
+                             stderr=subprocess.PIPE, env=env, start_new_session=True)
         try:
             out, err = p.communicate(timeout=args["timeout"])
             rc = p.returncode
