@@ -202,14 +202,18 @@ def run_one(job):
             (work / "drive.ktf").write_text(DRIVERS[seed.suffix.lower()].format(f=name))
             command = [args["kesmo"], "drive.ktf"]
         env = dict(os.environ)
+        # Allocation as in the tests' sanitizer runs: a malloc beyond the machine comes back
+        # empty, which the memory setting's search takes as its answer; a failed new still ends
+        # the run with a report.
         env["ASAN_OPTIONS"] = ("detect_leaks=%d:intercept_tls_get_addr=0:hard_rss_limit_mb=%d:"
-                               "allocator_may_return_null=0:abort_on_error=0"
+                               "allocator_may_return_null=1:max_allocation_size_mb=4096:"
+                               "abort_on_error=0"
                                % (args["leaks"], args["rss"]))
         env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=0"
         env["LSAN_OPTIONS"] = "suppressions=%s" % (ROOT / "scripts" / "lsan.supp")
         start = time.monotonic()
         p = subprocess.Popen(command, cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, start_new_session=True)
+                             stderr=subprocess.PIPE, env=env, start_new_session=True)
         try:
             out, err = p.communicate(timeout=args["timeout"])
             rc = p.returncode
