@@ -56,14 +56,10 @@ std::int32_t coreList(ModelStore& core, Row& row, std::int32_t rowIndex, const s
 
 std::int32_t writeSmpi(Model& model, ZSmodel handle, const StochFiles& target) {
     const ModelStore& s = model.store;
-    if (!s.loaded) return ZS_ERR_NOT_LOADED;
-    const auto spp = stoc::find(handle);
-    if (!spp) return ZS_ERR_NOT_LOADED;
-    stoc::StocModel& sp = *spp;
-    std::int32_t count = 0;
-    if (const std::int32_t rc = stoc::scenarioCount(model, sp, count)) return rc;
+    std::shared_ptr<stoc::StocModel> program;
+    if (const std::int32_t rc = exportedProgram(model, handle, program)) return rc;
+    stoc::StocModel& sp = *program;
     const stoc::Tree& tree = sp.tree;
-    if (tree.leaves.empty() || sp.numStages < 1) return ZS_ERR_NOT_LOADED;
 
     const std::int32_t n = s.numColumns(), m = s.numRows();
     const auto nparams = static_cast<std::int32_t>(sp.parStage.size());

@@ -112,14 +112,10 @@ void rowForm(double lo, double hi, char& type, double& rhs, double& range) {
 
 std::int32_t writeSmps(Model& model, ZSmodel handle, const StochFiles& target) {
     const ModelStore& s = model.store;
-    if (!s.loaded) return ZS_ERR_NOT_LOADED;
-    const auto spp = stoc::find(handle);
-    if (!spp) return ZS_ERR_NOT_LOADED;
-    stoc::StocModel& sp = *spp;
-    std::int32_t count = 0;
-    if (const std::int32_t rc = stoc::scenarioCount(model, sp, count)) return rc;
+    std::shared_ptr<stoc::StocModel> program;
+    if (const std::int32_t rc = exportedProgram(model, handle, program)) return rc;
+    stoc::StocModel& sp = *program;
     const stoc::Tree& tree = sp.tree;
-    if (tree.leaves.empty() || sp.numStages < 1) return ZS_ERR_NOT_LOADED;
     if (!s.semicontinuous.empty() || !s.sets.empty()) return ZS_ERR_FORMAT_NOT_AVAILABLE;
 
     const std::int32_t n = s.numColumns(), m = s.numRows();

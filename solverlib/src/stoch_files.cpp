@@ -57,4 +57,15 @@ void scenarioLine(std::ostream& out, const stoc::Tree& tree, std::int32_t numSta
         << branch + 1 << '\n';
 }
 
+std::int32_t exportedProgram(Model& model, ZSmodel handle, std::shared_ptr<stoc::StocModel>& program) {
+    if (!model.store.loaded) return ZS_ERR_NOT_LOADED;
+    const auto found = stoc::find(handle);
+    if (!found) return ZS_ERR_NOT_LOADED;
+    std::int32_t count = 0;
+    if (const std::int32_t rc = stoc::scenarioCount(model, *found, count)) return rc;
+    if (found->tree.leaves.empty() || found->numStages < 1) return ZS_ERR_NOT_LOADED;
+    program = found;
+    return ZS_OK;
+}
+
 }  // namespace zumra

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "environment.h"
 #include "stochastic.h"
 
 namespace zumra {
@@ -38,5 +40,9 @@ std::string stochNumber(double v);
 // The SC line of scenario k: its name, its parent, its probability and the stage where it
 // branches off the one before it.
 void scenarioLine(std::ostream& out, const stoc::Tree& tree, std::int32_t numStages, std::size_t k);
+
+// The stochastic program of a loaded model, its scenarios counted; the status when there is
+// none to export.
+std::int32_t exportedProgram(Model& model, ZSmodel handle, std::shared_ptr<stoc::StocModel>& program);
 
 }  // namespace zumra
