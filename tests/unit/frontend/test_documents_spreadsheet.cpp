@@ -137,21 +137,24 @@ class SpreadsheetCommands : public FrameTest {
       QWidget* w = QApplication::activeModalWidget();
       if (w && w->isVisible()) {
         if (auto* files = qobject_cast<QFileDialog*>(w)) {
-          // The workbook is chosen once: choosing it again at every tick restarts the
-          // dialog's reading of the folder, and on a loaded machine its accept would then
-          // never see the file. A dialog still open at the next tick is closed as accepted.
-          if (answered->data() != files) {
+          // The workbook is chosen once, and again only every half second: choosing it at
+          // every tick restarts the dialog's reading of the folder, and on a loaded machine
+          // its accept would then never see the file. Closing it as accepted without the
+          // file would hand the command the folder.
+          if (answered->data() != files || *ticks % 50 == 0) {
             *answered = files;
             files->selectFile(QString::fromStdString(book));
             static_cast<QDialog*>(files)->accept();
-          } else {
-            static_cast<QDialog*>(files)->done(QDialog::Accepted);
           }
         } else if (auto* ranges = qobject_cast<CRangeNamesDlg*>(w)) {
           ranges->Combo()->setEditText(QString::fromStdString(range));
           ranges->accept();
         } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
           box->accept();
+        } else if (auto* other = qobject_cast<QDialog*>(w)) {
+          // An error box the test did not expect: close it so the test fails, not hangs.
+          ADD_FAILURE() << "unexpected dialog " << other->windowTitle().toStdString();
+          other->reject();
         }
       }
       // A minute: on a loaded machine the workbook dialog can take seconds to come up,
