@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/calc/executor.h"
+#include "engine/calc/function_rules.h"
+#include "engine/calc/set_services.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
 #include "engine/core/model_arrays.h"
@@ -18,6 +20,7 @@
 #include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/generate/analyser_support.h"
+#include "engine/messages/message_format.h"
 
 namespace {
 
@@ -46,6 +49,52 @@ const double* spDistParams(std::int32_t* pool, const KSMTYPE* state, std::int32_
     if (!settab::holds(state, state->SPPARAMS) || start < 1 || 2 * std::int64_t{start} > state->BLKSIZE[state->SPPARAMS])
         return nullptr;
     return blockPtr<double>(pool, state, state->SPPARAMS) + (start - 1);
+}
+
+std::int32_t spAttributeSlots(std::int32_t* pool, const KSMTYPE* state, std::int32_t a,
+                              std::vector<std::int32_t>& slots) {
+    slots.clear();
+    for (std::int32_t q = 1; q <= state->NUMSETS; ++q) {
+        const std::int32_t first = settab::get(pool, state, &KSMTYPE::SETATTRSTART, q);
+        const std::int32_t step = settab::attributes(pool, state, q);
+        if (first < 1 || a < first || a >= first + step) continue;
+        const std::int32_t base = settab::get(pool, state, &KSMTYPE::SETVARBASE, q);
+        const std::int32_t members = settab::count(pool, state, q);
+        if (base > 0)
+            for (std::int32_t m = 0; m < members; ++m) slots.push_back(base + (a - first) + m * step);
+        return q;
+    }
+    return 0;
+}
+
+bool spTableOutcomes(std::int32_t* pool, const KSMTYPE* state, std::int32_t d, std::int32_t l,
+                     SpTableOutcomes& out) {
+    out = {};
+    const double* e = spDistParams(pool, state, d);
+    const std::int32_t ls = settab::word(pool, state, state->SPLIVESTART, l);
+    if (e == nullptr || static_cast<std::int32_t>(e[0]) != SPDIST_TABLE || ls < 1 ||
+        state->VARVALUES < 1)
+        return false;
+    const double* value = blockPtr<double>(pool, state, state->VARVALUES);
+    const std::int32_t second = settab::word(pool, state, state->SPBINDS, std::int64_t{ls} + 1);
+    if (second < 0)
+        out.randoms.push_back(-second);
+    else if (spAttributeSlots(pool, state, second, out.randoms) == 0)
+        return false;
+    std::vector<std::int32_t> outcomes, probs;
+    if (spAttributeSlots(pool, state, static_cast<std::int32_t>(e[1]), outcomes) == 0) return false;
+    const std::size_t n = out.randoms.size();
+    if (n == 0 || outcomes.empty() || outcomes.size() % n != 0) return false;
+    const std::size_t m = outcomes.size() / n;
+    if (e[2] > 0) {
+        if (spAttributeSlots(pool, state, static_cast<std::int32_t>(e[2]), probs) == 0 || probs.size() != m)
+            return false;
+    }
+    auto valueAt = [&](std::int32_t v) { return v >= 1 && v <= state->VARCOUNT ? value[v - 1] : 0.0; };
+    for (std::size_t s = 0; s < m; ++s)
+        out.probs.push_back(probs.empty() ? 1.0 / static_cast<double>(m) : valueAt(probs[s]));
+    for (std::int32_t v : outcomes) out.values.push_back(valueAt(v));
+    return true;
 }
 
 std::int32_t spDistParamCount(std::int32_t code) {
@@ -476,6 +525,95 @@ void tableRandoms(ExecContext& ctx) {
     ctx.endStatement(false);
 }
 
+// Index of `name` in the table of symbol kind `kind`, 0 when absent.
+std::int32_t findInKind(ExecContext& ctx, std::int32_t kind, const std::string& name) {
+    SYMTAB& t = ctx.state->SYMTABS[kind];
+    if (t.COUNT <= 0) return 0;
+    char buf[NAMEWIDTH + 1] = {};
+    std::memcpy(buf, name.data(), std::min<std::size_t>(name.size(), NAMEWIDTH));
+    std::int32_t len = static_cast<std::int32_t>(std::min<std::size_t>(name.size(), NAMEWIDTH)), hit = 0;
+    HASHFIND(ctx.pool, ctx.state, &t.NAMEBLK, buf, &len, &t.HASHBLK, &t.HSIZE, &hit);
+    return hit > 0 ? hit : 0;
+}
+
+std::vector<std::int32_t> attributeSlots(ExecContext& ctx, std::int32_t a) {
+    std::vector<std::int32_t> slots;
+    spAttributeSlots(ctx.pool, ctx.state, a, slots);
+    return slots;
+}
+
+// @SPDISTTABLE(OUTCOMES, RANDOMS [, PROB]): outcomes given by attributes, one row of the
+// outcome attribute per scenario of the table.
+void distributionTable(ExecContext& ctx) {
+    if (const std::int32_t t = taggedEntry(ctx)) return ctx.raise(t);
+    if (ctx.sp != 2 && ctx.sp != 3) return ctx.fail(E_TABLEUSE);
+    if (ctx.kind[1] != KIND_ATTRREF || (ctx.sp == 3 && ctx.kind[3] != KIND_ATTRREF))
+        return ctx.fail(E_TABLEUSE);
+    const std::int32_t outcomes = ctx.index[1], prob = ctx.sp == 3 ? ctx.index[3] : 0;
+    std::int32_t pos = 0;
+    const std::int32_t q = fnrules::attributeSet(ctx.pool, ctx.state, outcomes, pos);
+    if (q == 0 || !ctx.computeObject(q)) return ctx.fail(E_TABLEUSE);
+    const std::int32_t places = settab::positions(ctx.pool, ctx.state, q);
+    auto setOf = [&](std::int32_t a) {
+        std::int32_t p = 0;
+        const std::int32_t s = fnrules::attributeSet(ctx.pool, ctx.state, a, p);
+        return s != 0 && ctx.computeObject(s) ? s : 0;
+    };
+    std::int32_t scenarioSet = q, randomSet = 0;
+    std::vector<std::int32_t> randoms;
+    if (places == 2) {
+        // Outcomes over scenarios x random variables: every combination must be there.
+        if (!denseSet(ctx.pool, ctx.state, q) || ctx.kind[2] != KIND_ATTRREF) return ctx.fail(E_TABLEUSE);
+        scenarioSet = settab::positionSet(ctx.pool, ctx.state, q, 1);
+        randomSet = settab::positionSet(ctx.pool, ctx.state, q, 2);
+        if (setOf(ctx.index[2]) != randomSet) return ctx.fail(E_TABLEUSE);
+        randoms = attributeSlots(ctx, ctx.index[2]);
+    } else if (places <= 1) {
+        if (ctx.kind[2] != KIND_VARREF) return ctx.fail(E_TABLEUSE);
+        randoms.push_back(std::abs(ctx.index[2]));
+    } else {
+        return ctx.fail(E_TABLEUSE);
+    }
+    if (prob != 0 && setOf(prob) != scenarioSet) return ctx.fail(E_TABLEUSE);
+    const std::int32_t scenarios = memberCount(ctx.pool, ctx.state, scenarioSet);
+    if (scenarios < 1 || randoms.empty() ||
+        std::int64_t{scenarios} * static_cast<std::int64_t>(randoms.size()) != memberCount(ctx.pool, ctx.state, q))
+        return ctx.fail(E_TABLEUSE);
+    // Elements that are not constants are refused by the model checks before the solve.
+    if (prob != 0)
+        for (std::int32_t v : attributeSlots(ctx, prob))
+            if (const double p = ctx.variableValue(v); ctx.variableStatus(v) >= 4 && !(p >= -1e-6 && p <= 1 + 1e-6))
+                return failWithValue(ctx, E_PARAM, p);
+    for (std::int32_t v : randoms) {
+        if (ctx.state->VARSTAGE <= 0 || v < 1 || v > ctx.state->VARCOUNT || varStage(ctx, v) >= 0)
+            return ctx.fail(E_NOTRANDOM);
+        if (ints(ctx, ctx.state->VARSTAGEAUX)[v - 1] != 0) return ctx.fail(E_BOUND);
+    }
+    std::string name = msgfmt::symbolName(ctx.pool, ctx.state, SYMKIND_ATTR, outcomes);
+    if (prob != 0) name += "_" + msgfmt::symbolName(ctx.pool, ctx.state, SYMKIND_ATTR, prob);
+    if (name.size() > NAMEWIDTH) return ctx.fail(E_TABLEUSE);
+    std::int32_t d = findInKind(ctx, SYMKIND_SPDIST, name);
+    if (d == 0) {
+        d = newDistribution(ctx, name, 4);
+        if (d == 0) return;
+        double* e = tableEntry(ctx, d);
+        e[0] = SPDIST_TABLE;
+        e[1] = outcomes;
+        e[2] = prob;
+        e[3] = 0;
+    }
+    double* e = tableEntry(ctx, d);
+    if (e[0] != SPDIST_TABLE) return ctx.fail(E_TABLEUSE);
+    e[3] += 1;
+    const std::string live = name + "_" + std::to_string(static_cast<std::int64_t>(e[3]));
+    if (live.size() > NAMEWIDTH) return ctx.fail(E_TABLEUSE);
+    const std::int32_t second = places == 2 ? ctx.index[2] : -randoms.front();
+    const std::int32_t l = newLive(ctx, live, d, 0, second);
+    if (l == 0) return;
+    for (std::int32_t v : randoms) ints(ctx, ctx.state->VARSTAGEAUX)[v - 1] = l;
+    ctx.endStatement(false);
+}
+
 // @SPCORRPEARSON, @SPCORRKENDALL, @SPCORRSPEARMAN(X, Y, R).
 void correlation(ExecContext& ctx, std::int32_t op) {
     if (const std::int32_t t = taggedEntry(ctx)) return ctx.raise(t);
@@ -619,8 +757,7 @@ void dispatchDeclaration(ExecContext& ctx, std::int32_t op) {
     case OP_SPCORRLKEND:
     case OP_SPCORRSPEAR: return correlation(ctx, op);
     case OP_SPCHANCE: return chance(ctx);
-    // Attribute-defined tables are not recorded by this build.
-    case OP_SPDISTTABLE: return ctx.fail(E_TABLEUSE);
+    case OP_SPDISTTABLE: return distributionTable(ctx);
     default: return parametric(ctx, op);
     }
 }
@@ -636,6 +773,8 @@ bool runStochasticOp(ExecContext& ctx, std::int32_t op) {
         ctx.fail(XERR_NOTCALC);
         return true;
     }
+    // The table's operand word is its argument count, which the stack already tells.
+    if (op == OP_SPDISTTABLE) ctx.ip += 1;
     if (op != OP_SPCHANCE && !applies(ctx)) return true;
     if (op == OP_SPCHANCE && ctx.NAILRW != ipass(ctx) - 1) {
         ctx.ip += 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/ksmtype.h"
 
@@ -22,6 +23,23 @@ inline constexpr std::int32_t SP_NOSTAGE = 2147483640;
 inline std::int32_t spStageOf(std::int32_t stored) { return stored < 0 ? -stored - 1 : stored; }
 // The parameter words of distribution d (its code first); null when it has none.
 const double* spDistParams(std::int32_t* pool, const KSMTYPE* state, std::int32_t d);
+
+// The set that attribute a is defined on (0 when none) and its variable slots, one per
+// member in member order.
+std::int32_t spAttributeSlots(std::int32_t* pool, const KSMTYPE* state, std::int32_t a,
+                              std::vector<std::int32_t>& slots);
+
+// What a distribution table gives one of its live distributions: the random variables,
+// the probability of each scenario and the outcomes, one row of randoms.size() values per
+// scenario.
+struct SpTableOutcomes {
+    std::vector<std::int32_t> randoms;
+    std::vector<double> probs, values;
+};
+// The outcomes of live distribution l bound to distribution table d; false when the table
+// no longer matches its attributes.
+bool spTableOutcomes(std::int32_t* pool, const KSMTYPE* state, std::int32_t d, std::int32_t l,
+                     SpTableOutcomes& out);
 
 extern "C" {
 // Makes the store able to hold stage *stage: status 0, 1 no memory, 2 negative stage.

@@ -38,8 +38,12 @@ bool couldStartOperand(char c) {
            c == '_' || c == '(' || c == '@' || c == '.' || c == '\'' || c == '"';
 }
 
-// Output functions take names as references to whole objects.
-bool takesReferences(std::int32_t t) { return t == 213 || t == 280 || t == 331 || isChart(t); }
+// Output functions and the attribute-defined distribution table take names as references
+// to whole objects.
+constexpr std::int32_t T_SPDISTTABLE = 263;
+bool takesReferences(std::int32_t t) {
+    return t == 213 || t == 280 || t == 331 || t == T_SPDISTTABLE || isChart(t);
+}
 
 // Declarations that name rows of the model.
 bool takesRows(std::int32_t t) { return t == 339 || t == 236 || t == 333; }

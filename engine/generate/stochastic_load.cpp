@@ -112,6 +112,34 @@ bool loadStochasticData(std::int32_t* pool, KSMTYPE* state) {
         const std::int32_t d = binds[ls - 1];
         const double* e = params + (distStart[d - 1] - 1);
         const auto code = static_cast<std::int32_t>(e[0]);
+        if (code == SPDIST_TABLE) {
+            if (!tablesDone.insert(l).second) continue;
+            SpTableOutcomes table;
+            if (!spTableOutcomes(pool, state, d, l, table)) {
+                show(pool, state, 183);
+                return false;
+            }
+            // Random variables left out of the generated model drop their column.
+            std::vector<std::int32_t> which;
+            std::vector<std::size_t> slot;
+            for (std::size_t k = 0; k < table.randoms.size(); ++k) {
+                const std::int32_t bv = table.randoms[k];
+                if (bv < 1 || bv > state->VARCOUNT || rvOfVar[static_cast<std::size_t>(bv)] < 0) continue;
+                which.push_back(rvOfVar[static_cast<std::size_t>(bv)]);
+                slot.push_back(k);
+            }
+            std::vector<double> values;
+            const std::size_t n = table.randoms.size();
+            for (std::size_t r = 0; r < table.probs.size(); ++r)
+                for (std::size_t k : slot) values.push_back(table.values[r * n + k]);
+            std::int32_t np = static_cast<std::int32_t>(which.size());
+            std::int32_t no = static_cast<std::int32_t>(table.probs.size());
+            if (std::int32_t rc = ZSADDDISCRETEBLOCKS(model, &np, which.data(), &no, table.probs.data(),
+                                                      values.data());
+                rc != 0)
+                return failure(pool, state, "ZSaddDiscreteBlocks", rc);
+            continue;
+        }
         if (code == SPDIST_OUTCOMES) {
             if (!tablesDone.insert(l).second) continue;
             const auto N = static_cast<std::int32_t>(e[1]), M = static_cast<std::int32_t>(e[2]);

@@ -11,6 +11,7 @@
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
+#include "engine/core/symbol_tables.h"
 #include "engine/messages/message_format.h"
 #include "engine/reports/alter_and_values.h"
 #include "engine/reports/solution_values.h"
@@ -138,6 +139,9 @@ std::string distributionText(std::int32_t* pool, KSMTYPE* s, std::int32_t k, con
         const auto n = static_cast<std::int32_t>(e[1]);
         for (std::int32_t j = 1; n > 1 && j <= n; ++j)
             if (wordAt(pool, s, s->SPBINDS, ls + 1 + j) == v) text += "," + std::to_string(j);
+    } else if (code == SPDIST_TABLE) {
+        text += msgfmt::symbolName(pool, s, SYMKIND_ATTR, static_cast<std::int32_t>(e[1]));
+        if (e[2] > 0) text += "," + msgfmt::symbolName(pool, s, SYMKIND_ATTR, static_cast<std::int32_t>(e[2]));
     }
     return text;
 }

@@ -96,6 +96,38 @@ std::int32_t tableChecks(std::int32_t* pool, KSMTYPE* s) {
     return 0;
 }
 
+// Distribution tables: their attributes hold constants, their probabilities sum to one.
+std::int32_t attributeTableChecks(std::int32_t* pool, KSMTYPE* s) {
+    const std::int32_t count = s->SYMTABS[SYMKIND_SPDIST].COUNT;
+    for (std::int32_t d = 1; d <= count; ++d) {
+        const double* e = spDistParams(pool, s, d);
+        if (e == nullptr || static_cast<std::int32_t>(e[0]) != SPDIST_TABLE) continue;
+        for (std::int32_t k = 1; k <= 2; ++k) {
+            const auto a = static_cast<std::int32_t>(e[k]);
+            std::vector<std::int32_t> slots;
+            if (a < 1 || spAttributeSlots(pool, s, a, slots) == 0) continue;
+            for (std::int32_t v : slots) {
+                if (word(pool, s, s->VARSTATUS, v) < 4) {
+                    s->ERRINT1 = a;
+                    return fail(pool, s, 325, 9);
+                }
+            }
+        }
+        if (e[2] > 0) {
+            std::vector<std::int32_t> slots;
+            spAttributeSlots(pool, s, static_cast<std::int32_t>(e[2]), slots);
+            double sum = 0;
+            for (std::int32_t v : slots) sum += blockPtr<double>(pool, s, s->VARVALUES)[v - 1];
+            if (!(sum >= 0.99999 && sum <= 1.00001)) {
+                setFileText(s, msgfmt::symbolName(pool, s, SYMKIND_SPDIST, d));
+                s->ERRREAL1 = sum;
+                return fail(pool, s, 303, 2);
+            }
+        }
+    }
+    return 0;
+}
+
 // Each distribution governs as many random variables as it needs (check 14).
 std::int32_t bindingChecks(std::int32_t* pool, KSMTYPE* s) {
     const std::int32_t count = s->SYMTABS[SYMKIND_SPLIVE].COUNT;
@@ -160,8 +192,7 @@ std::int32_t check(std::int32_t* pool, KSMTYPE* s) {
     if (s->GENSTATE < 0) return 0;
     if (sets == 0 && s->GENSTATE == 0) return fail(pool, s, 307, 5);
     if (const std::int32_t st = tableChecks(pool, s); st != 0) return st;
-    // Attribute-based tables are not declared by this language's statements, so check 11
-    // (their attributes hold constants only) has nothing to look at.
+    if (const std::int32_t st = attributeTableChecks(pool, s); st != 0) return st;
 
     // The stages that hold a random variable and those that hold a recourse variable.
     const auto stages = static_cast<std::size_t>(s->GENSTATE) + 1;

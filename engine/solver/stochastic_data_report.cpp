@@ -11,6 +11,7 @@
 #include "engine/calc/stochastic_declarations.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
+#include "engine/core/symbol_tables.h"
 #include "engine/core/set_tables.h"
 #include "engine/messages/message_format.h"
 
@@ -112,7 +113,9 @@ void distributions(std::int32_t* pool, KSMTYPE* s) {
             }
             putReportLine(s, "   PROB ATTR: EXPLICIT");
         } else {
-            putReportLine(s, "   PROB ATTR: EQUI-PROBABLE");
+            putReportLine(s, "   OUTCOMES ATTR: " + msgfmt::symbolName(pool, s, SYMKIND_ATTR, static_cast<std::int32_t>(e[1])));
+            putReportLine(s, e[2] > 0 ? "   PROB ATTR: " + msgfmt::symbolName(pool, s, SYMKIND_ATTR, static_cast<std::int32_t>(e[2]))
+                                      : std::string("   PROB ATTR: EQUI-PROBABLE"));
         }
     }
 }
@@ -139,7 +142,13 @@ void bindings(std::int32_t* pool, KSMTYPE* s) {
         std::string line = "   " + padded(msgfmt::symbolName(pool, s, SYMKIND_SPLIVE, l), 16) + " " +
                            padded(msgfmt::symbolName(pool, s, SYMKIND_SPDIST, d), 16);
         const std::int32_t second = word(pool, s, s->SPBINDS, start + 1);
-        if (second < 0) {
+        const double* e = spDistParams(pool, s, d);
+        if (e != nullptr && static_cast<std::int32_t>(e[0]) == SPDIST_TABLE) {
+            // A distribution table binds one variable or every variable of an attribute.
+            SpTableOutcomes table;
+            spTableOutcomes(pool, s, d, l, table);
+            for (std::int32_t v : table.randoms) line += " " + msgfmt::variableName(pool, s, v, 40);
+        } else if (second < 0) {
             // A parametric distribution binds its one variable directly.
             line += " " + msgfmt::variableName(pool, s, -second, 40);
         } else {

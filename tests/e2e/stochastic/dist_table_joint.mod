@@ -1,0 +1,16 @@
+set S := 1..3;
+set J := 1..2;
+param p{S}; param c{J}; param r{J}; param d{S,J};
+var x{J} >= 0; var y{S,J} >= 0;
+minimize obj: sum{j in J} c[j]*x[j] - sum{s in S, j in J} p[s]*r[j]*y[s,j];
+s.t. budget: sum{j in J} x[j] <= 100;
+s.t. sell{s in S, j in J}: y[s,j] <= x[j];
+s.t. meet{s in S, j in J}: y[s,j] <= d[s,j];
+solve;
+printf "OBJ=%.10g\n", obj;
+data;
+param p := 1 0.3 2 0.5 3 0.2;
+param c := 1 1 2 1;
+param r := 1 3 2 1.8;
+param d : 1 2 := 1 40 30 2 60 50 3 80 20;
+end;

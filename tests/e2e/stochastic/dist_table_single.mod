@@ -1,0 +1,12 @@
+set S := 1..3;
+param p{S}; param d{S};
+var q >= 0; var y{S} >= 0;
+minimize obj: q - sum{s in S} 3*p[s]*y[s];
+s.t. sell{s in S}: y[s] <= q;
+s.t. meet{s in S}: y[s] <= d[s];
+solve;
+printf "OBJ=%.10g\n", obj;
+data;
+param p := 1 0.2 2 0.5 3 0.3;
+param d := 1 40 2 60 3 90;
+end;
