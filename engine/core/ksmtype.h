@@ -293,6 +293,12 @@ struct KSMTYPE {
     // STOCSTAGES - 1), infeasible scenario, and EV, EVPI, WS, EM, EVMU.
     std::int32_t STOCSTAGES, INFEASSCENARIO;
     double STOCRESULTS[5 + 1];
+    // What the stochastic solve kept of its scenarios: per scenario s entry s of
+    // SPSCENAVAIL (int32; what its load missed: 1 outcomes, 2 primal values, 4 duals);
+    // per random variable its probability-weighted mean, standard deviation, minimum and
+    // maximum over the scenarios (doubles); the loaded scenario's probability (-1 unknown).
+    std::int32_t SPSCENAVAIL, SPRVMEAN, SPRVSTDDEV, SPRVMIN, SPRVMAX;
+    double SPSCENPROB;
     // The stochastic declarations of the model sections (with GENSTATE, VARSTAGE: stage,
     // VARSTAGEAUX: live distribution bound, VARSTAGEKNOWN: stage given): per stage s entry
     // s + 1 of SPSAMPSIZES (-1 not given); the parameter array SPPARAMS (double) and the

@@ -147,6 +147,9 @@ extern "C" void RLSCOMPANDGEN(std::int32_t* pool, KSMTYPE* state) {
     // The stages and scenarios of a stochastic solve go with its model.
     state->STOCSTAGES = 0;
     state->NUMSCENARIOS = 0;
+    for (std::int32_t* h : {&state->SPSCENAVAIL, &state->SPRVMEAN, &state->SPRVSTDDEV,
+                            &state->SPRVMIN, &state->SPRVMAX})
+        release(state, *h);
 
     std::int32_t none = 0, status = 0;
     ALLOCVARBLKS(pool, state, &none, &status);

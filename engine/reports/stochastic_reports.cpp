@@ -78,9 +78,18 @@ struct RandomStats {
     std::vector<double> mean, stddev;
 };
 
-RandomStats randomStats(KSMTYPE* s) {
+RandomStats randomStats(std::int32_t* pool, KSMTYPE* s) {
     const auto nrv = static_cast<std::size_t>(std::max(s->RNDVARCOUNT, 0));
     RandomStats r{std::vector<double>(nrv, 0.0), std::vector<double>(nrv, 0.0)};
+    // The solve keeps them; a model read back without its solve computes them here.
+    auto kept = [&](std::int32_t h) {
+        return h > 0 && h <= KSM_MAXHANDLES && s->BLKSIZE[h] >= 2 * static_cast<std::int64_t>(nrv);
+    };
+    if (nrv > 0 && kept(s->SPRVMEAN) && kept(s->SPRVSTDDEV)) {
+        std::copy_n(blockPtr<double>(pool, s, s->SPRVMEAN), nrv, r.mean.begin());
+        std::copy_n(blockPtr<double>(pool, s, s->SPRVSTDDEV), nrv, r.stddev.begin());
+        return r;
+    }
     std::vector<double> sum(nrv, 0.0), squares(nrv, 0.0), outcomes(std::max<std::size_t>(nrv, 1));
     double weight = 0;
     for (std::int32_t q = 0; q < s->NUMSCENARIOS; ++q) {
@@ -156,7 +165,7 @@ std::string stageLine(std::string name, std::int32_t w, std::int32_t stage) {
 extern "C" void SPDISTTEXT(std::int32_t* pool, KSMTYPE* state, std::int32_t* k, char* text, std::int32_t* length) {
     *length = 0;
     if (*k < 1 || *k > state->RNDVARCOUNT) return;
-    const std::string t = distributionText(pool, state, *k, randomStats(state));
+    const std::string t = distributionText(pool, state, *k, randomStats(pool, state));
     const auto n = std::min<std::size_t>(t.size(), SPDISTTEXT_ROOM);
     std::copy_n(t.data(), n, text);
     *length = static_cast<std::int32_t>(n);
@@ -268,7 +277,7 @@ extern "C" void SPRANDVARREPORT(std::int32_t* pool, KSMTYPE* state) {
     KSMTYPE* s = state;
     if (s->GENSTATE < 0 || s->RNDVARCOUNT < 1) return;
     const std::int32_t saved = s->OPTIONCOPIES.PRECIS, linlen = s->OPTIONCOPIES.LINLEN;
-    const RandomStats st = randomStats(s);
+    const RandomStats st = randomStats(pool, s);
     std::int32_t L = 0;
     for (std::int32_t k = 1; k <= s->RNDVARCOUNT; ++k)
         L = std::max(L, static_cast<std::int32_t>(distributionText(pool, s, k, st).size()));

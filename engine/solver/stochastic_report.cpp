@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -90,7 +91,9 @@ extern "C" void SPGETSCENSOL(std::int32_t* pool, KSMTYPE* state, std::int32_t* s
         primal(static_cast<std::size_t>(std::max(ncore, 1)));
     double prob = 0, objective = 0;
     *avail = 0;
+    state->SPSCENPROB = -1;
     if (ZSGETSTOCPAROUTCOMES(model, &q, outcomes.data(), &prob) != 0) *avail += 1;
+    else state->SPSCENPROB = prob;
     const bool values = ZSGETSCENARIOPRIMALSOLUTION(model, &q, primal.data(), &objective) == 0;
     if (!values) *avail += 2;
     const std::int32_t* colvar = at<std::int32_t>(pool, state, state->COLVARMAP);
@@ -161,8 +164,55 @@ extern "C" void SPSTORERESULTS(std::int32_t* pool, KSMTYPE* state, std::int32_t*
     }
     state->DETEQSTATS[2] = state->DETEQSTATS[4] = state->DETEQSTATS[7] = 0;
     const bool duals = state->DUALSOK > 0;
-    std::int32_t first = 1, avail = 0;
-    SPGETSCENSOL(pool, state, &first, &avail, status);
+    // Every scenario is loaded once: what each load missed, and the statistics of the
+    // random variables over them. The last scenario stays loaded.
+    const std::int32_t nscen = std::max(state->NUMSCENARIOS, 0), nrv = std::max(state->RNDVARCOUNT, 0);
+    auto block = [&](std::int32_t type, std::int32_t& h, std::int32_t n) {
+        std::int32_t t = type, size = std::max(n, 1), st = 0;
+        SETBLK(&t, &size, pool, state, &h, &st);
+        return st == 0;
+    };
+    if (!block(BT_INT, state->SPSCENAVAIL, nscen + 1) || !block(BT_DOUBLE, state->SPRVMEAN, nrv) ||
+        !block(BT_DOUBLE, state->SPRVSTDDEV, nrv) || !block(BT_DOUBLE, state->SPRVMIN, nrv) ||
+        !block(BT_DOUBLE, state->SPRVMAX, nrv)) {
+        *status = 1;
+        return;
+    }
+    auto reals = [&](std::int32_t h) { return std::span(blockPtr<double>(pool, state, h), static_cast<std::size_t>(nrv)); };
+    std::vector<double> mean(static_cast<std::size_t>(nrv), 0.0), squares(mean),
+        low(static_cast<std::size_t>(nrv), 1e307), high(static_cast<std::size_t>(nrv), -1e307);
+    std::int32_t avail = 3;
+    for (std::int32_t k = 1; k <= nscen; ++k) {
+        std::int32_t scenario = k;
+        *status = 0;
+        SPGETSCENSOL(pool, state, &scenario, &avail, status);
+        if (*status != 0) {
+            if (*status != 1 && *status != 3) *status = 2;
+            return;
+        }
+        blockPtr<std::int32_t>(pool, state, state->SPSCENAVAIL)[k - 1] = avail;
+        const double p = state->SPSCENPROB;
+        if ((avail & 1) != 0) continue;
+        const double* x = at<double>(pool, state, state->VARVALUES);
+        for (std::int32_t t = 1; t <= nrv && x != nullptr; ++t) {
+            const std::int32_t v = wordAt(pool, state, state->COLVARMAP, state->GENBASE + state->COLCOUNT - nrv + t);
+            if (v < 1 || v > state->VARCOUNT) continue;
+            const double value = x[v - 1];
+            const auto i = static_cast<std::size_t>(t - 1);
+            mean[i] += value * p;
+            squares[i] += value * value * p;
+            low[i] = std::min(low[i], value);
+            high[i] = std::max(high[i], value);
+        }
+    }
+    for (std::size_t i = 0; i < mean.size(); ++i) {
+        reals(state->SPRVMEAN)[i] = mean[i];
+        // Rounding can leave a tiny negative variance for equal outcomes.
+        reals(state->SPRVSTDDEV)[i] = std::sqrt(std::max(squares[i] - mean[i] * mean[i], 0.0));
+        reals(state->SPRVMIN)[i] = low[i];
+        reals(state->SPRVMAX)[i] = high[i];
+    }
+    *status = 0;
     // The expected objective is the model's.
     state->LASTOBJECTIVE = expected;
     state->DUALSOK = duals && (avail & 4) == 0 ? 1 : 0;

@@ -1,0 +1,11 @@
+set S := 1..2;
+param d{S}; 
+var q >= 0; var y{S} >= 0;
+minimize obj: q - sum{s in S} 3*0.5*y[s];
+s.t. sell{s in S}: y[s] <= q;
+s.t. meet{s in S}: y[s] <= d[s];
+solve;
+printf "OBJ=%.10g\n", obj;
+data;
+param d := 1 1 2 3;
+end;
