@@ -656,10 +656,18 @@ double rowExtreme(const Model& m, std::int32_t i, std::span<const double> outcom
     return lowest ? -total : total;
 }
 
-// The chance-constrained program over the scenarios: the columns once; every row of a
-// chance set once per scenario, relaxed by a big M times a binary that marks the set
-// violated in that scenario; per set a knapsack row keeps the probability of the violated
-// scenarios within 1 - probability. Other rows hold as they are.
+// How far a row must miss its right-hand side to count as violated in a '<=' set: well
+// above the solvers' feasibility tolerance and the 1e-7 the violation report uses.
+constexpr double kViolationMargin = 1e-5;
+
+// The chance-constrained program over the scenarios: the columns once; other rows hold as
+// they are. A '>=' set (its rows hold with at least the probability): every row once per
+// scenario, relaxed by a big M times a binary z that marks the set violated there, and a
+// knapsack row keeping the probability of the violated scenarios within 1 - probability.
+// A '<=' set (they hold with at most the probability): z marks a scenario whose set must
+// be violated, the scenarios marked weigh at least 1 - probability, and a marked scenario
+// has one of the set's rows miss its side by kViolationMargin, chosen by a binary per row
+// and side.
 std::int32_t solveChance(Model& m, StocModel& sp, std::int32_t& status) {
     status = ZS_STATUS_UNKNOWN;
     if (const std::int32_t rc = freshTree(m, sp); rc != 0) return rc;
@@ -670,8 +678,8 @@ std::int32_t solveChance(Model& m, StocModel& sp, std::int32_t& status) {
     const std::size_t nsets = sp.chance.size();
     std::vector<std::int32_t> setOf(static_cast<std::size_t>(nrows), -1);
     for (std::size_t c = 0; c < nsets; ++c) {
-        // Only a lower bound on the probability that the rows hold can be formulated.
-        if (sp.chance[c].sense != 'G' || sp.chance[c].rows.empty()) return ZS_ERR_NOT_AVAILABLE;
+        if ((sp.chance[c].sense != 'G' && sp.chance[c].sense != 'L') || sp.chance[c].rows.empty())
+            return ZS_ERR_NOT_AVAILABLE;
         for (const std::int32_t r : sp.chance[c].rows) {
             if (r < 0 || r >= nrows) return ZS_ERR_INVALID_INDEX;
             setOf[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(c);
@@ -686,12 +694,20 @@ std::int32_t solveChance(Model& m, StocModel& sp, std::int32_t& status) {
     const auto zcol = [&](std::size_t k, std::size_t c) {
         return ncols + static_cast<std::int32_t>(k * nsets + c);
     };
-    const std::int32_t columns = ncols + static_cast<std::int32_t>(nscen * nsets);
+    std::int32_t columns = ncols + static_cast<std::int32_t>(nscen * nsets);
     std::vector<double> lower(st.lower.begin(), st.lower.end()), upper(st.upper.begin(), st.upper.end());
     std::vector<char> vtype(st.type.begin(), st.type.end());
     lower.resize(static_cast<std::size_t>(columns), 0.0);
     upper.resize(static_cast<std::size_t>(columns), 1.0);
     vtype.resize(static_cast<std::size_t>(columns), 'B');
+    const auto newBinary = [&] {
+        lower.push_back(0.0);
+        upper.push_back(1.0);
+        vtype.push_back('B');
+        return columns++;
+    };
+    // The row-and-side binaries of each scenario and '<=' set, that its z needs one of.
+    std::vector<std::vector<std::int32_t>> misses(nscen * nsets);
     std::vector<double> numbers = st.numbers;
     std::vector<std::int32_t> code, begin, length;
     std::vector<char> ctype;
@@ -717,6 +733,29 @@ std::int32_t solveChance(Model& m, StocModel& sp, std::int32_t& status) {
             continue;
         }
         for (std::size_t k = 0; k < nscen; ++k) {
+            if (sp.chance[static_cast<std::size_t>(c)].sense == 'L') {
+                // Missing a '<=' side means rising above it, a '>=' side falling below; an
+                // equality can miss on either. With w = 0 the row is left free.
+                for (const char side : {'L', 'G'}) {
+                    if (row.type != 'E' && row.type != side) continue;
+                    double big = rowExtreme(m, i, outcomes[k], side == 'L');
+                    if (!std::isfinite(big)) big = kFallbackM;
+                    big = std::max(big, 0.0);
+                    const std::int32_t w = newBinary();
+                    misses[k * nsets + static_cast<std::size_t>(c)].push_back(w);
+                    startRow();
+                    substituted(row.code.words(), outcomes[k], code, numbers);
+                    code.push_back(zumra::code::PUSHVAR);
+                    code.push_back(w);
+                    number(big + kViolationMargin);
+                    code.push_back(zumra::code::MULTIPLY);
+                    code.push_back(side == 'L' ? zumra::code::MINUS : zumra::code::PLUS);
+                    number(big);
+                    code.push_back(side == 'L' ? zumra::code::PLUS : zumra::code::MINUS);
+                    endRow(side == 'L' ? 'G' : 'L');
+                }
+                continue;
+            }
             // An equality is relaxed on both sides.
             for (const char side : {'L', 'G'}) {
                 if (row.type != 'E' && row.type != side) continue;
@@ -745,7 +784,20 @@ std::int32_t solveChance(Model& m, StocModel& sp, std::int32_t& status) {
         }
         number(1.0 - sp.chance[c].probability);
         code.push_back(zumra::code::MINUS);
-        endRow('L');
+        endRow(sp.chance[c].sense == 'L' ? 'G' : 'L');
+        if (sp.chance[c].sense != 'L') continue;
+        for (std::size_t k = 0; k < nscen; ++k) {
+            startRow();
+            for (const std::int32_t w : misses[k * nsets + c]) {
+                code.push_back(zumra::code::PUSHVAR);
+                code.push_back(w);
+                if (w != misses[k * nsets + c].front()) code.push_back(zumra::code::PLUS);
+            }
+            code.push_back(zumra::code::PUSHVAR);
+            code.push_back(zcol(k, c));
+            code.push_back(zumra::code::MINUS);
+            endRow('G');
+        }
     }
     const std::int32_t nobjs = st.hasObjective ? 1 : 0;
     std::int32_t objBegin = static_cast<std::int32_t>(code.size()), objLength = 0;

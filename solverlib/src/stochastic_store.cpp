@@ -398,11 +398,15 @@ int32_t ZSgetStocCCPInfo(ZSmodel model, int32_t item, int32_t scenario, int32_t 
         if (s == nullptr) return sp.solved ? ZS_ERR_INVALID_INDEX : ZS_ERR_NO_SOLUTION;
         if (item != ZS_SINFO_CCP_VIOLATION && item != ZS_SINFO_CCP_MEASURE)
             return ZS_ERR_INVALID_INFO_ITEM;
-        // A row's slack below 0 is its violation in this scenario.
+        // A row's slack below 0 is its violation in this scenario; an equality misses on
+        // either side.
         double worst = 0;
-        for (std::int32_t r : sp.chance[static_cast<std::size_t>(set)].rows)
-            if (r < m.store.numRows() && r < static_cast<std::int32_t>(s->slacks.size()))
-                worst = std::max(worst, -s->slacks[static_cast<std::size_t>(r)]);
+        for (std::int32_t r : sp.chance[static_cast<std::size_t>(set)].rows) {
+            if (r >= m.store.numRows() || r >= static_cast<std::int32_t>(s->slacks.size())) continue;
+            const double slack = s->slacks[static_cast<std::size_t>(r)];
+            const bool equality = m.store.rows[static_cast<std::size_t>(r)].type == 'E';
+            worst = std::max(worst, equality ? std::fabs(slack) : -slack);
+        }
         *result = worst > 1e-7 ? worst : 0.0;
         return ZS_OK;
     });

@@ -124,11 +124,103 @@ TEST(ChanceConstrainedSolve, ANonlinearRowGoesToTheNonlinearBranchAndBound) {
     EXPECT_NEAR(q, 3, 1e-5);
 }
 
-TEST(ChanceConstrainedSolve, AnUpperBoundOnTheProbabilityIsNotFormulated) {
+// A '<=' set: products j, at most `cap` each, earn price[j] per unit and must leave their
+// joint demand rows q[j] - d[j] >= 0 violated with probability 1 - level or more; a row
+// counts as violated when it misses by the margin.
+struct AtMostCase {
+    std::vector<double> price;
+    std::vector<double> probs;
+    std::vector<double> demand;  // scenario by scenario, one value per product
+    double level, cap;
+};
+
+constexpr double kMargin = 1e-5;
+
+// Every choice of one product (or none) to fall short in each scenario whose failing
+// scenarios weigh 1 - level or more: each product stays below its smallest demand chosen.
+double enumerated(const AtMostCase& c) {
+    const std::size_t n = c.price.size(), s = c.probs.size();
+    double best = -std::numeric_limits<double>::infinity();
+    std::vector<std::size_t> pick(s, 0);  // 0 none, j + 1 product j
+    for (;;) {
+        double failed = 0;
+        std::vector<double> q(n, c.cap);
+        for (std::size_t k = 0; k < s; ++k) {
+            if (pick[k] == 0) continue;
+            failed += c.probs[k];
+            q[pick[k] - 1] = std::min(q[pick[k] - 1], c.demand[k * n + pick[k] - 1] - kMargin);
+        }
+        if (failed >= 1 - c.level - 1e-12 && *std::min_element(q.begin(), q.end()) >= 0) {
+            double total = 0;
+            for (std::size_t j = 0; j < n; ++j) total += c.price[j] * q[j];
+            best = std::max(best, total);
+        }
+        std::size_t k = 0;
+        while (k < s && ++pick[k] > n) pick[k++] = 0;
+        if (k == s) break;
+    }
+    return best;
+}
+
+class AtMostChance : public ::testing::TestWithParam<AtMostCase> {};
+
+TEST_P(AtMostChance, SolvesToTheEnumeratedOptimum) {
+    const AtMostCase& c = GetParam();
+    const auto n = static_cast<std::int32_t>(c.price.size());
+    const auto s = static_cast<std::int32_t>(c.probs.size());
+    Session session;
+    ModelText m(n);
+    for (std::int32_t j = 0; j < n; ++j) m.upper[static_cast<std::size_t>(j)] = c.cap;
+    {
+        auto obj = m.list();
+        for (std::int32_t j = 0; j < n; ++j) obj.term(-c.price[static_cast<std::size_t>(j)], j, j == 0);
+        m.objective(obj);
+    }
+    for (std::int32_t j = 0; j < n; ++j)
+        m.row(m.list().term(1, j, true).op(ZS_OP_PUSHRNDV, j).op(ZS_OP_MINUS), 'G');
+    ASSERT_EQ(m.load(session.model), 0);
+    ASSERT_EQ(ZSsetNumStages(session.model, 1), 0);
+    const std::vector<std::int32_t> zeros(static_cast<std::size_t>(n), 0);
+    ASSERT_EQ(ZSloadStocParData(session.model, n, zeros.data()), 0);
+    std::vector<std::int32_t> params(static_cast<std::size_t>(n));
+    for (std::int32_t j = 0; j < n; ++j) params[static_cast<std::size_t>(j)] = j;
+    ASSERT_EQ(ZSaddDiscreteBlocks(session.model, n, params.data(), s, c.probs.data(), c.demand.data(),
+                                  nullptr, nullptr),
+              0);
+    ASSERT_EQ(ZSaddChanceConstraint(session.model, 'L', c.level, 0, n, params.data()), 0);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSsolveSP(session.model, &status), 0);
+    double objective = 0;
+    ASSERT_EQ(ZSgetObjective(session.model, &objective), 0);
+    EXPECT_NEAR(-objective, enumerated(c), kTol);
+    // The scenarios the solution leaves violated weigh at least 1 - level.
+    double failed = 0;
+    for (std::int32_t k = 0; k < s; ++k) {
+        double violation = 0;
+        ASSERT_EQ(ZSgetStocCCPInfo(session.model, ZS_SINFO_CCP_VIOLATION, k, 0, &violation), 0);
+        if (violation > 0) failed += c.probs[static_cast<std::size_t>(k)];
+    }
+    EXPECT_GE(failed, 1 - c.level - kTol);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServiceCaps, AtMostChance,
+    ::testing::Values(
+        // One product: the demand must beat the stock in 35% of the scenarios.
+        AtMostCase{{1}, {0.05, 0.05, 0.3, 0.3, 0.3}, {200, 150, 100, 80, 50}, 0.65, 500},
+        // Two products: either may fall short in a scenario, the cheaper choice wins.
+        AtMostCase{{1, 1}, {0.25, 0.25, 0.25, 0.25}, {10, 90, 50, 50, 90, 10, 60, 60}, 0.5, 100},
+        AtMostCase{{3, 1}, {0.1, 0.2, 0.3, 0.4}, {90, 10, 20, 60, 50, 50, 30, 30}, 0.6, 100},
+        // Level 1 asks for nothing: both products at their caps.
+        AtMostCase{{2, 1}, {0.5, 0.5}, {10, 20, 30, 40}, 1.0, 100}));
+
+TEST(ChanceConstrainedSolve, AnEqualityMissedOnEitherSideIsViolated) {
+    // max q <= 10 with q = d (d 1 or 2) holding at most half the time: q = 10 misses both.
     Session session;
     ModelText m(1);
-    m.objective(m.list().term(1, 0, true));
-    m.row(m.list().term(1, 0, true).op(ZS_OP_PUSHRNDV, 0).op(ZS_OP_MINUS), 'G');
+    m.upper[0] = 10;
+    m.objective(m.list().term(-1, 0, true));
+    m.row(m.list().term(1, 0, true).op(ZS_OP_PUSHRNDV, 0).op(ZS_OP_MINUS), 'E');
     ASSERT_EQ(m.load(session.model), 0);
     ASSERT_EQ(ZSsetNumStages(session.model, 1), 0);
     const std::int32_t zero[] = {0};
@@ -137,7 +229,15 @@ TEST(ChanceConstrainedSolve, AnUpperBoundOnTheProbabilityIsNotFormulated) {
     ASSERT_EQ(ZSaddDiscreteBlocks(session.model, 1, zero, 2, probs, values, nullptr, nullptr), 0);
     ASSERT_EQ(ZSaddChanceConstraint(session.model, 'L', 0.5, 0, 1, zero), 0);
     std::int32_t status = 0;
-    EXPECT_EQ(ZSsolveSP(session.model, &status), ZS_ERR_NOT_AVAILABLE);
+    ASSERT_EQ(ZSsolveSP(session.model, &status), 0);
+    double q = 0;
+    ASSERT_EQ(ZSgetPrimalSolution(session.model, &q), 0);
+    EXPECT_NEAR(q, 10, kTol);
+    for (std::int32_t k = 0; k < 2; ++k) {
+        double violation = 0;
+        ASSERT_EQ(ZSgetStocCCPInfo(session.model, ZS_SINFO_CCP_VIOLATION, k, 0, &violation), 0);
+        EXPECT_NEAR(violation, 10 - values[k], kTol);
+    }
 }
 
 }  // namespace
