@@ -318,9 +318,17 @@ Failure Writer::readNames(std::int32_t scenario) {
     if (!generated) {
         for (auto& n : varNames)
             if (legalName(n)) ++varsPatched_;
+        // An unnamed row is known by its number; "_" and the number is the name it gets
+        // wherever it needs one, so that is no patch worth a warning.
+        auto rowName = [](std::string& n) {
+            const bool number = !n.empty() && std::all_of(n.begin(), n.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c)) != 0;
+            });
+            return legalName(n) && !number;
+        };
         for (auto& n : rowNames)
-            if (legalName(n)) ++rowsPatched_;
-        if (legalName(objName_)) ++rowsPatched_;
+            if (rowName(n)) ++rowsPatched_;
+        if (rowName(objName_)) ++rowsPatched_;
         varsPatched_ += separateCollisions(varNames);
         rowsPatched_ += separateCollisions(rowNames, &objName_);
     }
