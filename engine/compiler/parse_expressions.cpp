@@ -236,6 +236,18 @@ void Parser::nameOperand(std::int32_t memberSet, std::int32_t memberPlace) {
         number(member);
         return;
     }
+    // A set that gets its members only while the model runs (from a data link of a calc
+    // section) has the name looked up then.
+    if (f.kind == 0 && memberSet > 0 && memberPlace > 0 &&
+        memberPlace <= std::max(settab::positions(pool_, state_, memberSet), 1)) {
+        const std::int32_t p = settab::positionSet(pool_, state_, memberSet, memberPlace);
+        if (p > 0 && settab::count(pool_, state_, p) < 1) {
+            markSet(p);
+            pushText(n);
+            op(OP_INDEX, p);
+            return;
+        }
+    }
     switch (f.kind) {
     case 0:
         op(OP_PUSHV, newScalar(n));
