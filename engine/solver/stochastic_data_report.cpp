@@ -93,8 +93,9 @@ void distributions(std::int32_t* pool, KSMTYPE* s) {
         const auto code = static_cast<std::int32_t>(e[0]);
         if (code < 0 || code > SPDIST_LAST) continue;
         const auto k = static_cast<std::size_t>(nameIndex(code));
+        const std::string_view function = code == SPDIST_TABLE ? "SPDISTTABLE" : kFunctionNames[k];
         std::string line = "   " + padded(msgfmt::symbolName(pool, s, SYMKIND_SPDIST, d), 16) + " " +
-                           padded(kFunctionNames[k], 16) + " " + padded(kShortNames[k], 8);
+                           padded(function, 16) + " " + padded(kShortNames[k], 8);
         if (code >= 2) {
             for (std::int32_t j = 1; j <= spDistParamCount(code); ++j) line += " " + number(e[j]);
             putReportLine(s, line);

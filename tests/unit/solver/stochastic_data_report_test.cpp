@@ -70,6 +70,26 @@ TEST_F(StochasticDataReport, TheDataListingNamesDistributionsAndBindings) {
     EXPECT_EQ(o.find("CORRELATION"), std::string::npos);
 }
 
+TEST_F(StochasticDataReport, ADistributionTableNamesItsAttributesAndBindsTheWholeAttribute) {
+    load("MODEL:\n"
+         "SETS:\n SC /1..2/: P;\n RV /A, B/: D, S;\n OUT(SC, RV): DV;\nENDSETS\n"
+         "DATA:\n P = 0.4 0.6;\n DV = 1 2 3 4;\nENDDATA\n"
+         "MIN = Q - @SUM(RV(I): S(I));\n"
+         "@FOR(RV(I): S(I) <= Q; S(I) <= D(I); @SPSTGVAR(1, S(I)); @SPSTGRNDV(1, D(I)));\n"
+         "@SPSTGVAR(0, Q);\n"
+         "@SPDISTTABLE(DV, D, P);\n"
+         "END\n");
+    generate();
+    SPDATAREPORT(pool(), st());
+    const std::string o = out();
+    for (const char* line : {"   DV_P             SPDISTTABLE      TABULAR\n"
+                             "   OUTCOMES ATTR: DV\n   PROB ATTR: P\n",
+                             "   D( A)                                    DV_P_1\n",
+                             "   D( B)                                    DV_P_1\n",
+                             "   DV_P_1           DV_P             D( A) D( B)\n"})
+        EXPECT_NE(o.find(line), std::string::npos) << line << "\n----\n" << o;
+}
+
 TEST_F(StochasticDataReport, ADeterministicModelListsNothing) {
     load("MODEL:\nMIN = X;\nX >= 1;\nEND\n");
     generate();
