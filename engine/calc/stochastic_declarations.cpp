@@ -67,6 +67,32 @@ std::int32_t spAttributeSlots(std::int32_t* pool, const KSMTYPE* state, std::int
     return 0;
 }
 
+std::vector<std::int32_t> spTableCells(std::int32_t* pool, const KSMTYPE* state, std::int32_t q) {
+    std::vector<std::int32_t> cells;
+    if (settab::positions(pool, state, q) != 2) return cells;
+    const std::int32_t rows = settab::count(pool, state, settab::positionSet(pool, state, q, 1));
+    const std::int32_t cols = settab::count(pool, state, settab::positionSet(pool, state, q, 2));
+    const std::int32_t members = settab::count(pool, state, q);
+    if (rows < 1 || cols < 1 || members != rows * cols) return cells;
+    if (settab::get(pool, state, &KSMTYPE::SETKIND, q) < 0) {
+        for (std::int32_t m = 0; m < members; ++m) cells.push_back(m);
+        return cells;
+    }
+    // A listed set names its pairs in any order; each must come once.
+    const std::int32_t tuples = settab::get(pool, state, &KSMTYPE::SETTUPLEBLK, q);
+    std::vector<char> seen(static_cast<std::size_t>(members), 0);
+    for (std::int32_t m = 0; m < members; ++m) {
+        const std::int32_t r = settab::word(pool, state, tuples, 2 * std::int64_t{m} + 1);
+        const std::int32_t c = settab::word(pool, state, tuples, 2 * std::int64_t{m} + 2);
+        if (r < 1 || r > rows || c < 1 || c > cols) return {};
+        const std::int32_t cell = (r - 1) * cols + (c - 1);
+        if (seen[static_cast<std::size_t>(cell)] != 0) return {};
+        seen[static_cast<std::size_t>(cell)] = 1;
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
 bool spTableOutcomes(std::int32_t* pool, const KSMTYPE* state, std::int32_t d, std::int32_t l,
                      SpTableOutcomes& out) {
     out = {};
@@ -93,7 +119,16 @@ bool spTableOutcomes(std::int32_t* pool, const KSMTYPE* state, std::int32_t d, s
     auto valueAt = [&](std::int32_t v) { return v >= 1 && v <= state->VARCOUNT ? value[v - 1] : 0.0; };
     for (std::size_t s = 0; s < m; ++s)
         out.probs.push_back(probs.empty() ? 1.0 / static_cast<double>(m) : valueAt(probs[s]));
-    for (std::int32_t v : outcomes) out.values.push_back(valueAt(v));
+    out.values.assign(outcomes.size(), 0.0);
+    if (second < 0) {
+        for (std::size_t k = 0; k < outcomes.size(); ++k) out.values[k] = valueAt(outcomes[k]);
+        return true;
+    }
+    const std::vector<std::int32_t> cells = spTableCells(pool, state, static_cast<std::int32_t>(
+        spAttributeSlots(pool, state, static_cast<std::int32_t>(e[1]), outcomes)));
+    if (cells.size() != outcomes.size()) return false;
+    for (std::size_t k = 0; k < outcomes.size(); ++k)
+        out.values[static_cast<std::size_t>(cells[k])] = valueAt(outcomes[k]);
     return true;
 }
 
@@ -562,8 +597,9 @@ void distributionTable(ExecContext& ctx) {
     std::int32_t scenarioSet = q, randomSet = 0;
     std::vector<std::int32_t> randoms;
     if (places == 2) {
-        // Outcomes over scenarios x random variables: every combination must be there.
-        if (!denseSet(ctx.pool, ctx.state, q) || ctx.kind[2] != KIND_ATTRREF) return ctx.fail(E_TABLEUSE);
+        // Outcomes over scenarios x random variables: every pair must be there, once.
+        if (spTableCells(ctx.pool, ctx.state, q).empty() || ctx.kind[2] != KIND_ATTRREF)
+            return ctx.fail(E_TABLEUSE);
         scenarioSet = settab::positionSet(ctx.pool, ctx.state, q, 1);
         randomSet = settab::positionSet(ctx.pool, ctx.state, q, 2);
         if (setOf(ctx.index[2]) != randomSet) return ctx.fail(E_TABLEUSE);

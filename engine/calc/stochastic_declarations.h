@@ -29,6 +29,10 @@ const double* spDistParams(std::int32_t* pool, const KSMTYPE* state, std::int32_
 std::int32_t spAttributeSlots(std::int32_t* pool, const KSMTYPE* state, std::int32_t a,
                               std::vector<std::int32_t>& slots);
 
+// Where each member of two-dimensional set q falls in the table of its parents' members
+// (row-major: (row - 1) * columns + column - 1); empty unless every pair is there once.
+std::vector<std::int32_t> spTableCells(std::int32_t* pool, const KSMTYPE* state, std::int32_t q);
+
 // What a distribution table gives one of its live distributions: the random variables,
 // the probability of each scenario and the outcomes, one row of randoms.size() values per
 // scenario.
