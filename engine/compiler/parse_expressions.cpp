@@ -561,7 +561,15 @@ void Parser::functionCall(std::int32_t t) {
         if (f.kind != SYMKIND_SET) fail(ST_NOTASET);
         if (read1(T_COMMA) != T_COMMA) fail(ST_ARGCOUNT);
         pushMarker(2);
-        argumentList(-1);
+        // Each index value may name a member of the parent at its place, as a subscript.
+        const std::int32_t terms[] = {T_COMMA, T_RPAREN};
+        for (std::int32_t place = 1;; ++place) {
+            memberSet_ = f.index;
+            memberPlace_ = place;
+            const std::int32_t end = expression(terms);
+            memberSet_ = memberPlace_ = 0;
+            if (end == T_RPAREN) break;
+        }
         popMarker(2);
         op(OP_INSERT, f.index);
         return;
