@@ -158,6 +158,12 @@ std::int32_t solveByContent(ZSmodel handle, Entry entry, std::int32_t method,
             rc = ZS_ERR_NOT_AVAILABLE;
         } else if (conePathFits(model.store)) {
             rc = solveSdp(model, st);
+        } else if (c.discrete() && c.semidefiniteBlocks == 0 && c.nonlinearRows == 0 &&
+                   !c.nonlinearObjective && coneRowsFit(model.store) &&
+                   (!c.quadraticObjective ||
+                    semidefinite(model.store.objective.analysis.quadratic,
+                                 model.store.objSense < 0 ? -1.0 : 1.0))) {
+            rc = solveConeMinlp(model, st);
         } else if (c.discrete()) {
             if (c.linear()) {
                 rc = solveMilp(model, st);
@@ -212,6 +218,7 @@ std::int32_t modelType(const Model& model) {
     if (nonlinear) return c.discrete() ? ZS_MODELTYPE_MINLP : ZS_MODELTYPE_NLP;
     if (c.semidefiniteBlocks > 0) return c.discrete() ? ZS_MODELTYPE_MICONE : ZS_MODELTYPE_CONE;
     if (conePathFits(model.store)) return ZS_MODELTYPE_CONE;
+    if (c.discrete() && coneRowsFit(model.store)) return ZS_MODELTYPE_MICONE;
     if (quadratic) {
         const bool convex = quadraticConvex(model);
         if (c.discrete()) return convex ? ZS_MODELTYPE_CONVEX_MIQP : ZS_MODELTYPE_MIQP;

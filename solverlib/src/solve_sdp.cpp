@@ -134,6 +134,171 @@ bool conePathFits(const ModelStore& s) {
     return anyCone;
 }
 
+bool coneRowsFit(const ModelStore& s) {
+    bool anyCone = false;
+    for (const Row& r : s.rows) {
+        if (r.analysis.kind != RowKind::Quadratic) continue;
+        AffineMatrix m;
+        if (!coneMatrix(s, r, m)) return false;
+        bool negative = false;
+        for (const QuadraticTerm& q : r.analysis.quadratic)
+            negative = negative || (r.type == 'L' ? q.coef < 0.0 : q.coef > 0.0);
+        anyCone = anyCone || negative;
+    }
+    return anyCone;
+}
+
+namespace {
+
+// The cone |z| <= sqrt(b) t as sqrt(|z|^2 + e^2) - e - sqrt(b) t <= 0, and |z|^2 <= b u v
+// as sqrt(4 |z|^2 + (b u - v)^2 + e^2) - e - (b u + v) <= 0: convex and smooth everywhere,
+// which the branch and bound's local solves need (the quadratic form is not convex, and
+// the norm has no derivative at 0). e moves the boundary by less than e.
+constexpr double kSmoothing = 1e-7;
+
+struct CodeBuilder {
+    ModelStore& s;
+    std::vector<std::int32_t> words;
+    void num(double v) {
+        words.push_back(ZS_OP_PUSHNUM);
+        words.push_back(static_cast<std::int32_t>(s.numbers.size()));
+        s.numbers.push_back(v);
+    }
+    void var(std::int32_t j) {
+        words.push_back(ZS_OP_PUSHVAR);
+        words.push_back(j);
+    }
+    void op(std::int32_t code) { words.push_back(code); }
+    // c * x_j, or c alone for j = -1
+    void term(double c, std::int32_t j) {
+        num(c);
+        if (j < 0) return;
+        var(j);
+        op(ZS_OP_MULTIPLY);
+    }
+    void square() {
+        num(2.0);
+        op(ZS_OP_POWER);
+    }
+};
+
+// The smooth row of a cone row, in the form `row` has ('L' f <= 0).
+bool smoothCone(ModelStore& s, const Row& row, Row& out) {
+    const RowAnalysis& a = row.analysis;
+    const double sign = row.type == 'L' ? 1.0 : -1.0;
+    std::vector<Term> z;
+    const QuadraticTerm* negative = nullptr;
+    for (const QuadraticTerm& q : a.quadratic) {
+        const double c = sign * q.coef;
+        if (q.col1 == q.col2 && c > 0.0)
+            z.push_back({q.col1, std::sqrt(c)});
+        else if (c < 0.0 && negative == nullptr)
+            negative = &q;
+        else
+            return false;
+    }
+    if (negative == nullptr) return false;  // a ball is convex as it stands
+    const double c = sign * a.constant;
+    if (c < 0.0) return false;
+    if (c > 0.0) z.push_back({-1, std::sqrt(c)});
+    const double b = -sign * negative->coef;
+    const std::int32_t u = negative->col1, v = negative->col2;
+    CodeBuilder k{s, {}};
+    bool first = true;
+    const auto plus = [&] {
+        if (!first) k.op(ZS_OP_PLUS);
+        first = false;
+    };
+    const double scale = u == v ? 1.0 : 2.0;
+    for (const Term& t : z) {
+        k.term(scale * t.coef, t.column);
+        k.square();
+        plus();
+    }
+    if (u != v) {
+        // (b u - v)^2
+        k.term(b, u);
+        k.var(v);
+        k.op(ZS_OP_MINUS);
+        k.square();
+        plus();
+    }
+    k.num(kSmoothing * kSmoothing);
+    k.op(ZS_OP_PLUS);
+    k.op(ZS_OP_SQRT);
+    k.num(kSmoothing);
+    k.op(ZS_OP_MINUS);
+    if (u == v) {
+        k.term(std::sqrt(b), u);
+        k.op(ZS_OP_MINUS);
+    } else {
+        k.term(b, u);
+        k.op(ZS_OP_MINUS);
+        k.var(v);
+        k.op(ZS_OP_MINUS);
+    }
+    out = Row{};
+    out.type = 'L';
+    out.name = row.name;
+    out.property = row.property;
+    out.code.assign(k.words);
+    std::vector<double> point = s.startPoint();
+    for (std::size_t j = 0; j < point.size(); ++j) point[j] = std::max(point[j], 1.0);
+    return analyseRow(k.words, s.numbers, point, out.analysis) == ZS_OK;
+}
+
+}  // namespace
+
+std::int32_t solveConeMinlp(Model& model, std::int32_t& status) {
+    ModelStore& s = model.store;
+    const std::size_t numbers = s.numbers.size();
+    std::vector<std::pair<std::size_t, Row>> kept;
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+        Row smooth;
+        if (s.rows[i].analysis.kind != RowKind::Quadratic || !smoothCone(s, s.rows[i], smooth))
+            continue;
+        kept.emplace_back(i, std::move(s.rows[i]));
+        s.rows[i] = std::move(smooth);
+    }
+    const auto restore = [&] {
+        for (auto& [i, row] : kept) s.rows[i] = std::move(row);
+        s.numbers.resize(numbers);
+    };
+    std::int32_t rc = ZS_OK;
+    try {
+        rc = solveMinlp(model, status);
+        // The branch and bound drops nodes that diverge, and so says nothing of an
+        // unbounded model: the relaxation, convex, tells.
+        Solution& sol = solutionOf(model);
+        if (rc == ZS_OK && !sol.mip.hasSolution &&
+            (status == ZS_STATUS_UNKNOWN || status == ZS_STATUS_INFEASIBLE_OR_UNBOUNDED)) {
+            const Solution::Last last = sol.last;
+            const ContinuousResult continuous = sol.lp;
+            std::int32_t relaxed = ZS_STATUS_UNKNOWN;
+            const std::int32_t nlp = solveNlp(model, relaxed);
+            sol.lp = continuous;
+            sol.last = last;
+            if (nlp == ZS_OK && relaxed == ZS_STATUS_UNBOUNDED)
+                sol.mip.status = status = ZS_STATUS_UNBOUNDED;
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    // Rows are reported as the model has them; a convex model's local optimum is its optimum.
+    Solution& sol = solutionOf(model);
+    IntegerResult& r = sol.mip;
+    if (r.hasSolution) {
+        double objective = 0.0;
+        computeSlacks(model, r.primal, r.slacks, objective);
+        r.rowInfeasibility = rowInfeasibility(model, r.primal);
+    }
+    if (r.status == ZS_STATUS_LOCAL_OPTIMAL) r.status = ZS_STATUS_OPTIMAL;
+    if (status == ZS_STATUS_LOCAL_OPTIMAL) status = ZS_STATUS_OPTIMAL;
+    return rc;
+}
+
 namespace {
 
 // An affine function of DSDP's variables: constant + sum coef * y[k] (k 0-based).
