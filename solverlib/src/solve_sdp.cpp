@@ -366,6 +366,174 @@ struct Elimination {
 
 }  // namespace
 
+namespace {
+
+// What the dual recovery needs of a DSDP solve.
+struct DsdpDual {
+    const std::vector<AffineMatrix>& blocks;
+    const std::vector<std::int32_t>& blockRow;
+    const std::vector<std::pair<std::int32_t, double>>& lpOrigin;
+    const Elimination& elim;
+    const std::vector<std::int32_t>& var;
+    SDPCone sdp;
+    LPCone lp;
+    BCone bc;
+    std::int32_t m;
+    double sense;
+};
+
+// The gradient of a quadratic row at x, over all columns.
+std::vector<double> gradientAt(const Row& row, std::span<const double> x, std::size_t n) {
+    std::vector<double> g(n, 0.0);
+    for (const LinearTerm& t : row.analysis.linear) g[static_cast<std::size_t>(t.column)] += t.coef;
+    for (const QuadraticTerm& q : row.analysis.quadratic) {
+        const auto a = static_cast<std::size_t>(q.col1), b = static_cast<std::size_t>(q.col2);
+        g[a] += q.coef * x[b];
+        g[b] += q.coef * x[a];
+    }
+    return g;
+}
+
+// Solves the small dense system (rows of `a` as equations' columns) a' l = r by least
+// squares, through the normal equations with a tiny shift.
+std::vector<double> leastSquares(const std::vector<std::vector<double>>& a,
+                                 const std::vector<double>& r) {
+    const std::size_t k = a.size();
+    std::vector<double> h(k * k, 0.0), rhs(k, 0.0);
+    for (std::size_t p = 0; p < k; ++p) {
+        for (std::size_t q = 0; q < k; ++q)
+            for (std::size_t j = 0; j < r.size(); ++j) h[p * k + q] += a[p][j] * a[q][j];
+        for (std::size_t j = 0; j < r.size(); ++j) rhs[p] += a[p][j] * r[j];
+        h[p * k + p] += 1e-12;
+    }
+    // Gaussian elimination with partial pivoting.
+    std::vector<double> l(k, 0.0);
+    std::vector<std::size_t> order(k);
+    for (std::size_t p = 0; p < k; ++p) order[p] = p;
+    for (std::size_t c = 0; c < k; ++c) {
+        std::size_t best = c;
+        for (std::size_t p = c + 1; p < k; ++p)
+            if (std::fabs(h[p * k + c]) > std::fabs(h[best * k + c])) best = p;
+        if (std::fabs(h[best * k + c]) < 1e-14) continue;
+        if (best != c) {
+            for (std::size_t q = 0; q < k; ++q) std::swap(h[c * k + q], h[best * k + q]);
+            std::swap(rhs[c], rhs[best]);
+        }
+        for (std::size_t p = c + 1; p < k; ++p) {
+            const double f = h[p * k + c] / h[c * k + c];
+            for (std::size_t q = c; q < k; ++q) h[p * k + q] -= f * h[c * k + q];
+            rhs[p] -= f * rhs[c];
+        }
+    }
+    for (std::size_t c = k; c-- > 0;) {
+        if (std::fabs(h[c * k + c]) < 1e-14) continue;
+        double v = rhs[c];
+        for (std::size_t q = c + 1; q < k; ++q) v -= h[c * k + q] * l[q];
+        l[c] = v / h[c * k + c];
+    }
+    return l;
+}
+
+// Row duals (d objective / d right-hand side) and reduced costs (c - duals . gradients),
+// as the linear path gives them, from DSDP's dual solution. Stationarity in the model's
+// columns reads sense * c = the sum of every constraint's share, each share a multiplier
+// times its row's gradient: the shares of the linear rows, bounds and cones come from
+// DSDP's X, those of the equality rows that were eliminated are what is left.
+void recoverDuals(const Model& model, const DsdpDual& d, ContinuousResult& r) {
+    const ModelStore& s = model.store;
+    const auto n = static_cast<std::size_t>(s.numColumns());
+    std::vector<double> cost(n, 0.0);
+    if (s.hasObjective)
+        for (const LinearTerm& t : s.objective.analysis.linear)
+            cost[static_cast<std::size_t>(t.column)] += t.coef;
+    std::vector<double> left(n);  // sense * c less the shares found so far
+    for (std::size_t j = 0; j < n; ++j) left[j] = d.sense * cost[j];
+
+    if (d.lp != nullptr) {
+        double* x = nullptr;
+        int size = 0;
+        if (LPConeGetXArray(d.lp, &x, &size) == 0 && x != nullptr) {
+            for (int k = 0; k < size && static_cast<std::size_t>(k) < d.lpOrigin.size(); ++k) {
+                const auto [origin, dir] = d.lpOrigin[static_cast<std::size_t>(k)];
+                const double share = dir * x[k];
+                if (origin >= 0) {
+                    r.dual[static_cast<std::size_t>(origin)] += d.sense * share;
+                    for (const LinearTerm& t : s.rows[static_cast<std::size_t>(origin)].analysis.linear)
+                        left[static_cast<std::size_t>(t.column)] -= share * t.coef;
+                } else {
+                    left[static_cast<std::size_t>(-1 - origin)] -= share;
+                }
+            }
+        }
+    }
+    if (d.bc != nullptr && d.m > 0) {
+        std::vector<double> xl(static_cast<std::size_t>(d.m), 0.0), xu(xl);
+        if (BConeCopyX(d.bc, xl.data(), xu.data(), d.m) == 0)
+            for (std::size_t j = 0; j < n; ++j)
+                if (const std::int32_t v = d.var[j]; v > 0)
+                    left[j] -= xl[static_cast<std::size_t>(v - 1)] - xu[static_cast<std::size_t>(v - 1)];
+    }
+    std::vector<double> blockShare(n, 0.0);  // of the semi-definite blocks, which have no dual
+    if (d.sdp != nullptr) {
+        for (std::size_t b = 0; b < d.blocks.size(); ++b) {
+            double* x = nullptr;
+            int size = 0;
+            if (SDPConeGetXArray(d.sdp, static_cast<int>(b), &x, &size) != 0 || x == nullptr) continue;
+            // The block's share: <M_j, X> per column, off-diagonal entries counted twice.
+            std::vector<double> w(n, 0.0);
+            for (const auto& [ij, terms] : d.blocks[b].entries) {
+                const int packed = ij.first * (ij.first + 1) / 2 + ij.second;
+                if (packed >= size) continue;
+                const double weight = ij.first == ij.second ? 1.0 : 2.0;
+                for (const Term& t : terms)
+                    if (t.column >= 0) w[static_cast<std::size_t>(t.column)] += weight * t.coef * x[packed];
+            }
+            for (std::size_t j = 0; j < n; ++j) left[j] -= w[j];
+            const std::int32_t row = d.blockRow[b];
+            if (row < 0) {
+                for (std::size_t j = 0; j < n; ++j) blockShare[j] += w[j];
+                continue;
+            }
+            const std::vector<double> g = gradientAt(s.rows[static_cast<std::size_t>(row)], r.primal, n);
+            double gw = 0.0, gg = 0.0;
+            for (std::size_t j = 0; j < n; ++j) {
+                gw += g[j] * w[j];
+                gg += g[j] * g[j];
+            }
+            if (gg > 0.0) r.dual[static_cast<std::size_t>(row)] = d.sense * gw / gg;
+        }
+    }
+    std::vector<std::int32_t> equalities;
+    std::vector<std::vector<double>> rows;
+    for (std::int32_t i = 0; i < s.numRows(); ++i) {
+        const Row& row = s.rows[static_cast<std::size_t>(i)];
+        if (row.semidefinite || !row.isAffine() || row.type != 'E' || row.range != 0.0) continue;
+        std::vector<double> a(n, 0.0);
+        for (const LinearTerm& t : row.analysis.linear) a[static_cast<std::size_t>(t.column)] = t.coef;
+        equalities.push_back(i);
+        rows.push_back(std::move(a));
+    }
+    if (!equalities.empty()) {
+        const std::vector<double> l = leastSquares(rows, left);
+        for (std::size_t k = 0; k < equalities.size(); ++k)
+            r.dual[static_cast<std::size_t>(equalities[k])] = d.sense * l[k];
+    }
+    // Reduced costs from the duals, the linear path's definition.
+    std::vector<double> rc = cost;
+    for (std::int32_t i = 0; i < s.numRows(); ++i) {
+        const double y = r.dual[static_cast<std::size_t>(i)];
+        const Row& row = s.rows[static_cast<std::size_t>(i)];
+        if (y == 0.0 || row.semidefinite) continue;
+        const std::vector<double> g = gradientAt(row, r.primal, n);
+        for (std::size_t j = 0; j < n; ++j) rc[j] -= y * g[j];
+    }
+    for (std::size_t j = 0; j < n; ++j) rc[j] -= d.sense * blockShare[j];
+    for (std::size_t j = 0; j < n; ++j)
+        r.reducedCosts[j] = std::fabs(rc[j]) < 1e-7 * (1.0 + std::fabs(cost[j])) ? 0.0 : rc[j];
+}
+
+}  // namespace
+
 std::int32_t solveSdp(Model& model, std::int32_t& status) {
     const auto t0 = std::chrono::steady_clock::now();
     const ModelStore& s = model.store;
@@ -373,17 +541,21 @@ std::int32_t solveSdp(Model& model, std::int32_t& status) {
     if (n == 0) return ZS_ERR_NOT_AVAILABLE;
 
     std::vector<AffineMatrix> blocks;
+    std::vector<std::int32_t> blockRow;  // the cone row of a block, -1 a semi-definite one
     for (const SemidefiniteBlock& b : s.semidefinite) {
         AffineMatrix a;
         a.size = b.size;
         for (const SemidefiniteBlock::Entry& e : b.entries) a.add(e.i, e.j, e.column, 1.0);
         blocks.push_back(std::move(a));
+        blockRow.push_back(-1);
     }
-    for (const Row& r : s.rows) {
+    for (std::int32_t i = 0; i < s.numRows(); ++i) {
+        const Row& r = s.rows[static_cast<std::size_t>(i)];
         if (r.analysis.kind != RowKind::Quadratic) continue;
         AffineMatrix a;
         if (!coneMatrix(s, r, a)) return ZS_ERR_NOT_AVAILABLE;
         blocks.push_back(std::move(a));
+        blockRow.push_back(i);
     }
 
     const Elimination elim(s);
@@ -404,8 +576,8 @@ std::int32_t solveSdp(Model& model, std::int32_t& status) {
     }
 
     DsdpData data;
+    SDPCone sdp = nullptr;
     if (!blocks.empty()) {
-        SDPCone sdp = nullptr;
         if (DSDPCreateSDPCone(dsdp, static_cast<int>(blocks.size()), &sdp) != 0)
             return ZS_ERR_SOLVER_FAILURE;
         for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -448,11 +620,15 @@ std::int32_t solveSdp(Model& model, std::int32_t& status) {
     // that were not used up, and the bounds of the eliminated columns.
     std::vector<std::vector<std::pair<int, double>>> columns(static_cast<std::size_t>(m) + 1);
     int lpRows = 0;
-    const auto addRange = [&](const Affine& e, double lo, double hi) {
+    // Per LP row: the model row it holds (or -1 - j for a bound of eliminated column j),
+    // and its direction.
+    std::vector<std::pair<std::int32_t, double>> lpOrigin;
+    const auto addRange = [&](const Affine& e, double lo, double hi, std::int32_t origin) {
         for (int side = 0; side < 2; ++side) {
             const double bound = side == 0 ? lo : hi;
             if (isInfinite(bound)) continue;
             const double dir = side == 0 ? 1.0 : -1.0;  // dir * (e - bound) >= 0
+            lpOrigin.push_back({origin, dir});
             columns[0].push_back({lpRows, dir * (e.constant - bound)});
             for (const auto& [k, c] : e.terms)
                 columns[static_cast<std::size_t>(var[static_cast<std::size_t>(k)])].push_back(
@@ -460,19 +636,20 @@ std::int32_t solveSdp(Model& model, std::int32_t& status) {
             ++lpRows;
         }
     };
-    for (const Row& r : s.rows) {
+    for (std::int32_t i = 0; i < s.numRows(); ++i) {
+        const Row& r = s.rows[static_cast<std::size_t>(i)];
         if (r.semidefinite || !r.isAffine()) continue;
         if (r.type == 'E' && r.range == 0.0) continue;
         double lo = 0.0, hi = 0.0;
         r.linearBounds(lo, hi);
-        addRange(elim.of(r.analysis.linear, 0.0), lo, hi);
+        addRange(elim.of(r.analysis.linear, 0.0), lo, hi, i);
     }
     for (std::int32_t j = 0; j < n; ++j)
         if (elim.eliminated[static_cast<std::size_t>(j)])
             addRange(elim.column[static_cast<std::size_t>(j)], s.lower[static_cast<std::size_t>(j)],
-                     s.upper[static_cast<std::size_t>(j)]);
+                     s.upper[static_cast<std::size_t>(j)], -1 - j);
+    LPCone lp = nullptr;
     if (lpRows > 0) {
-        LPCone lp = nullptr;
         if (DSDPCreateLPCone(dsdp, &lp) != 0) return ZS_ERR_SOLVER_FAILURE;
         data.lpBegin.push_back(0);
         for (auto& col : columns) {
@@ -490,8 +667,8 @@ std::int32_t solveSdp(Model& model, std::int32_t& status) {
         anyBound = anyBound || (var[static_cast<std::size_t>(j)] > 0 &&
                                 (!isInfinite(s.lower[static_cast<std::size_t>(j)]) ||
                                  !isInfinite(s.upper[static_cast<std::size_t>(j)])));
+    BCone bc = nullptr;
     if (anyBound) {
-        BCone bc = nullptr;
         if (DSDPCreateBCone(dsdp, &bc) != 0) return ZS_ERR_SOLVER_FAILURE;
         BConeAllocateBounds(bc, 2 * m);
         for (std::int32_t j = 0; j < n; ++j) {
@@ -542,6 +719,8 @@ std::int32_t solveSdp(Model& model, std::int32_t& status) {
     r.dualObjective = objective;
     r.dual.assign(r.slacks.size(), 0.0);
     r.reducedCosts.assign(static_cast<std::size_t>(n), 0.0);
+    if (solved == 0 && !elim.inconsistent && DSDPComputeX(dsdp) == 0)
+        recoverDuals(model, {blocks, blockRow, lpOrigin, elim, var, sdp, lp, bc, m, sense}, r);
     r.primalInfeasibility = rowInfeasibility(model, r.primal);
     const bool matricesHold = infeasibility <= 1e-6;
     if (elim.inconsistent) {
