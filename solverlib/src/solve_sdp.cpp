@@ -249,45 +249,144 @@ bool smoothCone(ModelStore& s, const Row& row, Row& out) {
 
 }  // namespace
 
+namespace {
+
+// True when the cone rows and linear rows leave a direction d along which the linear
+// objective falls for ever: d moves no integer, set, semicontinuous or quadratic-objective
+// column, stays inside every bound that is finite and in every row's recession cone.
+// DSDP decides it, as min sense * c.d subject to those and sense * c.d >= -1.
+bool coneRay(const Model& model) {
+    const ModelStore& s = model.store;
+    const std::int32_t n = s.numColumns();
+    Model ray;
+    ray.env = model.env;
+    ModelStore& r = ray.store;
+    r.resizeColumns(n);
+    std::vector<bool> fixed(static_cast<std::size_t>(n), false);
+    for (std::int32_t j = 0; j < n; ++j) {
+        const auto u = static_cast<std::size_t>(j);
+        fixed[u] = s.type[u] != 'C';
+        r.lower[u] = isInfinite(s.lower[u]) ? -ZS_INFINITE_VALUE : 0.0;
+        r.upper[u] = isInfinite(s.upper[u]) ? ZS_INFINITE_VALUE : 0.0;
+    }
+    for (const SpecialSet& set : s.sets)
+        for (const std::int32_t j : set.members) fixed[static_cast<std::size_t>(j)] = true;
+    for (const AllDifferent& a : s.allDifferent)
+        for (const std::int32_t j : a.members) fixed[static_cast<std::size_t>(j)] = true;
+    for (const SemiContinuous& sc : s.semicontinuous) fixed[static_cast<std::size_t>(sc.column)] = true;
+    for (const QuadraticTerm& q : s.objective.analysis.quadratic)
+        fixed[static_cast<std::size_t>(q.col1)] = fixed[static_cast<std::size_t>(q.col2)] = true;
+    const double sense = s.objSense < 0 ? -1.0 : 1.0;
+    std::vector<LinearTerm> objective;
+    for (const LinearTerm& t : s.objective.analysis.linear) objective.push_back({t.column, sense * t.coef});
+    for (const Row& row : s.rows) {
+        if (row.isAffine()) {
+            double lo = 0.0, hi = 0.0;
+            row.linearBounds(lo, hi);
+            for (int side = 0; side < 2; ++side) {
+                if (isInfinite(side == 0 ? lo : hi)) continue;
+                Row rec;
+                rec.type = side == 0 ? 'G' : 'L';
+                r.setAffineRow(rec, row.analysis.linear, 0.0);
+                r.rows.push_back(std::move(rec));
+            }
+            continue;
+        }
+        AffineMatrix m;
+        if (row.analysis.kind != RowKind::Quadratic || !coneMatrix(s, row, m)) return false;
+        bool negative = false;
+        for (const QuadraticTerm& q : row.analysis.quadratic)
+            negative = negative || (row.type == 'L' ? q.coef < 0.0 : q.coef > 0.0);
+        if (!negative) {
+            // a ball bounds its columns
+            for (const QuadraticTerm& q : row.analysis.quadratic)
+                fixed[static_cast<std::size_t>(q.col1)] = fixed[static_cast<std::size_t>(q.col2)] = true;
+            continue;
+        }
+        Row rec;
+        rec.type = row.type;
+        r.setQuadraticRow(rec, {}, row.analysis.quadratic, 0.0);
+        r.rows.push_back(std::move(rec));
+    }
+    for (std::int32_t j = 0; j < n; ++j)
+        if (fixed[static_cast<std::size_t>(j)]) r.lower[static_cast<std::size_t>(j)] = r.upper[static_cast<std::size_t>(j)] = 0.0;
+    Row floor;
+    floor.type = 'G';
+    r.setAffineRow(floor, objective, -1.0);
+    r.rows.push_back(std::move(floor));
+    r.hasObjective = true;
+    r.objSense = ZS_MIN;
+    r.setAffineRow(r.objective, objective, 0.0);
+    r.loaded = true;
+    std::int32_t status = ZS_STATUS_UNKNOWN;
+    // Any direction that holds and lowers the objective will do, optimal or not.
+    if (solveSdp(ray, status) != ZS_OK ||
+        (status != ZS_STATUS_OPTIMAL && status != ZS_STATUS_FEASIBLE))
+        return false;
+    return solutionOf(ray).lp.objective < -0.5;
+}
+
+}  // namespace
+
+namespace {
+
+// The cone rows of a model in their smooth form while it lives.
+class SmoothCones {
+public:
+    explicit SmoothCones(ModelStore& s) : s_(s), numbers_(s.numbers.size()) {
+        for (std::size_t i = 0; i < s.rows.size(); ++i) {
+            Row smooth;
+            if (s.rows[i].analysis.kind != RowKind::Quadratic || !smoothCone(s, s.rows[i], smooth))
+                continue;
+            kept_.emplace_back(i, std::move(s.rows[i]));
+            s.rows[i] = std::move(smooth);
+        }
+    }
+    ~SmoothCones() {
+        for (auto& [i, row] : kept_) s_.rows[i] = std::move(row);
+        s_.numbers.resize(numbers_);
+    }
+    SmoothCones(const SmoothCones&) = delete;
+    SmoothCones& operator=(const SmoothCones&) = delete;
+
+private:
+    ModelStore& s_;
+    std::size_t numbers_;
+    std::vector<std::pair<std::size_t, Row>> kept_;
+};
+
+}  // namespace
+
 std::int32_t solveConeMinlp(Model& model, std::int32_t& status) {
     ModelStore& s = model.store;
-    const std::size_t numbers = s.numbers.size();
-    std::vector<std::pair<std::size_t, Row>> kept;
-    for (std::size_t i = 0; i < s.rows.size(); ++i) {
-        Row smooth;
-        if (s.rows[i].analysis.kind != RowKind::Quadratic || !smoothCone(s, s.rows[i], smooth))
-            continue;
-        kept.emplace_back(i, std::move(s.rows[i]));
-        s.rows[i] = std::move(smooth);
-    }
-    const auto restore = [&] {
-        for (auto& [i, row] : kept) s.rows[i] = std::move(row);
-        s.numbers.resize(numbers);
-    };
     std::int32_t rc = ZS_OK;
-    try {
+    {
+        const SmoothCones smooth(s);
         rc = solveMinlp(model, status);
-        // The branch and bound drops nodes that diverge, and so says nothing of an
-        // unbounded model: the relaxation, convex, tells.
-        Solution& sol = solutionOf(model);
-        if (rc == ZS_OK && !sol.mip.hasSolution &&
-            (status == ZS_STATUS_UNKNOWN || status == ZS_STATUS_INFEASIBLE_OR_UNBOUNDED)) {
-            const Solution::Last last = sol.last;
-            const ContinuousResult continuous = sol.lp;
-            std::int32_t relaxed = ZS_STATUS_UNKNOWN;
-            const std::int32_t nlp = solveNlp(model, relaxed);
-            sol.lp = continuous;
-            sol.last = last;
-            if (nlp == ZS_OK && relaxed == ZS_STATUS_UNBOUNDED)
-                sol.mip.status = status = ZS_STATUS_UNBOUNDED;
-        }
-    } catch (...) {
-        restore();
-        throw;
     }
-    restore();
-    // Rows are reported as the model has them; a convex model's local optimum is its optimum.
     Solution& sol = solutionOf(model);
+    // The branch and bound drops nodes that diverge, and so cannot tell an unbounded
+    // model: a feasible point and a ray from it that the cones leave open do, the point
+    // found with no objective when the search found none.
+    if (rc == ZS_OK &&
+        (status == ZS_STATUS_UNKNOWN || status == ZS_STATUS_INFEASIBLE_OR_UNBOUNDED) &&
+        coneRay(model)) {
+        bool point = sol.mip.hasSolution;
+        if (!point) {
+            const SmoothCones smooth(s);
+            Row objective = std::move(s.objective);
+            s.objective = Row{};
+            s.setAffineRow(s.objective, {}, 0.0);
+            std::int32_t feasible = ZS_STATUS_UNKNOWN;
+            const std::int32_t found = solveMinlp(model, feasible);
+            s.objective = std::move(objective);
+            point = found == ZS_OK && sol.mip.hasSolution;
+        }
+        sol.mip = IntegerResult{};
+        sol.mip.solved = true;
+        sol.mip.status = status = point ? ZS_STATUS_UNBOUNDED : ZS_STATUS_INFEASIBLE_OR_UNBOUNDED;
+    }
+    // Rows are reported as the model has them; a convex model's local optimum is its optimum.
     IntegerResult& r = sol.mip;
     if (r.hasSolution) {
         double objective = 0.0;

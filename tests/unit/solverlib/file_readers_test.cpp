@@ -266,3 +266,13 @@ TEST(FileReaders, TheCbcProgramReadsAWrittenConeSection) {
     std::remove(in.c_str());
     std::remove(out.c_str());
 }
+
+TEST(FileReaders, TheConeSampleIsUnbounded) {
+    // x11 = x12 = s keeps row c1 (-x11 + x12) and both cones (x8 .. x10 at 0 is the apex,
+    // 2 x11 x12 >= 0) and lowers the objective by 3 s; x0 = 7980, x1 = 2 is a point.
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, fixture("conic.mps").c_str(), ZS_MPS_FREE), ZS_OK);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK);
+    EXPECT_EQ(status, ZS_STATUS_UNBOUNDED);
+}
