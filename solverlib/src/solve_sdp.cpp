@@ -113,6 +113,18 @@ struct DsdpHandle {
     }
 };
 
+// The gradient of a quadratic row at x, over all columns.
+std::vector<double> gradientAt(const Row& row, std::span<const double> x, std::size_t n) {
+    std::vector<double> g(n, 0.0);
+    for (const LinearTerm& t : row.analysis.linear) g[static_cast<std::size_t>(t.column)] += t.coef;
+    for (const QuadraticTerm& q : row.analysis.quadratic) {
+        const auto a = static_cast<std::size_t>(q.col1), b = static_cast<std::size_t>(q.col2);
+        g[a] += q.coef * x[b];
+        g[b] += q.coef * x[a];
+    }
+    return g;
+}
+
 }  // namespace
 
 bool conePathFits(const ModelStore& s) {
@@ -154,7 +166,7 @@ namespace {
 // as sqrt(4 |z|^2 + (b u - v)^2 + e^2) - e - (b u + v) <= 0: convex and smooth everywhere,
 // which the branch and bound's local solves need (the quadratic form is not convex, and
 // the norm has no derivative at 0). e moves the boundary by less than e.
-constexpr double kSmoothing = 1e-7;
+constexpr double kSmoothing = 1e-8;
 
 struct CodeBuilder {
     ModelStore& s;
@@ -182,16 +194,25 @@ struct CodeBuilder {
     }
 };
 
-// The smooth row of a cone row, in the form `row` has ('L' f <= 0).
-bool smoothCone(ModelStore& s, const Row& row, Row& out) {
-    const RowAnalysis& a = row.analysis;
-    const double sign = row.type == 'L' ? 1.0 : -1.0;
+// A cone row sign * (sum z_k^2 - b t^2) <= 0 (u = v = t) or sign * (sum z_k^2 - b u v) <= 0,
+// z_k = coef x_k (column -1 a constant), as smoothCone rewrites it.
+struct ConeParts {
     std::vector<Term> z;
+    double b = 0.0;
+    std::int32_t u = -1, v = -1;
+};
+
+bool conePartsOf(const Row& row, ConeParts& p) {
+    const RowAnalysis& a = row.analysis;
+    if (a.kind != RowKind::Quadratic || !a.linear.empty() || row.range != 0.0) return false;
+    if (row.type != 'L' && row.type != 'G') return false;
+    const double sign = row.type == 'L' ? 1.0 : -1.0;
     const QuadraticTerm* negative = nullptr;
+    p = ConeParts{};
     for (const QuadraticTerm& q : a.quadratic) {
         const double c = sign * q.coef;
         if (q.col1 == q.col2 && c > 0.0)
-            z.push_back({q.col1, std::sqrt(c)});
+            p.z.push_back({q.col1, std::sqrt(c)});
         else if (c < 0.0 && negative == nullptr)
             negative = &q;
         else
@@ -200,25 +221,54 @@ bool smoothCone(ModelStore& s, const Row& row, Row& out) {
     if (negative == nullptr) return false;  // a ball is convex as it stands
     const double c = sign * a.constant;
     if (c < 0.0) return false;
-    if (c > 0.0) z.push_back({-1, std::sqrt(c)});
-    const double b = -sign * negative->coef;
-    const std::int32_t u = negative->col1, v = negative->col2;
+    if (c > 0.0) p.z.push_back({-1, std::sqrt(c)});
+    p.b = -sign * negative->coef;
+    p.u = negative->col1;
+    p.v = negative->col2;
+    return true;
+}
+
+// The gradient of the smooth form at x, over all columns.
+std::vector<double> smoothGradient(const ConeParts& p, std::span<const double> x, std::size_t n) {
+    std::vector<double> g(n, 0.0);
+    const auto at = [&](std::int32_t j) { return j < 0 ? 1.0 : x[static_cast<std::size_t>(j)]; };
+    const double scale = p.u == p.v ? 1.0 : 4.0;
+    double sum = kSmoothing * kSmoothing;
+    for (const Term& t : p.z) sum += scale * t.coef * t.coef * at(t.column) * at(t.column);
+    const double w = p.b * at(p.u) - at(p.v);
+    if (p.u != p.v) sum += w * w;
+    const double root = std::sqrt(sum);
+    for (const Term& t : p.z)
+        if (t.column >= 0) g[static_cast<std::size_t>(t.column)] += scale * t.coef * t.coef * at(t.column) / root;
+    if (p.u == p.v) {
+        g[static_cast<std::size_t>(p.u)] -= std::sqrt(p.b);
+    } else {
+        g[static_cast<std::size_t>(p.u)] += p.b * w / root - p.b;
+        g[static_cast<std::size_t>(p.v)] += -w / root - 1.0;
+    }
+    return g;
+}
+
+// The smooth row of a cone row ('L' f <= 0).
+bool smoothCone(ModelStore& s, const Row& row, Row& out) {
+    ConeParts p;
+    if (!conePartsOf(row, p)) return false;
     CodeBuilder k{s, {}};
     bool first = true;
     const auto plus = [&] {
         if (!first) k.op(ZS_OP_PLUS);
         first = false;
     };
-    const double scale = u == v ? 1.0 : 2.0;
-    for (const Term& t : z) {
+    const double scale = p.u == p.v ? 1.0 : 2.0;
+    for (const Term& t : p.z) {
         k.term(scale * t.coef, t.column);
         k.square();
         plus();
     }
-    if (u != v) {
+    if (p.u != p.v) {
         // (b u - v)^2
-        k.term(b, u);
-        k.var(v);
+        k.term(p.b, p.u);
+        k.var(p.v);
         k.op(ZS_OP_MINUS);
         k.square();
         plus();
@@ -228,13 +278,13 @@ bool smoothCone(ModelStore& s, const Row& row, Row& out) {
     k.op(ZS_OP_SQRT);
     k.num(kSmoothing);
     k.op(ZS_OP_MINUS);
-    if (u == v) {
-        k.term(std::sqrt(b), u);
+    if (p.u == p.v) {
+        k.term(std::sqrt(p.b), p.u);
         k.op(ZS_OP_MINUS);
     } else {
-        k.term(b, u);
+        k.term(p.b, p.u);
         k.op(ZS_OP_MINUS);
-        k.var(v);
+        k.var(p.v);
         k.op(ZS_OP_MINUS);
     }
     out = Row{};
@@ -243,8 +293,34 @@ bool smoothCone(ModelStore& s, const Row& row, Row& out) {
     out.property = row.property;
     out.code.assign(k.words);
     std::vector<double> point = s.startPoint();
-    for (std::size_t j = 0; j < point.size(); ++j) point[j] = std::max(point[j], 1.0);
+    for (double& v : point) v = std::max(v, 1.0);
     return analyseRow(k.words, s.numbers, point, out.analysis) == ZS_OK;
+}
+
+// An interior point method leaves multipliers of the order of its tolerance on rows and
+// bounds that do not bind: they are zeros.
+void dropNoise(std::vector<double>& v) {
+    for (double& x : v)
+        if (std::fabs(x) < 1e-7) x = 0.0;
+}
+
+// Duals found on the smooth rows, for the rows as the model has them: the multiplier
+// times the gradient is the same, the gradients differ in length.
+void rescaleConeDuals(const ModelStore& s, std::span<const double> x, std::vector<double>& dual) {
+    if (dual.size() != s.rows.size()) return;
+    const auto n = static_cast<std::size_t>(s.numColumns());
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+        ConeParts p;
+        if (dual[i] == 0.0 || !conePartsOf(s.rows[i], p)) continue;
+        const std::vector<double> g = smoothGradient(p, x, n);
+        const std::vector<double> f = gradientAt(s.rows[i], x, n);
+        double gf = 0.0, ff = 0.0;
+        for (std::size_t j = 0; j < n; ++j) {
+            gf += g[j] * f[j];
+            ff += f[j] * f[j];
+        }
+        dual[i] = ff > 0.0 ? dual[i] * gf / ff : 0.0;
+    }
 }
 
 }  // namespace
@@ -252,9 +328,12 @@ bool smoothCone(ModelStore& s, const Row& row, Row& out) {
 namespace {
 
 // True when the cone rows and linear rows leave a direction d along which the linear
-// objective falls for ever: d moves no integer, set, semicontinuous or quadratic-objective
-// column, stays inside every bound that is finite and in every row's recession cone.
-// DSDP decides it, as min sense * c.d subject to those and sense * c.d >= -1.
+// objective falls for ever: d moves no set, semicontinuous or quadratic-objective column,
+// stays inside every bound that is finite and in every row's recession cone. DSDP decides
+// it, as min sense * c.d subject to those and sense * c.d >= -1. Integer columns may move:
+// a rational direction keeps them integer at multiples of its common denominator.
+std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck);
+
 bool coneRay(const Model& model) {
     const ModelStore& s = model.store;
     const std::int32_t n = s.numColumns();
@@ -265,7 +344,6 @@ bool coneRay(const Model& model) {
     std::vector<bool> fixed(static_cast<std::size_t>(n), false);
     for (std::int32_t j = 0; j < n; ++j) {
         const auto u = static_cast<std::size_t>(j);
-        fixed[u] = s.type[u] != 'C';
         r.lower[u] = isInfinite(s.lower[u]) ? -ZS_INFINITE_VALUE : 0.0;
         r.upper[u] = isInfinite(s.upper[u]) ? ZS_INFINITE_VALUE : 0.0;
     }
@@ -320,7 +398,7 @@ bool coneRay(const Model& model) {
     r.loaded = true;
     std::int32_t status = ZS_STATUS_UNKNOWN;
     // Any direction that holds and lowers the objective will do, optimal or not.
-    if (solveSdp(ray, status) != ZS_OK ||
+    if (solveSdpWith(ray, status, false) != ZS_OK ||
         (status != ZS_STATUS_OPTIMAL && status != ZS_STATUS_FEASIBLE))
         return false;
     return solutionOf(ray).lp.objective < -0.5;
@@ -366,11 +444,10 @@ std::int32_t solveConeMinlp(Model& model, std::int32_t& status) {
     }
     Solution& sol = solutionOf(model);
     // The branch and bound drops nodes that diverge, and so cannot tell an unbounded
-    // model: a feasible point and a ray from it that the cones leave open do, the point
-    // found with no objective when the search found none.
-    if (rc == ZS_OK &&
-        (status == ZS_STATUS_UNKNOWN || status == ZS_STATUS_INFEASIBLE_OR_UNBOUNDED) &&
-        coneRay(model)) {
+    // model, and may even take the best of the rest for an optimum: a feasible point and a
+    // ray from it that the cones leave open tell, the point found with no objective when
+    // the search found none.
+    if (rc == ZS_OK && status != ZS_STATUS_INFEASIBLE && coneRay(model)) {
         bool point = sol.mip.hasSolution;
         if (!point) {
             const SmoothCones smooth(s);
@@ -392,6 +469,10 @@ std::int32_t solveConeMinlp(Model& model, std::int32_t& status) {
         double objective = 0.0;
         computeSlacks(model, r.primal, r.slacks, objective);
         r.rowInfeasibility = rowInfeasibility(model, r.primal);
+        rescaleConeDuals(s, r.fixedPrimal.size() == r.primal.size() ? r.fixedPrimal : r.primal,
+                         r.fixedDual);
+        dropNoise(r.fixedDual);
+        dropNoise(r.fixedReducedCosts);
     }
     if (r.status == ZS_STATUS_LOCAL_OPTIMAL) r.status = ZS_STATUS_OPTIMAL;
     if (status == ZS_STATUS_LOCAL_OPTIMAL) status = ZS_STATUS_OPTIMAL;
@@ -481,17 +562,6 @@ struct DsdpDual {
     double sense;
 };
 
-// The gradient of a quadratic row at x, over all columns.
-std::vector<double> gradientAt(const Row& row, std::span<const double> x, std::size_t n) {
-    std::vector<double> g(n, 0.0);
-    for (const LinearTerm& t : row.analysis.linear) g[static_cast<std::size_t>(t.column)] += t.coef;
-    for (const QuadraticTerm& q : row.analysis.quadratic) {
-        const auto a = static_cast<std::size_t>(q.col1), b = static_cast<std::size_t>(q.col2);
-        g[a] += q.coef * x[b];
-        g[b] += q.coef * x[a];
-    }
-    return g;
-}
 
 // Solves the small dense system (rows of `a` as equations' columns) a' l = r by least
 // squares, through the normal equations with a tiny shift.
@@ -633,7 +703,9 @@ void recoverDuals(const Model& model, const DsdpDual& d, ContinuousResult& r) {
 
 }  // namespace
 
-std::int32_t solveSdp(Model& model, std::int32_t& status) {
+namespace {
+
+std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
     const auto t0 = std::chrono::steady_clock::now();
     const ModelStore& s = model.store;
     const std::int32_t n = s.numColumns();
@@ -837,10 +909,74 @@ std::int32_t solveSdp(Model& model, std::int32_t& status) {
         r.status = matricesHold && r.primalInfeasibility <= 1e-6 ? ZS_STATUS_FEASIBLE
                                                                  : ZS_STATUS_UNKNOWN;
     }
+    // DSDP keeps its variables inside a box of its own: a point against the box is no
+    // optimum, and a ray out of it makes the model unbounded.
+    double yLow = 0.0, yHigh = 0.0;
+    DSDPGetYBounds(dsdp, &yLow, &yHigh);
+    bool againstBox = false;
+    for (std::int32_t k = 0; k < m; ++k) {
+        const double v = y[static_cast<std::size_t>(k)];
+        againstBox = againstBox || v <= 0.5 * yLow || v >= 0.5 * yHigh;
+    }
+    if (againstBox && (r.status == ZS_STATUS_OPTIMAL || r.status == ZS_STATUS_FEASIBLE)) {
+        if (rayCheck && coneRay(model)) {
+            r.status = ZS_STATUS_UNBOUNDED;
+            r.dual.assign(r.dual.size(), 0.0);
+            r.reducedCosts.assign(r.reducedCosts.size(), 0.0);
+        } else if (r.status == ZS_STATUS_OPTIMAL) {
+            r.status = ZS_STATUS_FEASIBLE;
+        }
+    }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     sol.last = Solution::Last::Continuous;
     status = r.status;
     return ZS_OK;
+}
+
+}  // namespace
+
+std::int32_t solveSdp(Model& model, std::int32_t& status) { return solveSdpWith(model, status, true); }
+
+std::int32_t solveConeNlp(Model& model, std::int32_t& status) {
+    ModelStore& s = model.store;
+    std::int32_t rc = ZS_OK;
+    {
+        const SmoothCones smooth(s);
+        rc = solveNlp(model, status);
+    }
+    ContinuousResult& r = solutionOf(model).lp;
+    if (rc == ZS_OK && status != ZS_STATUS_OPTIMAL && status != ZS_STATUS_LOCAL_OPTIMAL &&
+        status != ZS_STATUS_INFEASIBLE && status != ZS_STATUS_LOCAL_INFEASIBLE && coneRay(model)) {
+        // Unbounded when it has a point: found with no objective.
+        const bool had = status == ZS_STATUS_FEASIBLE || status == ZS_STATUS_UNBOUNDED;
+        bool point = had;
+        if (!point) {
+            const SmoothCones smooth(s);
+            Row objective = std::move(s.objective);
+            s.objective = Row{};
+            s.setAffineRow(s.objective, {}, 0.0);
+            std::int32_t feasible = ZS_STATUS_UNKNOWN;
+            point = solveNlp(model, feasible) == ZS_OK &&
+                    (feasible == ZS_STATUS_OPTIMAL || feasible == ZS_STATUS_LOCAL_OPTIMAL ||
+                     feasible == ZS_STATUS_FEASIBLE);
+            s.objective = std::move(objective);
+        }
+        r.status = status = point ? ZS_STATUS_UNBOUNDED : ZS_STATUS_INFEASIBLE_OR_UNBOUNDED;
+        r.dual.assign(r.dual.size(), 0.0);
+        return rc;
+    }
+    if (r.primal.size() == static_cast<std::size_t>(s.numColumns())) {
+        double objective = 0.0;
+        computeSlacks(model, r.primal, r.slacks, objective);
+        r.primalInfeasibility = rowInfeasibility(model, r.primal);
+        rescaleConeDuals(s, r.primal, r.dual);
+        dropNoise(r.dual);
+        dropNoise(r.reducedCosts);
+    }
+    if (r.status == ZS_STATUS_LOCAL_OPTIMAL) r.status = ZS_STATUS_OPTIMAL;
+    if (status == ZS_STATUS_LOCAL_OPTIMAL) status = ZS_STATUS_OPTIMAL;
+    if (status == ZS_STATUS_LOCAL_INFEASIBLE) r.status = status = ZS_STATUS_INFEASIBLE;
+    return rc;
 }
 
 }  // namespace zumra

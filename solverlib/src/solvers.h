@@ -38,6 +38,8 @@ bool coneRowsFit(const ModelStore& store);
 // quadratic objective: branch and bound over the cones in a smooth convex form; its
 // local optimum is the optimum.
 std::int32_t solveConeMinlp(Model& model, std::int32_t& status);
+// The same continuous, for a convex quadratic objective that DSDP does not take.
+std::int32_t solveConeNlp(Model& model, std::int32_t& status);
 
 // Nonlinear (or quadratic that the QP path does not take) continuous model: one local solve.
 std::int32_t solveNlp(Model& model, std::int32_t& status);
