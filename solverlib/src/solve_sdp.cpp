@@ -852,6 +852,9 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
         }
     }
     DSDPSetGapTolerance(dsdp, 1e-8);
+    // A smaller potential weight than DSDP's own keeps the last steps of a binding cone
+    // from a numerical stop that leaves an earlier, less accurate point.
+    DSDPSetPotentialParameter(dsdp, 3.0);
     if (DSDPSetup(dsdp) != 0) return ZS_ERR_SOLVER_FAILURE;
     const int solved = DSDPSolve(dsdp);
     DSDPTerminationReason reason = CONTINUE_ITERATING;
@@ -860,7 +863,8 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
     DSDPGetSolutionType(dsdp, &type);
     double infeasibility = 0.0;  // DSDP's r: how far the matrices are from semi-definite
     DSDPGetR(dsdp, &infeasibility);
-    // Short steps near the end still leave an optimum when the duality gap has closed.
+    // Short steps or a numerical stop near the end still leave an optimum when the duality
+    // gap has closed.
     double gap = HUGE_VAL, dualBound = 0.0;
     DSDPGetDualityGap(dsdp, &gap);
     DSDPGetDObjective(dsdp, &dualBound);
@@ -903,7 +907,9 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
     } else if (type == DSDP_INFEASIBLE || (reason == DSDP_CONVERGED && !matricesHold)) {
         r.status = ZS_STATUS_INFEASIBLE;
     } else if (type == DSDP_PDFEASIBLE && matricesHold &&
-               (reason == DSDP_CONVERGED || (reason == DSDP_SMALL_STEPS && gapClosed))) {
+               (reason == DSDP_CONVERGED ||
+                ((reason == DSDP_SMALL_STEPS || reason == DSDP_NUMERICAL_ERROR) && gapClosed &&
+                 r.primalInfeasibility <= 1e-6))) {
         r.status = ZS_STATUS_OPTIMAL;
     } else {
         r.status = matricesHold && r.primalInfeasibility <= 1e-6 ? ZS_STATUS_FEASIBLE

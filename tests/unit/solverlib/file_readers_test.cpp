@@ -276,3 +276,22 @@ TEST(FileReaders, TheConeSampleIsUnbounded) {
     ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK);
     EXPECT_EQ(status, ZS_STATUS_UNBOUNDED);
 }
+
+TEST(FileReaders, AFileConeSolvesToItsOptimum) {
+    // min -6 t - 2 x - 3 y, 8 t + x + y <= 10, |(x, y)| <= t: the row binds, and with
+    // (x, y) = t u, |u| = 1, the best ratio L of (6 + (2, 3).u) / (8 + (1, 1).u) solves
+    // 6 + |(2 - L, 3 - L)| = 8 L: L = 1.0252736097, the optimum -10 L.
+    const std::string file = temp("zumra_cone_solve.mps");
+    std::ofstream(file) << "NAME\nROWS\n N  obj\n L  c1\nCOLUMNS\n    t  obj  -6  c1  8\n"
+                           "    x  obj  -2  c1  1\n    y  obj  -3  c1  1\nRHS\n    rhs  c1  10\n"
+                           "CSECTION  k  0.0  QUAD\n    t\n    x\n    y\nENDATA\n";
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSoptimize(s.model, ZS_METHOD_FREE, &status), ZS_OK);
+    EXPECT_EQ(status, ZS_STATUS_OPTIMAL);
+    double value = 0;
+    ZSgetInfo(s.model, ZS_DINFO_POBJ, &value);
+    EXPECT_NEAR(value, -10.252736097, 1e-6);
+    std::remove(file.c_str());
+}
