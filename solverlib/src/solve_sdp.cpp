@@ -740,10 +740,14 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
     if (DSDPCreate(std::max(m, 1), &h.dsdp) != 0) return ZS_ERR_NO_MEMORY;
     DSDP dsdp = h.dsdp;
     const double sense = s.hasObjective && s.objSense < 0 ? -1.0 : 1.0;
+    std::vector<double> dsdpCost(static_cast<std::size_t>(m) + 1, 0.0);  // DSDP's b, 1-based
     if (s.hasObjective) {
         const Affine obj = elim.of(s.objective.analysis.linear, 0.0);
-        for (const auto& [k, c] : obj.terms)
-            DSDPSetDualObjective(dsdp, var[static_cast<std::size_t>(k)], -sense * c);
+        for (const auto& [k, c] : obj.terms) {
+            const std::int32_t v = var[static_cast<std::size_t>(k)];
+            dsdpCost[static_cast<std::size_t>(v)] = -sense * c;
+            DSDPSetDualObjective(dsdp, v, -sense * c);
+        }
     }
 
     DsdpData data;
@@ -863,12 +867,6 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
     DSDPGetSolutionType(dsdp, &type);
     double infeasibility = 0.0;  // DSDP's r: how far the matrices are from semi-definite
     DSDPGetR(dsdp, &infeasibility);
-    // Short steps or a numerical stop near the end still leave an optimum when the duality
-    // gap has closed.
-    double gap = HUGE_VAL, dualBound = 0.0;
-    DSDPGetDualityGap(dsdp, &gap);
-    DSDPGetDObjective(dsdp, &dualBound);
-    const bool gapClosed = std::fabs(gap) <= 1e-6 * (1.0 + std::fabs(dualBound));
 
     Solution& sol = solutionOf(model);
     ContinuousResult& r = sol.lp;
@@ -877,6 +875,14 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
     r.method = ZS_METHOD_BARRIER;
     std::vector<double> y(static_cast<std::size_t>(std::max(m, 1)), 0.0);
     DSDPGetY(dsdp, y.data(), std::max(m, 1));
+    // Short steps or a numerical stop near the end still leave an optimum when the point
+    // handed back closes the gap to the primal bound (such a stop may hand back an
+    // earlier point than the last one it measured).
+    double primalBound = HUGE_VAL, dualValue = 0.0;
+    DSDPGetPObjective(dsdp, &primalBound);
+    for (std::int32_t k = 1; k <= m; ++k)
+        dualValue += dsdpCost[static_cast<std::size_t>(k)] * y[static_cast<std::size_t>(k - 1)];
+    const bool gapClosed = std::fabs(primalBound - dualValue) <= 1e-6 * (1.0 + std::fabs(dualValue));
     r.primal.assign(static_cast<std::size_t>(n), 0.0);
     for (std::int32_t j = 0; j < n; ++j) {
         const Affine& e = elim.column[static_cast<std::size_t>(j)];
