@@ -239,7 +239,8 @@ std::vector<double> smoothGradient(const ConeParts& p, std::span<const double> x
     if (p.u != p.v) sum += w * w;
     const double root = std::sqrt(sum);
     for (const Term& t : p.z)
-        if (t.column >= 0) g[static_cast<std::size_t>(t.column)] += scale * t.coef * t.coef * at(t.column) / root;
+        if (t.column >= 0)
+            g[static_cast<std::size_t>(t.column)] += scale * t.coef * t.coef * at(t.column) / root;
     if (p.u == p.v) {
         g[static_cast<std::size_t>(p.u)] -= std::sqrt(p.b);
     } else {
@@ -351,20 +352,24 @@ bool coneRay(const Model& model) {
         for (const std::int32_t j : set.members) fixed[static_cast<std::size_t>(j)] = true;
     for (const AllDifferent& a : s.allDifferent)
         for (const std::int32_t j : a.members) fixed[static_cast<std::size_t>(j)] = true;
-    for (const SemiContinuous& sc : s.semicontinuous) fixed[static_cast<std::size_t>(sc.column)] = true;
+    for (const SemiContinuous& sc : s.semicontinuous)
+        fixed[static_cast<std::size_t>(sc.column)] = true;
     for (const QuadraticTerm& q : s.objective.analysis.quadratic)
         fixed[static_cast<std::size_t>(q.col1)] = fixed[static_cast<std::size_t>(q.col2)] = true;
     const double sense = s.objSense < 0 ? -1.0 : 1.0;
     std::vector<LinearTerm> objective;
-    for (const LinearTerm& t : s.objective.analysis.linear) objective.push_back({t.column, sense * t.coef});
+    for (const LinearTerm& t : s.objective.analysis.linear)
+        objective.push_back({t.column, sense * t.coef});
     for (const Row& row : s.rows) {
         if (row.isAffine()) {
             double lo = 0.0, hi = 0.0;
             row.linearBounds(lo, hi);
-            for (int side = 0; side < 2; ++side) {
+            // an equality stays one, which DSDP's path eliminates
+            const bool equal = lo == hi;
+            for (int side = 0; side < (equal ? 1 : 2); ++side) {
                 if (isInfinite(side == 0 ? lo : hi)) continue;
                 Row rec;
-                rec.type = side == 0 ? 'G' : 'L';
+                rec.type = equal ? 'E' : side == 0 ? 'G' : 'L';
                 r.setAffineRow(rec, row.analysis.linear, 0.0);
                 r.rows.push_back(std::move(rec));
             }
@@ -387,7 +392,8 @@ bool coneRay(const Model& model) {
         r.rows.push_back(std::move(rec));
     }
     for (std::int32_t j = 0; j < n; ++j)
-        if (fixed[static_cast<std::size_t>(j)]) r.lower[static_cast<std::size_t>(j)] = r.upper[static_cast<std::size_t>(j)] = 0.0;
+        if (fixed[static_cast<std::size_t>(j)])
+            r.lower[static_cast<std::size_t>(j)] = r.upper[static_cast<std::size_t>(j)] = 0.0;
     Row floor;
     floor.type = 'G';
     r.setAffineRow(floor, objective, -1.0);
@@ -882,7 +888,8 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
     DSDPGetPObjective(dsdp, &primalBound);
     for (std::int32_t k = 1; k <= m; ++k)
         dualValue += dsdpCost[static_cast<std::size_t>(k)] * y[static_cast<std::size_t>(k - 1)];
-    const bool gapClosed = std::fabs(primalBound - dualValue) <= 1e-6 * (1.0 + std::fabs(dualValue));
+    const bool gapClosed =
+        std::fabs(primalBound - dualValue) <= 1e-6 * (1.0 + std::fabs(dualValue));
     r.primal.assign(static_cast<std::size_t>(n), 0.0);
     for (std::int32_t j = 0; j < n; ++j) {
         const Affine& e = elim.column[static_cast<std::size_t>(j)];
@@ -947,7 +954,9 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
 
 }  // namespace
 
-std::int32_t solveSdp(Model& model, std::int32_t& status) { return solveSdpWith(model, status, true); }
+std::int32_t solveSdp(Model& model, std::int32_t& status) {
+    return solveSdpWith(model, status, true);
+}
 
 std::int32_t solveConeNlp(Model& model, std::int32_t& status) {
     ModelStore& s = model.store;
