@@ -380,6 +380,26 @@ std::string nameWord(const std::string& title) {
 // leaves out the objective's sense: put the model's own first lines in its place. A file in
 // free format (names longer than fixed fields hold) says so on its NAME card, after a name
 // (the card's first word is the name): the clp and cbc programs then read it as it is.
+// CoinMpsIO writes the quadratic objective before the sets, where its own reader (and so
+// the clp and cbc programs) stops reading: the sets go first.
+void setsBeforeQuadratic(std::string& text) {
+    const auto section = [&](std::string_view name) {
+        const std::string key = "\n" + std::string(name) + "\n";
+        const std::size_t at = text.find(key);
+        return at == std::string::npos ? at : at + 1;
+    };
+    const std::size_t quad = section("QUADOBJ"), sets = section("SOS");
+    if (quad == std::string::npos || sets == std::string::npos || sets < quad) return;
+    // A section runs to the next line that does not begin with a blank.
+    std::size_t end = text.find('\n', sets);
+    while (end != std::string::npos && end + 1 < text.size() && text[end + 1] == ' ')
+        end = text.find('\n', end + 1);
+    if (end == std::string::npos) return;
+    const std::string block = text.substr(sets, end + 1 - sets);
+    text.erase(sets, block.size());
+    text.insert(quad, block);
+}
+
 // The cone section, which CoinMpsIO does not write, goes in before ENDATA.
 bool rewriteHeader(const char* file, const std::string& title, bool maximise,
                    const std::string& coneSection) {
@@ -391,6 +411,7 @@ bool rewriteHeader(const char* file, const std::string& title, bool maximise,
         all << in.rdbuf();
         text = all.str();
     }
+    setsBeforeQuadratic(text);
     const std::size_t end = text.find('\n');
     if (end == std::string::npos || text.compare(0, 4, "NAME") != 0) return false;
     const std::string word = nameWord(title);

@@ -166,7 +166,7 @@ namespace {
 // as sqrt(4 |z|^2 + (b u - v)^2 + e^2) - e - (b u + v) <= 0: convex and smooth everywhere,
 // which the branch and bound's local solves need (the quadratic form is not convex, and
 // the norm has no derivative at 0). e moves the boundary by less than e.
-constexpr double kSmoothing = 1e-8;
+constexpr double kSmoothing = 1e-7;
 
 struct CodeBuilder {
     ModelStore& s;

@@ -246,24 +246,23 @@ TEST(FileReaders, AConeHeadWithANegativeBoundIsMadeNonnegative) {
     std::remove(file.c_str());
 }
 
-TEST(FileReaders, TheCbcProgramReadsAWrittenConeSection) {
+TEST(FileReaders, TheCbcProgramReadsTheWrittenConeSample) {
+    // Sets, a quadratic objective and cones together: every section where cbc looks.
     if (!std::ifstream("/usr/bin/cbc")) GTEST_SKIP() << "cbc not installed";
-    const std::string in = temp("zumra_cone_in.mps"), out = temp("zumra_cone_out.mps");
-    std::ofstream(in) << "NAME\nROWS\n N  obj\n L  c1\nCOLUMNS\n    t  obj  -6  c1  8\n"
-                         "    x  obj  -2  c1  1\n    y  obj  -3  c1  1\nRHS\n    rhs  c1  10\n"
-                         "CSECTION  k  0.0  QUAD\n    t\n    x\n    y\nENDATA\n";
+    const std::string out = temp("zumra_conic_cbc.mps");
     Session s;
-    ASSERT_EQ(ZSreadMPSFile(s.model, in.c_str(), ZS_MPS_FREE), ZS_OK);
+    ASSERT_EQ(ZSreadMPSFile(s.model, fixture("conic.mps").c_str(), ZS_MPS_FREE), ZS_OK);
     ASSERT_EQ(ZSwriteMPSFile(s.model, out.c_str(), ZS_MPS_FREE), ZS_OK);
     std::string text;
-    if (FILE* p = popen(("/usr/bin/cbc " + out + " 2>&1").c_str(), "r")) {
+    if (FILE* p = popen(("/usr/bin/cbc " + out + " -quit 2>&1").c_str(), "r")) {
         char buf[256];
         while (std::fgets(buf, sizeof buf, p)) text += buf;
         pclose(p);
     }
+    EXPECT_NE(text.find("2 rows, 15 columns and 30 elements"), std::string::npos) << text;
     EXPECT_NE(text.find("read with 0 errors"), std::string::npos) << text;
-    EXPECT_NE(text.find("1 rows, 3 columns"), std::string::npos) << text;
-    std::remove(in.c_str());
+    EXPECT_NE(text.find("CSECTION      cone1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Bad image"), std::string::npos) << text;
     std::remove(out.c_str());
 }
 
@@ -293,5 +292,25 @@ TEST(FileReaders, AFileConeSolvesToItsOptimum) {
     double value = 0;
     ZSgetInfo(s.model, ZS_DINFO_POBJ, &value);
     EXPECT_NEAR(value, -10.252736097, 1e-6);
+    std::remove(file.c_str());
+}
+
+TEST(FileReaders, AFileConeWithIntegersIsSolvedToItsOptimum) {
+    // min -x - 1.01 y - 0.1 t, |(x, y)| <= t <= 2.5, x and y integer: of the integer points
+    // in the disc, (1, 2) is best, -(1 + 2.02 + 0.25) = -3.27; the model is convex, so the
+    // branch and bound's optimum is the optimum.
+    const std::string file = temp("zumra_cone_int.mps");
+    std::ofstream(file) << "NAME\nROWS\n N  obj\nCOLUMNS\n    t  obj  -0.1\n"
+                           "    M  'MARKER'  'INTORG'\n    x  obj  -1\n    y  obj  -1.01\n"
+                           "    M  'MARKER'  'INTEND'\nBOUNDS\n UP BND  t  2.5\n UP BND  x  9\n"
+                           " UP BND  y  9\nCSECTION  k  0.0  QUAD\n    t\n    x\n    y\nENDATA\n";
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK);
+    EXPECT_EQ(status, ZS_STATUS_OPTIMAL);
+    double value = 0;
+    ZSgetInfo(s.model, ZS_DINFO_MIP_OBJ, &value);
+    EXPECT_NEAR(value, -3.27, 1e-6);
     std::remove(file.c_str());
 }
