@@ -458,23 +458,47 @@ Failure Writer::writeRow(GENTEXT& text, std::int32_t row,
         if (Failure f = piece(text, p); f.status != 0) return f;
         first = false;
     }
+    std::int32_t property = 0;
+    if (!objective) {
+        const std::int32_t libRow = row - 1;
+        const std::int32_t rc = ZSGETCONSTRAINTPROPERTY(&state_->ZSMODELHANDLE, &libRow, &property);
+        if (rc != 0 && rc != kNoProperty)
+            return libraryFailure(state_, rc, "ZSgetConstraintProperty");
+        if (rc == kNoProperty) property = 0;
+    }
     if (d_.quadTerms > 0) {
         std::int32_t nterms = 0;
         const std::int32_t libRow = row - 1;
         const std::int32_t rc = ZSGETQCDATAI(&state_->ZSMODELHANDLE, &libRow, &nterms,
                                              d_.qVar1.data(), d_.qVar2.data(), d_.qCoef.data());
         if (rc != 0) return libraryFailure(state_, rc, "ZSgetQCDatai");
-        for (std::int32_t k = std::min(nterms, d_.quadTerms) - 1; k >= 0; --k) {
+        std::vector<std::int32_t> order;
+        for (std::int32_t k = std::min(nterms, d_.quadTerms) - 1; k >= 0; --k) order.push_back(k);
+        // A cone row reads as cones are written: the squares under the root in column
+        // order, then the head's square or the product of the two heads.
+        const bool cone = property >= 3 && property <= 6;
+        if (cone)
+            std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+                const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+                const bool na = d_.qCoef[ua] < 0.0, nb = d_.qCoef[ub] < 0.0;
+                return na != nb ? nb : d_.qVar1[ua] < d_.qVar1[ub];
+            });
+        for (const std::int32_t k : order) {
             const auto u = static_cast<std::size_t>(k);
             double c = d_.qCoef[u];
             if (c == 0.0) continue;
-            if (d_.qVar1[u] == d_.qVar2[u]) c /= 2.0;
+            const bool square = d_.qVar1[u] == d_.qVar2[u];
+            if (square) c /= 2.0;
             std::string p = c < 0.0 ? " -" : first ? "" : " +";
             if (std::fabs(c) != 1.0) p += " " + g16(std::fabs(c)) + " *";
             p += " ";
             p += nameOf(pool_, state_, vars_, d_.qVar1[u] + 1);
-            p += " * ";
-            p += nameOf(pool_, state_, vars_, d_.qVar2[u] + 1);
+            if (cone && square) {
+                p += " ^ 2";
+            } else {
+                p += " * ";
+                p += nameOf(pool_, state_, vars_, d_.qVar2[u] + 1);
+            }
             if (Failure f = piece(text, p); f.status != 0) return f;
             first = false;
         }
@@ -486,12 +510,6 @@ Failure Writer::writeRow(GENTEXT& text, std::int32_t row,
     if (!objective) {
         const auto u = static_cast<std::size_t>(row - 1);
         const char type = d_.rowType[u];
-        std::int32_t property = 0;
-        const std::int32_t libRow = row - 1;
-        const std::int32_t rc = ZSGETCONSTRAINTPROPERTY(&state_->ZSMODELHANDLE, &libRow, &property);
-        if (rc != 0 && rc != kNoProperty)
-            return libraryFailure(state_, rc, "ZSgetConstraintProperty");
-        if (rc == kNoProperty) property = 0;
         std::string relation = type == 'L' ? " <=" : type == 'G' ? " >=" : " =";
         if ((property == 3 || property == 5) && type == 'L') relation = " <C=";
         if ((property == 4 || property == 6) && type == 'G') relation = " >C=";

@@ -858,9 +858,9 @@ constexpr MessageText kMessages[] = {
      "  The answer is not a number; the value was not given for:\n"
      "    {ERRTEXT}"},
     {398, Ctx::None,
-     "  Models with @POSD() matrices are solved only when all their variables are\n"
-     "  continuous, the objective is linear and every other row is linear or a\n"
-     "  second-order cone. Remove the integer or nonlinear parts, or the matrices."},
+     "  Models with @POSD() matrices are solved only when the objective is linear\n"
+     "  and every other row is linear or a second-order cone. Remove the nonlinear\n"
+     "  parts, or the matrices."},
     {401, Ctx::InputOrModel,
      "  Incorrect usage of @STM2YMD. Its parts go to one to seven\n"
      "  targets listed before the \"=\" (or to one attribute of seven\n"
@@ -869,6 +869,11 @@ constexpr MessageText kMessages[] = {
      "     YR, MO, DA, DWK, HR, MN, SC = @STM2YMD( SCALAR_TIME);\n"
      "\n"
      "  In addition, @STM2YMD may only be used in CALC sections."},
+    {430, Ctx::None,
+     "  @POSD() matrices cannot go with integer, binary, set or semicontinuous\n"
+     "  variables: no branch and bound here solves over a semi-definite matrix.\n"
+     "  Second-order cone rows can; make the variables continuous, or remove the\n"
+     "  matrices."},
 };
 
 constexpr bool sortedByNumber() {

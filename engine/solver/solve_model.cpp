@@ -32,6 +32,7 @@ constexpr std::int32_t ERR_LIBRARY = 191;
 constexpr std::int32_t ERR_NO_MEMORY = 0;
 constexpr std::int32_t ERR_PRIMAL2 = 276;
 constexpr std::int32_t ERR_POSDMIXED = 398;
+constexpr std::int32_t ERR_POSDINTEGER = 430;
 constexpr std::int32_t ERR_UNLOADED = 378;
 constexpr std::int32_t ERR_NO_NEXT_BEST = 391;
 
@@ -545,7 +546,7 @@ void solveLoaded(std::int32_t* pool, KSMTYPE* state, QuietResolve resolve) {
     } else if (rc == 2022 && state->POSDCOUNT > 0) {
         // The cone path takes no integers and no other nonlinear rows.
         state->SOLSTATUS = state->PROGRESSWORDS[1] = statusCode(SolveStatus::Unknown);
-        message(pool, state, ERR_POSDMIXED);
+        message(pool, state, integerModel(state) ? ERR_POSDINTEGER : ERR_POSDMIXED);
         return;
     } else if (rc != 0 && rc != 2016 && rc != 2017 && rc != 2023) {
         if (rc == ZSERR_NOTAVAILABLE && routine == "ZSgetNextBestMIPSol")

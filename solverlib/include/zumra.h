@@ -648,6 +648,12 @@ ZS_API int32_t ZSgetDimensions(ZSmodel model, int32_t* nvars, int32_t* ncons, in
                                int32_t* nlpConsNonzeros, int32_t* nlpObjNonzeros,
                                int32_t* quadraticTerms, int32_t* codeWords,
                                int32_t* constants, int32_t* objNonzeros);
+/* Cone k (0-based, counted by ZSgetDimensions' ncones): a row marked convex (property 3)
+ * that reads sum_{i>1} x_i^2 - x_1^2 <= 0 ('Q', x_1 >= 0) or sum_{i>2} x_i^2 - 2 x_1 x_2 <= 0
+ * ('R', x_1, x_2 >= 0), as the cones of an MPS file load. row gets its row, members its
+ * columns head first; any output may be null. */
+ZS_API int32_t ZSgetConeDatai(ZSmodel model, int32_t cone, int32_t* row, char* type,
+                              int32_t* nmembers, int32_t* members);
 /* The linear part, column-wise: colStart[nvars + 1], colLength[nvars], values and rowIndex
  * [nonzeros]. A nonlinear row lists every column it uses; a column that occurs only
  * nonlinearly there has coefficient 0. Right-hand sides are minus the rows' constants. */

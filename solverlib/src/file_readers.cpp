@@ -557,8 +557,10 @@ bool MpsReader::boundLine(const std::vector<std::string>& w) {
 bool MpsReader::sosLine(const std::vector<std::string>& w) {
     const std::string t = upper(w[0]);
     double probe = 0;
-    const bool header = (t == "S1" || t == "S2") && w.size() >= 2 && w.size() <= 4 &&
-                        !(w.size() == 2 && parseNumber(w[1], probe) && column(w[0]) >= 0);
+    // A set of no name (as CoinMpsIO writes them) is its type alone.
+    const bool header = (t == "S1" || t == "S2") && w.size() <= 4 &&
+                        !(w.size() == 2 && parseNumber(w[1], probe) && column(w[0]) >= 0) &&
+                        !(w.size() == 1 && column(w[0]) >= 0);
     if (header) {
         for (std::size_t k = 1; k < w.size(); ++k)
             if (!name(w[k])) return false;

@@ -103,9 +103,10 @@ struct FileData {
     // Quadratic objective, coef * xi * xj terms.
     std::vector<QuadraticTerm> quadratic;
     std::vector<SpecialSet> sets;
+    std::vector<FileCone> cones;
 };
 
-// Builds the store from a file's data. Free rows are dropped.
+// Builds the store from a file's data. Free rows are dropped; cones follow the rows.
 std::int32_t storeFileData(Model& model, const FileData& d) {
     ModelStore store;
     store.resizeColumns(d.cols);
@@ -178,6 +179,8 @@ std::int32_t storeFileData(Model& model, const FileData& d) {
     store.objSense = d.objSense;
     store.setQuadraticRow(store.objective, objTerms, d.quadratic, d.objConstant);
     store.sets = d.sets;
+    for (const FileCone& c : d.cones)
+        addConeRow(store, {c.type, c.members}, c.name.empty() ? c.name : uniqueName(taken, c.name));
 
     model.store = std::move(store);
     model.hasErrorRow = false;
@@ -188,7 +191,7 @@ std::int32_t storeFileData(Model& model, const FileData& d) {
     return rc;
 }
 
-// A file's problem as the store takes it; cones have no place in the store yet.
+// A file's problem as the store takes it.
 std::int32_t storeFileModel(Model& model, FileModel& fm) {
     FileData d;
     d.cols = static_cast<int>(fm.colNames.size());
@@ -219,6 +222,7 @@ std::int32_t storeFileModel(Model& model, FileModel& fm) {
     d.objSense = fm.objSense;
     d.quadratic = std::move(fm.quadratic);
     d.sets = std::move(fm.sets);
+    d.cones = std::move(fm.cones);
     if (const std::int32_t rc = storeFileData(model, d)) return rc;
     model.store.rhsName = fm.rhsName;
     model.store.rangeName = fm.rangeName;
@@ -245,14 +249,6 @@ std::int32_t readModelFile(Model& model, const char* file, Reader read) {
     FileModel fm;
     FileError e;
     if (!read(in, fm, e)) return fileSyntax(model, e);
-    if (!fm.cones.empty()) {
-        // Until the solvers take cones, a model without them would be another model.
-        const FileCone& c = fm.cones.front();
-        e.line = c.line;
-        e.text = "CSECTION      " + c.name;
-        e.reason = "cone constraints are not supported";
-        return fileSyntax(model, e);
-    }
     return storeFileModel(model, fm);
 }
 
@@ -274,6 +270,7 @@ struct LinearForm {
     std::vector<char> integer;
     std::vector<std::string> rowNames, colNames;
     std::vector<QuadraticTerm> quadratic;
+    std::vector<std::int32_t> cones;  // rows that are cones (coneFormOf)
 };
 
 // What a file kind can hold: MPS states the objective's sense and semicontinuous
@@ -281,21 +278,23 @@ struct LinearForm {
 struct FileKind {
     bool keepsSense;
     bool semicontinuous;
+    bool cones;  // cone rows are left to the caller, which writes them in a section
 };
-constexpr FileKind kMpsKind{true, true};
-constexpr FileKind kLpKind{false, false};
+constexpr FileKind kMpsKind{true, true, true};
+constexpr FileKind kLpKind{false, false, false};
 
 std::int32_t linearForm(const ModelStore& s, LinearForm& f, FileKind kind) {
     if (!s.loaded) return ZS_ERR_NOT_LOADED;
     // A semi-definite row has no linear form: refused rather than written as an empty row.
+    ConeForm cone;
     for (const Row& r : s.rows)
-        if (!r.isAffine() || r.semidefinite) return ZS_ERR_FORMAT_NOT_AVAILABLE;
+        if ((!r.isAffine() && !(kind.cones && coneFormOf(s, r, cone))) || r.semidefinite)
+            return ZS_ERR_FORMAT_NOT_AVAILABLE;
     if (s.hasObjective && s.objective.analysis.kind == RowKind::Nonlinear)
         return ZS_ERR_FORMAT_NOT_AVAILABLE;
     if (!s.semicontinuous.empty() && !kind.semicontinuous) return ZS_ERR_FORMAT_NOT_AVAILABLE;
 
     const int n = s.numColumns();
-    const int m = s.numRows();
     const double sign = !kind.keepsSense && s.objSense == ZS_MAX ? -1.0 : 1.0;
     f.obj.assign(static_cast<std::size_t>(n), 0.0);
     if (s.hasObjective) {
@@ -328,13 +327,19 @@ std::int32_t linearForm(const ModelStore& s, LinearForm& f, FileKind kind) {
     }
     std::vector<int> rowIdx, colIdx;
     std::vector<double> vals;
-    for (int i = 0; i < m; ++i) {
-        const Row& r = s.rows[static_cast<std::size_t>(i)];
+    int m = 0;
+    for (int k = 0; k < s.numRows(); ++k) {
+        const Row& r = s.rows[static_cast<std::size_t>(k)];
+        if (!r.isAffine()) {
+            f.cones.push_back(k);
+            continue;
+        }
+        const int i = m++;
         double lo = 0.0, hi = 0.0;
         r.linearBounds(lo, hi);
         f.rowLower.push_back(toFile(lo));
         f.rowUpper.push_back(toFile(hi));
-        f.rowNames.push_back(s.rowName(i));
+        f.rowNames.push_back(s.rowName(k));
         for (const auto& t : r.analysis.linear) {
             rowIdx.push_back(i);
             colIdx.push_back(t.column);
@@ -375,7 +380,29 @@ std::string nameWord(const std::string& title) {
 // leaves out the objective's sense: put the model's own first lines in its place. A file in
 // free format (names longer than fixed fields hold) says so on its NAME card, after a name
 // (the card's first word is the name): the clp and cbc programs then read it as it is.
-bool rewriteHeader(const char* file, const std::string& title, bool maximise) {
+// CoinMpsIO writes the quadratic objective before the sets, where its own reader (and so
+// the clp and cbc programs) stops reading: the sets go first.
+void setsBeforeQuadratic(std::string& text) {
+    const auto section = [&](std::string_view name) {
+        const std::string key = "\n" + std::string(name) + "\n";
+        const std::size_t at = text.find(key);
+        return at == std::string::npos ? at : at + 1;
+    };
+    const std::size_t quad = section("QUADOBJ"), sets = section("SOS");
+    if (quad == std::string::npos || sets == std::string::npos || sets < quad) return;
+    // A section runs to the next line that does not begin with a blank.
+    std::size_t end = text.find('\n', sets);
+    while (end != std::string::npos && end + 1 < text.size() && text[end + 1] == ' ')
+        end = text.find('\n', end + 1);
+    if (end == std::string::npos) return;
+    const std::string block = text.substr(sets, end + 1 - sets);
+    text.erase(sets, block.size());
+    text.insert(quad, block);
+}
+
+// The cone section, which CoinMpsIO does not write, goes in before ENDATA.
+bool rewriteHeader(const char* file, const std::string& title, bool maximise,
+                   const std::string& coneSection) {
     std::string text;
     {
         std::ifstream in(file, std::ios::binary);
@@ -384,6 +411,7 @@ bool rewriteHeader(const char* file, const std::string& title, bool maximise) {
         all << in.rdbuf();
         text = all.str();
     }
+    setsBeforeQuadratic(text);
     const std::size_t end = text.find('\n');
     if (end == std::string::npos || text.compare(0, 4, "NAME") != 0) return false;
     const std::string word = nameWord(title);
@@ -396,7 +424,11 @@ bool rewriteHeader(const char* file, const std::string& title, bool maximise) {
     if (maximise) head += "OBJSENSE\n    MAX\n";
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << head;
-    out.write(text.data() + end + 1, static_cast<std::streamsize>(text.size() - end - 1));
+    std::size_t close = text.rfind("ENDATA");
+    if (close == std::string::npos || close <= end) close = text.size();
+    out.write(text.data() + end + 1, static_cast<std::streamsize>(close - end - 1));
+    out << coneSection;
+    out.write(text.data() + close, static_cast<std::streamsize>(text.size() - close));
     return static_cast<bool>(out.flush());
 }
 
@@ -453,7 +485,15 @@ std::int32_t writeMps(Model& model, const char* file, std::int32_t format) {
                                 sets.empty() ? nullptr : sets.data());
     if (rc != 0) return ZS_ERR_CANNOT_OPEN_FILE;
     const bool maximise = s.hasObjective && s.objSense == ZS_MAX;
-    return rewriteHeader(file, s.title, maximise) ? ZS_OK : ZS_ERR_CANNOT_OPEN_FILE;
+    std::string coneSection;
+    for (const std::int32_t k : f.cones) {
+        ConeForm cone;
+        coneFormOf(s, s.rows[static_cast<std::size_t>(k)], cone);
+        coneSection += "CSECTION      " + s.rowName(k) + "  0.0  " +
+                       (cone.type == 'R' ? "RQUAD" : "QUAD") + '\n';
+        for (const std::int32_t j : cone.members) coneSection += "    " + s.columnName(j) + '\n';
+    }
+    return rewriteHeader(file, s.title, maximise, coneSection) ? ZS_OK : ZS_ERR_CANNOT_OPEN_FILE;
 }
 
 std::int32_t writeLp(Model& model, const char* file) {

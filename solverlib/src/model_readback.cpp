@@ -77,6 +77,23 @@ void nameEverything(ModelStore& s) {
 
 extern "C" {
 
+int32_t ZSgetConeDatai(ZSmodel handle, int32_t cone, int32_t* row, char* type,
+                       int32_t* nmembers, int32_t* members) {
+    return withModel(handle, [&](Model& m) {
+        const ModelStore& s = m.store;
+        ConeForm form;
+        for (std::int32_t i = 0, k = 0; i < s.numRows(); ++i) {
+            if (!coneFormOf(s, s.rows[static_cast<std::size_t>(i)], form) || k++ != cone) continue;
+            if (row) *row = i;
+            if (type) *type = form.type;
+            if (nmembers) *nmembers = static_cast<std::int32_t>(form.members.size());
+            if (members) std::copy(form.members.begin(), form.members.end(), members);
+            return ZS_OK;
+        }
+        return ZS_ERR_INVALID_INDEX;
+    });
+}
+
 int32_t ZSgetDimensions(ZSmodel handle, int32_t* nvars, int32_t* ncons, int32_t* ncones,
                         int32_t* nonzeros, int32_t* coneNonzeros, int32_t* nlpConsNonzeros,
                         int32_t* nlpObjNonzeros, int32_t* quadraticTerms, int32_t* codeWords,
@@ -100,7 +117,11 @@ int32_t ZSgetDimensions(ZSmodel handle, int32_t* nvars, int32_t* ncons, int32_t*
         if (nz > INT32_MAX || words > INT32_MAX) return ZS_ERR_NO_MEMORY;
         if (nvars) *nvars = s.numColumns();
         if (ncons) *ncons = s.numRows();
-        if (ncones) *ncones = 0;
+        if (ncones) {
+            ConeForm cone;
+            *ncones = static_cast<std::int32_t>(std::count_if(
+                s.rows.begin(), s.rows.end(), [&](const Row& r) { return coneFormOf(s, r, cone); }));
+        }
         if (nonzeros) *nonzeros = static_cast<std::int32_t>(nz);
         if (coneNonzeros) *coneNonzeros = 0;
         if (nlpConsNonzeros) *nlpConsNonzeros = static_cast<std::int32_t>(nlp);

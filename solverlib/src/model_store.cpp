@@ -221,4 +221,60 @@ std::string ModelStore::columnName(std::int32_t j) const {
     return made;
 }
 
+namespace {
+constexpr std::int32_t kConvexRow = 3;  // the property of a row written with <C=
+}  // namespace
+
+bool coneFormOf(const ModelStore& s, const Row& row, ConeForm& out) {
+    const RowAnalysis& a = row.analysis;
+    if (row.property != kConvexRow || row.type != 'L' || row.range != 0.0 ||
+        a.kind != RowKind::Quadratic || !a.linear.empty() || a.constant != 0.0)
+        return false;
+    std::vector<std::int32_t> heads, rest;
+    char type = 0;
+    for (const QuadraticTerm& q : a.quadratic) {
+        if (q.col1 == q.col2 && q.coef == 1.0) {
+            rest.push_back(q.col1);
+        } else if (type == 0 && q.col1 == q.col2 && q.coef == -1.0) {
+            type = 'Q';
+            heads = {q.col1};
+        } else if (type == 0 && q.col1 != q.col2 && q.coef == -2.0) {
+            type = 'R';
+            heads = {q.col1, q.col2};
+        } else {
+            return false;
+        }
+    }
+    if (type == 0 || rest.empty()) return false;
+    for (const std::int32_t h : heads)
+        if (!(s.lower[static_cast<std::size_t>(h)] >= 0.0) ||
+            std::find(rest.begin(), rest.end(), h) != rest.end())
+            return false;
+    out.type = type;
+    out.members = std::move(heads);
+    out.members.insert(out.members.end(), rest.begin(), rest.end());
+    return true;
+}
+
+void addConeRow(ModelStore& s, const ConeForm& cone, std::string name) {
+    const std::size_t heads = cone.type == 'R' ? 2 : 1;
+    std::vector<QuadraticTerm> quad;
+    if (heads == 2)
+        quad.push_back({cone.members[0], cone.members[1], -2.0});
+    else
+        quad.push_back({cone.members[0], cone.members[0], -1.0});
+    for (std::size_t k = heads; k < cone.members.size(); ++k)
+        quad.push_back({cone.members[k], cone.members[k], 1.0});
+    for (std::size_t k = 0; k < heads; ++k) {
+        double& lo = s.lower[static_cast<std::size_t>(cone.members[k])];
+        lo = std::max(lo, 0.0);
+    }
+    Row row;
+    row.type = 'L';
+    s.setQuadraticRow(row, {}, quad, 0.0);
+    row.name = std::move(name);
+    row.property = kConvexRow;
+    s.rows.push_back(std::move(row));
+}
+
 }  // namespace zumra

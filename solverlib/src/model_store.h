@@ -244,6 +244,17 @@ struct ModelStore {
     std::string columnName(std::int32_t j) const;
 };
 
+// A row that is a cone as model files give them, marked convex (property 3): 'Q' is
+// sum_{k>1} x_k^2 - x_1^2 <= 0 with x_1 >= 0, 'R' is sum_{k>2} x_k^2 - 2 x_1 x_2 <= 0 with
+// x_1, x_2 >= 0. Members head first, the rest by column.
+struct ConeForm {
+    char type = 'Q';
+    std::vector<std::int32_t> members;
+};
+bool coneFormOf(const ModelStore& s, const Row& row, ConeForm& out);
+// Appends the row of such a cone, named `name`, and makes its heads nonnegative.
+void addConeRow(ModelStore& s, const ConeForm& cone, std::string name);
+
 inline bool isInfinite(double v) { return !(std::fabs(v) < 1.0e30); }
 
 // A value no solver can take: an infinite bound or right-hand side on the side that must

@@ -98,6 +98,16 @@ bool simplexTakesQuadratic(const ModelStore& s) {
     return quadratic > 0.0 && linear <= kLargestRatio * quadratic;
 }
 
+// Cone rows beside linear ones, under a linear or convex quadratic objective: convex as a
+// whole, so a local solve over the cones' smooth form finds the optimum. (Continuous with
+// a linear objective, the model has gone to DSDP before this is asked.)
+bool convexConeModel(const ModelStore& s, const ModelContent& c) {
+    return c.semidefiniteBlocks == 0 && c.nonlinearRows == 0 && !c.nonlinearObjective &&
+           coneRowsFit(s) &&
+           (!c.quadraticObjective ||
+            semidefinite(s.objective.analysis.quadratic, s.objSense < 0 ? -1.0 : 1.0));
+}
+
 enum class Entry { Optimize, OptimizeQP, SolveMIP, SolveGOP };
 
 // The branch and bound drops a node whose relaxation diverges, and so finds nothing at all
@@ -158,6 +168,8 @@ std::int32_t solveByContent(ZSmodel handle, Entry entry, std::int32_t method,
             rc = ZS_ERR_NOT_AVAILABLE;
         } else if (conePathFits(model.store)) {
             rc = solveSdp(model, st);
+        } else if (convexConeModel(model.store, c)) {
+            rc = c.discrete() ? solveConeMinlp(model, st) : solveConeNlp(model, st);
         } else if (c.discrete()) {
             if (c.linear()) {
                 rc = solveMilp(model, st);
@@ -212,6 +224,8 @@ std::int32_t modelType(const Model& model) {
     if (nonlinear) return c.discrete() ? ZS_MODELTYPE_MINLP : ZS_MODELTYPE_NLP;
     if (c.semidefiniteBlocks > 0) return c.discrete() ? ZS_MODELTYPE_MICONE : ZS_MODELTYPE_CONE;
     if (conePathFits(model.store)) return ZS_MODELTYPE_CONE;
+    if (convexConeModel(model.store, c))
+        return c.discrete() ? ZS_MODELTYPE_MICONE : ZS_MODELTYPE_CONE;
     if (quadratic) {
         const bool convex = quadraticConvex(model);
         if (c.discrete()) return convex ? ZS_MODELTYPE_CONVEX_MIQP : ZS_MODELTYPE_MIQP;

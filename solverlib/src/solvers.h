@@ -32,6 +32,15 @@ bool conePathFits(const ModelStore& store);
 // Such a model by DSDP; 2022 when a row is neither linear nor a cone.
 std::int32_t solveSdp(Model& model, std::int32_t& status);
 
+// True when every quadratic row is a cone or a convex ball, and one at least a cone.
+bool coneRowsFit(const ModelStore& store);
+// An integer model whose quadratic rows are cones (coneRowsFit), with a linear or convex
+// quadratic objective: branch and bound over the cones in a smooth convex form; its
+// local optimum is the optimum.
+std::int32_t solveConeMinlp(Model& model, std::int32_t& status);
+// The same continuous, for a convex quadratic objective that DSDP does not take.
+std::int32_t solveConeNlp(Model& model, std::int32_t& status);
+
 // Nonlinear (or quadratic that the QP path does not take) continuous model: one local solve.
 std::int32_t solveNlp(Model& model, std::int32_t& status);
 // Integer model with nonlinear or quadratic parts.

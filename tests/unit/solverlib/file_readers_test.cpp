@@ -59,7 +59,6 @@ TEST(FileReaders, BrokenFilesNameTheirFirstBadLine) {
         {"norow.mps", false, 7, "row NOROW is not in the ROWS section"},
         {"noend.mps", false, 6, "the file ends before its ENDATA line"},
         {"nan.mps", false, 6, "\"NaN\" is not a number"},
-        {"conic.mps", false, 43, "cone constraints are not supported"},
         {"eq0.lp", true, 1, "the file does not begin with Minimize or Maximize"},
         {"longrow.lp", true, 4, "a name longer than 255 characters"},
         {"random.lp", true, 1, "a character that is not text"},
@@ -173,3 +172,145 @@ TEST(FileReaders, RandomBytesNeverGetPastTheReaders) {
 }
 
 }  // namespace
+
+// The structure a round trip through a file must keep.
+struct Structure {
+    std::int32_t cols = 0, rows = 0, cones = 0, sets = 0;
+    std::string types;
+    std::vector<std::string> coneText;  // "Q x8 x9 x10" by column names
+    double lower8 = 0;
+};
+
+Structure structureOf(ZSmodel m) {
+    Structure s;
+    ZSgetDimensions(m, &s.cols, &s.rows, &s.cones, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr);
+    s.types.resize(static_cast<std::size_t>(s.cols));
+    ZSgetVarType(m, s.types.data());
+    std::int32_t members = 0;
+    ZSgetSETSData(m, &s.sets, &members, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (std::int32_t k = 0; k < s.cones; ++k) {
+        std::int32_t row = -1, n = 0;
+        char type = 0;
+        std::vector<std::int32_t> cols(static_cast<std::size_t>(s.cols));
+        EXPECT_EQ(ZSgetConeDatai(m, k, &row, &type, &n, cols.data()), ZS_OK);
+        char name[64] = {};
+        ZSgetConstraintNameI(m, row, name, sizeof name);
+        std::string text = std::string(name) + " " + type;
+        for (std::int32_t i = 0; i < n; ++i) {
+            ZSgetVariableNameJ(m, cols[static_cast<std::size_t>(i)], name, sizeof name);
+            text += std::string(" ") + name;
+        }
+        s.coneText.push_back(text);
+    }
+    return s;
+}
+
+TEST(FileReaders, ConesOfAFileAreKeptAndWrittenBack) {
+    Session a;
+    ASSERT_EQ(ZSreadMPSFile(a.model, fixture("conic.mps").c_str(), ZS_MPS_FREE), ZS_OK);
+    const Structure read = structureOf(a.model);
+    // The ranged row is its two sides; the cones follow the rows.
+    EXPECT_EQ(read.cols, 15);
+    EXPECT_EQ(read.rows, 4);
+    EXPECT_EQ(read.sets, 2);
+    EXPECT_EQ(read.types, "CICCCCCCCCCCCCC");
+    EXPECT_EQ(read.coneText,
+              (std::vector<std::string>{"cone1 Q x8 x9 x10", "cone2 R x11 x12 x13 x14"}));
+    EXPECT_EQ(ZSgetConeDatai(a.model, 2, nullptr, nullptr, nullptr, nullptr), ZS_ERR_INVALID_INDEX);
+
+    const std::string file = temp("zumra_conic.mps");
+    ASSERT_EQ(ZSwriteMPSFile(a.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    Session b;
+    const Outcome o = readFile(file, false);
+    ASSERT_EQ(o.rc, ZS_OK) << o.line << ": " << o.text;
+    ASSERT_EQ(ZSreadMPSFile(b.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    const Structure again = structureOf(b.model);
+    EXPECT_EQ(again.cols, read.cols);
+    EXPECT_EQ(again.rows, read.rows);
+    EXPECT_EQ(again.sets, read.sets);
+    EXPECT_EQ(again.types, read.types);
+    EXPECT_EQ(again.coneText, read.coneText);
+    std::remove(file.c_str());
+}
+
+TEST(FileReaders, AConeHeadWithANegativeBoundIsMadeNonnegative) {
+    const std::string file = temp("zumra_freehead.mps");
+    std::ofstream(file) << "NAME\nROWS\n N  obj\nCOLUMNS\n    t  obj  1\n    x  obj  0\n"
+                           "BOUNDS\n FR BND  t\n FR BND  x\n FX BND  x  3\n"
+                           "CSECTION  k  0.0  QUAD\n    t\n    x\nENDATA\n";
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    // min t, |x| <= t, x = 3: 3, where the row alone (x^2 <= t^2) would let t be -3.
+    EXPECT_NEAR(objective(s.model), 3.0, 1e-6);
+    std::remove(file.c_str());
+}
+
+TEST(FileReaders, TheCbcProgramReadsTheWrittenConeSample) {
+    // Sets, a quadratic objective and cones together: every section where cbc looks.
+    if (!std::ifstream("/usr/bin/cbc")) GTEST_SKIP() << "cbc not installed";
+    const std::string out = temp("zumra_conic_cbc.mps");
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, fixture("conic.mps").c_str(), ZS_MPS_FREE), ZS_OK);
+    ASSERT_EQ(ZSwriteMPSFile(s.model, out.c_str(), ZS_MPS_FREE), ZS_OK);
+    std::string text;
+    if (FILE* p = popen(("/usr/bin/cbc " + out + " -quit 2>&1").c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) text += buf;
+        pclose(p);
+    }
+    EXPECT_NE(text.find("2 rows, 15 columns and 30 elements"), std::string::npos) << text;
+    EXPECT_NE(text.find("read with 0 errors"), std::string::npos) << text;
+    EXPECT_NE(text.find("CSECTION      cone1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Bad image"), std::string::npos) << text;
+    std::remove(out.c_str());
+}
+
+TEST(FileReaders, TheConeSampleIsUnbounded) {
+    // x11 = x12 = s keeps row c1 (-x11 + x12) and both cones (x8 .. x10 at 0 is the apex,
+    // 2 x11 x12 >= 0) and lowers the objective by 3 s; x0 = 7980, x1 = 2 is a point.
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, fixture("conic.mps").c_str(), ZS_MPS_FREE), ZS_OK);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK);
+    EXPECT_EQ(status, ZS_STATUS_UNBOUNDED);
+}
+
+TEST(FileReaders, AFileConeSolvesToItsOptimum) {
+    // min -6 t - 2 x - 3 y, 8 t + x + y <= 10, |(x, y)| <= t: the row binds, and with
+    // (x, y) = t u, |u| = 1, the best ratio L of (6 + (2, 3).u) / (8 + (1, 1).u) solves
+    // 6 + |(2 - L, 3 - L)| = 8 L: L = 1.0252736097, the optimum -10 L.
+    const std::string file = temp("zumra_cone_solve.mps");
+    std::ofstream(file) << "NAME\nROWS\n N  obj\n L  c1\nCOLUMNS\n    t  obj  -6  c1  8\n"
+                           "    x  obj  -2  c1  1\n    y  obj  -3  c1  1\nRHS\n    rhs  c1  10\n"
+                           "CSECTION  k  0.0  QUAD\n    t\n    x\n    y\nENDATA\n";
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSoptimize(s.model, ZS_METHOD_FREE, &status), ZS_OK);
+    EXPECT_EQ(status, ZS_STATUS_OPTIMAL);
+    double value = 0;
+    ZSgetInfo(s.model, ZS_DINFO_POBJ, &value);
+    EXPECT_NEAR(value, -10.252736097, 1e-6);
+    std::remove(file.c_str());
+}
+
+TEST(FileReaders, AFileConeWithIntegersIsSolvedToItsOptimum) {
+    // min -x - 1.01 y - 0.1 t, |(x, y)| <= t <= 2.5, x and y integer: of the integer points
+    // in the disc, (1, 2) is best, -(1 + 2.02 + 0.25) = -3.27; the model is convex, so the
+    // branch and bound's optimum is the optimum.
+    const std::string file = temp("zumra_cone_int.mps");
+    std::ofstream(file) << "NAME\nROWS\n N  obj\nCOLUMNS\n    t  obj  -0.1\n"
+                           "    M  'MARKER'  'INTORG'\n    x  obj  -1\n    y  obj  -1.01\n"
+                           "    M  'MARKER'  'INTEND'\nBOUNDS\n UP BND  t  2.5\n UP BND  x  9\n"
+                           " UP BND  y  9\nCSECTION  k  0.0  QUAD\n    t\n    x\n    y\nENDATA\n";
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    std::int32_t status = 0;
+    ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK);
+    EXPECT_EQ(status, ZS_STATUS_OPTIMAL);
+    double value = 0;
+    ZSgetInfo(s.model, ZS_DINFO_MIP_OBJ, &value);
+    EXPECT_NEAR(value, -3.27, 1e-6);
+    std::remove(file.c_str());
+}
