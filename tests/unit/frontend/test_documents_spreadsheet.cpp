@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "dialog_driver.h"
@@ -137,13 +138,16 @@ class SpreadsheetCommands : public FrameTest {
       QWidget* w = QApplication::activeModalWidget();
       if (w && w->isVisible()) {
         if (auto* files = qobject_cast<QFileDialog*>(w)) {
-          // The workbook is chosen once, and again only every half second: choosing it at
-          // every tick restarts the dialog's reading of the folder, and on a loaded machine
-          // its accept would then never see the file. Closing it as accepted without the
-          // file would hand the command the folder.
+          // The workbook's whole path goes into the name field: a chosen file is dropped
+          // from that field when the folder's reading ends later on a loaded machine, and
+          // accepting an empty field only opens the folder. A dialog still open is answered
+          // again every half second, not at every tick, which would restart that reading.
           if (answered->data() != files || *ticks % 50 == 0) {
             *answered = files;
-            files->selectFile(QString::fromStdString(book));
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+              name->setText(QString::fromStdString(book));
+            else
+              files->selectFile(QString::fromStdString(book));
             static_cast<QDialog*>(files)->accept();
           }
         } else if (auto* ranges = qobject_cast<CRangeNamesDlg*>(w)) {
