@@ -507,12 +507,13 @@ bool plainLoopBody(const ExecContext& ctx, std::int32_t g, std::int32_t start) {
     return false;
 }
 
-// Model mode: the members left in the innermost loop, run here operation by operation
-// with the general path's results (values, kinds, marks, line marks, jump polling) while
-// each operation stays of the plain kind; at the first that does not, ip stands on it
-// and the general path goes on. False when the loop is not of that kind at all.
+// The members left in the innermost loop, run here operation by operation with the
+// general path's results (values, kinds, marks, line marks, jump polling) while each
+// operation stays of the plain kind; at the first that does not, ip stands on it and the
+// general path goes on. False when the loop is not of that kind at all. A calc
+// assignment never reaches here: its ENDROW is not of the plain kind.
 bool runPlainLoop(ExecContext& ctx) {
-    if (ctx.calcMode || ctx.hasDeferred() || ctx.nloops < 1) return false;
+    if (ctx.hasDeferred() || ctx.nloops < 1) return false;
     const std::int32_t g = ctx.ip;
     SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
     const DenseShape* shape = loop.step == -1 ? nullptr : ctx.denseShape(loop.set);
