@@ -229,7 +229,7 @@ public:
     // Whether the loop body after the GETNEXT at g is plain, `test` deciding it once per
     // code block.
     template <class Test>
-    bool plainLoopKnown(std::int32_t g, Test test) {
+    std::int32_t plainLoopKnown(std::int32_t g, Test test) {
         for (const auto& [at, plain] : plainLoops)
             if (at == g) return plain;
         auto& entry = plainLoops[nextPlainLoop];
@@ -237,7 +237,7 @@ public:
         entry = {g, test()};
         return entry.second;
     }
-    std::array<std::pair<std::int32_t, bool>, 4> plainLoops{};
+    std::array<std::pair<std::int32_t, std::int32_t>, 4> plainLoops{};
     std::size_t nextPlainLoop = 0;
     // Model mode: the sets' members by their bound positions, for loops nested in others.
     boundloop::MemberIndex boundMembers;
