@@ -239,13 +239,9 @@ for spec in "${models[@]}"; do
       ;;
   esac
 
-  if [ "$kind" = import ] || [ "$kind" = sample ] || [ "$kind" = shape ]; then
-    # The names patched for the language (message 179), or a model without a feasible
-    # point (message 81), make the exit status 1.
-    read -r ks km < <(cd "$dir" && medians kesmo.txt sh -c '"$1" "$2"; [ $? -le 1 ]' sh "$kesmo" solve.ktf)
-  else
-    read -r ks km < <(cd "$dir" && medians kesmo.txt "$kesmo" solve.ktf)
-  fi
+  # The names patched for the language (message 179), a model without a feasible point
+  # (message 81) or a script's own @STOP (message 258) make the exit status 1.
+  read -r ks km < <(cd "$dir" && medians kesmo.txt sh -c '"$1" "$2"; [ $? -le 1 ]' sh "$kesmo" solve.ktf)
   if [ "$kind" = import ] || [ "$kind" = shape ] || [ "$kind" = sample ]; then
     kobj=$(objective_or_infeasible "$(import_objective "$dir/kesmo.txt")" "$dir/kesmo.txt")
     [ "$kind" = import ] && import_seconds[$size]=$ks
