@@ -13,28 +13,40 @@
 # The import case (import:N) reads the MPS file kesmo writes for the n x n transportation
 # model back with RMPS and solves it with GO, beside the clp program on the same file; the
 # growth of its time per nonzero from one size to the next is printed after the table.
-# The objectives must agree to 1e-6 relative, or the script fails.
+# The generation suite's shapes (bench/lib/shapes.sh) at their middle size (shape:NAME) are
+# solved the same way, beside the clp program on the MPS file kesmo writes and glpsol on the
+# shape's MathProg model; the suite's nonlinear shape is the nonlinear family above. The
+# CoinUtils sample models (sample:NAME) are read with RMPS and solved with GO, beside the
+# clp program (the cbc program for a model with integer markers) and glpsol on the same
+# file. The objectives must agree to 1e-6 relative, or the script fails.
 #
 #   bench/solve/run.sh [MODEL...]
 #
-# MODEL is transport:N, facility:MxN, nonlinear:N or import:N (default: transport:300
-# transport:1000 transport:2000 facility:40x150 nonlinear:1000 nonlinear:10000
-# nonlinear:100000 import:300 import:1000).
+# MODEL is transport:N, facility:MxN, nonlinear:N, import:N, shape:NAME or sample:NAME
+# (default: transport:300 transport:1000 transport:2000 facility:40x150 nonlinear:1000
+# nonlinear:10000 nonlinear:100000 import:300 import:1000, the shapes transport, expr, plan,
+# sparse, families and file, and the samples afiro, brandy, e226, exmip1, lseu, p0033, p0201
+# and p0548; finnis's NAME card names the model with a blank, which the reader refuses).
 #
 # Environment: REPEAT (default 3) runs of each program, of which the medians are shown;
 # THREADS (default 1), kesmo's NTHRDS setting (0: all threads); GLPSOL_MAX (default 1000),
 # the largest transportation model given to glpsol (it takes minutes beyond); BUILD_DIR
-# (default build-bench). Needs clp, cbc, glpsol and /usr/bin/time:
-# scripts/install-bench-deps.sh.
+# (default build-bench); GLPSOL_SECONDS (default 300), glpsol's time limit on a shape (its
+# objective is not compared when it stops there); SAMPLES (default /usr/share/coin/Data/Sample).
+# Needs clp, cbc, glpsol and /usr/bin/time: scripts/install-bench-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=../lib/models.sh
 source bench/lib/models.sh
+# shellcheck source=../lib/shapes.sh
+source bench/lib/shapes.sh
 
 REPEAT=${REPEAT:-3}
 THREADS=${THREADS:-1}
 GLPSOL_MAX=${GLPSOL_MAX:-1000}
 BUILD_DIR=${BUILD_DIR:-build-bench}
+GLPSOL_SECONDS=${GLPSOL_SECONDS:-300}
+SAMPLES=${SAMPLES:-/usr/share/coin/Data/Sample}
 if ! [[ "$REPEAT" =~ ^[1-9][0-9]*$ ]]; then
   echo "REPEAT must be a positive whole number" >&2
   exit 2
@@ -42,7 +54,11 @@ fi
 models=("$@")
 [ ${#models[@]} -gt 0 ] || models=(transport:300 transport:1000 transport:2000 facility:40x150
                                    nonlinear:1000 nonlinear:10000 nonlinear:100000
-                                   import:300 import:1000)
+                                   import:300 import:1000
+                                   shape:transport shape:expr shape:plan shape:sparse
+                                   shape:families shape:file
+                                   sample:afiro sample:brandy sample:e226 sample:exmip1
+                                   sample:lseu sample:p0033 sample:p0201 sample:p0548)
 need_tools
 for tool in clp cbc; do
   command -v "$tool" >/dev/null || { echo "$tool not found: run scripts/install-bench-deps.sh" >&2; exit 1; }
@@ -73,6 +89,14 @@ transport_script() {  # n mode
 facility_script() {  # m n mode
   kesmo_facility "$1" "$2" "$THREADS" |
     sed "s/^ @WRITE('STATUS='/ @WRITEFOR(F(I) | OPEN(I) #GT# 0.5: 'OPEN ', I, @NEWLINE(1));\n @WRITEFOR(L(I, J) | X(I, J) #GT# 0: 'FLOW ', I, ' ', J, ' ', X(I, J), @NEWLINE(1));\n&/" |
+    with_mode "$3"
+}
+
+# A shape of the generation suite solved: its statistics become the solve, which the
+# solution summary (with the objective) follows.
+shape_script() {  # name n mode
+  kesmo_shape "$1" "$2" "$THREADS" |
+    sed "s/^SET TERSEO 2/SET TERSEO 1/; s/^ @STATS(M);/ @SOLVE(M);/; /^ @STOP('generated');/d" |
     with_mode "$3"
 }
 
@@ -126,10 +150,23 @@ kesmo_objective() { sed -n 's/.*OBJ=\([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
 import_objective() { sed -n 's/^ *Objective value: *\([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
 clp_objective() { sed -n 's/^Optimal - objective value \([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
 cbc_objective() { sed -n 's/^Objective value: *\([-0-9.eE+]*\).*/\1/p' "$1" | tail -1; }
+glpsol_report_objective() { sed -n 's/^Objective: .* = *\([-0-9.eE+]*\) .*/\1/p' "$1" | tail -1; }
+
+# An objective, or "infeasible" when the program's output says the model has no feasible
+# point (a shape at its middle size may have none).
+objective_or_infeasible() {  # objective output-file
+  # glpsol gives an objective value also for a model without a feasible point.
+  if grep -qiE "no feasible solution|primal infeasible|problem is infeasible|no primal feasible|^Status: +INFEASIBLE" "$2"; then
+    echo infeasible
+  else
+    echo "$1"
+  fi
+}
 
 agrees() {  # a b
   awk -v a="$1" -v b="$2" 'BEGIN {
     if (a == "" || b == "") { print "no"; exit }
+    if (a == "infeasible" || b == "infeasible") { print (a == b) ? "yes" : "no"; exit }
     d = a - b; if (d < 0) d = -d; s = (b < 0) ? -b : b; if (s < 1) s = 1
     print (d / s <= 1e-6) ? "yes" : "no" }'
 }
@@ -173,6 +210,24 @@ for spec in "${models[@]}"; do
       printf 'SET TERSEO 1\nRMPS model.mps\nGO\nQUIT\n' >"$dir/solve.ktf"
       peer=clp
       ;;
+    shape)
+      n=$(shape_size "$size" medium)
+      label="$size $n"
+      (cd "$dir" && kesmo_pool_for "$kesmo" 1000 && shape_script "$size" "$n" solve >solve.ktf &&
+        shape_script "$size" "$n" mps >mps.ktf)
+      # Its pipes stop reading early (the file shape's): the broken pipe is no failure.
+      (cd "$dir" && { mathprog_shape "$size" "$n" || true; } >model.mod)
+      peer=clp
+      ;;
+    sample)
+      label="sample $size"
+      file="$SAMPLES/$size.mps"
+      [ -f "$file" ] || { echo "no sample model $file" >&2; status=1; continue; }
+      cp "$file" "$dir/model.mps"
+      printf 'SET TERSEO 1\nRMPS model.mps\nGO\nQUIT\n' >"$dir/solve.ktf"
+      peer=clp
+      grep -q "'MARKER'" "$file" && peer=cbc
+      ;;
     nonlinear)
       label="nonlinear $size"
       nonlinear_script "$size" >"$dir/solve.ktf"
@@ -185,15 +240,12 @@ for spec in "${models[@]}"; do
       ;;
   esac
 
-  if [ "$kind" = import ]; then
-    # The names patched for the language (message 179) make the exit status 1.
-    read -r ks km < <(cd "$dir" && medians kesmo.txt sh -c '"$1" "$2"; [ $? -le 1 ]' sh "$kesmo" solve.ktf)
-  else
-    read -r ks km < <(cd "$dir" && medians kesmo.txt "$kesmo" solve.ktf)
-  fi
-  if [ "$kind" = import ]; then
-    kobj=$(import_objective "$dir/kesmo.txt")
-    import_seconds[$size]=$ks
+  # The names patched for the language (message 179), a model without a feasible point
+  # (message 81) or a script's own @STOP (message 258) make the exit status 1.
+  read -r ks km < <(cd "$dir" && medians kesmo.txt sh -c '"$1" "$2"; [ $? -le 1 ]' sh "$kesmo" solve.ktf)
+  if [ "$kind" = import ] || [ "$kind" = shape ] || [ "$kind" = sample ]; then
+    kobj=$(objective_or_infeasible "$(import_objective "$dir/kesmo.txt")" "$dir/kesmo.txt")
+    [ "$kind" = import ] && import_seconds[$size]=$ks
   else
     kobj=$(kesmo_objective "$dir/kesmo.txt")
   fi
@@ -210,12 +262,39 @@ for spec in "${models[@]}"; do
       continue
     fi
     read -r ps pm < <(cd "$dir" && medians peer.txt "$peer" model.mps -solve -quit)
-    pobj=$("${peer}_objective" "$dir/peer.txt")
+    pobj=$(objective_or_infeasible "$("${peer}_objective" "$dir/peer.txt")" "$dir/peer.txt")
     pratio=$(ratio "$ks" "$ps")
     pm=$(mib "$pm")
   fi
   agree=$(agrees "$kobj" "$pobj")
-  if [ -f "$dir/model.mod" ]; then
+  if [ "$kind" = shape ] || [ "$kind" = sample ]; then
+    # glpsol's own report gives the objective; a shape's model in MathProg, a sample's file.
+    if [ "$kind" = shape ]; then
+      glpsol_input=(--math model.mod)
+      [ -f "$dir/data.dat" ] && glpsol_input+=(--data data.dat)
+    else
+      glpsol_input=(--mps model.mps)
+    fi
+    if read -r gs gm < <(cd "$dir" && medians glpsol.txt glpsol --tmlim "$GLPSOL_SECONDS" \
+                           "${glpsol_input[@]}" -o /dev/stdout); then
+      gobj=$(objective_or_infeasible "$(glpsol_report_objective "$dir/glpsol.txt")" "$dir/glpsol.txt")
+      if grep -q "TIME LIMIT EXCEEDED" "$dir/glpsol.txt"; then
+        gobj="" gs="-" gm="-"
+      else
+        if [ "$(agrees "$kobj" "$gobj")" != yes ]; then
+          # glpsol takes the right-hand side of a sample's objective row with the other
+          # sign than the COIN-OR readers (e226): there the clp or cbc program decides.
+          if [ "$kind" = sample ]; then
+            echo "  $label: glpsol's objective $gobj (objective constant read otherwise)" >&2
+          else
+            agree=no
+          fi
+        fi
+        gratio=$(ratio "$ks" "$gs")
+        gm=$(mib "$gm")
+      fi
+    fi
+  elif [ -f "$dir/model.mod" ]; then
     read -r gs gm < <(cd "$dir" && medians glpsol.txt glpsol --math model.mod)
     gobj=$(kesmo_objective "$dir/glpsol.txt")
     [ "$(agrees "$kobj" "$gobj")" = yes ] || agree=no

@@ -476,16 +476,54 @@ bool advance(ExecContext& ctx, SetLoop& loop) {
     return true;
 }
 
-// True when the body of the loop whose GETNEXT is at g (up to its GOTO back to g) holds
-// only the operations runPlainLoop does itself.
-bool plainLoopBody(const ExecContext& ctx, std::int32_t g, std::int32_t start) {
+// What runPlainLoop may do of the body of the loop whose GETNEXT is at g: kWholeBody when
+// the body (up to its GOTO back to g) holds only the operations it does itself; in calc
+// mode, a body that opens with a condition of such operations and comparisons, whose
+// IFGOTO goes back to g, gives the position after that IFGOTO, where the general path
+// takes a member that passes; kNotPlain otherwise.
+constexpr std::int32_t kNotPlain = 0;
+constexpr std::int32_t kWholeBody = -1;
+
+bool comparison(std::int32_t op) { return op >= OP_CMPEQ && op <= OP_CMPGT; }
+
+// The plain loop's arithmetic, as binary() does it.
+double arithmetic(std::int32_t op, double a, double b) {
+    switch (op) {
+    case OP_ADD: return a + b;
+    case OP_SUB: return a + (-b);
+    case OP_MUL: return a * b;
+    case OP_CMPEQ: return a == b ? 1 : 0;
+    case OP_CMPNE: return a != b ? 1 : 0;
+    case OP_CMPLE: return !(a > b) ? 1 : 0;
+    case OP_CMPGE: return a >= b ? 1 : 0;
+    case OP_CMPLT: return !(a >= b) ? 1 : 0;
+    default: return a > b ? 1 : 0;  // CMPGT
+    }
+}
+
+std::int32_t plainLoopBody(const ExecContext& ctx, std::int32_t g, std::int32_t start) {
     constexpr std::int32_t MAXBODY = 96;
     const std::int32_t last = *ctx.args.last;
-    if (g + 1 > last) return false;
+    if (g + 1 > last) return kNotPlain;
     const std::int32_t exit = g + 1 + ctx.word(g + 1);
     std::int32_t p = start;
+    bool inCondition = false;
     while (p <= last && p <= start + MAXBODY) {
         const std::int32_t op = ctx.word(p);
+        if (ctx.calcMode && op == OP_BEGCND && !inCondition) {
+            inCondition = true;
+            p += 1;
+            continue;
+        }
+        if (inCondition && comparison(op)) {
+            p += 1;
+            continue;
+        }
+        if (inCondition && op == OP_ENDCND) {
+            if (p + 2 > last || ctx.word(p + 1) != OP_IFGOTO || p + 2 + ctx.word(p + 2) != g)
+                return kNotPlain;
+            return p + 3;
+        }
         switch (op) {
         case OP_LINEMARK:
         case OP_PUSHX: p += 2; continue;
@@ -497,28 +535,33 @@ bool plainLoopBody(const ExecContext& ctx, std::int32_t g, std::int32_t start) {
         case OP_MUL: p += 1; continue;
         case OP_ENDSUBSCR:
             // The row-name look-ahead of a condition's end is left to the general path.
-            if (p + 1 <= last && ctx.word(p + 1) == OP_IFGOTO) return false;
+            if (p + 1 <= last && ctx.word(p + 1) == OP_IFGOTO) return kNotPlain;
             p += 1;
             continue;
-        case OP_GOTO: return p + 1 <= last && p + 1 + ctx.word(p + 1) == g && exit > p + 1;
-        default: return false;
+        case OP_GOTO:
+            return !inCondition && p + 1 <= last && p + 1 + ctx.word(p + 1) == g && exit > p + 1
+                       ? kWholeBody
+                       : kNotPlain;
+        default: return kNotPlain;
         }
     }
-    return false;
+    return kNotPlain;
 }
 
-// Model mode: the members left in the innermost loop, run here operation by operation
-// with the general path's results (values, kinds, marks, line marks, jump polling) while
-// each operation stays of the plain kind; at the first that does not, ip stands on it
-// and the general path goes on. False when the loop is not of that kind at all.
+// The members left in the innermost loop, run here operation by operation with the
+// general path's results (values, kinds, marks, line marks, jump polling) while each
+// operation stays of the plain kind; at the first that does not, ip stands on it and the
+// general path goes on. False when the loop is not of that kind at all. A calc
+// assignment never reaches here: its ENDROW is not of the plain kind.
 bool runPlainLoop(ExecContext& ctx) {
-    if (ctx.calcMode || ctx.hasDeferred() || ctx.nloops < 1) return false;
+    if (ctx.hasDeferred() || ctx.nloops < 1) return false;
     const std::int32_t g = ctx.ip;
     SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
     const DenseShape* shape = loop.step == -1 ? nullptr : ctx.denseShape(loop.set);
     if (loop.step != -1 && (shape == nullptr || shape->dim != loop.step)) return false;
     const std::int32_t bodyStart = loop.bounded ? loop.resume : g + 2;
-    if (!ctx.plainLoopKnown(g, [&] { return plainLoopBody(ctx, g, bodyStart); })) return false;
+    const std::int32_t plain = ctx.plainLoopKnown(g, [&] { return plainLoopBody(ctx, g, bodyStart); });
+    if (plain == kNotPlain) return false;
     const std::int32_t step = std::abs(loop.step);
     const std::int32_t indexBase = ctx.depth > 0 ? ctx.calls[static_cast<std::size_t>(ctx.depth)].indexBase : 0;
     auto bail = [&ctx](std::int32_t p) {
@@ -554,10 +597,28 @@ bool runPlainLoop(ExecContext& ctx) {
                 *ctx.args.sourceLine = ctx.word(p + 1);
                 p += 2;
                 continue;
+            case OP_BEGCND:
             case OP_BEGSUBSCR:
                 ctx.condDepth += 1;
                 p += 1;
                 continue;
+            case OP_ENDCND:  // calc mode only: nothing to check
+                ctx.condDepth -= 1;
+                p += 1;
+                continue;
+            case OP_IFGOTO: {
+                const std::int32_t c = ctx.sp;
+                if (c < 1 || ctx.kind[c] != KIND_NUMBER || ctx.tag[c] > 0) return bail(p);
+                std::int32_t code = STATUPD_CALCJUMP, zero = 0;
+                STATUPD(&ctx.state->ENVSLOT, &code, &zero);
+                const double v = ctx.val[c];
+                ctx.sp -= 1;
+                if (v != 0) return bail(plain);
+                ctx.ip = p;
+                if (!ctx.jump(p + 1)) return true;
+                ctx.jumped = false;
+                break;
+            }
             case OP_ENDSUBSCR:
                 if (ctx.sp < 1 || ctx.kind[ctx.sp] != KIND_NUMBER) return bail(p);
                 ctx.condDepth -= 1;
@@ -581,7 +642,7 @@ bool runPlainLoop(ExecContext& ctx) {
                 if (!pushDenseElement(ctx, ctx.word(p + 1), ctx.word(p + 2))) return bail(p);
                 p += 3;
                 continue;
-            default: {  // ADD, SUB, MUL
+            default: {  // ADD, SUB, MUL and the comparisons
                 if (ctx.sp < 2 || ctx.hasDeferred() || ctx.isString(ctx.sp) || ctx.isString(ctx.sp - 1))
                     return bail(p);
                 const double b = ctx.val[ctx.sp];
@@ -589,11 +650,12 @@ bool runPlainLoop(ExecContext& ctx) {
                 const std::int32_t i = ctx.sp;
                 const double a = ctx.val[i];
                 ctx.combineKinds(i, 2);
-                ctx.val[i] = op == OP_ADD ? a + b : (op == OP_SUB ? a + (-b) : a * b);
+                ctx.val[i] = arithmetic(op, a, b);
                 p += 1;
                 continue;
             }
             }
+            if (op == OP_IFGOTO) break;
         }
     }
 }

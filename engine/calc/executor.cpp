@@ -203,6 +203,10 @@ void ExecContext::rebase() {
     for (auto& entry : plainLoops) entry.first = 0;
 }
 
+bool ExecContext::setReady(std::int32_t q) const {
+    return setComputed(pool, state, q);
+}
+
 const DenseShape* ExecContext::newDenseShape(std::int32_t q) {
     DenseShape& shape = shapes[nextShape];
     nextShape = (nextShape + 1) % shapes.size();

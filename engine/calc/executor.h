@@ -210,14 +210,18 @@ public:
     // CODEBASE: after anything that may allocate pool memory (which may also change the
     // set tables: the dense shapes are forgotten).
     void rebase();
-    // The shape of set q when q is a computed dense set of 1..MAXDIM positions in model
-    // mode; nullptr otherwise (the general path then applies).
+    // The shape of set q when q is a computed dense set of 1..MAXDIM positions; nullptr
+    // otherwise (the general path then applies).
     const DenseShape* denseShape(std::int32_t q) {
-        if (calcMode || q < 1) return nullptr;
+        if (q < 1) return nullptr;
+        // A calc statement may change the data a derived set depends on: a set that is no
+        // longer computed takes the general path, which computes it and forgets the shapes.
+        if (calcMode && !setReady(q)) return nullptr;
         for (const DenseShape& shape : shapes)
             if (shape.set == q) return shape.dim > 0 ? &shape : nullptr;
         return newDenseShape(q);
     }
+    bool setReady(std::int32_t q) const;
     // Looks set q's shape up and remembers it, also when not dense (the test is made once).
     const DenseShape* newDenseShape(std::int32_t q);
     std::array<DenseShape, 4> shapes{};
@@ -225,7 +229,7 @@ public:
     // Whether the loop body after the GETNEXT at g is plain, `test` deciding it once per
     // code block.
     template <class Test>
-    bool plainLoopKnown(std::int32_t g, Test test) {
+    std::int32_t plainLoopKnown(std::int32_t g, Test test) {
         for (const auto& [at, plain] : plainLoops)
             if (at == g) return plain;
         auto& entry = plainLoops[nextPlainLoop];
@@ -233,7 +237,7 @@ public:
         entry = {g, test()};
         return entry.second;
     }
-    std::array<std::pair<std::int32_t, bool>, 4> plainLoops{};
+    std::array<std::pair<std::int32_t, std::int32_t>, 4> plainLoops{};
     std::size_t nextPlainLoop = 0;
     // Model mode: the sets' members by their bound positions, for loops nested in others.
     boundloop::MemberIndex boundMembers;

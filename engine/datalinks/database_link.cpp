@@ -11,6 +11,7 @@
 #include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/core/value_transfer.h"
+#include "engine/datalinks/link_library.h"
 #include "engine/datalinks/pointer_memory.h"
 #include "engine/datalinks/single_values.h"
 #include "engine/eval/value_services.h"
@@ -20,6 +21,35 @@
 #include "links/database/kesmdb.h"
 
 namespace {
+
+#ifndef KESMO_DATABASE_LINK
+#error "KESMO_DATABASE_LINK names the database link's library file"
+#endif
+
+// The database link's entries, from its library opened at first use; all or none.
+struct Database {
+    decltype(&ODBCINIT) init = nullptr;
+    decltype(&ODBCDSRC) source = nullptr;
+    decltype(&ODBCGETS) get = nullptr;
+    decltype(&ODBCPUT) put = nullptr;
+    decltype(&ODBCEND) end = nullptr;
+};
+
+const Database& databaseLink() {
+    static const Database link = [] {
+        Database d;
+        void* lib = linklib::open(KESMO_DATABASE_LINK);
+        using linklib::function;
+        d.init = function<decltype(d.init)>(lib, "ODBCINIT");
+        d.source = function<decltype(d.source)>(lib, "ODBCDSRC");
+        d.get = function<decltype(d.get)>(lib, "ODBCGETS");
+        d.put = function<decltype(d.put)>(lib, "ODBCPUT");
+        d.end = function<decltype(d.end)>(lib, "ODBCEND");
+        if (!d.source || !d.get || !d.put || !d.end) d = Database{};
+        return d;
+    }();
+    return link;
+}
 
 constexpr std::int32_t MSG_SERVER = 38;     // the database's own message in ERRTEXT
 constexpr std::int32_t MSG_ARGS = 45;       // an unusable @ODBC( argument list
@@ -126,7 +156,7 @@ void ODBCOPEN(std::int32_t* pool, KSMTYPE* state, const char* source, std::int32
                          static_cast<std::size_t>(*length)) == wanted)
         return;
     ODBCCLOSE(state);
-    ODBCINIT(&state->DBHANDLE);
+    if (databaseLink().init != nullptr) databaseLink().init(&state->DBHANDLE);
     if (state->DBHANDLE == 0) {
         setText(state->ERRTEXT, "Could not initialize database object.");
         *status = 1;
@@ -136,11 +166,11 @@ void ODBCOPEN(std::int32_t* pool, KSMTYPE* state, const char* source, std::int32
     const std::string src(wanted);
     std::int32_t srcLen = len32(src), st = 0;
     char message[KESMDB_MESSAGE_LEN] = {};
-    ODBCDSRC(&state->DBHANDLE, src.c_str(), &srcLen, state->DBUSERID, &state->DBUSERLEN,
+    databaseLink().source(&state->DBHANDLE, src.c_str(), &srcLen, state->DBUSERID, &state->DBUSERLEN,
              state->DBPASSWORD, &state->DBPWDLEN, &st, message);
     if (st > 0) {
         setText(state->ERRTEXT, message);
-        ODBCEND(&state->DBHANDLE);
+        databaseLink().end(&state->DBHANDLE);
         *status = 2;
         return;
     }
@@ -149,7 +179,7 @@ void ODBCOPEN(std::int32_t* pool, KSMTYPE* state, const char* source, std::int32
     SETBLK(&type, &room, pool, state, &h, &st2);
     if (st2 != 0 || h <= 0) {
         RLSBLK(state, &h);
-        ODBCEND(&state->DBHANDLE);
+        databaseLink().end(&state->DBHANDLE);
         *status = 1;
         return;
     }
@@ -159,7 +189,7 @@ void ODBCOPEN(std::int32_t* pool, KSMTYPE* state, const char* source, std::int32
 }
 
 void ODBCCLOSE(KSMTYPE* state) {
-    if (state->DBHANDLE != 0) ODBCEND(&state->DBHANDLE);
+    if (state->DBHANDLE != 0 && databaseLink().end != nullptr) databaseLink().end(&state->DBHANDLE);
     state->DBHANDLE = 0;
     state->DBLINKOPEN = 0;
 }
@@ -186,7 +216,7 @@ std::int32_t readCells(std::int32_t* pool, KSMTYPE* state, const std::string& so
     std::vector<char> names;
     char message[KESMDB_MESSAGE_LEN] = {};
     for (;;) {
-        ODBCGETS(&state->DBHANDLE, table.c_str(), &tl, cols.data(), &nc, names.data(), &width,
+        databaseLink().get(&state->DBHANDLE, table.c_str(), &tl, cols.data(), &nc, names.data(), &width,
                  &capacity, &delivered, &available, &st, message);
         if (st > 0) {
             setText(state->ERRTEXT, message);
@@ -307,7 +337,7 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state, std::int32_t singl
     std::int32_t tl = len32(table), nc = static_cast<std::int32_t>(names.size());
     std::int32_t width = KESMDB_NAME_WIDTH, total = 0, option = 0, st = 0;
     char message[KESMDB_MESSAGE_LEN] = {};
-    ODBCPUT(&state->DBHANDLE, table.c_str(), &tl, cols.data(), &nc, isText.data(), numCells.data(),
+    databaseLink().put(&state->DBHANDLE, table.c_str(), &tl, cols.data(), &nc, isText.data(), numCells.data(),
             textCells.data(), &width, &rows, &total, &option, &st, message);
     if (st > 0) {
         setText(state->ERRTEXT, message);

@@ -7,6 +7,7 @@
 #include "engine/core/pool.h"
 #include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
+#include "engine/datalinks/link_library.h"
 #include "engine/datalinks/pointer_memory.h"
 #include "engine/datalinks/single_values.h"
 #include "engine/datalinks/spreadsheet_export_summary.h"
@@ -29,6 +30,43 @@ constexpr std::int32_t MSG_RANGECOUNT = 167;
 constexpr std::int32_t MSG_NOROOM = 175;
 constexpr std::int32_t MSG_TOOSMALL = 224;
 constexpr std::int32_t kNameWidth = 64;
+
+#ifndef KESMO_WORKBOOK_LINK
+#error "KESMO_WORKBOOK_LINK names the workbook link's library file"
+#endif
+
+// The workbook link's entries, from its library opened at first use; all or none.
+struct Workbook {
+    decltype(&XLXINIT) init = nullptr;
+    decltype(&XLXOPENFILE) openFile = nullptr;
+    decltype(&XLXGETNAMEOFACTIVEWORKBOOK) activeName = nullptr;
+    decltype(&XLXGETSET) getSet = nullptr;
+    decltype(&XLXGETVALUES) getValues = nullptr;
+    decltype(&XLXPUTSET) putSet = nullptr;
+    decltype(&XLXPUTVALUES) putValues = nullptr;
+    decltype(&XLXEXIT) exit = nullptr;
+};
+
+const Workbook& workbookLink() {
+    static const Workbook link = [] {
+        Workbook w;
+        void* lib = linklib::open(KESMO_WORKBOOK_LINK);
+        using linklib::function;
+        w.init = function<decltype(w.init)>(lib, "XLXINIT");
+        w.openFile = function<decltype(w.openFile)>(lib, "XLXOPENFILE");
+        w.activeName = function<decltype(w.activeName)>(lib, "XLXGETNAMEOFACTIVEWORKBOOK");
+        w.getSet = function<decltype(w.getSet)>(lib, "XLXGETSET");
+        w.getValues = function<decltype(w.getValues)>(lib, "XLXGETVALUES");
+        w.putSet = function<decltype(w.putSet)>(lib, "XLXPUTSET");
+        w.putValues = function<decltype(w.putValues)>(lib, "XLXPUTVALUES");
+        w.exit = function<decltype(w.exit)>(lib, "XLXEXIT");
+        if (!w.openFile || !w.activeName || !w.getSet || !w.getValues || !w.putSet ||
+            !w.putValues || !w.exit)
+            w = Workbook{};
+        return w;
+    }();
+    return link;
+}
 
 void setText(char* field, std::string_view t) {
     const std::size_t n = std::min<std::size_t>(t.size(), KSM_TEXTLEN);
@@ -56,17 +94,18 @@ std::int32_t rangeFailure(KSMTYPE* state, std::int32_t answer, const std::string
 
 // Starts the link and opens the workbook; 0 or a message number.
 std::int32_t openWorkbook(KSMTYPE* state, std::string& workbook) {
-    if (XLXINIT(&state->SSHANDLE) == 0) return MSG_NOLINK;
+    const Workbook& link = workbookLink();
+    if (link.init == nullptr || link.init(&state->SSHANDLE) == 0) return MSG_NOLINK;
     if (workbook.empty()) {
         std::string active(XLX_TEXT_LEN + 1, '\0');
-        XLXGETNAMEOFACTIVEWORKBOOK(&state->SSHANDLE, active.data());
+        workbookLink().activeName(&state->SSHANDLE, active.data());
         workbook = active.c_str();
         if (workbook.empty()) {
             setText(state->ERRFILE, workbook);
             return MSG_NOFILE;
         }
     }
-    if ((XLXOPENFILE(&state->SSHANDLE, workbook.c_str()) & 1) == 0) {
+    if ((workbookLink().openFile(&state->SSHANDLE, workbook.c_str()) & 1) == 0) {
         setText(state->ERRFILE, workbook);
         return MSG_NOFILE;
     }
@@ -95,7 +134,7 @@ std::int32_t readRange(KSMTYPE* state, const std::string& workbook, const std::s
         std::int32_t answer = 0;
         for (int tries = 0; tries < 4; ++tries) {
             buffer.assign(static_cast<std::size_t>(capacity) * kNameWidth, ' ');
-            answer = XLXGETSET(&state->SSHANDLE, range.c_str(), buffer.data(), &capacity, &width, &count);
+            answer = workbookLink().getSet(&state->SSHANDLE, range.c_str(), buffer.data(), &capacity, &width, &count);
             if (answer != XLX_TOO_SMALL) break;
             capacity = std::max(count, capacity + 1);
         }
@@ -110,7 +149,7 @@ std::int32_t readRange(KSMTYPE* state, const std::string& workbook, const std::s
     std::vector<double> buffer;
     for (int tries = 0; tries < 4; ++tries) {
         buffer.assign(static_cast<std::size_t>(capacity), 0.0);
-        answer = XLXGETVALUES(&state->SSHANDLE, range.c_str(), buffer.data(), &capacity, &count,
+        answer = workbookLink().getValues(&state->SSHANDLE, range.c_str(), buffer.data(), &capacity, &count,
                               &needed, &more);
         if (answer != XLX_OK || more == 0) break;
         capacity = std::max(needed + 1, 1024);
@@ -167,7 +206,7 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state,
             }
             values = n * d;
             std::int32_t width = kNameWidth;
-            answer = XLXPUTSET(&state->SSHANDLE, range.c_str(), slots.data(), &width, &values, &cells);
+            answer = workbookLink().putSet(&state->SSHANDLE, range.c_str(), slots.data(), &width, &values, &cells);
         } else {
             std::int32_t block = 0, used = 0, cap = 0, got = 0, st = 0, type = t;
             auto len = static_cast<std::int32_t>(name.size());
@@ -177,7 +216,7 @@ std::int32_t exportValues(std::int32_t* pool, KSMTYPE* state,
             RLSBLK(state, &block);
             if (st > 0) return quiet ? -1 : st;
             values = static_cast<std::int32_t>(v.size());
-            answer = XLXPUTVALUES(&state->SSHANDLE, range.c_str(), v.data(), &values, &cells);
+            answer = workbookLink().putValues(&state->SSHANDLE, range.c_str(), v.data(), &values, &cells);
         }
         if (answer != XLX_OK) return give(rangeFailure(state, answer, range));
         if (cells < values) {
@@ -211,7 +250,7 @@ std::int32_t exportSingle(std::int32_t* pool, KSMTYPE* state, std::int32_t code,
     if (const std::int32_t m = openWorkbook(state, workbook); m != 0) return report(pool, state, m);
     double value = linkvalues::single(state, code);
     std::int32_t values = 1, cells = 0;
-    const std::int32_t answer = XLXPUTVALUES(&state->SSHANDLE, range.c_str(), &value, &values, &cells);
+    const std::int32_t answer = workbookLink().putValues(&state->SSHANDLE, range.c_str(), &value, &values, &cells);
     if (answer != XLX_OK) return report(pool, state, rangeFailure(state, answer, range));
     if (cells < values) {
         setText(state->ERRTEXT, range);
@@ -228,7 +267,7 @@ std::int32_t exportSingle(std::int32_t* pool, KSMTYPE* state, std::int32_t code,
 }
 
 void close(KSMTYPE* state) {
-    if (state->SSHANDLE != 0) XLXEXIT(&state->SSHANDLE);
+    if (state->SSHANDLE != 0 && workbookLink().exit != nullptr) workbookLink().exit(&state->SSHANDLE);
 }
 
 }  // namespace sheetlink

@@ -101,6 +101,12 @@ std::string shown(const std::string& line) {
 
 enum class Section { None, Name, Sense, ObjName, Rows, Columns, Rhs, Ranges, Bounds, Sos, QuadObj, QMatrix, Cone, End };
 
+// A (row, column) pair of the COLUMNS section; row -1 is the objective.
+std::uint64_t pairKey(std::int32_t row, std::int32_t column) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row + 3)) << 32) |
+           static_cast<std::uint32_t>(column);
+}
+
 class MpsReader {
 public:
     MpsReader(FileModel& m, FileError& e) : m_(m), e_(e) {}
@@ -160,15 +166,23 @@ private:
     std::unordered_map<std::string, std::int32_t> rows_, cols_;
     std::set<std::string> freeRows_;                  // N rows after the objective
     std::int32_t current_ = -1;                       // the column being read
-    std::unordered_set<std::uint64_t> entries_;  // (row, column) pairs seen
+    // A row given twice in a column: while each column's lines come together, the column
+    // that last had an entry in each row (the objective first) finds it; once a column is
+    // taken up again after others, every (row, column) pair is kept in a set instead.
+    bool seen(std::int32_t row);
+    std::vector<std::int32_t> lastColumn_;
+    std::vector<bool> objGiven_;
+    std::unordered_set<std::uint64_t> pairs_;
+    bool keepPairs_ = false;
+    std::vector<std::string> words_;  // the fields of the line, kept for their room
     std::string rhsSet_, rangeSet_, boundName_, lastRhs_, lastRange_;
     bool quadFull_ = false;
     std::map<std::pair<std::int32_t, std::int32_t>, double> quad_;
     bool objSeen_ = false, rhsSeen_ = false, rangeSeen_ = false, boundSeen_ = false;
 };
 
-std::vector<std::string> splitWords(const std::string& line, bool& dollarComment) {
-    std::vector<std::string> w;
+void splitWords(const std::string& line, bool& dollarComment, std::vector<std::string>& w) {
+    w.clear();
     dollarComment = false;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -184,8 +198,8 @@ std::vector<std::string> splitWords(const std::string& line, bool& dollarComment
         w.emplace_back(line, i, j - i);
         i = j;
     }
-    return w;
 }
+
 
 bool MpsReader::read(std::istream& in) {
     LineSource src(in);
@@ -198,7 +212,8 @@ bool MpsReader::read(std::istream& in) {
             if (!isTextByte(static_cast<unsigned char>(c)))
                 return fail("a character that is not text");
         bool dollar = false;
-        const std::vector<std::string> w = splitWords(text_, dollar);
+        splitWords(text_, dollar, words_);
+        const std::vector<std::string>& w = words_;
         if (w.empty()) continue;
         const bool ok = text_[0] == ' ' || text_[0] == '\t' ? data(w) : section(w);
         if (!ok) return false;
@@ -390,8 +405,18 @@ bool MpsReader::columnLine(const std::vector<std::string>& w) {
     if (w.size() == 3 || w.size() == 5) {
         const std::string& n = w[0];
         if (!name(n)) return false;
-        const std::int32_t j = column(n);
+        // Most lines go on with the column of the line before.
+        const bool same = current_ >= 0 && m_.colNames[static_cast<std::size_t>(current_)] == n;
+        const std::int32_t j = same ? current_ : column(n);
         if (j >= 0) {
+            if (j != current_ && !keepPairs_) {
+                keepPairs_ = true;
+                for (std::size_t c = 0; c < m_.columns.size(); ++c) {
+                    const auto col = static_cast<std::int32_t>(c);
+                    if (objGiven_[c]) pairs_.insert(pairKey(-1, col));
+                    for (const auto& entry : m_.columns[c]) pairs_.insert(pairKey(entry.first, col));
+                }
+            }
             current_ = j;
         } else {
             current_ = static_cast<std::int32_t>(m_.colNames.size());
@@ -404,6 +429,7 @@ bool MpsReader::columnLine(const std::vector<std::string>& w) {
             m_.columns.emplace_back();
             boundSet_.push_back(false);
             defaultBinary_.push_back(integerBlock_);
+            objGiven_.push_back(false);
         }
         at = 1;
     } else if (w.size() == 2 || w.size() == 4) {
@@ -419,14 +445,24 @@ bool MpsReader::columnLine(const std::vector<std::string>& w) {
         if (!std::isfinite(v)) return fail("an entry that is not finite");
         if (i == -2) return fail("row " + shown(w[at].substr(0, 80)) + " is not in the ROWS section");
         if (i == -3) continue;
-        const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(i + 3)) << 32) |
-                                  static_cast<std::uint32_t>(current_);
-        if (!entries_.insert(key).second)
-            return fail("row " + w[at] + " is given twice in column " + m_.colNames[j]);
-        if (i == -1) m_.obj[j] = v;
-        else m_.columns[j].push_back({i, v});
+        if (seen(i)) return fail("row " + w[at] + " is given twice in column " + m_.colNames[j]);
+        if (i == -1) {
+            m_.obj[j] = v;
+            objGiven_[j] = true;
+        } else {
+            m_.columns[j].push_back({i, v});
+        }
     }
     return true;
+}
+
+bool MpsReader::seen(std::int32_t row) {
+    if (keepPairs_) return !pairs_.insert(pairKey(row, current_)).second;
+    const auto slot = static_cast<std::size_t>(row + 1);
+    if (slot >= lastColumn_.size()) lastColumn_.resize(std::max(slot + 1, m_.rowNames.size() + 1), -1);
+    if (lastColumn_[slot] == current_) return true;
+    lastColumn_[slot] = current_;
+    return false;
 }
 
 bool MpsReader::rhsLine(const std::vector<std::string>& w, bool ranges) {

@@ -207,7 +207,9 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
     lp.rowUpper.resize(m);
     // Column-ordered by a counting pass: the triplet constructor sorts, and on a million
     // columns that costs more than reading the whole file.
-    std::vector<CoinBigIndex> start(n + 1, 0);
+    // The arrays become the matrix's own (it frees them with delete[]): no copy of a
+    // million columns' worth.
+    auto start = std::make_unique<CoinBigIndex[]>(n + 1);
     // Tangent rows of a linearised model, kept by row for the filling pass.
     std::vector<std::pair<std::size_t, std::vector<std::pair<int, double>>>> tangents;
     for (std::size_t i = 0; i < m; ++i) {
@@ -238,9 +240,9 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
     }
     for (std::size_t j = 0; j < n; ++j) start[j + 1] += start[j];
     const auto nonzeros = static_cast<std::size_t>(start[n]);
-    std::vector<int> index(nonzeros);
-    std::vector<double> value(nonzeros);
-    std::vector<CoinBigIndex> next(start.begin(), start.end() - 1);
+    auto index = std::make_unique_for_overwrite<int[]>(nonzeros);
+    auto value = std::make_unique_for_overwrite<double[]>(nonzeros);
+    std::vector<CoinBigIndex> next(start.get(), start.get() + n);
     auto tangent = tangents.begin();
     for (std::size_t i = 0; i < m; ++i) {
         if (tangent != tangents.end() && tangent->first == i) {
@@ -264,8 +266,12 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
             value[k] = static_cast<double>(t.coef);  // a copy: the term is packed
         }
     }
-    lp.matrix.copyOf(true, lp.rows, lp.columns, static_cast<CoinBigIndex>(nonzeros), value.data(),
-                     index.data(), start.data(), nullptr);
+    double* elements = value.release();
+    int* indices = index.release();
+    CoinBigIndex* starts = start.release();
+    int* lengths = nullptr;
+    lp.matrix.assignMatrix(true, lp.rows, lp.columns, static_cast<CoinBigIndex>(nonzeros),
+                           elements, indices, starts, lengths);
     return ZS_OK;
 }
 

@@ -314,3 +314,42 @@ TEST(FileReaders, AFileConeWithIntegersIsSolvedToItsOptimum) {
     EXPECT_NEAR(value, -3.27, 1e-6);
     std::remove(file.c_str());
 }
+
+namespace {
+
+// An MPS file of rows COST (objective), R1 and R2 whose COLUMNS section holds `columns`.
+std::string mpsWithColumns(const char* name, const std::string& columns) {
+    const std::string file = temp(name);
+    std::ofstream(file) << "NAME T\nROWS\n N  COST\n L  R1\n L  R2\nCOLUMNS\n" << columns
+                        << "RHS\n    RHS  R1  4  R2  5\nENDATA\n";
+    return file;
+}
+
+TEST(FileReaders, ARowTwiceInAColumnIsFoundAlsoWhenTheColumnIsTakenUpAgain) {
+    const struct {
+        const char* columns;
+        std::int32_t line;  // 0: the file reads
+        const char* reason;
+    } cases[] = {
+        {"    X  R1  1\n    X  R1  2\n", 8, "row R1 is given twice in column X"},
+        {"    X  R1  1  R1  2\n", 7, "row R1 is given twice in column X"},
+        {"    X  R1  1\n    Y  R1  1\n    X  R1  3\n", 9, "row R1 is given twice in column X"},
+        {"    X  COST  1\n    Y  R1  1\n    X  COST  2\n", 9, "row COST is given twice in column X"},
+        {"    X  R1  1\n    Y  R1  1\n    X  R2  1\n    Y  R2  1\n    Y  R1  2\n", 11,
+         "row R1 is given twice in column Y"},
+        {"    X  R1  1\n    Y  R1  1\n    X  R2  1\n    X  COST  -1\n", 0, ""},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = readFile(mpsWithColumns("zumra_twice.mps", c.columns), false);
+        if (c.line == 0) {
+            EXPECT_EQ(o.rc, ZS_OK) << c.columns << o.text;
+            continue;
+        }
+        EXPECT_EQ(o.rc, ZS_ERR_FILE_SYNTAX) << c.columns;
+        EXPECT_EQ(o.line, c.line) << c.columns;
+        EXPECT_NE(o.text.find(c.reason), std::string::npos) << c.columns << o.text;
+    }
+    std::remove(temp("zumra_twice.mps").c_str());
+}
+
+}  // namespace
