@@ -28,6 +28,10 @@ bool validBlock(const KSMTYPE* state, std::int32_t h) {
 Machine::Machine(std::int32_t* pool_, KSMTYPE* state_, const std::int32_t* code,
                  std::int32_t flags_)
     : pool(pool_), state(state_), flags(flags_), rawCode_(code) {
+    for (std::size_t i = 0; i < 2; ++i) {
+        val[i] = 0;
+        kind[i] = ref[i] = rec[i] = 0;
+    }
     // Code that lives in a pool block moves when a text is allocated: follow its handle.
     for (std::int32_t h : {state->CODEBLOCK, state->PROCCODE})
         if (validBlock(state, h) && code == blockPtr<std::int32_t>(pool, state, h)) codeHandle_ = h;
