@@ -402,7 +402,9 @@ void bindLoop(ExecContext& ctx, SetLoop& loop, std::int32_t claim) {
         if (at < 1 || at >= loop.firstPos) return;
         values[static_cast<std::size_t>(k)] = ctx.frame[static_cast<std::size_t>(at)];
     }
-    loop.bound = ctx.boundMembers.members(ctx.pool, ctx.state, loop.set, b, values.data());
+    boundloop::MemberIndex& index =
+        ctx.window != nullptr && ctx.window->members != nullptr ? *ctx.window->members : ctx.boundMembers;
+    loop.bound = index.members(ctx.pool, ctx.state, loop.set, b, values.data());
     loop.boundAt = 0;
     loop.resume = b.resume;
     loop.line = b.line;
@@ -432,7 +434,12 @@ void openLoop(ExecContext& ctx) {
     std::int32_t from = 1, to = size;
     if (MemberWindow* w = ctx.window; w != nullptr) {
         if (w->opened) {
-            if (w->setupIp == ctx.ip - 1) w->broken = true;
+            if (w->setupIp == ctx.ip - 1) {
+                w->broken = true;
+            } else if (!w->last && w->rowOpen && w->marksAtClose >= 0 && ctx.nloops == 1) {
+                from = 1;
+                to = 0;
+            }
         } else {
             w->opened = true;
             w->setupIp = ctx.ip - 1;

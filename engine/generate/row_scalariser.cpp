@@ -255,6 +255,9 @@ struct SplitWindow {
     std::int32_t sp = 0, depth = 0, nframe = 0;
     std::size_t sections = 0, slots = 0;
     bool broken = false;
+    // Only the last range keeps what follows the loop: the others walk later loops of
+    // the row over no member.
+    bool last = true;
 };
 
 class Walker {
@@ -482,6 +485,10 @@ std::int32_t Walker::setup(std::int32_t q) {
     if (split_ != nullptr && split_->entryWords < 0 && ip_ == split_->setupIp && nloops_ == 0 &&
         !folding() && n >= split_->to)
         enterSplitLoop(rec);
+    else if (split_ != nullptr && !split_->last && split_->exitWords >= 0 && nloops_ == 0) {
+        rec.end = rec.pos;
+        rec.bounded = false;
+    }
     loops_[++nloops_] = rec;
     for (std::int32_t i = 0; i < entries; ++i) frame_[++nframe_] = NO_INDEX;
     return OK;
@@ -1434,6 +1441,7 @@ std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row
         w.setupIp = setupIp;
         w.from = static_cast<std::int32_t>(std::int64_t{n} * k / chunks) + 1;
         w.to = static_cast<std::int32_t>(std::int64_t{n} * (k + 1) / chunks);
+        w.last = k == chunks - 1;
     }
     bool failed = false;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, threads))
