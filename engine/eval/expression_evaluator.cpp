@@ -59,12 +59,17 @@ void Machine::fail(std::int32_t st) {
 }
 
 void Machine::overflow() {
+    if (quiet) return fail(EVAL_OVERFLOW);
     std::int32_t n = 85;
     ERRMSH(pool, state, &n);
     fail(EVAL_OVERFLOW);
 }
 
 bool Machine::defer(std::int32_t st, std::int32_t i) {
+    if (quiet) {
+        fail(st);
+        return false;
+    }
     double severity = 1.0;
     std::int32_t s = st, depth = i;
     if (EVALERRSAVE(pool, state, &s, &recHi, &recHd, &recCount, &recCap, rec.data() + 1, &depth,
@@ -79,6 +84,7 @@ bool Machine::defer(std::int32_t st, std::int32_t i) {
 }
 
 bool Machine::domain(std::int32_t i, double measure) {
+    if (quiet) return defer(EVAL_DOMAIN, i);
     state->ERRREAL1 = measure;
     return defer(EVAL_DOMAIN, i);
 }
@@ -668,6 +674,44 @@ bool step(Machine& m, std::int32_t& stopAt, bool stopAtBegrow) {
 }
 
 }  // namespace
+
+bool selfContained(const KSMTYPE* state, std::span<const std::int32_t> code) {
+    if (code.empty()) return false;
+    for (std::size_t p = 0; p < code.size();) {
+        const std::int32_t op = code[p];
+        std::size_t len = 1;
+        switch (op) {
+        case OP_PUSHN: len = 1 + static_cast<std::size_t>(std::max(0, state->WORDSPERDBL)); break;
+        case OP_PUSHATX: case OP_PUSHX: case OP_NOPPAREN: len = 2; break;
+        case OP_NEGATE: case OP_NOT: case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV:
+        case OP_POW: case OP_CMPEQ: case OP_CMPNE: case OP_CMPLE: case OP_CMPGE: case OP_CMPLT:
+        case OP_CMPGT: case OP_AND: case OP_OR: case OP_IF: case OP_ABS: case OP_SIGN:
+        case OP_FLOOR: case OP_INT: case OP_SQRT: case OP_SQR: case OP_MOD:
+            break;
+        default: return false;
+        }
+        p += len;
+    }
+    return true;
+}
+
+std::int32_t evaluateQuietly(std::int32_t* pool, KSMTYPE* state, std::span<const std::int32_t> code,
+                             const std::int32_t* args, double& result) {
+    Machine m(pool, state, code.data(), 0);
+    m.quiet = true;
+    m.args = args;
+    m.ip = 1;
+    const auto last = static_cast<std::int32_t>(code.size());
+    std::int32_t stopWord = 1;
+    while (m.ip <= last) {
+        if (m.sp > EVAL_MAXSTACK - 1) return EVAL_OVERFLOW;
+        if (!step(m, stopWord, false)) break;
+        if (m.ended) return m.status != EVAL_OK ? m.status : EVAL_INTERNAL;
+    }
+    result = m.sp > 0 ? m.val[1] : 0;
+    return EVAL_OK;
+}
+
 }  // namespace evalexpr
 
 extern "C" std::int32_t EVALEXPR(std::int32_t* pool, KSMTYPE* state, const std::int32_t* code,

@@ -61,6 +61,8 @@ public:
     double penalty = 0;
     std::int32_t unknownRead = 0;  // -1 once a variable not known yet was read
     bool ended = false;
+    // Writes nothing shared: an error ends the run instead of being recorded or reported.
+    bool quiet = false;
 
     // Word p of the code and its address (followed across pool moves for code blocks).
     std::int32_t at(std::int32_t p) const;
