@@ -673,6 +673,27 @@ bool step(Machine& m, std::int32_t& stopAt, bool stopAtBegrow) {
     return true;
 }
 
+// Runs the code from m.ip up to word last; true when the run ended normally, with
+// stopWord the word it stopped at. Kept out of line: its one instruction cycle, which it
+// holds inlined, serves both callers.
+[[gnu::noinline]] bool runCode(Machine& m, std::int32_t last, std::int32_t& stopWord, bool stopAtBegrow) {
+    while (true) {
+        if (m.ip > last) {
+            stopWord = m.ip;
+            return true;
+        }
+        if (m.sp > EVAL_MAXSTACK - 1) {
+            m.overflow();
+            return false;
+        }
+        if (!step(m, stopWord, stopAtBegrow)) return true;
+        if (m.ended) {
+            stopWord = m.ip;
+            return false;
+        }
+    }
+}
+
 }  // namespace
 
 bool selfContained(const KSMTYPE* state, std::span<const std::int32_t> code) {
@@ -701,13 +722,9 @@ std::int32_t evaluateQuietly(std::int32_t* pool, KSMTYPE* state, std::span<const
     m.quiet = true;
     m.args = args;
     m.ip = 1;
-    const auto last = static_cast<std::int32_t>(code.size());
     std::int32_t stopWord = 1;
-    while (m.ip <= last) {
-        if (m.sp > EVAL_MAXSTACK - 1) return EVAL_OVERFLOW;
-        if (!step(m, stopWord, false)) break;
-        if (m.ended) return m.status != EVAL_OK ? m.status : EVAL_INTERNAL;
-    }
+    if (!runCode(m, static_cast<std::int32_t>(code.size()), stopWord, false))
+        return m.status != EVAL_OK ? m.status : EVAL_INTERNAL;
     result = m.sp > 0 ? m.val[1] : 0;
     return EVAL_OK;
 }
@@ -740,24 +757,7 @@ extern "C" std::int32_t EVALEXPR(std::int32_t* pool, KSMTYPE* state, const std::
     const bool stopAtBegrow = *stopAt > 0;
     std::int32_t stopWord = *first;
     m.ip = *first;
-    bool normal = true;
-    while (true) {
-        if (m.ip > *last) {
-            stopWord = m.ip;
-            break;
-        }
-        if (m.sp > EVAL_MAXSTACK - 1) {
-            m.overflow();
-            normal = false;
-            break;
-        }
-        if (!evalexpr::step(m, stopWord, stopAtBegrow)) break;
-        if (m.ended) {
-            normal = false;
-            stopWord = m.ip;
-            break;
-        }
-    }
+    const bool normal = evalexpr::runCode(m, *last, stopWord, stopAtBegrow);
     if (normal) {
         m.status = EVAL_OK;
         if (m.sp > 0 && m.recCount > 0 && m.hasRecord(m.sp)) {

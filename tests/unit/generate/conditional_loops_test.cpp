@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "generate/generated_store.h"
 
@@ -95,6 +96,20 @@ TEST_F(ConditionalLoops, RowsWithConditionsAndSeveralIndicesAreTheSameOnEveryThr
         EXPECT_EQ(one.rowStart.back() - 1, shape.entries) << shape.name;
         const LoadedModel four = generateLoaded(shape.text, 4);
         EXPECT_TRUE(four == one) << shape.name;
+    }
+}
+
+// The objective's terms stand on the members of the set it loops over: each column's
+// cost is the one of its own pair.
+TEST_F(ConditionalLoops, TermsOverAHashedSetReachTheirOwnColumns) {
+    const std::int32_t z = 60;
+    std::vector<double> costs;
+    for (std::int32_t i = 1; i <= z; ++i)
+        for (std::int32_t j = 1; j <= z; ++j)
+            if ((7 * i + 3 * j) % 10 == 0) costs.push_back(1 + (i + 2 * j) % 9);
+    for (std::int32_t threads : {1, 4}) {
+        const LoadedModel m = generateLoaded(sparse(z), threads);
+        EXPECT_EQ(m.costs, costs) << threads;
     }
 }
 
