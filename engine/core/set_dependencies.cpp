@@ -29,6 +29,8 @@ constexpr std::size_t kStackLimit = 256;
 // Below this many members a team costs more than the writing it shares.
 constexpr std::int64_t kParallelMembers = std::int64_t{1} << 16;
 constexpr std::int64_t kChunkMembers = std::int64_t{1} << 15;
+// A condition costs far more than writing a member: fewer candidates repay a team.
+constexpr std::int64_t kJudgedCandidates = std::int64_t{1} << 13;
 constexpr std::int32_t kUnknownStatus = 12;
 
 void message(std::int32_t* pool, KSMTYPE* state, std::int32_t number) {
@@ -419,7 +421,7 @@ class Resolver {
                 if (p.size < 1 || total_ > (std::int64_t{1} << 40) / p.size) return false;
                 total_ *= p.size;
             }
-            if (total_ < kParallelMembers) return false;
+            if (total_ < kJudgedCandidates) return false;
             parents_ = &parents;
             threads_ = threads;
             return true;
