@@ -99,7 +99,10 @@ timed() {  # output-file command...
   local out=$1 tv
   shift
   tv=$(mktemp)
-  /usr/bin/time -v -o "$tv" "$@" >"$out" 2>&1 || { echo "failed: $*" >&2; tail -20 "$out" >&2; rm -f "$tv"; return 1; }
+  # The scripts end on @STOP, whose message makes kesmo exit with 1: a run that reached
+  # it did what was timed.
+  /usr/bin/time -v -o "$tv" "$@" >"$out" 2>&1 || grep -q "STOP statement encountered" "$out" ||
+    { echo "failed: $*" >&2; tail -20 "$out" >&2; rm -f "$tv"; return 1; }
   awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + p[k] }
               /Maximum resident set size/ { m = $2 }
               END { printf "%.2f %d\n", s, m }' "$tv"

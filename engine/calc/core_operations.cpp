@@ -105,6 +105,24 @@ bool pushDenseElement(ExecContext& ctx, std::int32_t e, std::int32_t q) {
     return true;
 }
 
+// The slot of attribute e of the member of derived set q at values[0..n-1] when an open
+// loop over q stands on that member (its index values are the loop's): the loop knows
+// the member, no look-up is needed. 0 otherwise.
+std::int32_t openLoopSlot(const ExecContext& ctx, std::int32_t e, std::int32_t q, const double* values,
+                          std::int32_t n) {
+    if (e < 1) return 0;
+    for (std::int32_t k = ctx.nloops; k >= 1; --k) {
+        const SetLoop& loop = ctx.loops[static_cast<std::size_t>(k)];
+        if (loop.set != q || loop.step != n || loop.cursor < 1) continue;
+        for (std::int32_t j = 0; j < n; ++j) {
+            const std::int32_t v = ctx.frame[static_cast<std::size_t>(loop.firstPos + j)];
+            if (v < 1 || values[j] != static_cast<double>(v)) return 0;
+        }
+        return memberSlot(ctx.pool, ctx.state, q, (loop.cursor + n - 1) / n, e);
+    }
+    return 0;
+}
+
 void pushElement(ExecContext& ctx) {
     std::int32_t e = ctx.word(ctx.ip + 1), q = ctx.word(ctx.ip + 2);
     ctx.ip += 2;
@@ -125,10 +143,13 @@ void pushElement(ExecContext& ctx) {
         ctx.val[low] = 0;
         return;
     }
-    std::int32_t mode = 0, depth = n, slot = 0;
-    std::array<std::int32_t, settab::MAXDIM> kinds{};
-    kinds.fill(KIND_NUMBER);
-    MEMBERPOS(ctx.pool, ctx.state, &e, &q, &mode, values.data(), kinds.data(), &depth, &slot);
+    std::int32_t slot = openLoopSlot(ctx, e, q, values.data(), n);
+    if (slot < 1) {
+        std::int32_t mode = 0, depth = n;
+        std::array<std::int32_t, settab::MAXDIM> kinds{};
+        kinds.fill(KIND_NUMBER);
+        MEMBERPOS(ctx.pool, ctx.state, &e, &q, &mode, values.data(), kinds.data(), &depth, &slot);
+    }
     ctx.sp = low - 1;
     if (slot < 1) {
         ERRSTATERECORD& rec = *ctx.args.record;
@@ -402,7 +423,9 @@ void bindLoop(ExecContext& ctx, SetLoop& loop, std::int32_t claim) {
         if (at < 1 || at >= loop.firstPos) return;
         values[static_cast<std::size_t>(k)] = ctx.frame[static_cast<std::size_t>(at)];
     }
-    loop.bound = ctx.boundMembers.members(ctx.pool, ctx.state, loop.set, b, values.data());
+    boundloop::MemberIndex& index =
+        ctx.window != nullptr && ctx.window->members != nullptr ? *ctx.window->members : ctx.boundMembers;
+    loop.bound = index.members(ctx.pool, ctx.state, loop.set, b, values.data());
     loop.boundAt = 0;
     loop.resume = b.resume;
     loop.line = b.line;
@@ -432,7 +455,12 @@ void openLoop(ExecContext& ctx) {
     std::int32_t from = 1, to = size;
     if (MemberWindow* w = ctx.window; w != nullptr) {
         if (w->opened) {
-            if (w->setupIp == ctx.ip - 1) w->broken = true;
+            if (w->setupIp == ctx.ip - 1) {
+                w->broken = true;
+            } else if (!w->last && w->rowOpen && w->marksAtClose >= 0 && ctx.nloops == 1) {
+                from = 1;
+                to = 0;
+            }
         } else {
             w->opened = true;
             w->setupIp = ctx.ip - 1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/calc/calc_functions.h"
+#include "engine/calc/function_rules.h"
 #include "engine/calc/set_services.h"
 #include "engine/calc/stochastic_declarations.h"
 #include "engine/compiler/instruction_code.h"
@@ -450,7 +451,7 @@ bool windowSafeOp(std::int32_t op) {
     case OP_BEGCND: case OP_ENDCND: case OP_BEGSUBSCR: case OP_ENDSUBSCR: case OP_NOP:
         return true;
     default:
-        return false;
+        return pureNumericOp(op);
     }
 }
 

@@ -106,6 +106,12 @@ struct MemberWindow {
     bool opened = false, rowOpen = false, broken = false;
     // Inside a row: the row's marked variables when the loop opened and when it closed.
     std::int32_t marksAtOpen = -1, marksAtClose = -1;
+    // Shared by the parts of one pass, so that the members of a set by bound positions
+    // are indexed once, not once per part.
+    boundloop::MemberIndex* members = nullptr;
+    // Inside a row only the last part keeps what follows its loop: in the others later
+    // loops of the row walk no member.
+    bool last = true;
 };
 
 // The arguments of XECUTES_P after the code array, as the run sees them.

@@ -49,6 +49,9 @@ std::int32_t attributeSet(std::int32_t* pool, const KSMTYPE* state, std::int32_t
 // The families; each runs the instruction at ctx.ip and answers false for an opcode that
 // is not its own.
 bool runNumericOp(ExecContext& ctx, std::int32_t opcode);      // numeric_functions.cpp
+// A numeric function whose result depends on its operands alone (not the clock, not a
+// user routine).
+bool pureNumericOp(std::int32_t opcode);
 bool runProbabilityOp(ExecContext& ctx, std::int32_t opcode);  // probability_functions.cpp
 bool runOutputOp(ExecContext& ctx, std::int32_t opcode);       // output_statements.cpp
 bool runControlOp(ExecContext& ctx, std::int32_t opcode);      // control_statements.cpp

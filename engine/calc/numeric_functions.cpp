@@ -154,6 +154,20 @@ void userFunctionOp(ExecContext& ctx) {
 
 }  // namespace
 
+bool pureNumericOp(std::int32_t opcode) {
+    switch (opcode) {
+    case OP_ABS: case OP_SIN: case OP_COS: case OP_TAN: case OP_LOG: case OP_LOG10: case OP_EXP:
+    case OP_SIGN: case OP_FLOOR: case OP_INT: case OP_WRAP: case OP_SMAX: case OP_SMIN:
+    case OP_SQRT: case OP_POW: case OP_POWFN: case OP_SIGNPOWER: case OP_SQR: case OP_MOD:
+    case OP_PI: case OP_ATAN2: case OP_ATAN: case OP_ASIN: case OP_ACOS: case OP_SINH:
+    case OP_COSH: case OP_TANH: case OP_ASINH: case OP_ACOSH: case OP_ATANH: case OP_LOGB:
+    case OP_ROUND: case OP_ROUNDUP: case OP_ROUNDDOWN: case OP_LMTD: case OP_RLMTD:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool runNumericOp(ExecContext& ctx, std::int32_t opcode) {
     switch (opcode) {
     case OP_ABS: unary(ctx, [](double x) { return std::fabs(x); }); break;

@@ -29,6 +29,8 @@ constexpr std::size_t kStackLimit = 256;
 // Below this many members a team costs more than the writing it shares.
 constexpr std::int64_t kParallelMembers = std::int64_t{1} << 16;
 constexpr std::int64_t kChunkMembers = std::int64_t{1} << 15;
+// A condition costs far more than writing a member: fewer candidates repay a team.
+constexpr std::int64_t kJudgedCandidates = std::int64_t{1} << 13;
 constexpr std::int32_t kUnknownStatus = 12;
 
 void message(std::int32_t* pool, KSMTYPE* state, std::int32_t number) {
@@ -345,7 +347,13 @@ class Resolver {
             plain = plain && (p.primitive || get(pool_, state_, &KSMTYPE::SETKIND, p.set) < 0);
         std::vector<std::int32_t> digits(parents.size(), 1);
         std::array<std::int32_t, settab::MAXDIM + 1> tuple{};
-        for (;;) {
+        // A condition that reads nothing but the candidate is judged on all threads a
+        // block of candidates at a time; the members are still admitted in order here.
+        Judged judged;
+        const bool sideBySide = !code.empty() && evalexpr::selfContained(state_, code) &&
+                                judged.prepare(parents, GETNUMTHREADS(state_));
+        std::int64_t candidate = 0;
+        for (;; ++candidate) {
             std::int32_t at = 0;
             for (std::size_t j = 0; j < parents.size(); ++j) {
                 const Parent& p = parents[j];
@@ -360,8 +368,17 @@ class Resolver {
             std::int32_t status = 0;
             if (!code.empty()) {
                 bool admit = false;
-                const std::int32_t failed = evaluate(t, code, tuple.data(), admit);
-                if (failed != 0) return failed;
+                const std::int32_t verdict = sideBySide ? judged.at(pool_, state_, candidate, code) : -1;
+                if (verdict >= 0) {
+                    admit = verdict == 1;
+                    if (candidate % kChunkMembers == 0) {
+                        const std::int32_t interrupt = POLLINTERRUPT(state_);
+                        if (interrupt == 2) return fail(t, kNone, kTimeLimit);
+                        if (interrupt >= 1 && interrupt <= 4) return fail(t, kNone, kUserInterrupt);
+                    }
+                } else if (const std::int32_t failed = evaluate(t, code, tuple.data(), admit); failed != 0) {
+                    return failed;
+                }
                 if (admit && plain) {
                     addMemberFromParents(pool_, state_, t, tuple.data(), &status);
                 } else if (admit) {
@@ -384,8 +401,76 @@ class Resolver {
             if (j == 0) break;
             ++digits[j - 1];
         }
+        if (sideBySide) {
+            // As the evaluations one by one leave them.
+            state_->OUTCHARCOUNT = state_->OUTNUMCOUNT = state_->OUTITEMCOUNT = 0;
+            state_->ERRREAL1 = 0;
+        }
         return 0;
     }
+
+    // The verdicts of a self-contained condition over blocks of candidates, worked out on
+    // all threads: 1 admit, 0 not, -1 not judged (an error, left to the serial run, which
+    // reports it as it would have without the blocks).
+    class Judged {
+      public:
+        bool prepare(const std::vector<Parent>& parents, std::int32_t threads) {
+            if (threads < 2 || parents.size() > settab::MAXDIM) return false;
+            total_ = 1;
+            for (const Parent& p : parents) {
+                if (p.size < 1 || total_ > (std::int64_t{1} << 40) / p.size) return false;
+                total_ *= p.size;
+            }
+            if (total_ < kJudgedCandidates) return false;
+            parents_ = &parents;
+            threads_ = threads;
+            return true;
+        }
+
+        std::int32_t at(std::int32_t* pool, KSMTYPE* state, std::int64_t candidate,
+                        const std::vector<std::int32_t>& code) {
+            if (candidate < begin_ || candidate >= begin_ + static_cast<std::int64_t>(verdict_.size()))
+                judge(pool, state, candidate, code);
+            return verdict_[static_cast<std::size_t>(candidate - begin_)];
+        }
+
+      private:
+        static constexpr std::int64_t kBlock = std::int64_t{1} << 18;
+
+        void judge(std::int32_t* pool, KSMTYPE* state, std::int64_t from, const std::vector<std::int32_t>& code) {
+            begin_ = from;
+            verdict_.assign(static_cast<std::size_t>(std::min(kBlock, total_ - from)), -1);
+            const std::vector<Parent>& parents = *parents_;
+            const auto n = static_cast<std::int64_t>(verdict_.size());
+            const std::int64_t chunks = (n + 4095) / 4096;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads_)
+            for (std::int64_t c = 0; c < chunks; ++c) {
+                std::array<std::int32_t, settab::MAXDIM + 1> tuple{};
+                for (std::int64_t i = c * 4096; i < std::min(n, (c + 1) * 4096); ++i) {
+                    // The candidate's members, the last parent fastest.
+                    std::int64_t rest = from + i;
+                    std::int32_t at = 0;
+                    for (const Parent& p : parents) at += p.width;
+                    for (auto j = parents.size(); j-- > 0;) {
+                        const Parent& p = parents[j];
+                        const auto digit = static_cast<std::int32_t>(rest % p.size) + 1;
+                        rest /= p.size;
+                        at -= p.width;
+                        if (p.primitive) tuple[static_cast<std::size_t>(at)] = digit;
+                        else settab::memberTuple(pool, state, p.set, digit, tuple.data() + at);
+                    }
+                    double value = 0;
+                    if (evalexpr::evaluateQuietly(pool, state, code, tuple.data(), value) == EVAL_OK)
+                        verdict_[static_cast<std::size_t>(i)] = value != 0.0 ? 1 : 0;
+                }
+            }
+        }
+
+        const std::vector<Parent>* parents_ = nullptr;
+        std::int32_t threads_ = 1;
+        std::int64_t total_ = 0, begin_ = 0;
+        std::vector<std::int8_t> verdict_;
+    };
 
     // Runs t's condition at the candidate tuple; 0 with admit set, or 1 once the messages
     // are printed.

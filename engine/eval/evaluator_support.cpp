@@ -133,6 +133,22 @@ void nameOf(std::int32_t* pool, KSMTYPE* state, std::int32_t kind, std::int32_t*
 
 }  // namespace
 
+std::int32_t memberSlot(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int64_t p,
+                        std::int32_t e) {
+    // A member that @INSERT added has its elements where its slot list says, until the
+    // variable layout is rebuilt.
+    const std::int32_t inserted = word(pool, state, state->SETINSCOUNT, q);
+    const std::int32_t listed = memberCount(pool, state, q) - inserted;
+    if (inserted > 0 && p > listed) {
+        const std::int32_t map = word(pool, state, state->SETINSMAP, q);
+        const std::int32_t first = word(pool, state, map, p - listed);
+        return first >= 1 ? first + e - 1 : MEMBER_ABSENT;
+    }
+    const std::int64_t v = std::int64_t{word(pool, state, state->SETVARBASE, q)} +
+                           (p - 1) * attributesOn(pool, state, q) + e - 1;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -1, 2147483647));
+}
+
 extern "C" {
 
 void MEMBERPOS(std::int32_t* pool, KSMTYPE* state, std::int32_t* e, std::int32_t* q,
@@ -199,19 +215,7 @@ void MEMBERPOS(std::int32_t* pool, KSMTYPE* state, std::int32_t* e, std::int32_t
         }
     }
     if (*e > 0) {
-        // A member that @INSERT added has its elements where its slot list says, until
-        // the variable layout is rebuilt.
-        const std::int32_t inserted = word(pool, state, state->SETINSCOUNT, set);
-        const std::int32_t listed = memberCount(pool, state, set) - inserted;
-        if (inserted > 0 && p > listed) {
-            const std::int32_t map = word(pool, state, state->SETINSMAP, set);
-            const std::int32_t first = word(pool, state, map, p - listed);
-            *pos = first >= 1 ? first + *e - 1 : MEMBER_ABSENT;
-            return;
-        }
-        const std::int64_t v = std::int64_t{word(pool, state, state->SETVARBASE, set)} +
-                               (p - 1) * attributesOn(pool, state, set) + *e - 1;
-        *pos = static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -1, 2147483647));
+        *pos = memberSlot(pool, state, set, p, *e);
         return;
     }
     if (k > 0) {

@@ -12,6 +12,11 @@ inline constexpr std::int32_t MEMBER_NOSET = 0;
 inline constexpr std::int32_t MEMBER_ABSENT = -1;
 inline constexpr std::int32_t MEMBER_BADKIND = -2;
 
+// The scalar variable of attribute ordinal e (>= 1) of member p of set q, as MEMBERPOS
+// gives it once it has found p: for an interpreter that knows p from its open loop.
+std::int32_t memberSlot(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int64_t p,
+                        std::int32_t e);
+
 extern "C" {
 // The top max(1, dimension of q) entries of a value stack (values[0..depth-1], kinds
 // alike; entry depth is the top) address a member of set q. e > 0: pos = the scalar

@@ -28,6 +28,10 @@ bool validBlock(const KSMTYPE* state, std::int32_t h) {
 Machine::Machine(std::int32_t* pool_, KSMTYPE* state_, const std::int32_t* code,
                  std::int32_t flags_)
     : pool(pool_), state(state_), flags(flags_), rawCode_(code) {
+    for (std::size_t i = 0; i < 2; ++i) {
+        val[i] = 0;
+        kind[i] = ref[i] = rec[i] = 0;
+    }
     // Code that lives in a pool block moves when a text is allocated: follow its handle.
     for (std::int32_t h : {state->CODEBLOCK, state->PROCCODE})
         if (validBlock(state, h) && code == blockPtr<std::int32_t>(pool, state, h)) codeHandle_ = h;
@@ -55,12 +59,17 @@ void Machine::fail(std::int32_t st) {
 }
 
 void Machine::overflow() {
+    if (quiet) return fail(EVAL_OVERFLOW);
     std::int32_t n = 85;
     ERRMSH(pool, state, &n);
     fail(EVAL_OVERFLOW);
 }
 
 bool Machine::defer(std::int32_t st, std::int32_t i) {
+    if (quiet) {
+        fail(st);
+        return false;
+    }
     double severity = 1.0;
     std::int32_t s = st, depth = i;
     if (EVALERRSAVE(pool, state, &s, &recHi, &recHd, &recCount, &recCap, rec.data() + 1, &depth,
@@ -75,6 +84,7 @@ bool Machine::defer(std::int32_t st, std::int32_t i) {
 }
 
 bool Machine::domain(std::int32_t i, double measure) {
+    if (quiet) return defer(EVAL_DOMAIN, i);
     state->ERRREAL1 = measure;
     return defer(EVAL_DOMAIN, i);
 }
@@ -663,7 +673,62 @@ bool step(Machine& m, std::int32_t& stopAt, bool stopAtBegrow) {
     return true;
 }
 
+// Runs the code from m.ip up to word last; true when the run ended normally, with
+// stopWord the word it stopped at. Kept out of line: its one instruction cycle, which it
+// holds inlined, serves both callers.
+[[gnu::noinline]] bool runCode(Machine& m, std::int32_t last, std::int32_t& stopWord, bool stopAtBegrow) {
+    while (true) {
+        if (m.ip > last) {
+            stopWord = m.ip;
+            return true;
+        }
+        if (m.sp > EVAL_MAXSTACK - 1) {
+            m.overflow();
+            return false;
+        }
+        if (!step(m, stopWord, stopAtBegrow)) return true;
+        if (m.ended) {
+            stopWord = m.ip;
+            return false;
+        }
+    }
+}
+
 }  // namespace
+
+bool selfContained(const KSMTYPE* state, std::span<const std::int32_t> code) {
+    if (code.empty()) return false;
+    for (std::size_t p = 0; p < code.size();) {
+        const std::int32_t op = code[p];
+        std::size_t len = 1;
+        switch (op) {
+        case OP_PUSHN: len = 1 + static_cast<std::size_t>(std::max(0, state->WORDSPERDBL)); break;
+        case OP_PUSHATX: case OP_PUSHX: case OP_NOPPAREN: len = 2; break;
+        case OP_NEGATE: case OP_NOT: case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV:
+        case OP_POW: case OP_CMPEQ: case OP_CMPNE: case OP_CMPLE: case OP_CMPGE: case OP_CMPLT:
+        case OP_CMPGT: case OP_AND: case OP_OR: case OP_IF: case OP_ABS: case OP_SIGN:
+        case OP_FLOOR: case OP_INT: case OP_SQRT: case OP_SQR: case OP_MOD:
+            break;
+        default: return false;
+        }
+        p += len;
+    }
+    return true;
+}
+
+std::int32_t evaluateQuietly(std::int32_t* pool, KSMTYPE* state, std::span<const std::int32_t> code,
+                             const std::int32_t* args, double& result) {
+    Machine m(pool, state, code.data(), 0);
+    m.quiet = true;
+    m.args = args;
+    m.ip = 1;
+    std::int32_t stopWord = 1;
+    if (!runCode(m, static_cast<std::int32_t>(code.size()), stopWord, false))
+        return m.status != EVAL_OK ? m.status : EVAL_INTERNAL;
+    result = m.sp > 0 ? m.val[1] : 0;
+    return EVAL_OK;
+}
+
 }  // namespace evalexpr
 
 extern "C" std::int32_t EVALEXPR(std::int32_t* pool, KSMTYPE* state, const std::int32_t* code,
@@ -692,24 +757,7 @@ extern "C" std::int32_t EVALEXPR(std::int32_t* pool, KSMTYPE* state, const std::
     const bool stopAtBegrow = *stopAt > 0;
     std::int32_t stopWord = *first;
     m.ip = *first;
-    bool normal = true;
-    while (true) {
-        if (m.ip > *last) {
-            stopWord = m.ip;
-            break;
-        }
-        if (m.sp > EVAL_MAXSTACK - 1) {
-            m.overflow();
-            normal = false;
-            break;
-        }
-        if (!evalexpr::step(m, stopWord, stopAtBegrow)) break;
-        if (m.ended) {
-            normal = false;
-            stopWord = m.ip;
-            break;
-        }
-    }
+    const bool normal = evalexpr::runCode(m, *last, stopWord, stopAtBegrow);
     if (normal) {
         m.status = EVAL_OK;
         if (m.sp > 0 && m.recCount > 0 && m.hasRecord(m.sp)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/core/ksmtype.h"
 
@@ -57,3 +58,14 @@ std::int32_t EVALEXPR(std::int32_t* pool, KSMTYPE* state, const std::int32_t* co
                       std::int32_t* flags, std::int32_t* status, double* penalty,
                       double* result);
 }
+
+namespace evalexpr {
+// True when code holds only constants, arguments, arithmetic, comparisons and functions of
+// their operands alone: it reads and writes nothing shared, so that its runs at many
+// arguments may go side by side.
+bool selfContained(const KSMTYPE* state, std::span<const std::int32_t> code);
+// Runs such code at the arguments; EVAL_OK with the value, or the status of an error,
+// which is neither recorded nor reported (the caller runs EVALEXPR for that).
+std::int32_t evaluateQuietly(std::int32_t* pool, KSMTYPE* state, std::span<const std::int32_t> code,
+                             const std::int32_t* args, double& result);
+}  // namespace evalexpr

@@ -33,11 +33,13 @@ public:
     std::int32_t flags;
     const std::int32_t* args = nullptr;  // the list PUSH ATX reads
 
-    // Stack columns, entries 1..sp (index 0 unused).
-    std::array<double, EVAL_MAXSTACK + 2> val{};
-    std::array<std::int32_t, EVAL_MAXSTACK + 2> kind{};
-    std::array<std::int32_t, EVAL_MAXSTACK + 2> ref{};
-    std::array<std::int32_t, EVAL_MAXSTACK + 2> rec{};
+    // Stack columns, entries 1..sp (index 0 unused). Left unset but for the first two: a
+    // set's condition makes one machine per candidate member, and every push sets its
+    // entry.
+    std::array<double, EVAL_MAXSTACK + 2> val;
+    std::array<std::int32_t, EVAL_MAXSTACK + 2> kind;
+    std::array<std::int32_t, EVAL_MAXSTACK + 2> ref;
+    std::array<std::int32_t, EVAL_MAXSTACK + 2> rec;
     std::int32_t sp = 0;
 
     std::array<std::int32_t, EVAL_MAXFRAME + 1> frame{};
@@ -49,7 +51,7 @@ public:
     boundloop::MemberIndex boundMembers;
     std::vector<std::int32_t> boundOpened;
 
-    std::array<std::int32_t, EVAL_MAXTEXTS + 1> texts{};
+    std::array<std::int32_t, EVAL_MAXTEXTS + 1> texts;  // entries 1..ntexts
     std::int32_t ntexts = 0;
 
     std::int32_t recHi = 0, recHd = 0, recCount = 0, recCap = 0;
@@ -59,6 +61,8 @@ public:
     double penalty = 0;
     std::int32_t unknownRead = 0;  // -1 once a variable not known yet was read
     bool ended = false;
+    // Writes nothing shared: an error ends the run instead of being recorded or reported.
+    bool quiet = false;
 
     // Word p of the code and its address (followed across pool moves for code blocks).
     std::int32_t at(std::int32_t p) const;

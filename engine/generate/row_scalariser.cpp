@@ -236,6 +236,7 @@ std::int32_t writtenCode(const Family& f, std::int32_t fn) {
 
 struct LoopRec {
     std::int32_t set = 0, end = 0, step = 0, pos = 0, count = 0;
+    std::int32_t firstPos = 0, member = 0;  // its first frame entry; the member it stands on
     // Positions bound by enclosing loops: the agreeing members, each going on at `resume`
     // after the binding's condition block.
     bool bounded = false;
@@ -255,6 +256,9 @@ struct SplitWindow {
     std::int32_t sp = 0, depth = 0, nframe = 0;
     std::size_t sections = 0, slots = 0;
     bool broken = false;
+    // Only the last range keeps what follows the loop: the others walk later loops of
+    // the row over no member.
+    bool last = true;
 };
 
 class Walker {
@@ -309,6 +313,7 @@ private:
         return split_ != nullptr && split_->entryWords >= 0 && split_->exitWords < 0 && nloops_ == 1;
     }
     void enterSplitLoop(LoopRec& rec);
+    std::int32_t openLoopSlot(std::int32_t e, std::int32_t q, std::int32_t dim) const;
     void bind(LoopRec& rec, std::int32_t entries);
 
     void loadCode() {
@@ -478,10 +483,15 @@ std::int32_t Walker::setup(std::int32_t q) {
     if (n < 1) rec.end -= 1;
     const std::int32_t entries = std::max(dim, 1);
     if (nframe_ + entries > MAXFRAME) return FRAME_LONG;
+    rec.firstPos = nframe_ + 1;
     if (boundMembers_ != nullptr) bind(rec, entries);
     if (split_ != nullptr && split_->entryWords < 0 && ip_ == split_->setupIp && nloops_ == 0 &&
         !folding() && n >= split_->to)
         enterSplitLoop(rec);
+    else if (split_ != nullptr && !split_->last && split_->exitWords >= 0 && nloops_ == 0) {
+        rec.end = rec.pos;
+        rec.bounded = false;
+    }
     loops_[++nloops_] = rec;
     for (std::int32_t i = 0; i < entries; ++i) frame_[++nframe_] = NO_INDEX;
     return OK;
@@ -499,6 +509,23 @@ void Walker::bind(LoopRec& rec, std::int32_t entries) {
     rec.resume = b.resume;
     rec.line = b.line;
     rec.bounded = true;
+}
+
+// The slot of attribute e of the member of derived set q that the top dim stack entries
+// name, when an open loop over q stands on that member: no look-up is needed. 0 otherwise.
+std::int32_t Walker::openLoopSlot(std::int32_t e, std::int32_t q, std::int32_t dim) const {
+    if (e < 1) return 0;
+    for (std::int32_t k = nloops_; k >= 1; --k) {
+        const LoopRec& rec = loops_[static_cast<std::size_t>(k)];
+        if (rec.set != q || rec.step != dim || rec.member < 1) continue;
+        for (std::int32_t j = 0; j < dim; ++j) {
+            const std::int32_t i = sp_ - dim + 1 + j;
+            const std::int32_t v = frame_[static_cast<std::size_t>(rec.firstPos + j)];
+            if (kind_[i] != KIND_NUMBER || v < 1 || val_[i] != static_cast<double>(v)) return 0;
+        }
+        return memberSlot(pool_, state_, q, rec.member, e);
+    }
+    return 0;
 }
 
 void Walker::enterSplitLoop(LoopRec& rec) {
@@ -556,6 +583,7 @@ std::int32_t Walker::getNext(std::int32_t operandPos) {
         SETTUPLE(pool_, state_, &q, &member, &d, tuple.data());
         for (std::int32_t i = 0; i < rec.step && i < d; ++i)
             frame_[nframe_ - rec.step + 1 + i] = tuple[static_cast<std::size_t>(i)];
+        rec.member = member;
     }
     if (rec.bounded) {
         // The condition block holds for every member taken.
@@ -1196,6 +1224,7 @@ std::int32_t Walker::step(bool& done) {
         const DenseShape* shape = e >= 1 ? dense(q) : nullptr;
         if (const std::int64_t p = shape != nullptr && shape->dim == dim ? shape->member(val_.data() + sp_ - dim + 1) : 0; p >= 1)
             v = shape->slot(p, e);
+        if (v < 1) v = openLoopSlot(e, q, dim);
         if (v < 1) {
             std::int32_t mode = 0, depth = sp_;
             MEMBERPOS(pool_, state_, &e, &q, &mode, val_.data() + 1, kind_.data() + 1, &depth, &v);
@@ -1434,6 +1463,7 @@ std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row
         w.setupIp = setupIp;
         w.from = static_cast<std::int32_t>(std::int64_t{n} * k / chunks) + 1;
         w.to = static_cast<std::int32_t>(std::int64_t{n} * (k + 1) / chunks);
+        w.last = k == chunks - 1;
     }
     bool failed = false;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, threads))

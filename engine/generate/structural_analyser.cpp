@@ -165,6 +165,8 @@ private:
     bool joinParts(std::int32_t i, std::span<struct LoopPart> parts);
     std::vector<std::int8_t> merged_;
     std::int32_t allThreads_ = 1;
+    // The parts' members of sets by bound positions, built once per walk for all parts.
+    boundloop::MemberIndex partMembers_;
     void executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int32_t>& error,
                     std::atomic<std::int32_t>& interrupt, std::atomic<std::int32_t>& skipped,
                     std::atomic<std::int32_t>& processed, std::vector<ERRSTATERECORD>& records);
@@ -338,6 +340,9 @@ namespace {
 // member is a row's work, and a loop inside one row, where each is a term's.
 constexpr std::int32_t LONG_ROW_LOOP = 256, ROW_PART = 32;
 constexpr std::int32_t LONG_TERM_LOOP = 8192, TERM_PART = 2048;
+// A shorter loop is walked in parts of one member when its members times the largest set
+// a loop inside it walks reach this: few rows, each a long sum.
+constexpr std::int64_t LONG_LOOP_WORK = std::int64_t{1} << 16;
 }  // namespace
 
 // Members of expression i's first loop when it is long enough to be walked in parts and
@@ -368,7 +373,21 @@ std::int32_t Analyser::longLoopMembers(std::int32_t i, std::int32_t& setupIp,
             const std::int32_t members = std::max(0, word(s_->SETCOUNT, q));
             setupIp = p;
             partMembers = inRow ? TERM_PART : ROW_PART;
-            return members >= (inRow ? LONG_TERM_LOOP : LONG_ROW_LOOP) ? members : 0;
+            if (members >= (inRow ? LONG_TERM_LOOP : LONG_ROW_LOOP)) return members;
+            std::int32_t inner = 0;
+            for (std::int32_t r = p + 2; r >= 1 && r < last;) {
+                const std::int32_t o = code[static_cast<std::size_t>(r - 1)];
+                if (o == OP_SETUP) {
+                    const std::int32_t s = code[static_cast<std::size_t>(r)];
+                    if (s >= 1 && s <= s_->NUMSETS && word(s_->SETREADY, s) >= 1)
+                        inner = std::max(inner, word(s_->SETCOUNT, s));
+                }
+                const std::int32_t l = instructionLength(code, r, s_->WORDSPERDBL);
+                if (l < 1) break;
+                r += l;
+            }
+            partMembers = 1;
+            return members >= 2 && std::int64_t{members} * inner >= LONG_LOOP_WORK ? members : 0;
         }
         if (op == OP_GOTO || op == OP_IFGOTO || op == OP_GETNEXT) return 0;
         if (op == OP_BEGROW) inRow = true;
@@ -396,6 +415,7 @@ void Analyser::walkLongLoops() {
             count += static_cast<std::size_t>(partCount[static_cast<std::size_t>(i)]);
         }
         if (count == 0) return;
+        partMembers_.clear();
         parts = std::vector<LoopPart>(count);
         std::size_t at = 0;
         for (std::int32_t i = 1; i <= nexp_; ++i) {
@@ -407,6 +427,8 @@ void Analyser::walkLongLoops() {
                 part.expr = i;
                 part.window.from = static_cast<std::int32_t>(std::int64_t{m} * j / k) + 1;
                 part.window.to = static_cast<std::int32_t>(std::int64_t{m} * (j + 1) / k);
+                part.window.members = &partMembers_;
+                part.window.last = j == k - 1;
             }
         }
     }

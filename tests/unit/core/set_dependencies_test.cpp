@@ -91,6 +91,53 @@ TEST_F(SetDependenciesTest, LargeDenseSetsAreTheSameForEveryThreadCount) {
     }
 }
 
+// Conditions over enough candidates to be judged on several threads: the members, their
+// order and a failing condition's messages are those of one thread.
+TEST_F(SetDependenciesTest, LargeConditionsGiveTheSameMembersAndErrorsForEveryThreadCount) {
+    std::vector<std::string> many;
+    for (int i = 1; i <= 300; ++i) many.push_back("M" + std::to_string(i));
+    std::vector<std::string> more;
+    for (int i = 1; i <= 12000; ++i) more.push_back("N" + std::to_string(i));
+    const std::int32_t a = primitive("A", {"A1", "A2", "A3"});
+    const std::int32_t m = primitive("M", many);
+    const std::int32_t n = primitive("N", more);
+    const std::int32_t pairs = derived("PAIRS", {a, a}, 0, kDiffer);
+    Tuples wantDiffer, wantBelow;
+    std::string failed;
+    for (const std::int32_t threads : {1, 4}) {
+        st()->OPTIONCOPIES.NTHRDS = threads;
+        const std::string tag = std::to_string(threads);
+        const std::int32_t differ = derived("DIFFER" + tag, {m, m}, 0, kDiffer);
+        // &2 #LT# &3 over a hashed parent and a primitive one.
+        const std::int32_t below =
+            derived("BELOW" + tag, {pairs, n}, 0, {OP_PUSHATX, 2, OP_PUSHATX, 3, OP_CMPLT});
+        // &1 / (&1 - &2): no value where both are the same.
+        const std::int32_t broken = derived("BROKEN" + tag, {m, m}, 0,
+                                            {OP_PUSHATX, 1, OP_PUSHATX, 1, OP_PUSHATX, 2, OP_SUB, OP_DIV});
+        ASSERT_EQ(resolve(differ), 0);
+        ASSERT_EQ(resolve(below), 0);
+        ASSERT_EQ(count(differ), 300 * 299);
+        // Pairs (i, j), i != j of 3, with j below the last index: 2 + 2 pairs per j = 1, 2.
+        ASSERT_EQ(count(below), 2 * (12000 - 1) + 2 * (12000 - 2) + 2 * (12000 - 3));
+        testhost::clear();
+        EXPECT_NE(resolve(broken), 0);
+        // The messages name the set: the same name for each thread count.
+        std::string said = testhost::output();
+        for (std::size_t at = said.find("BROKEN" + tag); at != std::string::npos; at = said.find("BROKEN" + tag))
+            said.replace(at, 6 + tag.size(), "BROKEN");
+        if (threads == 1) {
+            wantDiffer = tuples(differ);
+            wantBelow = tuples(below);
+            failed = said;
+            EXPECT_NE(failed, "");
+        } else {
+            EXPECT_EQ(tuples(differ), wantDiffer);
+            EXPECT_EQ(tuples(below), wantBelow);
+            EXPECT_EQ(said, failed);
+        }
+    }
+}
+
 TEST_F(SetDependenciesTest, EmptyParentGivesNoMembersWithoutEvaluatingTheCondition) {
     const std::int32_t a = primitive("A", {"A1", "A2"});
     const std::int32_t e = primitive("E", {});
