@@ -5,6 +5,7 @@
 #ifdef KESMO_WAIT_PROBE
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,9 @@ struct ProbeRun {
 
 ProbeRun runProbe(const std::string& environment) {
     const fs::path dir = fs::temp_directory_path();
-    const fs::path out = dir / "kesmo_wait_probe.out", err = dir / "kesmo_wait_probe.err";
+    // Named by process: ctest runs the tests of this file side by side.
+    const std::string stem = "kesmo_wait_probe_" + std::to_string(::getpid());
+    const fs::path out = dir / (stem + ".out"), err = dir / (stem + ".err");
     // env -u: the test's own environment may carry a policy.
     const std::string command = "env -u OMP_WAIT_POLICY -u GOMP_SPINCOUNT OMP_DISPLAY_ENV=verbose " +
                                 environment + " '" KESMO_WAIT_PROBE "' > '" + out.string() +
