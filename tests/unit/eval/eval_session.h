@@ -19,11 +19,17 @@ namespace evaltest {
 struct Code {
     std::vector<std::int32_t> w;
     Code& op(std::int32_t o) { return w.push_back(o), *this; }
-    Code& op(std::int32_t o, std::int32_t a) { return w.insert(w.end(), {o, a}), *this; }
+    Code& op(std::int32_t o, std::int32_t a) {
+        w.push_back(o);
+        w.push_back(a);
+        return *this;
+    }
     Code& num(double x) {
         std::int32_t words[2];
         std::memcpy(words, &x, 8);
-        w.insert(w.end(), {OP_PUSHN, words[0], words[1]});
+        w.push_back(OP_PUSHN);
+        w.push_back(words[0]);
+        w.push_back(words[1]);
         return *this;
     }
     Code& var(std::int32_t v) { return op(OP_PUSHV, v); }
