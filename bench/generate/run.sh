@@ -57,11 +57,16 @@ need_tools
 /usr/bin/python3 -c 'import pulp' 2>/dev/null ||
   { echo "PuLP not found for /usr/bin/python3: run scripts/install-bench-deps.sh" >&2; exit 1; }
 build_kesmo "$BUILD_DIR"
-kesmo=$(realpath "$BUILD_DIR/kesmo")
 pulp_shapes=$(realpath bench/generate/pulp_shapes.py)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The scripts end on @STOP, whose numbered message makes kesmo exit 1; a run that printed
+# no statistics fails the count check instead.
+kesmo="$work/kesmo"
+printf '#!/bin/sh\n"%s" "$@"\nrc=$?\n[ "$rc" -eq 1 ] && exit 0\nexit "$rc"\n' \
+  "$(realpath "$BUILD_DIR/kesmo")" >"$kesmo"
+chmod +x "$kesmo"
 
 # Rows (the objective among them), columns and nonzeros of an MPS file.
 mps_counts() {  # file

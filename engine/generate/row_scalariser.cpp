@@ -262,7 +262,11 @@ public:
     Walker(std::int32_t* pool, KSMTYPE* state, RowSink& sink, Variant variant, bool mayResolve,
            RowResult& out)
         : pool_(pool), state_(state), sink_(sink), variant_(variant), mayResolve_(mayResolve),
-          out_(out) {}
+          out_(out) {
+        val_[0] = 0.0;
+        kind_[0] = 0;
+        ref_[0] = 0;
+    }
 
     std::int32_t run(std::int32_t codestart, std::span<const std::int32_t> frame);
     void window(SplitWindow* w) { split_ = w; }
@@ -280,9 +284,11 @@ private:
     std::int32_t codeLen_ = 0;
     std::int32_t ip_ = 0;
 
-    std::array<double, MAXSTACK + 1> val_{};
-    std::array<std::int32_t, MAXSTACK + 1> kind_{};
-    std::array<std::int32_t, MAXSTACK + 1> ref_{};  // text slot or variable
+    // Entries above the top are written by push before they are read; only the empty
+    // stack's slot is set, so that a row does not begin by clearing 8 KB.
+    std::array<double, MAXSTACK + 1> val_;
+    std::array<std::int32_t, MAXSTACK + 1> kind_;
+    std::array<std::int32_t, MAXSTACK + 1> ref_;  // text slot or variable
     std::int32_t sp_ = 0;
 
     std::array<LoopRec, MAXLOOPS + 1> loops_{};
@@ -350,13 +356,10 @@ private:
     // and data costs what a data coefficient costs.
     struct Written {
         std::int32_t words0, nums0, words1;
+        double value;
     };
     std::vector<Written> written_;
-    std::vector<double> writtenValue_;
-    void forgetWritten() {
-        written_.clear();
-        writtenValue_.clear();
-    }
+    void forgetWritten() { written_.clear(); }
     std::int32_t emitNumber(double x) {
         Written w{};
         const bool tracked = sink_.position(w.words0, w.nums0);
@@ -364,8 +367,10 @@ private:
         const std::int32_t st = sink_.number(x);
         std::int32_t nums = 0;
         if (tracked && st == OK && sink_.position(w.words1, nums)) {
+            w.value = x;
+            // A row of a few terms would otherwise grow the list several times.
+            if (written_.capacity() == 0) written_.reserve(16);
             written_.push_back(w);
-            writtenValue_.push_back(x);
         }
         return st;
     }
@@ -1024,11 +1029,12 @@ bool Walker::foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st) {
     const std::size_t first = written_.size() - k;
     for (std::size_t i = first + 1; i < written_.size(); ++i)
         if (written_[i - 1].words1 != written_[i].words0) return false;
+    std::array<double, 3> values{};
+    for (std::size_t i = 0; i < k; ++i) values[i] = written_[first + i].value;
     double r = 0.0;
-    if (!libraryValue(code, std::span<const double>(writtenValue_).subspan(first), r)) return false;
+    if (!libraryValue(code, std::span<const double>(values.data(), k), r)) return false;
     sink_.rewind(written_[first].words0, written_[first].nums0);
     written_.resize(first);
-    writtenValue_.resize(first);
     st = emitNumber(r);
     return true;
 }
