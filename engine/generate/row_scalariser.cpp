@@ -375,8 +375,42 @@ private:
         return st;
     }
     bool foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st);
-    // A number result: pushed while folding, written as a constant otherwise.
-    std::int32_t result(double x) { return folding() ? push(x) : emitNumber(x); }
+    // The newest constants of the row, not yet written: a coefficient worked out from
+    // indices is folded here without writing and taking back each of its parts. They are
+    // written, oldest first, before anything else is.
+    static constexpr std::int32_t MAXPENDING = 4;
+    std::array<double, MAXPENDING> pending_{};
+    std::int32_t npending_ = 0;
+    // Leaves the room a step may write in, as at its start.
+    std::int32_t flushPending() {
+        for (std::int32_t i = 0; i < npending_; ++i) {
+            if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
+            if (const std::int32_t st = emitNumber(pending_[static_cast<std::size_t>(i)])) return st;
+        }
+        npending_ = 0;
+        return sink_.reserve(out_.trace);
+    }
+    std::int32_t pend(double x) {
+        if (npending_ == MAXPENDING)
+            if (const std::int32_t st = flushPending()) return st;
+        pending_[static_cast<std::size_t>(npending_++)] = x;
+        return OK;
+    }
+    // Whether op leaves the unwritten constants as they are: it pushes one, writes nothing,
+    // or is an operation on the newest of them. A variable's push writes them first itself
+    // when the variable has no value.
+    bool keepsPending(std::int32_t op) const {
+        if (op == OP_PUSHN || op == OP_PUSHX || op == OP_PUSHZ || op == OP_LINEMARK || op == OP_PUSHV ||
+            op == OP_PUSHS)
+            return true;
+        const Simple* s = simpleOp(op);
+        Family fam{};
+        std::int32_t fn = 0;
+        return s != nullptr && s->args >= 1 && s->args <= npending_ && !familyOf(op, fam, fn);
+    }
+    bool foldPending(std::int32_t code, std::int32_t n, std::int32_t& st);
+    // A number result: pushed while folding, kept to be written otherwise.
+    std::int32_t result(double x) { return folding() ? push(x) : pend(x); }
     void dropText(std::int32_t i) {
         if (kind_[i] == KIND_TEXT && ref_[i] == static_cast<std::int32_t>(slots_.size()))
             slots_.pop_back();
@@ -461,7 +495,10 @@ std::int32_t Walker::variable(std::int32_t v) {
         if (g != NO_STAGE) out_.stage = std::max(out_.stage, g);
     }
     if (folding()) return s < 4 ? push(0.0, KIND_UNKNOWN, v) : push(x);
-    return s >= 4 ? emitNumber(x) : writeVariable(v);
+    if (s >= 4) return pend(x);
+    if (npending_ > 0)
+        if (const std::int32_t st = flushPending()) return st;
+    return writeVariable(v);
 }
 
 std::int32_t Walker::setup(std::int32_t q) {
@@ -1039,6 +1076,17 @@ bool Walker::foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st) {
     return true;
 }
 
+bool Walker::foldPending(std::int32_t code, std::int32_t n, std::int32_t& st) {
+    if (n < 1 || n > 3 || n > npending_) return false;
+    const auto first = static_cast<std::size_t>(npending_ - n);
+    double r = 0.0;
+    if (!libraryValue(code, std::span<const double>(pending_.data() + first, static_cast<std::size_t>(n)), r))
+        return false;
+    npending_ -= n;
+    st = pend(r);
+    return true;
+}
+
 std::int32_t Walker::operation(std::int32_t op) {
     Family fam{};
     std::int32_t fn = 0;
@@ -1060,6 +1108,10 @@ std::int32_t Walker::operation(std::int32_t op) {
     }
     if (s->args >= 0) {
         std::int32_t st = OK;
+        if (npending_ > 0) {
+            if (foldPending(s->code, n, st)) return st;
+            if ((st = flushPending())) return st;
+        }
         if (foldWritten(s->code, n, st)) return st;
     }
     sink_.word(s->code);
@@ -1098,6 +1150,8 @@ std::int32_t Walker::step(bool& done) {
     }
     if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
+    if (npending_ > 0 && !keepsPending(op))
+        if (const std::int32_t st = flushPending()) return st;
     std::int32_t next = 0;
     if (op != OP_GOTO && op != OP_IFGOTO && op != OP_GETNEXT && op != OP_ENDROW) {
         // ip_ holds a code here (at() gave one that is not refused); most have a fixed
