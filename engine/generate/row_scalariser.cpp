@@ -396,17 +396,22 @@ private:
         pending_[static_cast<std::size_t>(npending_++)] = x;
         return OK;
     }
-    // Whether op leaves the unwritten constants as they are: it pushes one, writes nothing,
-    // or is an operation on the newest of them. A variable's push writes them first itself
-    // when the variable has no value.
+    // Whether op leaves the unwritten constants as they are: it pushes one, writes nothing
+    // (a subscript is worked out on the stack), or is an operation on the newest of them or
+    // on the stack. A variable's push, and a distribution written as such, write them first
+    // themselves.
     bool keepsPending(std::int32_t op) const {
-        if (op == OP_PUSHN || op == OP_PUSHX || op == OP_PUSHZ || op == OP_LINEMARK || op == OP_PUSHV ||
-            op == OP_PUSHS)
+        switch (op) {
+        case OP_PUSHN: case OP_PUSHX: case OP_PUSHZ: case OP_LINEMARK: case OP_PUSHV: case OP_PUSHS:
+        case OP_BEGSUBSCR:
             return true;
-        const Simple* s = simpleOp(op);
-        Family fam{};
-        std::int32_t fn = 0;
-        return s != nullptr && s->args >= 1 && s->args <= npending_ && !familyOf(op, fam, fn);
+        case OP_ENDSUBSCR:
+            return !sections_.empty() && !sections_.back().notGenerated;
+        default: {
+            const Simple* s = simpleOp(op);
+            return s != nullptr && s->args >= 1 && (folding() || s->args <= npending_);
+        }
+        }
     }
     bool foldPending(std::int32_t code, std::int32_t n, std::int32_t& st);
     // A number result: pushed while folding, kept to be written otherwise.
@@ -1092,6 +1097,8 @@ std::int32_t Walker::operation(std::int32_t op) {
     std::int32_t fn = 0;
     if (familyOf(op, fam, fn)) {
         if (folding()) return foldDistribution(fam, fn, op);
+        if (npending_ > 0)
+            if (const std::int32_t st = flushPending()) return st;
         sink_.word(writtenCode(fam, fn));
         return OK;
     }
