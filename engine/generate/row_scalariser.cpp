@@ -1166,8 +1166,10 @@ std::int32_t Walker::step(bool& done) {
         const std::int32_t n = op >= OPCODE_MIN && op <= OPCODE_MAX
                                    ? lengths_[static_cast<std::size_t>(op - OPCODE_MIN)]
                                    : 0;
-        const bool fixed = n >= 1 && ip_ + n - 1 <= codeLen_;
-        next = ip_ + (fixed ? n : lengthAt(code_, codeLen_, ip_, state_->WORDSPERDBL));
+        // A number's length is its inline double's, the commonest of the measured ones.
+        const std::int32_t len = n == -2 && state_->WORDSPERDBL >= 0 ? 1 + state_->WORDSPERDBL : n;
+        const bool fixed = len >= 1 && ip_ + len - 1 <= codeLen_;
+        next = ip_ + (fixed ? len : lengthAt(code_, codeLen_, ip_, state_->WORDSPERDBL));
         if (next == ip_) return BAD_CODE;
     }
     std::int32_t st = OK;
