@@ -1155,6 +1155,21 @@ std::int32_t Walker::step(bool& done) {
         ++ip_;
         return OK;
     }
+    // The commonest pushes of a constant write nothing (the newest constants wait), so they
+    // need neither the room check nor the length lookup.
+    if (op == OP_PUSHX && ip_ + 1 <= codeLen_) {
+        const std::int32_t p = code_[ip_];
+        const std::int32_t st = result(p >= 1 && p <= nframe_ ? frame_[static_cast<std::size_t>(p)] : 0);
+        ip_ += 2;
+        return st;
+    }
+    if (op == OP_PUSHN && state_->WORDSPERDBL >= 0 && ip_ + state_->WORDSPERDBL <= codeLen_) {
+        double x = 0;
+        GETINLINEDBL(state_, code_ + ip_, &x);
+        const std::int32_t st = result(x);
+        ip_ += 1 + state_->WORDSPERDBL;
+        return st;
+    }
     if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
     if (npending_ > 0 && !keepsPending(op))
