@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/calc/executor.h"
+#include "engine/calc/function_rules.h"
 #include "engine/calc/set_services.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
@@ -15,6 +16,7 @@
 #include "engine/core/set_tables.h"
 #include "engine/eval/evaluator_support.h"
 #include "numerics/division.h"
+#include "numerics/language_arithmetic.h"
 #include "engine/messages/message_format.h"
 #include "engine/reports/solution_values.h"
 
@@ -561,6 +563,11 @@ std::int32_t plainLoopBody(const ExecContext& ctx, std::int32_t g, std::int32_t 
         case OP_ADD:
         case OP_SUB:
         case OP_MUL: p += 1; continue;
+        case OP_DIV:
+        case OP_MOD:
+            if (codeLayout(op) != CodeLayout::Plain) return kNotPlain;
+            p += 1;
+            continue;
         case OP_ENDSUBSCR:
             // The row-name look-ahead of a condition's end is left to the general path.
             if (p + 1 <= last && ctx.word(p + 1) == OP_IFGOTO) return kNotPlain;
@@ -670,6 +677,33 @@ bool runPlainLoop(ExecContext& ctx) {
                 if (!pushDenseElement(ctx, ctx.word(p + 1), ctx.word(p + 2))) return bail(p);
                 p += 3;
                 continue;
+            case OP_DIV: {
+                // A failing division is left to the general path, which reports it.
+                if (ctx.sp < 2 || ctx.hasDeferred() || ctx.isString(ctx.sp) || ctx.isString(ctx.sp - 1))
+                    return bail(p);
+                const double a = ctx.val[ctx.sp - 1], b = ctx.val[ctx.sp];
+                double v = 0;
+                if (DIVIDEF(&a, &b, &ctx.state->BOUNDLIMIT, &v) != 0) return bail(p);
+                ctx.sp -= 1;
+                ctx.combineKinds(ctx.sp, 2);
+                ctx.val[ctx.sp] = v;
+                p += 1;
+                continue;
+            }
+            case OP_MOD: {
+                // Of numbers only, with a divisor the general path takes.
+                if (ctx.sp < 2 || ctx.hasDeferred() || ctx.kind[ctx.sp] != KIND_NUMBER ||
+                    ctx.kind[ctx.sp - 1] != KIND_NUMBER || !(std::fabs(ctx.val[ctx.sp]) >= EPS30))
+                    return bail(p);
+                double x = ctx.val[ctx.sp - 1], y = ctx.val[ctx.sp], r = 0;
+                MODULOF(&x, &y, &r);
+                ctx.sp -= 1;
+                ctx.combineKinds(ctx.sp, 2);
+                ctx.val[ctx.sp] = r;
+                ctx.tag[ctx.sp] = 0;
+                p += 1;
+                continue;
+            }
             default: {  // ADD, SUB, MUL and the comparisons
                 if (ctx.sp < 2 || ctx.hasDeferred() || ctx.isString(ctx.sp) || ctx.isString(ctx.sp - 1))
                     return bail(p);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -216,12 +218,39 @@ std::span<const std::int32_t> Parser::bodyStarts(bool model) const {
 
 // ---- reading ----
 
+namespace {
+
+// A dispatch depends only on the list and the fixed token table, so one made for a list is
+// kept for every later statement with the same list: a model of many short statements would
+// otherwise build the same tables for each. The lists read are few and fixed; a list past
+// the bound is built per statement as before.
+const TokenDispatch* sharedDispatch(std::span<const std::int32_t> list) {
+    struct Entry {
+        std::vector<std::int32_t> tokens;
+        TokenDispatch dispatch;
+    };
+    constexpr std::size_t kMostShared = 64;
+    static std::mutex guard;
+    static std::vector<std::unique_ptr<const Entry>> kept;
+    const std::scoped_lock lock(guard);
+    for (const auto& e : kept)
+        if (std::ranges::equal(e->tokens, list)) return &e->dispatch;
+    if (kept.size() >= kMostShared) return nullptr;
+    kept.push_back(std::make_unique<const Entry>(
+        Entry{std::vector<std::int32_t>(list.begin(), list.end()),
+              TokenDispatch(TOKENTEXT.data(), tokenStartTable(), list)}));
+    return &kept.back()->dispatch;
+}
+
+}  // namespace
+
 const TokenDispatch* Parser::dispatchFor(std::span<const std::int32_t> list) {
     // Short lists are tried token by token; a list is known again by its address and
     // contents, as a list on the stack may reuse an address with other tokens.
     constexpr std::size_t kLongList = 24;
     constexpr std::size_t kMostLists = 16;
     if (list.size() < kLongList) return nullptr;
+    if (const TokenDispatch* shared = sharedDispatch(list)) return shared;
     for (const ListDispatch& d : dispatches_)
         if (d.data == list.data() && std::ranges::equal(d.tokens, list)) return &d.dispatch;
     if (dispatches_.size() >= kMostLists) return nullptr;

@@ -8,15 +8,22 @@
 DenseShape denseShapeOf(std::int32_t* pool, const KSMTYPE* state, std::int32_t q) {
     DenseShape shape;
     shape.set = q;
-    if (!settab::isSet(state, q) || settab::get(pool, state, &KSMTYPE::SETREADY, q) < 1 ||
-        settab::get(pool, state, &KSMTYPE::SETKIND, q) >= 0)
-        return shape;
-    const std::int32_t d = settab::positions(pool, state, q);
-    if (d < 1 || d > DenseShape::MAXDIM) return shape;
-    for (std::int32_t j = 0; j < d; ++j) {
-        const std::int32_t n = settab::count(pool, state, settab::positionSet(pool, state, q, j + 1));
-        if (n < 1) return shape;
-        shape.counts[static_cast<std::size_t>(j)] = n;
+    if (!settab::isSet(state, q) || settab::get(pool, state, &KSMTYPE::SETREADY, q) < 1) return shape;
+    std::int32_t d = settab::positions(pool, state, q);
+    if (d == 0) {
+        // A primitive set is its own single position: member p has index value p, unless
+        // members were inserted, whose elements lie elsewhere.
+        const std::int32_t n = settab::count(pool, state, q);
+        if (n < 1 || settab::get(pool, state, &KSMTYPE::SETINSCOUNT, q) != 0) return shape;
+        d = 1;
+        shape.counts[0] = n;
+    } else {
+        if (settab::get(pool, state, &KSMTYPE::SETKIND, q) >= 0 || d > DenseShape::MAXDIM) return shape;
+        for (std::int32_t j = 0; j < d; ++j) {
+            const std::int32_t n = settab::count(pool, state, settab::positionSet(pool, state, q, j + 1));
+            if (n < 1) return shape;
+            shape.counts[static_cast<std::size_t>(j)] = n;
+        }
     }
     std::int64_t stride = 1;
     for (std::int32_t j = d - 1; j >= 0; --j) {

@@ -1,5 +1,6 @@
-// The shape of a computed set whose members are every combination of its parents'
-// members, for the paths that address such sets' members and elements by arithmetic.
+// The shape of a primitive set, or of a computed set whose members are every combination
+// of its parents' members, for the paths that address such sets' members and elements by
+// arithmetic.
 #pragma once
 
 #include <array>

@@ -266,7 +266,11 @@ public:
     Walker(std::int32_t* pool, KSMTYPE* state, RowSink& sink, Variant variant, bool mayResolve,
            RowResult& out)
         : pool_(pool), state_(state), sink_(sink), variant_(variant), mayResolve_(mayResolve),
-          out_(out) {}
+          out_(out) {
+        val_[0] = 0.0;
+        kind_[0] = 0;
+        ref_[0] = 0;
+    }
 
     std::int32_t run(std::int32_t codestart, std::span<const std::int32_t> frame);
     void window(SplitWindow* w) { split_ = w; }
@@ -284,9 +288,11 @@ private:
     std::int32_t codeLen_ = 0;
     std::int32_t ip_ = 0;
 
-    std::array<double, MAXSTACK + 1> val_{};
-    std::array<std::int32_t, MAXSTACK + 1> kind_{};
-    std::array<std::int32_t, MAXSTACK + 1> ref_{};  // text slot or variable
+    // Entries above the top are written by push before they are read; only the empty
+    // stack's slot is set, so that a row does not begin by clearing 8 KB.
+    std::array<double, MAXSTACK + 1> val_;
+    std::array<std::int32_t, MAXSTACK + 1> kind_;
+    std::array<std::int32_t, MAXSTACK + 1> ref_;  // text slot or variable
     std::int32_t sp_ = 0;
 
     std::array<LoopRec, MAXLOOPS + 1> loops_{};
@@ -355,13 +361,10 @@ private:
     // and data costs what a data coefficient costs.
     struct Written {
         std::int32_t words0, nums0, words1;
+        double value;
     };
     std::vector<Written> written_;
-    std::vector<double> writtenValue_;
-    void forgetWritten() {
-        written_.clear();
-        writtenValue_.clear();
-    }
+    void forgetWritten() { written_.clear(); }
     std::int32_t emitNumber(double x) {
         Written w{};
         const bool tracked = sink_.position(w.words0, w.nums0);
@@ -369,14 +372,55 @@ private:
         const std::int32_t st = sink_.number(x);
         std::int32_t nums = 0;
         if (tracked && st == OK && sink_.position(w.words1, nums)) {
+            w.value = x;
+            // A row of a few terms would otherwise grow the list several times.
+            if (written_.capacity() == 0) written_.reserve(16);
             written_.push_back(w);
-            writtenValue_.push_back(x);
         }
         return st;
     }
     bool foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st);
-    // A number result: pushed while folding, written as a constant otherwise.
-    std::int32_t result(double x) { return folding() ? push(x) : emitNumber(x); }
+    // The newest constants of the row, not yet written: a coefficient worked out from
+    // indices is folded here without writing and taking back each of its parts. They are
+    // written, oldest first, before anything else is.
+    static constexpr std::int32_t MAXPENDING = 4;
+    std::array<double, MAXPENDING> pending_{};
+    std::int32_t npending_ = 0;
+    // Leaves the room a step may write in, as at its start.
+    std::int32_t flushPending() {
+        for (std::int32_t i = 0; i < npending_; ++i) {
+            if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
+            if (const std::int32_t st = emitNumber(pending_[static_cast<std::size_t>(i)])) return st;
+        }
+        npending_ = 0;
+        return sink_.reserve(out_.trace);
+    }
+    std::int32_t pend(double x) {
+        if (npending_ == MAXPENDING)
+            if (const std::int32_t st = flushPending()) return st;
+        pending_[static_cast<std::size_t>(npending_++)] = x;
+        return OK;
+    }
+    // Whether op leaves the unwritten constants as they are: it pushes one, writes nothing
+    // (a subscript is worked out on the stack), or is an operation on the newest of them or
+    // on the stack. A variable's push, and a distribution written as such, write them first
+    // themselves.
+    bool keepsPending(std::int32_t op) const {
+        switch (op) {
+        case OP_PUSHN: case OP_PUSHX: case OP_PUSHZ: case OP_LINEMARK: case OP_PUSHV: case OP_PUSHS:
+        case OP_BEGSUBSCR:
+            return true;
+        case OP_ENDSUBSCR:
+            return !sections_.empty() && !sections_.back().notGenerated;
+        default: {
+            const Simple* s = simpleOp(op);
+            return s != nullptr && s->args >= 1 && (folding() || s->args <= npending_);
+        }
+        }
+    }
+    bool foldPending(std::int32_t code, std::int32_t n, std::int32_t& st);
+    // A number result: pushed while folding, kept to be written otherwise.
+    std::int32_t result(double x) { return folding() ? push(x) : pend(x); }
     void dropText(std::int32_t i) {
         if (kind_[i] == KIND_TEXT && ref_[i] == static_cast<std::int32_t>(slots_.size()))
             slots_.pop_back();
@@ -461,7 +505,10 @@ std::int32_t Walker::variable(std::int32_t v) {
         if (g != NO_STAGE) out_.stage = std::max(out_.stage, g);
     }
     if (folding()) return s < 4 ? push(0.0, KIND_UNKNOWN, v) : push(x);
-    return s >= 4 ? emitNumber(x) : writeVariable(v);
+    if (s >= 4) return pend(x);
+    if (npending_ > 0)
+        if (const std::int32_t st = flushPending()) return st;
+    return writeVariable(v);
 }
 
 std::int32_t Walker::setup(std::int32_t q) {
@@ -1052,12 +1099,24 @@ bool Walker::foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st) {
     const std::size_t first = written_.size() - k;
     for (std::size_t i = first + 1; i < written_.size(); ++i)
         if (written_[i - 1].words1 != written_[i].words0) return false;
+    std::array<double, 3> values{};
+    for (std::size_t i = 0; i < k; ++i) values[i] = written_[first + i].value;
     double r = 0.0;
-    if (!libraryValue(code, std::span<const double>(writtenValue_).subspan(first), r)) return false;
+    if (!libraryValue(code, std::span<const double>(values.data(), k), r)) return false;
     sink_.rewind(written_[first].words0, written_[first].nums0);
     written_.resize(first);
-    writtenValue_.resize(first);
     st = emitNumber(r);
+    return true;
+}
+
+bool Walker::foldPending(std::int32_t code, std::int32_t n, std::int32_t& st) {
+    if (n < 1 || n > 3 || n > npending_) return false;
+    const auto first = static_cast<std::size_t>(npending_ - n);
+    double r = 0.0;
+    if (!libraryValue(code, std::span<const double>(pending_.data() + first, static_cast<std::size_t>(n)), r))
+        return false;
+    npending_ -= n;
+    st = pend(r);
     return true;
 }
 
@@ -1066,6 +1125,8 @@ std::int32_t Walker::operation(std::int32_t op) {
     std::int32_t fn = 0;
     if (familyOf(op, fam, fn)) {
         if (folding()) return foldDistribution(fam, fn, op);
+        if (npending_ > 0)
+            if (const std::int32_t st = flushPending()) return st;
         sink_.word(writtenCode(fam, fn));
         return OK;
     }
@@ -1082,6 +1143,10 @@ std::int32_t Walker::operation(std::int32_t op) {
     }
     if (s->args >= 0) {
         std::int32_t st = OK;
+        if (npending_ > 0) {
+            if (foldPending(s->code, n, st)) return st;
+            if ((st = flushPending())) return st;
+        }
         if (foldWritten(s->code, n, st)) return st;
     }
     sink_.word(s->code);
@@ -1118,8 +1183,25 @@ std::int32_t Walker::step(bool& done) {
         ++ip_;
         return OK;
     }
+    // The commonest pushes of a constant write nothing (the newest constants wait), so they
+    // need neither the room check nor the length lookup.
+    if (op == OP_PUSHX && ip_ + 1 <= codeLen_) {
+        const std::int32_t p = code_[ip_];
+        const std::int32_t st = result(p >= 1 && p <= nframe_ ? frame_[static_cast<std::size_t>(p)] : 0);
+        ip_ += 2;
+        return st;
+    }
+    if (op == OP_PUSHN && state_->WORDSPERDBL >= 0 && ip_ + state_->WORDSPERDBL <= codeLen_) {
+        double x = 0;
+        GETINLINEDBL(state_, code_ + ip_, &x);
+        const std::int32_t st = result(x);
+        ip_ += 1 + state_->WORDSPERDBL;
+        return st;
+    }
     if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
+    if (npending_ > 0 && !keepsPending(op))
+        if (const std::int32_t st = flushPending()) return st;
     std::int32_t next = 0;
     if (op != OP_GOTO && op != OP_IFGOTO && op != OP_GETNEXT && op != OP_ENDROW) {
         // ip_ holds a code here (at() gave one that is not refused); most have a fixed
@@ -1127,8 +1209,10 @@ std::int32_t Walker::step(bool& done) {
         const std::int32_t n = op >= OPCODE_MIN && op <= OPCODE_MAX
                                    ? lengths_[static_cast<std::size_t>(op - OPCODE_MIN)]
                                    : 0;
-        const bool fixed = n >= 1 && ip_ + n - 1 <= codeLen_;
-        next = ip_ + (fixed ? n : lengthAt(code_, codeLen_, ip_, state_->WORDSPERDBL));
+        // A number's length is its inline double's, the commonest of the measured ones.
+        const std::int32_t len = n == -2 && state_->WORDSPERDBL >= 0 ? 1 + state_->WORDSPERDBL : n;
+        const bool fixed = len >= 1 && ip_ + len - 1 <= codeLen_;
+        next = ip_ + (fixed ? len : lengthAt(code_, codeLen_, ip_, state_->WORDSPERDBL));
         if (next == ip_) return BAD_CODE;
     }
     std::int32_t st = OK;

@@ -14,43 +14,33 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-// A row's entries in the linear part: every column it uses, with its linear coefficient
-// (0 where the column occurs only in the non-affine part), sorted by column.
-std::vector<LinearTerm> lpEntries(const Row& row) {
+// Calls f(term) for each of a row's entries in the linear part: every column it uses, with
+// its linear coefficient (0 where the column occurs only in the non-affine part), sorted by
+// column. Both lists are sorted, so they are merged in place: readers ask once per row.
+template <class F>
+void forEachLpEntry(const Row& row, F&& f) {
     const RowAnalysis& a = row.analysis;
-    if (a.nonlinearColumns.empty()) return a.linear;
-    std::vector<LinearTerm> out;
-    out.reserve(a.linear.size() + a.nonlinearColumns.size());
     auto lin = a.linear.begin();
     auto nl = a.nonlinearColumns.begin();
     while (lin != a.linear.end() || nl != a.nonlinearColumns.end()) {
         if (nl == a.nonlinearColumns.end() || (lin != a.linear.end() && lin->column < *nl)) {
-            out.push_back(*lin++);
+            f(*lin++);
         } else if (lin == a.linear.end() || *nl < lin->column) {
-            out.push_back({*nl++, 0.0});
+            f(LinearTerm{*nl++, 0.0});
         } else {
-            out.push_back(*lin++);
+            f(*lin++);
             ++nl;
         }
     }
-    return out;
 }
 
 // The number of those entries, without making them.
 std::size_t lpEntryCount(const Row& row) {
     const RowAnalysis& a = row.analysis;
     if (a.nonlinearColumns.empty()) return a.linear.size();
-    return lpEntries(row).size();
-}
-
-// Calls f(term) for each of those entries, copying only a row that has non-affine columns.
-template <class F>
-void forEachLpEntry(const Row& row, F&& f) {
-    if (row.analysis.nonlinearColumns.empty()) {
-        for (const LinearTerm& t : row.analysis.linear) f(t);
-        return;
-    }
-    for (const LinearTerm& t : lpEntries(row)) f(t);
+    std::size_t n = 0;
+    forEachLpEntry(row, [&n](const LinearTerm&) { ++n; });
+    return n;
 }
 
 double rhsOf(const Row& row) { return row.analysis.kind == RowKind::Nonlinear ? 0.0 : row.rhs(); }

@@ -106,6 +106,11 @@ Tape Tape::compile(std::span<const std::int32_t> words, std::span<const double> 
   std::vector<std::int32_t> stack;
   std::map<std::int32_t, std::int32_t> varNode;  // column -> its node
   std::vector<double> argValues;
+  // A row's code has about one node, and one argument, per two words: reserved once rather
+  // than grown from nothing for each of many short rows.
+  t.nodes_.reserve(words.size() / 2 + 1);
+  t.args_.reserve(words.size() / 2 + 1);
+  stack.reserve(16);
 
   auto fail = [&](TapeStatus s, std::size_t w) {
     status = s;
