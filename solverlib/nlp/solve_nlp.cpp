@@ -1359,6 +1359,10 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
     o.SetStringValue("bonmin.nlp_failure_behavior", "fathom");
     // a fixed seed: the same model takes the same search on every run
     o.SetIntegerValue("bonmin.random_generator_seed", 1);
+    // The MIP-diving heuristics read an array they never fill, so their result (and the
+    // search's step count) changed with what the memory held before.
+    o.SetStringValue("bonmin.heuristic_dive_MIP_fractional", "no");
+    o.SetStringValue("bonmin.heuristic_dive_MIP_vectorLength", "no");
 
     Bonmin::Bab bb;
     auto tminlp = makeShared<MinlpAdapter>(p, control, bb);
