@@ -25,8 +25,8 @@
 # MODEL is transport:N, facility:MxN, nonlinear:N, import:N, shape:NAME or sample:NAME
 # (default: transport:300 transport:1000 transport:2000 facility:40x150 nonlinear:1000
 # nonlinear:10000 nonlinear:100000 import:300 import:1000, the shapes transport, expr, plan,
-# sparse, families and file, and the samples afiro, brandy, e226, exmip1, lseu, p0033, p0201
-# and p0548; finnis's NAME card names the model with a blank, which the reader refuses).
+# sparse, families and file, and the samples afiro, brandy, e226, exmip1, finnis, lseu, p0033,
+# p0201 and p0548).
 #
 # Environment: REPEAT (default 3) runs of each program, of which the medians are shown;
 # THREADS (default 1), kesmo's NTHRDS setting (0: all threads); GLPSOL_MAX (default 1000),
@@ -57,7 +57,7 @@ models=("$@")
                                    import:300 import:1000
                                    shape:transport shape:expr shape:plan shape:sparse
                                    shape:families shape:file
-                                   sample:afiro sample:brandy sample:e226 sample:exmip1
+                                   sample:afiro sample:brandy sample:e226 sample:exmip1 sample:finnis
                                    sample:lseu sample:p0033 sample:p0201 sample:p0548)
 need_tools
 for tool in clp cbc; do

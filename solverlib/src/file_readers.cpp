@@ -236,7 +236,8 @@ bool MpsReader::section(const std::vector<std::string>& w) {
         std::size_t n = w.size();
         const bool free = n > 1 && upper(w.back()) == "FREE";
         if (free) --n;
-        if (n > 2) return fail("a model name with blanks");
+        // Words after the name are a remark (older files write "NAME  FINNIS  (PTABLES3)").
+        if (n > 2) n = 2;
         // Our writer names an untitled model in free format BLANK.
         if (n == 2 && !(free && w[1] == kUntitledName)) {
             if (!name(w[1])) return false;

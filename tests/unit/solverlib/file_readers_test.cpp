@@ -353,3 +353,13 @@ TEST(FileReaders, ARowTwiceInAColumnIsFoundAlsoWhenTheColumnIsTakenUpAgain) {
 }
 
 }  // namespace
+
+TEST(FileReaders, WordsAfterTheModelNameAreARemark) {
+    const std::string file = temp("zumra_remark.mps");
+    std::ofstream(file) << "NAME          FINNIS   (PTABLES3)\nROWS\n N  COST\n L  R1\nCOLUMNS\n"
+                           "    X  COST  -1  R1  1\nRHS\n    RHS  R1  4\nENDATA\n";
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    EXPECT_NEAR(objective(s.model), -4.0, 1e-9);
+    std::remove(file.c_str());
+}
