@@ -125,39 +125,39 @@ std::vector<double> gradientAt(const Row& row, std::span<const double> x, std::s
     return g;
 }
 
+// Whether every quadratic row is a cone row, and whether one of them needs the cone
+// path: a norm bound against a constant is convex as it stands and stays with the
+// quadratic solvers unless the model needs the cone path anyway.
+struct ConeRows {
+    bool all = true;
+    bool needed = false;
+};
+
+ConeRows coneRows(const ModelStore& s) {
+    ConeRows k;
+    for (const Row& r : s.rows) {
+        if (r.analysis.kind != RowKind::Quadratic) continue;
+        AffineMatrix m;
+        if (!coneMatrix(s, r, m)) return {false, false};
+        for (const QuadraticTerm& q : r.analysis.quadratic)
+            k.needed = k.needed || (r.type == 'L' ? q.coef < 0.0 : q.coef > 0.0);
+    }
+    return k;
+}
+
 }  // namespace
 
 bool conePathFits(const ModelStore& s) {
     const ModelContent c = s.content();
     if (c.discrete() || c.nonlinearRows > 0 || c.quadraticObjective || c.nonlinearObjective)
         return false;
-    bool anyCone = c.semidefiniteBlocks > 0;
-    for (const Row& r : s.rows) {
-        if (r.analysis.kind != RowKind::Quadratic) continue;
-        AffineMatrix m;
-        if (!coneMatrix(s, r, m)) return false;
-        // A norm bound against a constant is convex as it stands and stays with the
-        // quadratic solvers unless the model needs the cone path anyway.
-        bool negative = false;
-        for (const QuadraticTerm& q : r.analysis.quadratic)
-            negative = negative || (r.type == 'L' ? q.coef < 0.0 : q.coef > 0.0);
-        anyCone = anyCone || negative;
-    }
-    return anyCone;
+    const ConeRows k = coneRows(s);
+    return k.all && (k.needed || c.semidefiniteBlocks > 0);
 }
 
 bool coneRowsFit(const ModelStore& s) {
-    bool anyCone = false;
-    for (const Row& r : s.rows) {
-        if (r.analysis.kind != RowKind::Quadratic) continue;
-        AffineMatrix m;
-        if (!coneMatrix(s, r, m)) return false;
-        bool negative = false;
-        for (const QuadraticTerm& q : r.analysis.quadratic)
-            negative = negative || (r.type == 'L' ? q.coef < 0.0 : q.coef > 0.0);
-        anyCone = anyCone || negative;
-    }
-    return anyCone;
+    const ConeRows k = coneRows(s);
+    return k.all && k.needed;
 }
 
 namespace {
