@@ -26,9 +26,14 @@ void* open(const char* file) {
     try {
         // Kept open for the life of the process: the links keep state of their own.
         constexpr int kMode = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+        const std::string_view path(file);
+        const std::string name(path.substr(path.rfind('/') + 1));
         if (const std::string folder = engineFolder(); !folder.empty())
-            if (void* handle = dlopen((folder + file).c_str(), kMode)) return handle;
-        return dlopen(file, kMode);
+            if (void* handle = dlopen((folder + name).c_str(), kMode)) return handle;
+        if (void* handle = dlopen(name.c_str(), kMode)) return handle;
+        // The loader's search runs from the object that calls dlopen: under a sanitizer that
+        // is the sanitizer's runtime, which has no search path of the engine's.
+        return path.find('/') != std::string_view::npos ? dlopen(file, kMode) : nullptr;
     } catch (...) {
         return nullptr;
     }

@@ -5,9 +5,9 @@
 
 namespace linklib {
 
-// The library file `file`, opened for the life of the process from the folder that holds
-// the engine, else by name (one the program already loaded, or the loader's own search);
-// null when it cannot be opened.
+// The library file `file` (a name, or the path where it was built), opened for the life of
+// the process from the folder that holds the engine, else by name (one the program already
+// loaded, or the loader's own search), else from that path; null when it cannot be opened.
 void* open(const char* file);
 
 // The symbol `name` of a library that open() gave; null when it has none.
