@@ -22,6 +22,7 @@
 #include <BonTNLPSolver.hpp>
 #include <CoinHelperFunctions.hpp>
 #include <IpIpoptApplication.hpp>
+#include <IpIpoptData.hpp>
 #include <IpJournalist.hpp>
 #include <IpTNLP.hpp>
 
@@ -649,6 +650,7 @@ struct RunResult {
   double dualInfeasibility = 0.0;
   bool stoppedByCallback = false;
   bool timeLimit = false;
+  bool runaway = false;  // stopped on feasible iterates whose objective runs off
 };
 
 // Limits and progress shared by the runs of one solve.
@@ -712,7 +714,8 @@ class IpoptAdapter : public Ipopt::TNLP {
   }
   bool intermediate_callback(Ipopt::AlgorithmMode, Index iter, Number objValue, Number infPr,
                              Number infDu, Number, Number, Number, Number, Number, Index,
-                             const Ipopt::IpoptData*, Ipopt::IpoptCalculatedQuantities*) override {
+                             const Ipopt::IpoptData* data,
+                             Ipopt::IpoptCalculatedQuantities*) override {
     out_.iterations = iter;
     out_.dualInfeasibility = infDu;
     const double elapsed = seconds(control_.t0);
@@ -720,12 +723,9 @@ class IpoptAdapter : public Ipopt::TNLP {
       out_.timeLimit = true;
       return false;
     }
-    // feasible iterates whose objective, past the library's infinity, still falls a
-    // thousandfold: unbounded, with nothing more to learn from further iterations (an
-    // optimum beyond that scale settles instead)
-    if (objValue <= -ZS_INFINITY && infPr <= feasibilityTolerance(p_.model())) {
-      if (runawayFrom_ == 0.0) runawayFrom_ = objValue;
-      else if (objValue <= 1e3 * runawayFrom_) return false;
+    if (runningOff(objValue, infPr, data)) {
+      out_.runaway = true;
+      return false;
     }
     if (!hasProgressCallback(p_.model())) return true;
     Progress pr;
@@ -748,7 +748,35 @@ class IpoptAdapter : public Ipopt::TNLP {
   std::vector<double> start_;
   RunControl& control_;
   RunResult& out_;
-  double runawayFrom_ = 0.0;  // the first feasible objective past -infinity, 0 before
+  double runawayFrom_ = 0.0;  // the first objective of a run-off point, 0 before
+  double farOut_ = 0.0;       // where a point has run off, 0 before the first look
+
+  // The largest magnitude the model itself gives: its numbers, finite bounds and start.
+  double modelScale() const {
+    double scale = 1.0;
+    auto take = [&scale](double v, double infinity) {
+      if (std::isfinite(v) && std::fabs(v) < infinity) scale = std::max(scale, std::fabs(v));
+    };
+    for (double v : p_.model().store.numbers) take(v, ZS_INFINITY);
+    for (double v : p_.xl) take(v, kIpoptInf);
+    for (double v : p_.xu) take(v, kIpoptInf);
+    for (double v : start_) take(v, ZS_INFINITY);
+    return scale;
+  }
+
+  // Feasible iterates far out, beyond the model's own numbers, whose objective keeps
+  // falling a thousandfold: unbounded, with nothing more to learn from further iterations.
+  // Far out, the rows' values are only as exact as their magnitude allows, so feasibility
+  // is judged relative to it; a bounded optimum of that scale settles instead.
+  bool runningOff(double objValue, double infPr, const Ipopt::IpoptData* data) {
+    if (farOut_ == 0.0) farOut_ = 1e8 * modelScale();
+    if (objValue > -farOut_ || data == nullptr || !IsValid(data->curr())) return false;
+    const double reach = data->curr()->x()->Amax();
+    if (!(reach >= farOut_)) return false;
+    if (!(infPr <= feasibilityTolerance(p_.model()) * reach)) return false;
+    if (runawayFrom_ == 0.0) runawayFrom_ = objValue;
+    return objValue <= 1e3 * runawayFrom_;
+  }
 };
 
 // No second-order corrections: a correction extrapolates the rows' values at the trial point
@@ -815,6 +843,7 @@ void runIpopt(NlpProblem& p, std::span<const double> start, RunControl& control,
 std::int32_t runStatus(const RunResult& r, bool feasible, bool convex, double sense) {
   if (r.stoppedByCallback || r.timeLimit) return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
   // feasible points whose objective has run off beyond any model's scale
+  if (r.runaway) return ZS_STATUS_UNBOUNDED;
   const bool runaway = feasible && sense * r.objective < -1e30;
   switch (r.status) {
     case Ipopt::SUCCESS:
