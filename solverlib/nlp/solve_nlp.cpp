@@ -651,6 +651,7 @@ struct RunResult {
   bool stoppedByCallback = false;
   bool timeLimit = false;
   bool runaway = false;  // stopped on feasible iterates whose objective runs off
+  bool stalled = false;  // stopped after a long stretch without progress
 };
 
 // Limits and progress shared by the runs of one solve.
@@ -712,9 +713,9 @@ class IpoptAdapter : public Ipopt::TNLP {
     out_.lambda.assign(lambda, lambda + m);
     out_.objective = p_.sense() * objValue;
   }
-  bool intermediate_callback(Ipopt::AlgorithmMode, Index iter, Number objValue, Number infPr,
-                             Number infDu, Number, Number, Number, Number, Number, Index,
-                             const Ipopt::IpoptData* data,
+  bool intermediate_callback(Ipopt::AlgorithmMode mode, Index iter, Number objValue,
+                             Number infPr, Number infDu, Number mu, Number, Number, Number,
+                             Number, Index, const Ipopt::IpoptData* data,
                              Ipopt::IpoptCalculatedQuantities*) override {
     out_.iterations = iter;
     out_.dualInfeasibility = infDu;
@@ -725,6 +726,10 @@ class IpoptAdapter : public Ipopt::TNLP {
     }
     if (runningOff(objValue, infPr, data)) {
       out_.runaway = true;
+      return false;
+    }
+    if (mode == Ipopt::RegularMode && stalled(iter, objValue, infPr, infDu, mu)) {
+      out_.stalled = true;
       return false;
     }
     if (!hasProgressCallback(p_.model())) return true;
@@ -750,6 +755,37 @@ class IpoptAdapter : public Ipopt::TNLP {
   RunResult& out_;
   double runawayFrom_ = 0.0;  // the first objective of a run-off point, 0 before
   double farOut_ = 0.0;       // where a point has run off, 0 before the first look
+
+  // The measures at the start of the current stall window.
+  struct Window {
+    Index first = -1;
+    double objective = 0.0, primal = 0.0, dual = 0.0, mu = 0.0;
+  };
+  Window window_;
+
+  // A run none of whose measures (objective, primal and dual infeasibility, barrier
+  // parameter) has got clearly better over a long stretch of iterations goes nowhere:
+  // ended here, it keeps its point and an honest status instead of running on to its limit.
+  bool stalled(Index iter, double objective, double primal, double dual, double mu) {
+    constexpr Index stretch = 100;
+    constexpr double clearly = 0.9;  // a tenth off an infeasibility or the barrier
+    const auto restart = [&] { window_ = {iter, objective, primal, dual, mu}; };
+    if (window_.first < 0 || iter < window_.first) {
+      restart();
+      return false;
+    }
+    const Window& w = window_;
+    const double tol = feasibilityTolerance(p_.model());
+    const bool better =
+        objective < w.objective - 1e-6 * std::max(1.0, std::fabs(w.objective)) ||
+        (w.primal > tol && primal < clearly * w.primal) || dual < clearly * w.dual ||
+        mu < clearly * w.mu;
+    if (better) {
+      restart();
+      return false;
+    }
+    return iter - w.first >= stretch;
+  }
 
   // The largest magnitude the model itself gives: its numbers, finite bounds and start.
   double modelScale() const {
@@ -795,8 +831,12 @@ double iterationLimit(const Model& model) {
   return limit > 0.0 && limit < 2147483640.0 ? limit : -1.0;
 }
 
-// Without a limit of the model's own, a run that stalls still ends here, with a status.
+// Without a limit of the model's own, a run that wanders still ends here, with a status;
+// the count grows with the model, from a small model's few hundred.
 constexpr Index kDefaultRunIterations = 3000;
+Index runIterations(const NlpProblem& p) {
+  return static_cast<Index>(std::min<double>(kDefaultRunIterations, 500.0 + 5.0 * (p.n() + p.m())));
+}
 // and a branch and bound over the relaxations' iterations together
 constexpr double kDefaultSearchIterations = 1e6;
 
@@ -822,7 +862,7 @@ void runIpopt(NlpProblem& p, std::span<const double> start, RunControl& control,
     app->Jnlst()->AddJournal(j);
   }
   // a limit of the model's own holds for all the runs of a solve together
-  Index maxIter = kDefaultRunIterations;
+  Index maxIter = runIterations(p);
   if (control.iterationLimit > 0.0)
     maxIter = static_cast<Index>(
         std::clamp(control.iterationLimit - control.iterationsBefore, 0.0, 2147483640.0));
@@ -1379,7 +1419,7 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
         control.iterationLimit > 0.0 ? control.iterationLimit : kDefaultSearchIterations;
     o.SetIntegerValue("bonmin.iteration_limit", static_cast<Index>(searchIterations));
     o.SetIntegerValue("max_iter",
-                      static_cast<Index>(std::min<double>(searchIterations, kDefaultRunIterations)));
+                      static_cast<Index>(std::min<double>(searchIterations, runIterations(p))));
     setCorrectionOptions(o);
     o.SetNumericValue("tol", model.doubleParam(ZS_DPARAM_NLP_OPTTOL));
     o.SetNumericValue("constr_viol_tol", model.doubleParam(ZS_DPARAM_NLP_FEASTOL));
