@@ -800,12 +800,13 @@ class IpoptAdapter : public Ipopt::TNLP {
     return scale;
   }
 
-  // Feasible iterates far out, beyond the model's own numbers, whose objective keeps
-  // falling a thousandfold: unbounded, with nothing more to learn from further iterations.
-  // Far out, the rows' values are only as exact as their magnitude allows, so feasibility
-  // is judged relative to it; a bounded optimum of that scale settles instead.
+  // Feasible iterates far out, beyond the model's own numbers (or past the library's
+  // infinity), whose objective keeps falling a thousandfold: unbounded, with nothing more
+  // to learn from further iterations. Far out, the rows' values are only as exact as their
+  // magnitude allows, so feasibility is judged relative to it; a bounded optimum of that
+  // scale settles instead.
   bool runningOff(double objValue, double infPr, const Ipopt::IpoptData* data) {
-    if (farOut_ == 0.0) farOut_ = 1e8 * modelScale();
+    if (farOut_ == 0.0) farOut_ = std::min(1e8 * modelScale(), ZS_INFINITY);
     if (objValue > -farOut_ || data == nullptr || !IsValid(data->curr())) return false;
     const double reach = data->curr()->x()->Amax();
     if (!(reach >= farOut_)) return false;
@@ -835,7 +836,8 @@ double iterationLimit(const Model& model) {
 // the count grows with the model, from a small model's few hundred.
 constexpr Index kDefaultRunIterations = 3000;
 Index runIterations(const NlpProblem& p) {
-  return static_cast<Index>(std::min<double>(kDefaultRunIterations, 500.0 + 5.0 * (p.n() + p.m())));
+  const double grown = 500.0 + 5.0 * (static_cast<double>(p.n()) + p.m());
+  return static_cast<Index>(std::min<double>(kDefaultRunIterations, grown));
 }
 // and a branch and bound over the relaxations' iterations together
 constexpr double kDefaultSearchIterations = 1e6;

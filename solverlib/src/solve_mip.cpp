@@ -388,16 +388,18 @@ private:
     std::vector<std::string> words_;
 };
 
-// The driver sets a small problem up to cut its relaxations down in place before each
-// re-solve, and that reduction fails an internal check on some tiny models (a node with a
-// singleton row and an unbounded column aborts the process). Just before the search the
-// re-solves are kept whole.
+// The driver sets a small problem up to cut each node's relaxation down in place before
+// re-solving it, and that reduction fails an internal check on some tiny models (a
+// singleton row beside a column open above aborts the process). Just before the search,
+// the relaxation is told to keep its rays whole, which also keeps it from being cut down.
 int driverCallback(CbcModel* search, int whereFrom) {
     constexpr int beforeSearch = 3;
     constexpr unsigned int keepWhole = 0x200000;
-    if (whereFrom == beforeSearch && search != nullptr)
-        if (auto* osi = dynamic_cast<OsiClpSolverInterface*>(search->solver()))
-            osi->getModelPtr()->setSpecialOptions(osi->getModelPtr()->specialOptions() | keepWhole);
+    if (whereFrom != beforeSearch || search == nullptr) return 0;
+    if (auto* osi = dynamic_cast<OsiClpSolverInterface*>(search->solver())) {
+        ClpSimplex* clp = osi->getModelPtr();
+        clp->setSpecialOptions(clp->specialOptions() | keepWhole);
+    }
     return 0;
 }
 
