@@ -134,6 +134,11 @@ DRIVERS = {
 }
 
 
+# The share of the mutants that each kind of input (by suffix) gets.
+SHARE = {".ktf": 0.60, ".mps": 0.10, ".lp": 0.08, ".mpi": 0.06, ".ksm": 0.06, ".xlsx": 0.05,
+         ".cnf": 0.05}
+
+
 def seeds():
     out = []
     for ktf in sorted(E2E.rglob("*.ktf")):
@@ -300,9 +305,17 @@ def main():
     args = {"kesmo": os.path.abspath(a.kesmo), "timeout": a.timeout, "seed": a.seed, "tmp": tmp,
             "leaks": 1 if a.leaks else 0, "rss": a.rss, "slow": a.slow}
     rng = random.Random(a.seed)
+    # Each kind of input gets its share of the mutants, however few seeds it has: the
+    # scripts alone would take nine tenths of them.
+    groups = {}
+    for s in pool_seeds:
+        groups.setdefault(s[1].suffix.lower(), []).append(s)
+    kinds = sorted(groups)
+    weights = [SHARE.get(k, 0.05) for k in kinds]
     jobs = []
     for i in range(a.mutants):
-        kind, seed, area = rng.choice(pool_seeds)
+        group = groups[rng.choices(kinds, weights)[0]]
+        kind, seed, area = rng.choice(group)
         jobs.append((i, kind, seed, area, args))
     faults = {}
     counts = {}
