@@ -570,9 +570,12 @@ std::int32_t solveMilp(Model& model, std::int32_t& status) {
     // goes through the preprocessing by column name.
     const bool prioritised = std::any_of(s.priority.begin(), s.priority.end(),
                                          [](std::int32_t p) { return p != 0; });
+    const bool presolvable = presolveCanTake(lp);
     const bool preprocess = model.intParam(ZS_IPARAM_MIP_PRELEVEL) != 0 &&
-                            !hasProgressCallback(model) && !hasSetObjects(s) && !prioritised;
+                            !hasProgressCallback(model) && !hasSetObjects(s) && !prioritised &&
+                            presolvable;
     if (!preprocess) options.add("-preprocess", "off");
+    if (!presolvable) options.add("-presolve", "off");
     if (model.intParam(ZS_IPARAM_MIP_CUTLEVEL_TOP) == 0) options.add("-cuts", "off");
     if (model.intParam(ZS_IPARAM_MIP_HEULEVEL) == 0) options.add("-heuristics", "off");
     const double timeLimit = positiveMin(model.doubleParam(ZS_IPARAM_MIP_TIMLIM),
