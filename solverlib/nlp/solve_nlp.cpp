@@ -1278,6 +1278,17 @@ void fixedDuals(Model& model, const std::vector<double>& x, const RunControl& se
   p.auxiliaryStart(start);
   for (std::size_t j = 0; j < start.size(); ++j)
     if (p.types[j] != 'C') p.xl[j] = p.xu[j] = std::round(start[j]);
+  if (p.allFixed()) {
+    // nothing is left free (the interior point method would fail on it): the integer
+    // point is the whole answer, and no row prices it
+    mip.fixedDualsDone = true;
+    mip.fixedPrimal = x;
+    mip.fixedDual.assign(static_cast<std::size_t>(model.store.numRows()), 0.0);
+    mip.fixedReducedCosts.assign(x.size(), 0.0);
+    if (!p.reducedCosts(mip.fixedPrimal, mip.fixedDual, mip.fixedReducedCosts))
+      mip.fixedReducedCosts.assign(x.size(), 0.0);
+    return;
+  }
   // what is left of the solve's time; the run's own iteration limit ends it otherwise
   RunControl control;
   if (search.timeLimit > 0.0) {
