@@ -1,6 +1,7 @@
 // The database link over the ODBC driver manager. Names of tables and columns are quoted as
 // SQL identifiers and every value travels as a bound parameter, so nothing read from a
 // model or a database ever becomes SQL text.
+#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -36,6 +37,18 @@ struct Link {
         magic = 0;
     }
 };
+
+// A driver that looks its settings up loads the ODBC installer library and unloads it with
+// itself, and what the library read stays allocated with nothing left to free it. Loaded
+// for the whole run, the library keeps it.
+void keepInstallerLoaded() {
+    static const bool loaded = [] {
+        for (const char* name : {"libodbcinst.so.2", "libodbcinst.so.1", "libodbcinst.so"})
+            if (dlopen(name, RTLD_LAZY | RTLD_NODELETE) != nullptr) return true;
+        return false;
+    }();
+    static_cast<void>(loaded);
+}
 
 Link* linkOf(const std::int64_t* handle) {
     if (handle == nullptr || *handle == 0) return nullptr;
@@ -267,6 +280,7 @@ extern "C" {
 
 void ODBCINIT(std::int64_t* link) {
     *link = 0;
+    keepInstallerLoaded();
     try {
         auto l = std::make_unique<Link>();
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &l->env))) return;

@@ -22,6 +22,7 @@
 #include <BonTNLPSolver.hpp>
 #include <CoinHelperFunctions.hpp>
 #include <IpIpoptApplication.hpp>
+#include <IpIpoptData.hpp>
 #include <IpJournalist.hpp>
 #include <IpTNLP.hpp>
 
@@ -649,6 +650,8 @@ struct RunResult {
   double dualInfeasibility = 0.0;
   bool stoppedByCallback = false;
   bool timeLimit = false;
+  bool runaway = false;  // stopped on feasible iterates whose objective runs off
+  bool stalled = false;  // stopped after a long stretch without progress
 };
 
 // Limits and progress shared by the runs of one solve.
@@ -710,9 +713,10 @@ class IpoptAdapter : public Ipopt::TNLP {
     out_.lambda.assign(lambda, lambda + m);
     out_.objective = p_.sense() * objValue;
   }
-  bool intermediate_callback(Ipopt::AlgorithmMode, Index iter, Number objValue, Number infPr,
-                             Number infDu, Number, Number, Number, Number, Number, Index,
-                             const Ipopt::IpoptData*, Ipopt::IpoptCalculatedQuantities*) override {
+  bool intermediate_callback(Ipopt::AlgorithmMode mode, Index iter, Number objValue,
+                             Number infPr, Number infDu, Number mu, Number, Number, Number,
+                             Number, Index, const Ipopt::IpoptData* data,
+                             Ipopt::IpoptCalculatedQuantities*) override {
     out_.iterations = iter;
     out_.dualInfeasibility = infDu;
     const double elapsed = seconds(control_.t0);
@@ -720,12 +724,13 @@ class IpoptAdapter : public Ipopt::TNLP {
       out_.timeLimit = true;
       return false;
     }
-    // feasible iterates whose objective, past the library's infinity, still falls a
-    // thousandfold: unbounded, with nothing more to learn from further iterations (an
-    // optimum beyond that scale settles instead)
-    if (objValue <= -ZS_INFINITY && infPr <= feasibilityTolerance(p_.model())) {
-      if (runawayFrom_ == 0.0) runawayFrom_ = objValue;
-      else if (objValue <= 1e3 * runawayFrom_) return false;
+    if (runningOff(objValue, infPr, data)) {
+      out_.runaway = true;
+      return false;
+    }
+    if (mode == Ipopt::RegularMode && stalled(iter, objValue, infPr, infDu, mu)) {
+      out_.stalled = true;
+      return false;
     }
     if (!hasProgressCallback(p_.model())) return true;
     Progress pr;
@@ -748,7 +753,67 @@ class IpoptAdapter : public Ipopt::TNLP {
   std::vector<double> start_;
   RunControl& control_;
   RunResult& out_;
-  double runawayFrom_ = 0.0;  // the first feasible objective past -infinity, 0 before
+  double runawayFrom_ = 0.0;  // the first objective of a run-off point, 0 before
+  double farOut_ = 0.0;       // where a point has run off, 0 before the first look
+
+  // The measures at the start of the current stall window.
+  struct Window {
+    Index first = -1;
+    double objective = 0.0, primal = 0.0, dual = 0.0, mu = 0.0;
+  };
+  Window window_;
+
+  // A run none of whose measures (objective, primal and dual infeasibility, barrier
+  // parameter) has got clearly better over a long stretch of iterations goes nowhere:
+  // ended here, it keeps its point and an honest status instead of running on to its limit.
+  bool stalled(Index iter, double objective, double primal, double dual, double mu) {
+    constexpr Index stretch = 100;
+    constexpr double clearly = 0.9;  // a tenth off an infeasibility or the barrier
+    const auto restart = [&] { window_ = {iter, objective, primal, dual, mu}; };
+    if (window_.first < 0 || iter < window_.first) {
+      restart();
+      return false;
+    }
+    const Window& w = window_;
+    const double tol = feasibilityTolerance(p_.model());
+    const bool better =
+        objective < w.objective - 1e-6 * std::max(1.0, std::fabs(w.objective)) ||
+        (w.primal > tol && primal < clearly * w.primal) || dual < clearly * w.dual ||
+        mu < clearly * w.mu;
+    if (better) {
+      restart();
+      return false;
+    }
+    return iter - w.first >= stretch;
+  }
+
+  // The largest magnitude the model itself gives: its numbers, finite bounds and start.
+  double modelScale() const {
+    double scale = 1.0;
+    auto take = [&scale](double v, double infinity) {
+      if (std::isfinite(v) && std::fabs(v) < infinity) scale = std::max(scale, std::fabs(v));
+    };
+    for (double v : p_.model().store.numbers) take(v, ZS_INFINITY);
+    for (double v : p_.xl) take(v, kIpoptInf);
+    for (double v : p_.xu) take(v, kIpoptInf);
+    for (double v : start_) take(v, ZS_INFINITY);
+    return scale;
+  }
+
+  // Feasible iterates far out, beyond the model's own numbers (or past the library's
+  // infinity), whose objective keeps falling a thousandfold: unbounded, with nothing more
+  // to learn from further iterations. Far out, the rows' values are only as exact as their
+  // magnitude allows, so feasibility is judged relative to it; a bounded optimum of that
+  // scale settles instead.
+  bool runningOff(double objValue, double infPr, const Ipopt::IpoptData* data) {
+    if (farOut_ == 0.0) farOut_ = std::min(1e8 * modelScale(), ZS_INFINITY);
+    if (objValue > -farOut_ || data == nullptr || !IsValid(data->curr())) return false;
+    const double reach = data->curr()->x()->Amax();
+    if (!(reach >= farOut_)) return false;
+    if (!(infPr <= feasibilityTolerance(p_.model()) * reach)) return false;
+    if (runawayFrom_ == 0.0) runawayFrom_ = objValue;
+    return objValue <= 1e3 * runawayFrom_;
+  }
 };
 
 // No second-order corrections: a correction extrapolates the rows' values at the trial point
@@ -767,8 +832,13 @@ double iterationLimit(const Model& model) {
   return limit > 0.0 && limit < 2147483640.0 ? limit : -1.0;
 }
 
-// Without a limit of the model's own, a run that stalls still ends here, with a status.
+// Without a limit of the model's own, a run that wanders still ends here, with a status;
+// the count grows with the model, from a small model's few hundred.
 constexpr Index kDefaultRunIterations = 3000;
+Index runIterations(const NlpProblem& p) {
+  const double grown = 500.0 + 5.0 * (static_cast<double>(p.n()) + p.m());
+  return static_cast<Index>(std::min<double>(kDefaultRunIterations, grown));
+}
 // and a branch and bound over the relaxations' iterations together
 constexpr double kDefaultSearchIterations = 1e6;
 
@@ -794,7 +864,7 @@ void runIpopt(NlpProblem& p, std::span<const double> start, RunControl& control,
     app->Jnlst()->AddJournal(j);
   }
   // a limit of the model's own holds for all the runs of a solve together
-  Index maxIter = kDefaultRunIterations;
+  Index maxIter = runIterations(p);
   if (control.iterationLimit > 0.0)
     maxIter = static_cast<Index>(
         std::clamp(control.iterationLimit - control.iterationsBefore, 0.0, 2147483640.0));
@@ -815,6 +885,7 @@ void runIpopt(NlpProblem& p, std::span<const double> start, RunControl& control,
 std::int32_t runStatus(const RunResult& r, bool feasible, bool convex, double sense) {
   if (r.stoppedByCallback || r.timeLimit) return feasible ? ZS_STATUS_FEASIBLE : ZS_STATUS_UNKNOWN;
   // feasible points whose objective has run off beyond any model's scale
+  if (r.runaway) return ZS_STATUS_UNBOUNDED;
   const bool runaway = feasible && sense * r.objective < -1e30;
   switch (r.status) {
     case Ipopt::SUCCESS:
@@ -1207,6 +1278,17 @@ void fixedDuals(Model& model, const std::vector<double>& x, const RunControl& se
   p.auxiliaryStart(start);
   for (std::size_t j = 0; j < start.size(); ++j)
     if (p.types[j] != 'C') p.xl[j] = p.xu[j] = std::round(start[j]);
+  if (p.allFixed()) {
+    // nothing is left free (the interior point method would fail on it): the integer
+    // point is the whole answer, and no row prices it
+    mip.fixedDualsDone = true;
+    mip.fixedPrimal = x;
+    mip.fixedDual.assign(static_cast<std::size_t>(model.store.numRows()), 0.0);
+    mip.fixedReducedCosts.assign(x.size(), 0.0);
+    if (!p.reducedCosts(mip.fixedPrimal, mip.fixedDual, mip.fixedReducedCosts))
+      mip.fixedReducedCosts.assign(x.size(), 0.0);
+    return;
+  }
   // what is left of the solve's time; the run's own iteration limit ends it otherwise
   RunControl control;
   if (search.timeLimit > 0.0) {
@@ -1350,7 +1432,7 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
         control.iterationLimit > 0.0 ? control.iterationLimit : kDefaultSearchIterations;
     o.SetIntegerValue("bonmin.iteration_limit", static_cast<Index>(searchIterations));
     o.SetIntegerValue("max_iter",
-                      static_cast<Index>(std::min<double>(searchIterations, kDefaultRunIterations)));
+                      static_cast<Index>(std::min<double>(searchIterations, runIterations(p))));
     setCorrectionOptions(o);
     o.SetNumericValue("tol", model.doubleParam(ZS_DPARAM_NLP_OPTTOL));
     o.SetNumericValue("constr_viol_tol", model.doubleParam(ZS_DPARAM_NLP_FEASTOL));

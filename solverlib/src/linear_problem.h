@@ -43,6 +43,10 @@ std::int32_t buildLinearisation(const Model& model, std::span<const double> x, L
 // Loads it into a simplex solver (quadratic part included).
 void loadLinearProblem(ClpSimplex& clp, const LinearProblem& lp);
 
+// Whether the solver's presolve can take the problem: it asserts that every finite row
+// bound is within 1e20, and a failed assertion ends the process.
+bool presolveCanTake(const LinearProblem& lp);
+
 // Sends a solver's messages to the model's log.
 class ModelLogHandler : public CoinMessageHandler {
 public:

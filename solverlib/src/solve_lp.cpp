@@ -277,6 +277,15 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
 
 }  // namespace
 
+bool presolveCanTake(const LinearProblem& lp) {
+    constexpr double kPresolveLarge = 1e20;
+    auto fits = [](double v) {
+        return std::fabs(v) <= kPresolveLarge || std::fabs(v) >= COIN_DBL_MAX;
+    };
+    return std::all_of(lp.rowLower.begin(), lp.rowLower.end(), fits) &&
+           std::all_of(lp.rowUpper.begin(), lp.rowUpper.end(), fits);
+}
+
 void loadLinearProblem(ClpSimplex& clp, const LinearProblem& lp) {
     clp.loadProblem(lp.matrix, lp.colLower.data(), lp.colUpper.data(), lp.cost.data(),
                     lp.rowLower.data(), lp.rowUpper.data());
@@ -525,7 +534,7 @@ std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
     // for fewer.
     constexpr int kQuadraticIterations = 100000;
     if (quadratic) clp.setMaximumIterations(std::min(clp.maximumIterations(), kQuadraticIterations));
-    const bool presolve = model.intParam(ZS_IPARAM_LP_PRESOLVE) != 0;
+    const bool presolve = model.intParam(ZS_IPARAM_LP_PRESOLVE) != 0 && presolveCanTake(lp);
     ClpSolve options;
     options.setPresolveType(presolve ? ClpSolve::presolveOn : ClpSolve::presolveOff);
     bool basic = true;

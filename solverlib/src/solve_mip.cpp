@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <CbcEventHandler.hpp>
@@ -387,7 +388,20 @@ private:
     std::vector<std::string> words_;
 };
 
-int noDriverCallback(CbcModel*, int) { return 0; }
+// The driver sets a small problem up to cut each node's relaxation down in place before
+// re-solving it, and that reduction fails an internal check on some tiny models (a
+// singleton row beside a column open above aborts the process). Just before the search,
+// the relaxation is told to keep its rays whole, which also keeps it from being cut down.
+int driverCallback(CbcModel* search, int whereFrom) {
+    constexpr int beforeSearch = 3;
+    constexpr unsigned int keepWhole = 0x200000;
+    if (whereFrom != beforeSearch || search == nullptr) return 0;
+    if (auto* osi = dynamic_cast<OsiClpSolverInterface*>(search->solver())) {
+        ClpSimplex* clp = osi->getModelPtr();
+        clp->setSpecialOptions(clp->specialOptions() | keepWhole);
+    }
+    return 0;
+}
 
 // True when the model (or its environment) gives the parameter a value of its own.
 bool isSet(const Model& model, std::int32_t code) {
@@ -410,7 +424,7 @@ void runSearch(CbcModel& cbc, const DriverOptions& options, CbcSolverUsefulData&
     argv.reserve(words.size());
     for (const std::string& w : words) argv.push_back(w.c_str());
     const std::lock_guard<std::mutex> lock(driverMutex());
-    CbcMain1(static_cast<int>(argv.size()), argv.data(), cbc, noDriverCallback, driver);
+    CbcMain1(static_cast<int>(argv.size()), argv.data(), cbc, driverCallback, driver);
 }
 
 std::vector<double> mipStartPoint(const ModelStore& s, bool& complete) {
@@ -552,12 +566,16 @@ std::int32_t solveMilp(Model& model, std::int32_t& status) {
     DriverOptions options;
     options.add("-log", model.hasLog() ? 1 : 0);
     // The preprocessed search reports points of its own reduced problem, which mean nothing
-    // to a callback; sets, priorities and starts, too, are given on the model's own columns.
+    // to a callback; sets and priorities, too, are given on the model's own columns. A start
+    // goes through the preprocessing by column name.
     const bool prioritised = std::any_of(s.priority.begin(), s.priority.end(),
                                          [](std::int32_t p) { return p != 0; });
-    if (model.intParam(ZS_IPARAM_MIP_PRELEVEL) == 0 || hasProgressCallback(model) ||
-        hasSetObjects(s) || prioritised || complete)
-        options.add("-preprocess", "off");
+    const bool presolvable = presolveCanTake(lp);
+    const bool preprocess = model.intParam(ZS_IPARAM_MIP_PRELEVEL) != 0 &&
+                            !hasProgressCallback(model) && !hasSetObjects(s) && !prioritised &&
+                            presolvable;
+    if (!preprocess) options.add("-preprocess", "off");
+    if (!presolvable) options.add("-presolve", "off");
     if (model.intParam(ZS_IPARAM_MIP_CUTLEVEL_TOP) == 0) options.add("-cuts", "off");
     if (model.intParam(ZS_IPARAM_MIP_HEULEVEL) == 0) options.add("-heuristics", "off");
     const double timeLimit = positiveMin(model.doubleParam(ZS_IPARAM_MIP_TIMLIM),
@@ -592,7 +610,13 @@ std::int32_t solveMilp(Model& model, std::int32_t& status) {
 
     if (complete) {
         extendStart(s, start);
-        if (!hasSetObjects(s)) {
+        if (preprocess) {
+            std::vector<std::pair<std::string, double>> named;
+            named.reserve(start.size());
+            for (std::size_t j = 0; j < start.size(); ++j)
+                named.emplace_back(cbc.solver()->getColName(static_cast<int>(j)), start[j]);
+            cbc.setMIPStart(named);
+        } else if (!hasSetObjects(s)) {
             cbc.setBestSolution(start.data(), static_cast<int>(start.size()), COIN_DBL_MAX,
                                 true);
         } else if (const auto objective = startObjective(*cbc.solver(), s, start)) {

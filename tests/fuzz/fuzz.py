@@ -134,6 +134,11 @@ DRIVERS = {
 }
 
 
+# The share of the mutants that each kind of input (by suffix) gets.
+SHARE = {".ktf": 0.60, ".mps": 0.10, ".lp": 0.08, ".mpi": 0.06, ".ksm": 0.06, ".xlsx": 0.05,
+         ".cnf": 0.05}
+
+
 def seeds():
     out = []
     for ktf in sorted(E2E.rglob("*.ktf")):
@@ -146,6 +151,15 @@ def seeds():
                 out.append(("file", f, None))
     for f in sorted(E2E.rglob("*.ksm")):
         out.append(("file", f, None))
+    # The configuration file read at start-up, mutated beside the script of its area.
+    # The memory areas' scripts build models sized to their pools: a mutated pool only
+    # makes them slow.
+    for cnf in sorted(E2E.rglob("KESMO.CNF")):
+        if cnf.parent.name.startswith("memory"):
+            continue
+        scripts = sorted(cnf.parent.glob("*.ktf"))
+        if scripts:
+            out.append(("cnf", cnf, scripts[0]))
     sheet = E2E / "spreadsheet"
     if (sheet / "calc_transport.ktf").exists():
         out.append(("xlsx", sheet / "transport.xlsx", sheet / "calc_transport.ktf"))
@@ -188,11 +202,14 @@ def run_one(job):
             if argfile.exists():
                 extra = argfile.read_text().split()
             command = [args["kesmo"]] + extra + [script.name]
-        elif kind == "xlsx":
+        elif kind in ("xlsx", "cnf"):
             for f in area.parent.iterdir():
                 if f.is_file():
                     shutil.copy(f, work / f.name)
-            mutant = mutate_xlsx(seed.read_bytes(), rng, rounds)
+            if kind == "xlsx":
+                mutant = mutate_xlsx(seed.read_bytes(), rng, rounds)
+            else:
+                mutant = mutate_bytes(seed.read_bytes(), rng, rounds)
             (work / seed.name).write_bytes(mutant)
             command = [args["kesmo"], area.name]
         else:
@@ -248,9 +265,12 @@ def run_one(job):
             text = err.decode("utf-8", "replace") + "\n" + where.decode("utf-8", "replace")
             fault = "hang"
         elapsed = time.monotonic() - start
-        if fault is None:
-            return index, None
         name = str(seed.relative_to(ROOT) if seed.is_relative_to(ROOT) else seed)
+        if fault is None:
+            if elapsed >= args["slow"]:
+                return index, {"slow": True, "index": index, "seed": name,
+                               "seconds": round(elapsed, 1), "mutant": mutant}
+            return index, None
         sig = signature(text, fault, name)
         return index, {"index": index, "kind": kind, "seed": name,
                        "fault": fault, "signature": sig, "rc": rc, "seconds": round(elapsed, 1),
@@ -271,6 +291,8 @@ def main():
     ap.add_argument("--only", default="", help="seeds whose path holds this text")
     ap.add_argument("--leaks", action="store_true", help="check for leaks too (slower)")
     ap.add_argument("--rss", type=int, default=3000, help="memory limit of a run, MB")
+    ap.add_argument("--slow", type=float, default=10.0,
+                    help="a clean run this long (s) is listed among the slow runs")
     a = ap.parse_args()
     if not os.access(a.kesmo, os.X_OK):
         sys.exit("no kesmo at %s: build the sanitizer build first (see README.md)" % a.kesmo)
@@ -281,19 +303,35 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     tmp = tempfile.mkdtemp(prefix="kesmo_fuzz_")
     args = {"kesmo": os.path.abspath(a.kesmo), "timeout": a.timeout, "seed": a.seed, "tmp": tmp,
-            "leaks": 1 if a.leaks else 0, "rss": a.rss}
+            "leaks": 1 if a.leaks else 0, "rss": a.rss, "slow": a.slow}
     rng = random.Random(a.seed)
+    # Each kind of input gets its share of the mutants, however few seeds it has: the
+    # scripts alone would take nine tenths of them.
+    groups = {}
+    for s in pool_seeds:
+        groups.setdefault(s[1].suffix.lower(), []).append(s)
+    kinds = sorted(groups)
+    weights = [SHARE.get(k, 0.05) for k in kinds]
     jobs = []
     for i in range(a.mutants):
-        kind, seed, area = rng.choice(pool_seeds)
+        group = groups[rng.choices(kinds, weights)[0]]
+        kind, seed, area = rng.choice(group)
         jobs.append((i, kind, seed, area, args))
     faults = {}
     counts = {}
+    slow = []
     done = 0
     start = time.monotonic()
     with multiprocessing.Pool(a.jobs) as pool:
         for index, found in pool.imap_unordered(run_one, jobs, chunksize=4):
             done += 1
+            if found and found.get("slow"):
+                folder = out / "slow"
+                folder.mkdir(exist_ok=True)
+                (folder / ("%06d_%s" % (found["index"], Path(found["seed"]).name))).write_bytes(
+                    found.pop("mutant"))
+                slow.append(found)
+                found = None
             if found:
                 counts[found["fault"]] = counts.get(found["fault"], 0) + 1
                 sig = found["signature"]
@@ -311,7 +349,8 @@ def main():
                       (done, sum(counts.values()), len(faults), time.monotonic() - start), flush=True)
     shutil.rmtree(tmp, ignore_errors=True)
     summary = {"mutants": done, "faulty_runs": counts, "distinct": len(faults),
-               "seconds": round(time.monotonic() - start)}
+               "seconds": round(time.monotonic() - start),
+               "slow_runs": sorted(slow, key=lambda r: -r["seconds"])}
     (out / "summary.json").write_text(json.dumps(summary, indent=1))
     print(json.dumps(summary, indent=1))
     return 1 if faults else 0

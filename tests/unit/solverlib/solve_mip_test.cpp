@@ -365,4 +365,45 @@ TEST(IntegerProgram, CompleteStartingPointIsUsedAndAcceptedWhenFeasible) {
     EXPECT_NEAR(obj, 4.0, kTol);
 }
 
+// max 5x + 4y  s.t. 4y <= 24;  x + 2y <= 6;  x, y integer, x open above: 30 at (6, 0).
+// A singleton row beside an open column once made the search's node reduction abort.
+TEST(IntegerProgram, SingletonRowAndOpenColumnWithAndWithoutAStart) {
+    struct Case {
+        const char* what;
+        bool start;
+        std::int32_t preLevel;  // -1 the default
+    };
+    const Case cases[] = {{"no start", false, -1},
+                          {"a start, preprocessed", true, -1},
+                          {"a start, not preprocessed", true, 0},
+                          {"no start, not preprocessed", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        ModelText m(2);
+        m.vartype = {'I', 'I'};
+        m.objective(m.list().term(5, 0, true).term(4, 1), ZS_MAX);
+        m.row(m.list().term(4, 1, true).num(24).op(ZS_OP_MINUS), 'L');
+        m.row(m.list().term(1, 0, true).term(2, 1).num(6).op(ZS_OP_MINUS), 'L');
+        ASSERT_EQ(m.load(s.model), ZS_OK);
+        if (c.start) {
+            const double start[] = {4, 1};  // feasible, 24
+            ASSERT_EQ(ZSloadMIPVarStartPoint(s.model, start), ZS_OK);
+        }
+        if (c.preLevel >= 0) {
+            ASSERT_EQ(ZSsetModelIntParameter(s.model, ZS_IPARAM_MIP_PRELEVEL, c.preLevel), ZS_OK);
+        }
+        std::int32_t status = 0;
+        ASSERT_EQ(ZSsolveMIP(s.model, &status), ZS_OK);
+        EXPECT_EQ(status, ZS_STATUS_OPTIMAL);
+        double obj = 0;
+        ASSERT_EQ(ZSgetInfo(s.model, ZS_DINFO_MIP_OBJ, &obj), ZS_OK);
+        EXPECT_NEAR(obj, 30.0, kTol);
+        std::vector<double> x(2);
+        ASSERT_EQ(ZSgetMIPSolution(s.model, x.data()), ZS_OK);
+        EXPECT_NEAR(x[0], 6.0, kTol);
+        EXPECT_NEAR(x[1], 0.0, kTol);
+    }
+}
+
 }  // namespace
