@@ -1402,6 +1402,9 @@ std::int32_t solveMinlp(Model& model, std::int32_t& status) {
     Bonmin::BonminSetup bonmin;
     bonmin.initializeOptionsAndJournalist();
     bonmin.journalist()->DeleteAllJournals();
+    // Counts as the options file read: otherwise a bonmin.opt in the working folder would
+    // change the search behind the caller's back.
+    bonmin.readOptionsString("");
     if (model.hasLog()) {
       Ipopt::SmartPtr<Ipopt::Journal> j = makeShared<LogJournal>(model);
       j->SetAllPrintLevels(Ipopt::J_SUMMARY);
