@@ -1438,12 +1438,13 @@ private:
     std::int32_t* nnums_;
 };
 
-// Both arrays cut to their counts; false when a trim fails.
+// Both arrays cut to exactly their counts: a model of many short rows keeps every row's
+// arrays to the end, and rounding them up to the work arrays' steps of 32 elements cost
+// more than the rows themselves. False when a trim fails.
 bool trim(std::int64_t* addr, std::int32_t type, std::int32_t count) {
     if (*addr == 0 || count < 1) return true;
-    std::int32_t n = count, st = 0;
-    ALLOCARRAY(&type, &n, addr, &st);
-    return st == 0;
+    const std::int64_t bytes = static_cast<std::int64_t>(ELSIZE(type)) * count;
+    return CREALLOC(addr, &bytes) == 0;
 }
 
 std::int32_t scalariseOwn(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
