@@ -65,10 +65,18 @@ public:
     bool next(std::string& line, bool& tooLong) {
         line.clear();
         tooLong = false;
-        if (!in_) return false;
+        if (ended_ || !in_) return false;
+        // The buffer itself: a checked get() per character costs more than the rest of a line.
+        std::streambuf* buf = in_.rdbuf();
+        if (buf == nullptr) return false;
         int c = 0;
         bool any = false;
-        while ((c = in_.get()) != std::char_traits<char>::eof()) {
+        while (true) {
+            c = buf->sbumpc();
+            if (c == std::char_traits<char>::eof()) {
+                ended_ = true;
+                break;
+            }
             any = true;
             if (c == '\n') break;
             if (line.size() >= kLineMax) {
@@ -87,6 +95,7 @@ public:
 private:
     std::istream& in_;
     std::int32_t number_ = 0;
+    bool ended_ = false;
 };
 
 // The text shown for a bad line: the start of it, printable.
@@ -381,10 +390,13 @@ bool MpsReader::rowLine(const std::vector<std::string>& w) {
     return true;
 }
 
-bool isMarker(const std::string& s, const char* what) {
-    std::string u = upper(s);
-    if (u.size() >= 2 && u.front() == '\'' && u.back() == '\'') u = u.substr(1, u.size() - 2);
-    return u == what;
+// Compared in place: the test runs on every column line of three fields.
+bool isMarker(std::string_view s, std::string_view what) {
+    if (s.size() >= 2 && s.front() == '\'' && s.back() == '\'') s = s.substr(1, s.size() - 2);
+    if (s.size() != what.size()) return false;
+    for (std::size_t k = 0; k < s.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(s[k])) != static_cast<unsigned char>(what[k])) return false;
+    return true;
 }
 
 bool MpsReader::columnLine(const std::vector<std::string>& w) {
@@ -420,7 +432,7 @@ bool MpsReader::columnLine(const std::vector<std::string>& w) {
             current_ = j;
         } else {
             current_ = static_cast<std::int32_t>(m_.colNames.size());
-            cols_[n] = current_;
+            cols_.emplace(n, current_);
             m_.colNames.push_back(n);
             m_.colLower.push_back(0.0);
             m_.colUpper.push_back(kInf);
