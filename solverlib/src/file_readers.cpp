@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
@@ -65,25 +66,30 @@ public:
     bool next(std::string& line, bool& tooLong) {
         line.clear();
         tooLong = false;
-        if (ended_ || !in_) return false;
-        // The buffer itself: a checked get() per character costs more than the rest of a line.
-        std::streambuf* buf = in_.rdbuf();
-        if (buf == nullptr) return false;
-        int c = 0;
         bool any = false;
+        // Whole blocks from the stream buffer, each line found with memchr: reading a
+        // character at a time cost more than the rest of the reader.
         while (true) {
-            c = buf->sbumpc();
-            if (c == std::char_traits<char>::eof()) {
-                ended_ = true;
-                break;
-            }
+            if (at_ == end_ && !refill()) break;
             any = true;
-            if (c == '\n') break;
-            if (line.size() >= kLineMax) {
-                tooLong = true;  // the reader stops here: no need to find the line's end
+            const char* from = block_.data() + at_;
+            const std::size_t avail = end_ - at_;
+            const auto* nl = static_cast<const char*>(std::memchr(from, '\n', avail));
+            const std::size_t len = nl != nullptr ? static_cast<std::size_t>(nl - from) : avail;
+            if (line.size() + len > kLineMax) {
+                // The reader stops here: no need to find the line's end.
+                const std::size_t take = kLineMax - line.size();
+                line.append(from, take);
+                at_ += take + 1;
+                tooLong = true;
                 break;
             }
-            line.push_back(static_cast<char>(c));
+            line.append(from, len);
+            if (nl != nullptr) {
+                at_ += len + 1;
+                break;
+            }
+            at_ = end_;
         }
         if (!any) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -93,8 +99,20 @@ public:
     std::int32_t number() const { return number_; }
 
 private:
+    bool refill() {
+        if (ended_ || !in_ || in_.rdbuf() == nullptr) return false;
+        block_.resize(1 << 16);
+        const std::streamsize got = in_.rdbuf()->sgetn(block_.data(), static_cast<std::streamsize>(block_.size()));
+        at_ = 0;
+        end_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (end_ == 0) ended_ = true;
+        return end_ > 0;
+    }
+
     std::istream& in_;
     std::int32_t number_ = 0;
+    std::vector<char> block_;
+    std::size_t at_ = 0, end_ = 0;
     bool ended_ = false;
 };
 
