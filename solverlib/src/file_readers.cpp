@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
@@ -65,17 +66,30 @@ public:
     bool next(std::string& line, bool& tooLong) {
         line.clear();
         tooLong = false;
-        if (!in_) return false;
-        int c = 0;
         bool any = false;
-        while ((c = in_.get()) != std::char_traits<char>::eof()) {
+        // Whole blocks from the stream buffer, each line found with memchr: reading a
+        // character at a time cost more than the rest of the reader.
+        while (true) {
+            if (at_ == end_ && !refill()) break;
             any = true;
-            if (c == '\n') break;
-            if (line.size() >= kLineMax) {
-                tooLong = true;  // the reader stops here: no need to find the line's end
+            const char* from = block_.data() + at_;
+            const std::size_t avail = end_ - at_;
+            const auto* nl = static_cast<const char*>(std::memchr(from, '\n', avail));
+            const std::size_t len = nl != nullptr ? static_cast<std::size_t>(nl - from) : avail;
+            if (line.size() + len > kLineMax) {
+                // The reader stops here: no need to find the line's end.
+                const std::size_t take = kLineMax - line.size();
+                line.append(from, take);
+                at_ += take + 1;
+                tooLong = true;
                 break;
             }
-            line.push_back(static_cast<char>(c));
+            line.append(from, len);
+            if (nl != nullptr) {
+                at_ += len + 1;
+                break;
+            }
+            at_ = end_;
         }
         if (!any) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -85,8 +99,21 @@ public:
     std::int32_t number() const { return number_; }
 
 private:
+    bool refill() {
+        if (ended_ || !in_ || in_.rdbuf() == nullptr) return false;
+        block_.resize(1 << 16);
+        const std::streamsize got = in_.rdbuf()->sgetn(block_.data(), static_cast<std::streamsize>(block_.size()));
+        at_ = 0;
+        end_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (end_ == 0) ended_ = true;
+        return end_ > 0;
+    }
+
     std::istream& in_;
     std::int32_t number_ = 0;
+    std::vector<char> block_;
+    std::size_t at_ = 0, end_ = 0;
+    bool ended_ = false;
 };
 
 // The text shown for a bad line: the start of it, printable.
@@ -382,10 +409,13 @@ bool MpsReader::rowLine(const std::vector<std::string>& w) {
     return true;
 }
 
-bool isMarker(const std::string& s, const char* what) {
-    std::string u = upper(s);
-    if (u.size() >= 2 && u.front() == '\'' && u.back() == '\'') u = u.substr(1, u.size() - 2);
-    return u == what;
+// Compared in place: the test runs on every column line of three fields.
+bool isMarker(std::string_view s, std::string_view what) {
+    if (s.size() >= 2 && s.front() == '\'' && s.back() == '\'') s = s.substr(1, s.size() - 2);
+    if (s.size() != what.size()) return false;
+    for (std::size_t k = 0; k < s.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(s[k])) != static_cast<unsigned char>(what[k])) return false;
+    return true;
 }
 
 bool MpsReader::columnLine(const std::vector<std::string>& w) {
@@ -421,7 +451,7 @@ bool MpsReader::columnLine(const std::vector<std::string>& w) {
             current_ = j;
         } else {
             current_ = static_cast<std::int32_t>(m_.colNames.size());
-            cols_[n] = current_;
+            cols_.emplace(n, current_);
             m_.colNames.push_back(n);
             m_.colLower.push_back(0.0);
             m_.colUpper.push_back(kInf);

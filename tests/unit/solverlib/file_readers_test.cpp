@@ -83,6 +83,36 @@ TEST(FileReaders, AHugeNameCardIsALineTooLong) {
     std::remove(file.c_str());
 }
 
+TEST(FileReaders, LinesAcrossReadBlocksKeepTheirNumbers) {
+    // Enough comment lines to span several of the reader's blocks, with either line end;
+    // min x, x >= 2 reads as 2, and a bad row far in names its own line.
+    struct Case {
+        const char* end;
+        bool finalNewline, bad;
+    } cases[] = {{"\n", true, false}, {"\r\n", false, false}, {"\n", true, true}, {"\r\n", true, true}};
+    const std::int32_t pad = 20000;
+    for (const Case& c : cases) {
+        const std::string file = temp("zumra_blocks.mps");
+        {
+            std::ofstream out(file, std::ios::binary);
+            for (std::int32_t k = 0; k < pad; ++k) out << "* comment line " << k << c.end;
+            out << "ROWS" << c.end << " N  OBJ" << c.end << " G  R1" << c.end << "COLUMNS" << c.end
+                << "    X  OBJ  1  " << (c.bad ? "R9" : "R1") << "  1" << c.end << "RHS" << c.end
+                << "    RHS  R1  2" << c.end << "ENDATA" << (c.finalNewline ? c.end : "");
+        }
+        if (c.bad) {
+            const Outcome o = readFile(file, false);
+            EXPECT_EQ(o.rc, ZS_ERR_FILE_SYNTAX);
+            EXPECT_EQ(o.line, pad + 5);
+        } else {
+            Session s;
+            ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK) << c.end;
+            EXPECT_NEAR(objective(s.model), 2.0, 1e-9);
+        }
+        std::remove(file.c_str());
+    }
+}
+
 TEST(FileReaders, NamesUpToTheLimitReadAsWritten) {
     // min x + 2 y, x + y >= 3, x <= 2: 4 at x = 2, y = 1, whatever the row is called.
     Session s;
