@@ -439,6 +439,21 @@ private:
     std::vector<std::pair<std::size_t, Row>> kept_;
 };
 
+// Runs `solve` on the model in its smooth form with no objective (a search for any point
+// that holds every row), then gives the objective back; what `solve` answers.
+template <class Solve>
+bool pointWithoutObjective(Model& model, Solve solve) {
+    ModelStore& s = model.store;
+    const SmoothCones smooth(s);
+    Row objective = std::move(s.objective);
+    s.objective = Row{};
+    s.setAffineRow(s.objective, {}, 0.0);
+    std::int32_t feasible = ZS_STATUS_UNKNOWN;
+    const bool point = solve(feasible);
+    s.objective = std::move(objective);
+    return point;
+}
+
 }  // namespace
 
 std::int32_t solveConeMinlp(Model& model, std::int32_t& status) {
@@ -455,16 +470,10 @@ std::int32_t solveConeMinlp(Model& model, std::int32_t& status) {
     // the search found none.
     if (rc == ZS_OK && status != ZS_STATUS_INFEASIBLE && coneRay(model)) {
         bool point = sol.mip.hasSolution;
-        if (!point) {
-            const SmoothCones smooth(s);
-            Row objective = std::move(s.objective);
-            s.objective = Row{};
-            s.setAffineRow(s.objective, {}, 0.0);
-            std::int32_t feasible = ZS_STATUS_UNKNOWN;
-            const std::int32_t found = solveMinlp(model, feasible);
-            s.objective = std::move(objective);
-            point = found == ZS_OK && sol.mip.hasSolution;
-        }
+        if (!point)
+            point = pointWithoutObjective(model, [&](std::int32_t& feasible) {
+                return solveMinlp(model, feasible) == ZS_OK && sol.mip.hasSolution;
+            });
         sol.mip = IntegerResult{};
         sol.mip.solved = true;
         sol.mip.status = status = point ? ZS_STATUS_UNBOUNDED : ZS_STATUS_INFEASIBLE_OR_UNBOUNDED;
@@ -971,17 +980,12 @@ std::int32_t solveConeNlp(Model& model, std::int32_t& status) {
         // Unbounded when it has a point: found with no objective.
         const bool had = status == ZS_STATUS_FEASIBLE || status == ZS_STATUS_UNBOUNDED;
         bool point = had;
-        if (!point) {
-            const SmoothCones smooth(s);
-            Row objective = std::move(s.objective);
-            s.objective = Row{};
-            s.setAffineRow(s.objective, {}, 0.0);
-            std::int32_t feasible = ZS_STATUS_UNKNOWN;
-            point = solveNlp(model, feasible) == ZS_OK &&
-                    (feasible == ZS_STATUS_OPTIMAL || feasible == ZS_STATUS_LOCAL_OPTIMAL ||
-                     feasible == ZS_STATUS_FEASIBLE);
-            s.objective = std::move(objective);
-        }
+        if (!point)
+            point = pointWithoutObjective(model, [&](std::int32_t& feasible) {
+                return solveNlp(model, feasible) == ZS_OK &&
+                       (feasible == ZS_STATUS_OPTIMAL || feasible == ZS_STATUS_LOCAL_OPTIMAL ||
+                        feasible == ZS_STATUS_FEASIBLE);
+            });
         r.status = status = point ? ZS_STATUS_UNBOUNDED : ZS_STATUS_INFEASIBLE_OR_UNBOUNDED;
         r.dual.assign(r.dual.size(), 0.0);
         return rc;
