@@ -493,18 +493,20 @@ double clpObjective(const std::string& file) {
 
 bool haveClp() { return std::system("clp -quit >/dev/null 2>&1") == 0; }
 
-TEST(SolverFiles, AFileInFreeFormatSaysSoAndTheClpProgramReadsItAsItIs) {
-    struct Case {
-        const char* title;
-        const char* card;
-        const char* back;
-    } cases[] = {
-        {"", "NAME          BLANK  FREE", ""},
-        {"Long names", "NAME          Long_names  FREE", "Long_names"},
-    };
-    const std::string source = writeText("zumra_long.mps", kLongNames);
-    const std::string file = temp("zumra_long_out.mps");
-    for (const Case& c : cases) {
+// A title and the NAME card the writer gives it, and the title a reader takes back.
+struct NameCase {
+    const char* title;
+    const char* card;  // the file's first line
+    const char* back;
+};
+
+// Writes `model` under each title and reads it back; `check` sees each file read back.
+template <class Check>
+void writeUnderTitles(const char* model, const char* stem, std::initializer_list<NameCase> cases,
+                      Check check) {
+    const std::string source = writeText((std::string(stem) + ".mps").c_str(), model);
+    const std::string file = temp((std::string(stem) + "_out.mps").c_str());
+    for (const NameCase& c : cases) {
         Session s;
         ASSERT_EQ(ZSreadMPSFile(s.model, source.c_str(), ZS_MPS_FREE), ZS_OK);
         ZSloadNameData(s.model, c.title, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -515,42 +517,32 @@ TEST(SolverFiles, AFileInFreeFormatSaysSoAndTheClpProgramReadsItAsItIs) {
         Session t;
         ASSERT_EQ(ZSreadMPSFile(t.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
         EXPECT_EQ(title(t.model), c.back);
-        // 4 from A at 2 and 1 from B at 3.
-        EXPECT_NEAR(solvedObjective(t.model, false), 11.0, 1e-9);
-        if (haveClp()) {
-            EXPECT_NEAR(clpObjective(file), 11.0, 1e-9) << c.title;
-        }
+        check(c, t.model, file);
     }
     std::remove(source.c_str());
     std::remove(file.c_str());
 }
 
+TEST(SolverFiles, AFileInFreeFormatSaysSoAndTheClpProgramReadsItAsItIs) {
+    writeUnderTitles(kLongNames, "zumra_long",
+                     {{"", "NAME          BLANK  FREE", ""},
+                      {"Long names", "NAME          Long_names  FREE", "Long_names"}},
+                     [](const NameCase& c, ZSmodel back, const std::string& file) {
+                         // 4 from A at 2 and 1 from B at 3.
+                         EXPECT_NEAR(solvedObjective(back, false), 11.0, 1e-9);
+                         if (haveClp()) {
+                             EXPECT_NEAR(clpObjective(file), 11.0, 1e-9) << c.title;
+                         }
+                     });
+}
+
 TEST(SolverFiles, TheModelsNameReadsBackAsWritten) {
-    struct Case {
-        const char* title;
-        const char* card;  // the file's first line
-        const char* back;
-    } cases[] = {
-        {"", "NAME          BLANK  FREE", ""},
-        {"Shipping plan", "NAME          Shipping_plan  FREE", "Shipping_plan"},
-        {"A_rather_long_title", "NAME          A_rather_long_title  FREE", "A_rather_long_title"},
-    };
-    const std::string source = writeText("zumra_named.mps", kRanged);
-    const std::string file = temp("zumra_named_out.mps");
-    for (const Case& c : cases) {
-        Session s;
-        ASSERT_EQ(ZSreadMPSFile(s.model, source.c_str(), ZS_MPS_FREE), ZS_OK);
-        ZSloadNameData(s.model, c.title, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       nullptr);
-        ASSERT_EQ(ZSwriteMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
-        const std::string text = fileText(file);
-        EXPECT_EQ(text.substr(0, text.find('\n')), c.card);
-        Session t;
-        ASSERT_EQ(ZSreadMPSFile(t.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
-        EXPECT_EQ(title(t.model), c.back);
-    }
-    std::remove(source.c_str());
-    std::remove(file.c_str());
+    writeUnderTitles(
+        kRanged, "zumra_named",
+        {{"", "NAME          BLANK  FREE", ""},
+         {"Shipping plan", "NAME          Shipping_plan  FREE", "Shipping_plan"},
+         {"A_rather_long_title", "NAME          A_rather_long_title  FREE", "A_rather_long_title"}},
+        [](const NameCase&, ZSmodel, const std::string&) {});
 }
 
 }  // namespace
