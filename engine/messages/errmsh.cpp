@@ -218,6 +218,12 @@ void printMessage(std::int32_t* pool, KSMTYPE* state, std::int32_t number) {
 }  // namespace
 
 extern "C" void ERRMSH(std::int32_t* pool, KSMTYPE* state, std::int32_t* errnum) {
+    // A library failure because a solver's own libraries could not be opened names the file
+    // and the loader's reason (the solver layer put them in ERRTEXT), not just the code.
+    constexpr std::int32_t kLibraryFailure = 191, kModuleMissing = 480, kModuleMissingCode = 2060;
+    std::int32_t number = *errnum;
+    if (number == kLibraryFailure && state->ERRINT1 == kModuleMissingCode) number = kModuleMissing;
+    errnum = &number;
     state->LASTERRNO = *errnum;
     if (state->OPTIONCOPIES.OUTLEVEL >= 3) return;
     if (sharesOnceCounter(*errnum) && ++state->ONCECOUNT >= 2) return;

@@ -874,6 +874,10 @@ constexpr MessageText kMessages[] = {
      "  variables: no branch and bound here solves over a semi-definite matrix.\n"
      "  Second-order cone rows can; make the variables continuous, or remove the\n"
      "  matrices."},
+    {480, Ctx::None,
+     "  A solver needed by ZUMRA API routine {ERRFILE:64}\n"
+     "  could not be loaded:\n"
+     "    {ERRTEXT}"},
 };
 
 constexpr bool sortedByNumber() {

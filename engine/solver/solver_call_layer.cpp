@@ -248,6 +248,11 @@ std::int32_t recordLibraryFailure(KSMTYPE* state, std::int32_t code, std::string
     std::memset(state->ERRFILE, 0, sizeof state->ERRFILE);
     routine = routine.substr(0, std::min<std::size_t>(routine.size(), KSM_TEXTLEN));
     std::memcpy(state->ERRFILE, routine.data(), routine.size());
+    if (code == ZS_ERR_MODULE_MISSING) {
+        // Which libraries and why, for the message that replaces the bare code.
+        std::memset(state->ERRTEXT, 0, sizeof state->ERRTEXT);
+        ZSgetErrorMessage(0, code, state->ERRTEXT, static_cast<int32_t>(sizeof state->ERRTEXT));
+    }
     return code;
 }
 

@@ -70,6 +70,8 @@ typedef uint64_t ZSmodel;
 #define ZS_ERR_UNSUPPORTED_BY_GLOBAL 2038
 #define ZS_ERR_NONLINEAR_IN_LINEAR_LOAD 2054
 #define ZS_ERR_VALUE_OUT_OF_RANGE 2057
+/* A solver's own libraries could not be opened; ZSgetErrorMessage says which and why. */
+#define ZS_ERR_MODULE_MISSING 2060
 
 /* Longest text ZSgetErrorMessage writes, NUL included. */
 #define ZS_MAX_ERROR_MESSAGE_LENGTH 1024

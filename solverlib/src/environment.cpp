@@ -10,6 +10,8 @@
 
 #include <omp.h>
 
+#include "modules.h"
+
 namespace zumra {
 
 namespace {
@@ -351,6 +353,7 @@ constexpr ErrorText kErrorTexts[] = {
     {ZS_ERR_UNSUPPORTED_BY_GLOBAL, "The model holds functions the global solver does not support."},
     {ZS_ERR_NONLINEAR_IN_LINEAR_LOAD, "A nonlinear row was given to a linear load."},
     {ZS_ERR_VALUE_OUT_OF_RANGE, "A bound, right-hand side or coefficient is out of the solvers' range."},
+    {ZS_ERR_MODULE_MISSING, "A solver's libraries could not be opened."},
 };
 
 constexpr const char* kVersion = "1.0.0";
@@ -454,6 +457,13 @@ int32_t ZSgetErrorMessage(ZSenv, int32_t code, char* message, int32_t capacity) 
     if (!text) {
         copyText("Unknown error code.", message, capacity);
         return ZS_ERR_INVALID_ARGUMENT;
+    }
+    if (code == ZS_ERR_MODULE_MISSING) {
+        // Which file, and the loader's reason: all a user needs to mend the installation.
+        const std::string failure = lastModuleFailure();
+        copyText(failure.empty() ? std::string(text) : std::string(text) + " " + failure, message,
+                 capacity);
+        return ZS_OK;
     }
     copyText(text, message, capacity);
     return ZS_OK;

@@ -1,6 +1,6 @@
 // The nonlinear solve entries of the library: they open the nonlinear module (from the
 // folder this library was loaded from) on first use and pass the solve on to it. When the
-// module cannot be opened, the solve answers 2022 and the model's log says why.
+// module cannot be opened, the solve answers ZS_ERR_MODULE_MISSING and the model's log says why.
 #include <dlfcn.h>
 
 #include <mutex>
@@ -11,6 +11,7 @@
 
 #include "callbacks.h"
 #include "environment.h"
+#include "modules.h"
 #include "nlp_module.h"
 #include "solution.h"
 #include "solverlib/include/zumra.h"
@@ -43,19 +44,6 @@ const NlpHost& hostTable() {
     return host;
 }
 
-// The module's path: beside the file that holds this library.
-std::string modulePath() {
-    Dl_info info{};
-    static const int anchor = 0;
-    if (dladdr(&anchor, &info) != 0 && info.dli_fname != nullptr) {
-        const std::string_view self(info.dli_fname);
-        const auto slash = self.rfind('/');
-        if (slash != std::string_view::npos)
-            return std::string(self.substr(0, slash + 1)) + ZUMRA_NLP_MODULE;
-    }
-    return ZUMRA_NLP_MODULE;
-}
-
 struct LoadedModule {
     const NlpEntries* entries = nullptr;
     std::string failure;  // why it could not be opened
@@ -65,20 +53,15 @@ struct LoadedModule {
 const LoadedModule& nlpModule() {
     static const LoadedModule loaded = [] {
         LoadedModule m;
-        const std::string path = modulePath();
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* why = dlerror();
-            m.failure = why != nullptr ? why : path + ": cannot be opened";
-            return m;
-        }
+        const std::string beside = libraryFolder() + ZUMRA_NLP_MODULE;
+        void* handle = openModule({beside, ZUMRA_NLP_MODULE_PATH}, m.failure);
+        if (handle == nullptr) return m;
         auto open = reinterpret_cast<NlpModuleOpenFunc>(dlsym(handle, kNlpModuleOpenSymbol));
         const NlpEntries* entries = open != nullptr ? open(&hostTable()) : nullptr;
         if (entries == nullptr || entries->version != kNlpModuleVersion ||
             entries->solveNlp == nullptr || entries->solveMinlp == nullptr ||
             entries->solveGop == nullptr) {
-            m.failure = path + ": not a nonlinear module of this library version";
-            dlclose(handle);
+            m.failure = beside + ": not a nonlinear module of this library version";
             return m;
         }
         m.entries = entries;
@@ -90,9 +73,10 @@ const LoadedModule& nlpModule() {
 std::int32_t viaModule(Model& model, NlpSolveFunc NlpEntries::*entry, std::int32_t& status) {
     const LoadedModule& m = nlpModule();
     if (m.entries == nullptr) {
+        noteModuleFailure(m.failure);
         model.log("Nonlinear solvers not available: " + m.failure);
         status = ZS_STATUS_UNKNOWN;
-        return ZS_ERR_NOT_AVAILABLE;
+        return ZS_ERR_MODULE_MISSING;
     }
     return (m.entries->*entry)(model, status);
 }

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "environment.h"
-#include "linear_problem.h"
 #include "solverlib/include/zumra.h"
 #include "solvers.h"
 #include "tape.h"

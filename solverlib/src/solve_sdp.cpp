@@ -6,15 +6,21 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <string>
 #include <new>
 #include <span>
 #include <vector>
 
+// DSDP's declarations only: the library itself, with LAPACK, BLAS and the Fortran run time
+// beneath it, is opened on the first semi-definite solve (dsdpLibrary below).
 extern "C" {
 #include <dsdp/dsdp5.h>
 }
+#include <dlfcn.h>
 
 #include "environment.h"
+#include "modules.h"
 #include "solution.h"
 #include "solverlib/include/zumra.h"
 #include "solvers.h"
@@ -22,6 +28,96 @@ extern "C" {
 namespace zumra {
 
 namespace {
+
+// DSDP's entries, from its library opened once per process; null (and the failure noted
+// for the error text) when it cannot be opened or lacks one of them.
+struct DsdpLibrary {
+    decltype(&::DSDPComputeX) DSDPComputeX = nullptr;
+    decltype(&::DSDPCreate) DSDPCreate = nullptr;
+    decltype(&::DSDPCreateBCone) DSDPCreateBCone = nullptr;
+    decltype(&::DSDPCreateLPCone) DSDPCreateLPCone = nullptr;
+    decltype(&::DSDPCreateSDPCone) DSDPCreateSDPCone = nullptr;
+    decltype(&::DSDPDestroy) DSDPDestroy = nullptr;
+    decltype(&::DSDPGetIts) DSDPGetIts = nullptr;
+    decltype(&::DSDPGetPObjective) DSDPGetPObjective = nullptr;
+    decltype(&::DSDPGetR) DSDPGetR = nullptr;
+    decltype(&::DSDPGetSolutionType) DSDPGetSolutionType = nullptr;
+    decltype(&::DSDPGetY) DSDPGetY = nullptr;
+    decltype(&::DSDPGetYBounds) DSDPGetYBounds = nullptr;
+    decltype(&::DSDPSetDualObjective) DSDPSetDualObjective = nullptr;
+    decltype(&::DSDPSetGapTolerance) DSDPSetGapTolerance = nullptr;
+    decltype(&::DSDPSetPotentialParameter) DSDPSetPotentialParameter = nullptr;
+    decltype(&::DSDPSetup) DSDPSetup = nullptr;
+    decltype(&::DSDPSolve) DSDPSolve = nullptr;
+    decltype(&::DSDPStopReason) DSDPStopReason = nullptr;
+    decltype(&::BConeAllocateBounds) BConeAllocateBounds = nullptr;
+    decltype(&::BConeCopyX) BConeCopyX = nullptr;
+    decltype(&::BConeSetLowerBound) BConeSetLowerBound = nullptr;
+    decltype(&::BConeSetUpperBound) BConeSetUpperBound = nullptr;
+    decltype(&::LPConeGetXArray) LPConeGetXArray = nullptr;
+    decltype(&::LPConeSetData) LPConeSetData = nullptr;
+    decltype(&::SDPConeGetXArray) SDPConeGetXArray = nullptr;
+    decltype(&::SDPConeSetASparseVecMat) SDPConeSetASparseVecMat = nullptr;
+    decltype(&::SDPConeSetBlockSize) SDPConeSetBlockSize = nullptr;
+};
+
+#ifndef ZUMRA_DSDP_LIBRARY
+#error "ZUMRA_DSDP_LIBRARY names DSDP's library file, ZUMRA_DSDP_PATH where it was found"
+#endif
+
+const DsdpLibrary* dsdpLibrary() {
+    static const DsdpLibrary* const loaded = []() -> const DsdpLibrary* {
+        static DsdpLibrary l;
+        std::string failure;
+        // Where the loader finds it (installed), else where the build found it.
+        void* handle = openModule({ZUMRA_DSDP_LIBRARY, ZUMRA_DSDP_PATH}, failure);
+        if (handle == nullptr) {
+            noteModuleFailure(failure);
+            return nullptr;
+        }
+        bool complete = true;
+        const auto bind = [&](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle, name));
+            if (entry == nullptr) {
+                if (complete) failure = std::string(ZUMRA_DSDP_LIBRARY) + ": no " + name;
+                complete = false;
+            }
+        };
+        bind(l.DSDPComputeX, "DSDPComputeX");
+        bind(l.DSDPCreate, "DSDPCreate");
+        bind(l.DSDPCreateBCone, "DSDPCreateBCone");
+        bind(l.DSDPCreateLPCone, "DSDPCreateLPCone");
+        bind(l.DSDPCreateSDPCone, "DSDPCreateSDPCone");
+        bind(l.DSDPDestroy, "DSDPDestroy");
+        bind(l.DSDPGetIts, "DSDPGetIts");
+        bind(l.DSDPGetPObjective, "DSDPGetPObjective");
+        bind(l.DSDPGetR, "DSDPGetR");
+        bind(l.DSDPGetSolutionType, "DSDPGetSolutionType");
+        bind(l.DSDPGetY, "DSDPGetY");
+        bind(l.DSDPGetYBounds, "DSDPGetYBounds");
+        bind(l.DSDPSetDualObjective, "DSDPSetDualObjective");
+        bind(l.DSDPSetGapTolerance, "DSDPSetGapTolerance");
+        bind(l.DSDPSetPotentialParameter, "DSDPSetPotentialParameter");
+        bind(l.DSDPSetup, "DSDPSetup");
+        bind(l.DSDPSolve, "DSDPSolve");
+        bind(l.DSDPStopReason, "DSDPStopReason");
+        bind(l.BConeAllocateBounds, "BConeAllocateBounds");
+        bind(l.BConeCopyX, "BConeCopyX");
+        bind(l.BConeSetLowerBound, "BConeSetLowerBound");
+        bind(l.BConeSetUpperBound, "BConeSetUpperBound");
+        bind(l.LPConeGetXArray, "LPConeGetXArray");
+        bind(l.LPConeSetData, "LPConeSetData");
+        bind(l.SDPConeGetXArray, "SDPConeGetXArray");
+        bind(l.SDPConeSetASparseVecMat, "SDPConeSetASparseVecMat");
+        bind(l.SDPConeSetBlockSize, "SDPConeSetBlockSize");
+        if (!complete) {
+            noteModuleFailure(failure);
+            return nullptr;
+        }
+        return &l;
+    }();
+    return loaded;
+}
 
 // An affine matrix entry: sum coef * x[column], column -1 the constant.
 struct Term {
@@ -107,9 +203,13 @@ struct DsdpData {
 };
 
 struct DsdpHandle {
+    const DsdpLibrary& ds;
     DSDP dsdp = nullptr;
+    explicit DsdpHandle(const DsdpLibrary& library) : ds(library) {}
+    DsdpHandle(const DsdpHandle&) = delete;
+    DsdpHandle& operator=(const DsdpHandle&) = delete;
     ~DsdpHandle() {
-        if (dsdp != nullptr) DSDPDestroy(dsdp);
+        if (dsdp != nullptr) ds.DSDPDestroy(dsdp);
     }
 };
 
@@ -623,7 +723,8 @@ std::vector<double> leastSquares(const std::vector<std::vector<double>>& a,
 // columns reads sense * c = the sum of every constraint's share, each share a multiplier
 // times its row's gradient: the shares of the linear rows, bounds and cones come from
 // DSDP's X, those of the equality rows that were eliminated are what is left.
-void recoverDuals(const Model& model, const DsdpDual& d, ContinuousResult& r) {
+void recoverDuals(const DsdpLibrary& ds, const Model& model, const DsdpDual& d,
+                  ContinuousResult& r) {
     const ModelStore& s = model.store;
     const auto n = static_cast<std::size_t>(s.numColumns());
     std::vector<double> cost(n, 0.0);
@@ -636,7 +737,7 @@ void recoverDuals(const Model& model, const DsdpDual& d, ContinuousResult& r) {
     if (d.lp != nullptr) {
         double* x = nullptr;
         int size = 0;
-        if (LPConeGetXArray(d.lp, &x, &size) == 0 && x != nullptr) {
+        if (ds.LPConeGetXArray(d.lp, &x, &size) == 0 && x != nullptr) {
             for (int k = 0; k < size && static_cast<std::size_t>(k) < d.lpOrigin.size(); ++k) {
                 const auto [origin, dir] = d.lpOrigin[static_cast<std::size_t>(k)];
                 const double share = dir * x[k];
@@ -652,7 +753,7 @@ void recoverDuals(const Model& model, const DsdpDual& d, ContinuousResult& r) {
     }
     if (d.bc != nullptr && d.m > 0) {
         std::vector<double> xl(static_cast<std::size_t>(d.m), 0.0), xu(xl);
-        if (BConeCopyX(d.bc, xl.data(), xu.data(), d.m) == 0)
+        if (ds.BConeCopyX(d.bc, xl.data(), xu.data(), d.m) == 0)
             for (std::size_t j = 0; j < n; ++j)
                 if (const std::int32_t v = d.var[j]; v > 0)
                     left[j] -= xl[static_cast<std::size_t>(v - 1)] - xu[static_cast<std::size_t>(v - 1)];
@@ -662,7 +763,7 @@ void recoverDuals(const Model& model, const DsdpDual& d, ContinuousResult& r) {
         for (std::size_t b = 0; b < d.blocks.size(); ++b) {
             double* x = nullptr;
             int size = 0;
-            if (SDPConeGetXArray(d.sdp, static_cast<int>(b), &x, &size) != 0 || x == nullptr) continue;
+            if (ds.SDPConeGetXArray(d.sdp, static_cast<int>(b), &x, &size) != 0 || x == nullptr) continue;
             // The block's share: <M_j, X> per column, off-diagonal entries counted twice.
             std::vector<double> w(n, 0.0);
             for (const auto& [ij, terms] : d.blocks[b].entries) {
@@ -744,6 +845,13 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
         blockRow.push_back(i);
     }
 
+    const DsdpLibrary* library = dsdpLibrary();
+    if (library == nullptr) {
+        model.log("DSDP not available: " + lastModuleFailure());
+        return ZS_ERR_MODULE_MISSING;
+    }
+    const DsdpLibrary& ds = *library;
+
     const Elimination elim(s);
     // DSDP's variables: the columns that remain, 1-based.
     std::vector<std::int32_t> var(static_cast<std::size_t>(n), 0);
@@ -751,8 +859,8 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
     for (std::int32_t j = 0; j < n; ++j)
         if (!elim.eliminated[static_cast<std::size_t>(j)]) var[static_cast<std::size_t>(j)] = ++m;
 
-    DsdpHandle h;
-    if (DSDPCreate(std::max(m, 1), &h.dsdp) != 0) return ZS_ERR_NO_MEMORY;
+    DsdpHandle h(ds);
+    if (ds.DSDPCreate(std::max(m, 1), &h.dsdp) != 0) return ZS_ERR_NO_MEMORY;
     DSDP dsdp = h.dsdp;
     const double sense = s.hasObjective && s.objSense < 0 ? -1.0 : 1.0;
     std::vector<double> dsdpCost(static_cast<std::size_t>(m) + 1, 0.0);  // DSDP's b, 1-based
@@ -761,18 +869,18 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
         for (const auto& [k, c] : obj.terms) {
             const std::int32_t v = var[static_cast<std::size_t>(k)];
             dsdpCost[static_cast<std::size_t>(v)] = -sense * c;
-            DSDPSetDualObjective(dsdp, v, -sense * c);
+            ds.DSDPSetDualObjective(dsdp, v, -sense * c);
         }
     }
 
     DsdpData data;
     SDPCone sdp = nullptr;
     if (!blocks.empty()) {
-        if (DSDPCreateSDPCone(dsdp, static_cast<int>(blocks.size()), &sdp) != 0)
+        if (ds.DSDPCreateSDPCone(dsdp, static_cast<int>(blocks.size()), &sdp) != 0)
             return ZS_ERR_SOLVER_FAILURE;
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const AffineMatrix& a = blocks[b];
-            SDPConeSetBlockSize(sdp, static_cast<int>(b), a.size);
+            ds.SDPConeSetBlockSize(sdp, static_cast<int>(b), a.size);
             // Per variable (0 the constant C = M0, k the variable's A_k = -M_k).
             std::map<std::int32_t, std::map<int, double>> perVar;
             for (const auto& [ij, terms] : a.entries) {
@@ -799,7 +907,7 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
                 if (idx.empty()) continue;
                 data.index.push_back(std::move(idx));
                 data.value.push_back(std::move(val));
-                SDPConeSetASparseVecMat(sdp, static_cast<int>(b), v, a.size, 1.0, 0,
+                ds.SDPConeSetASparseVecMat(sdp, static_cast<int>(b), v, a.size, 1.0, 0,
                                         data.index.back().data(), data.value.back().data(),
                                         static_cast<int>(data.index.back().size()));
             }
@@ -840,7 +948,7 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
                      s.upper[static_cast<std::size_t>(j)], -1 - j);
     LPCone lp = nullptr;
     if (lpRows > 0) {
-        if (DSDPCreateLPCone(dsdp, &lp) != 0) return ZS_ERR_SOLVER_FAILURE;
+        if (ds.DSDPCreateLPCone(dsdp, &lp) != 0) return ZS_ERR_SOLVER_FAILURE;
         data.lpBegin.push_back(0);
         for (auto& col : columns) {
             std::sort(col.begin(), col.end());
@@ -850,7 +958,7 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
             }
             data.lpBegin.push_back(static_cast<int>(data.lpRow.size()));
         }
-        LPConeSetData(lp, lpRows, data.lpBegin.data(), data.lpRow.data(), data.lpValue.data());
+        ds.LPConeSetData(lp, lpRows, data.lpBegin.data(), data.lpRow.data(), data.lpValue.data());
     }
     bool anyBound = false;
     for (std::int32_t j = 0; j < n; ++j)
@@ -859,29 +967,29 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
                                  !isInfinite(s.upper[static_cast<std::size_t>(j)])));
     BCone bc = nullptr;
     if (anyBound) {
-        if (DSDPCreateBCone(dsdp, &bc) != 0) return ZS_ERR_SOLVER_FAILURE;
-        BConeAllocateBounds(bc, 2 * m);
+        if (ds.DSDPCreateBCone(dsdp, &bc) != 0) return ZS_ERR_SOLVER_FAILURE;
+        ds.BConeAllocateBounds(bc, 2 * m);
         for (std::int32_t j = 0; j < n; ++j) {
             const std::int32_t v = var[static_cast<std::size_t>(j)];
             if (v == 0) continue;
             const double lo = s.lower[static_cast<std::size_t>(j)];
             const double hi = s.upper[static_cast<std::size_t>(j)];
-            if (!isInfinite(lo)) BConeSetLowerBound(bc, v, lo);
-            if (!isInfinite(hi)) BConeSetUpperBound(bc, v, hi);
+            if (!isInfinite(lo)) ds.BConeSetLowerBound(bc, v, lo);
+            if (!isInfinite(hi)) ds.BConeSetUpperBound(bc, v, hi);
         }
     }
-    DSDPSetGapTolerance(dsdp, 1e-8);
+    ds.DSDPSetGapTolerance(dsdp, 1e-8);
     // A smaller potential weight than DSDP's own keeps the last steps of a binding cone
     // from a numerical stop that leaves an earlier, less accurate point.
-    DSDPSetPotentialParameter(dsdp, 3.0);
-    if (DSDPSetup(dsdp) != 0) return ZS_ERR_SOLVER_FAILURE;
-    const int solved = DSDPSolve(dsdp);
+    ds.DSDPSetPotentialParameter(dsdp, 3.0);
+    if (ds.DSDPSetup(dsdp) != 0) return ZS_ERR_SOLVER_FAILURE;
+    const int solved = ds.DSDPSolve(dsdp);
     DSDPTerminationReason reason = CONTINUE_ITERATING;
     DSDPSolutionType type = DSDP_PDUNKNOWN;
-    DSDPStopReason(dsdp, &reason);
-    DSDPGetSolutionType(dsdp, &type);
+    ds.DSDPStopReason(dsdp, &reason);
+    ds.DSDPGetSolutionType(dsdp, &type);
     double infeasibility = 0.0;  // DSDP's r: how far the matrices are from semi-definite
-    DSDPGetR(dsdp, &infeasibility);
+    ds.DSDPGetR(dsdp, &infeasibility);
 
     Solution& sol = solutionOf(model);
     ContinuousResult& r = sol.lp;
@@ -889,12 +997,12 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
     r.solved = true;
     r.method = ZS_METHOD_BARRIER;
     std::vector<double> y(static_cast<std::size_t>(std::max(m, 1)), 0.0);
-    DSDPGetY(dsdp, y.data(), std::max(m, 1));
+    ds.DSDPGetY(dsdp, y.data(), std::max(m, 1));
     // Short steps or a numerical stop near the end still leave an optimum when the point
     // handed back closes the gap to the primal bound (such a stop may hand back an
     // earlier point than the last one it measured).
     double primalBound = HUGE_VAL, dualValue = 0.0;
-    DSDPGetPObjective(dsdp, &primalBound);
+    ds.DSDPGetPObjective(dsdp, &primalBound);
     for (std::int32_t k = 1; k <= m; ++k)
         dualValue += dsdpCost[static_cast<std::size_t>(k)] * y[static_cast<std::size_t>(k - 1)];
     const bool gapClosed =
@@ -908,7 +1016,7 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
         r.primal[static_cast<std::size_t>(j)] = v;
     }
     int its = 0;
-    DSDPGetIts(dsdp, &its);
+    ds.DSDPGetIts(dsdp, &its);
     r.barrierIterations = its;
     double objective = 0.0;
     computeSlacks(model, r.primal, r.slacks, objective);
@@ -916,8 +1024,8 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
     r.dualObjective = objective;
     r.dual.assign(r.slacks.size(), 0.0);
     r.reducedCosts.assign(static_cast<std::size_t>(n), 0.0);
-    if (solved == 0 && !elim.inconsistent && DSDPComputeX(dsdp) == 0)
-        recoverDuals(model, {blocks, blockRow, lpOrigin, elim, var, sdp, lp, bc, m, sense}, r);
+    if (solved == 0 && !elim.inconsistent && ds.DSDPComputeX(dsdp) == 0)
+        recoverDuals(ds, model, {blocks, blockRow, lpOrigin, elim, var, sdp, lp, bc, m, sense}, r);
     r.primalInfeasibility = rowInfeasibility(model, r.primal);
     const bool matricesHold = infeasibility <= 1e-6;
     if (elim.inconsistent) {
@@ -940,7 +1048,7 @@ std::int32_t solveSdpWith(Model& model, std::int32_t& status, bool rayCheck) {
     // DSDP keeps its variables inside a box of its own: a point against the box is no
     // optimum, and a ray out of it makes the model unbounded.
     double yLow = 0.0, yHigh = 0.0;
-    DSDPGetYBounds(dsdp, &yLow, &yHigh);
+    ds.DSDPGetYBounds(dsdp, &yLow, &yHigh);
     bool againstBox = false;
     for (std::int32_t k = 0; k < m; ++k) {
         const double v = y[static_cast<std::size_t>(k)];

@@ -25,6 +25,7 @@
 #include "model_store.h"
 #include "solution.h"
 #include "solverlib/include/zumra.h"
+#include "coin_entries.h"
 #include "unique_names.h"
 #include "tape.h"
 
@@ -590,26 +591,27 @@ std::int32_t writeDump(Model& model, const char* file) {
 
 }  // namespace
 
-extern "C" {
+// The library's entries of this file, called through the module's table.
+namespace zumra::coin {
 
-int32_t ZSreadMPSFile(ZSmodel handle, const char* file, int32_t format) {
+int32_t readMPSFile(ZSmodel handle, const char* file, int32_t format) {
     return withModel(handle, [&](Model& m) { return readMps(m, file, format); });
 }
 
-int32_t ZSreadLPFile(ZSmodel handle, const char* file) {
+int32_t readLPFile(ZSmodel handle, const char* file) {
     return withModel(handle, [&](Model& m) { return readLp(m, file); });
 }
 
-int32_t ZSwriteMPSFile(ZSmodel handle, const char* file, int32_t format) {
+int32_t writeMPSFile(ZSmodel handle, const char* file, int32_t format) {
     return withModel(handle, [&](Model& m) { return writeMps(m, file, format); });
 }
 
-int32_t ZSwriteLPFile(ZSmodel handle, const char* file) {
+int32_t writeLPFile(ZSmodel handle, const char* file) {
     return withModel(handle, [&](Model& m) { return writeLp(m, file); });
 }
 
-int32_t ZSwriteZUMRAFile(ZSmodel handle, const char* file) {
+int32_t writeZUMRAFile(ZSmodel handle, const char* file) {
     return withModel(handle, [&](Model& m) { return writeDump(m, file); });
 }
 
-}  // extern "C"
+}  // namespace zumra::coin

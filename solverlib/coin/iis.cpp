@@ -32,6 +32,7 @@
 #include "linear_problem.h"
 #include "solution.h"
 #include "solverlib/include/zumra.h"
+#include "coin_entries.h"
 #include "solvers.h"
 
 namespace zumra {
@@ -704,9 +705,10 @@ std::int32_t size(const std::vector<std::int32_t>& v) {
 
 }  // namespace zumra
 
-extern "C" {
+// The library's entries of this file, called through the module's table.
+namespace zumra::coin {
 
-int32_t ZSfindIIS(ZSmodel model, int32_t level) {
+int32_t findIIS(ZSmodel model, int32_t level) {
     return zumra::onLoadedModel(model, [&](const std::shared_ptr<zumra::Model>& m) {
         zumra::IisResult found;
         const std::int32_t rc = zumra::findIis(*m, level, found);
@@ -719,7 +721,7 @@ int32_t ZSfindIIS(ZSmodel model, int32_t level) {
     });
 }
 
-int32_t ZSgetIIS(ZSmodel model, int32_t* nSufRows, int32_t* nNecRows, int32_t* rows,
+int32_t getIIS(ZSmodel model, int32_t* nSufRows, int32_t* nNecRows, int32_t* rows,
                  int32_t* nSufBounds, int32_t* nNecBounds, int32_t* cols, int32_t* boundTypes) {
     return zumra::onLoadedModel(model, [&](const std::shared_ptr<zumra::Model>& m) {
         const std::lock_guard<std::mutex> lock(zumra::resultsMutex());
@@ -737,7 +739,7 @@ int32_t ZSgetIIS(ZSmodel model, int32_t* nSufRows, int32_t* nNecRows, int32_t* r
     });
 }
 
-int32_t ZSfindIUS(ZSmodel model, int32_t level) {
+int32_t findIUS(ZSmodel model, int32_t level) {
     return zumra::onLoadedModel(model, [&](const std::shared_ptr<zumra::Model>& m) {
         zumra::IusResult found;
         const std::int32_t rc = zumra::findIus(*m, level, found);
@@ -750,7 +752,7 @@ int32_t ZSfindIUS(ZSmodel model, int32_t level) {
     });
 }
 
-int32_t ZSgetIUS(ZSmodel model, int32_t* nSuf, int32_t* nNec, int32_t* cols) {
+int32_t getIUS(ZSmodel model, int32_t* nSuf, int32_t* nNec, int32_t* cols) {
     return zumra::onLoadedModel(model, [&](const std::shared_ptr<zumra::Model>& m) {
         const std::lock_guard<std::mutex> lock(zumra::resultsMutex());
         const zumra::Results& r = zumra::resultsOf(m);
@@ -762,4 +764,4 @@ int32_t ZSgetIUS(ZSmodel model, int32_t* nSuf, int32_t* nNec, int32_t* cols) {
     });
 }
 
-}  // extern "C"
+}  // namespace zumra::coin
