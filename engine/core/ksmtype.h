@@ -40,6 +40,10 @@ struct KSMTYPE {
     std::int32_t BLKPREV[KSM_MAXHANDLES + 1];
     std::int32_t FREEHEAD, FIRSTBLK, NUMHANDLES, COMPACTED, MINFREEHANDLES, NUMCOMPACTS,
         NUMMOVED, FREEHANDLES;
+    // The highest handle handed out since INTMEM: those above it are free, their entries
+    // zero, and on no list (the free list holds released ones only), so that a start
+    // touches none of the table's megabytes. The block is zeroed when it is allocated.
+    std::int32_t HANDLEMARK;
 
     // Region 3: session and console.
     std::int32_t TRACELEVEL;

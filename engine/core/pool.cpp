@@ -215,13 +215,16 @@ void INTMEM(std::int32_t* /*pool*/, KSMTYPE* state) {
     s->BLKNEXT[kLast] = 0;
     s->FIRSTBLK = kFirst;
 
-    for (std::int32_t h = kLast + 1; h <= KSM_MAXHANDLES; ++h) {
+    // Only the entries of handles used since the last reset can be other than zero.
+    const std::int32_t used = std::clamp(s->HANDLEMARK, kLast, KSM_MAXHANDLES);
+    for (std::int32_t h = kLast + 1; h <= used; ++h) {
         s->BLKSTART[h] = 0;
         s->BLKSIZE[h] = 0;
-        s->BLKNEXT[h] = h < n ? h + 1 : 0;
-        s->BLKPREV[h] = (h > kLast + 1 && h <= n) ? h - 1 : 0;
+        s->BLKNEXT[h] = 0;
+        s->BLKPREV[h] = 0;
     }
-    s->FREEHEAD = n > kLast ? kLast + 1 : 0;
+    s->HANDLEMARK = kLast;
+    s->FREEHEAD = 0;
     s->FREEHANDLES = n - kLast;
     s->MINFREEHANDLES = s->FREEHANDLES;
 
@@ -249,15 +252,21 @@ void GETBLK(std::int32_t* type, std::int32_t* n, std::int32_t* pool, KSMTYPE* st
         *status = BLK_NOMEMORY;
         *h = 0;
         *n = 0;
-    } else if (s->FREEHEAD < 1) {
+    } else if (s->FREEHEAD < 1 && s->HANDLEMARK >= handleCount(s)) {
         *status = BLK_NOHANDLE;
         *h = 0;
         *n = 0;
     } else {
         *status = BLK_DONE;
-        const std::int32_t nh = s->FREEHEAD;
-        s->FREEHEAD = s->BLKNEXT[nh];
-        if (s->FREEHEAD > 0) s->BLKPREV[s->FREEHEAD] = 0;
+        // A released handle first (the last one released), else the next never used: the
+        // order a list of all handles in ascending order would give.
+        std::int32_t nh = s->FREEHEAD;
+        if (nh > 0) {
+            s->FREEHEAD = s->BLKNEXT[nh];
+            if (s->FREEHEAD > 0) s->BLKPREV[s->FREEHEAD] = 0;
+        } else {
+            nh = ++s->HANDLEMARK;
+        }
         --s->FREEHANDLES;
         s->MINFREEHANDLES = std::min(s->MINFREEHANDLES, s->FREEHANDLES);
 

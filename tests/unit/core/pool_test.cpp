@@ -77,13 +77,22 @@ std::string tableFault(const KSMTYPE* s) {
     }
     if (!seen[2]) return "top sentinel not reached";
     if (held + s->FREEWORDS != s->POOLWORDS) return "words do not add up";
+    // Free: the released handles on the list, and every handle above the mark.
+    const std::int32_t mark = s->HANDLEMARK;
+    if (mark < 2 || mark > n) return "handle mark out of the table";
     std::int32_t freeCount = 0;
     prev = 0;
     for (std::int32_t h = s->FREEHEAD; h != 0; prev = h, h = s->BLKNEXT[h]) {
-        if (h < 3 || h > n || seen[h]) return "free list broken";
+        if (h < 3 || h > mark || seen[h]) return "free list broken";
         seen[h] = 1;
         if (s->BLKPREV[h] != prev) return "free list back link";
         if (s->BLKSTART[h] != 0 || s->BLKSIZE[h] != 0) return "free handle holds a block";
+        ++freeCount;
+    }
+    for (std::int32_t h = mark + 1; h <= n; ++h) {
+        if (seen[h]) return "handle above the mark in use";
+        if (s->BLKSTART[h] != 0 || s->BLKSIZE[h] != 0 || s->BLKNEXT[h] != 0 || s->BLKPREV[h] != 0)
+            return "entry above the mark not clear";
         ++freeCount;
     }
     if (freeCount != s->FREEHANDLES) return "free handle count";
@@ -118,7 +127,8 @@ TEST(Pool, IntmemResetsTableAndForgetsStateHandles) {
     s->APIOVRBLK = 5;
     INTMEM(p.pool(), s);
     EXPECT_EQ(tableFault(s), "");
-    EXPECT_EQ(s->FREEHEAD, 3);
+    EXPECT_EQ(s->FREEHEAD, 0);
+    EXPECT_EQ(s->HANDLEMARK, 2);
     EXPECT_EQ(s->FREEHANDLES, 48);
     EXPECT_EQ(s->MINFREEHANDLES, 48);
     EXPECT_EQ(s->FREEWORDS, 1024);
@@ -127,6 +137,28 @@ TEST(Pool, IntmemResetsTableAndForgetsStateHandles) {
     EXPECT_EQ(s->NUMCOMPACTS + s->NUMMOVED + s->MOVEDWORDS, 0);
     EXPECT_EQ(s->NUMLINES + s->TEXTBLK + s->CODEBLOCK + s->NUMSETS + s->APIOVRBLK, 0);
     EXPECT_EQ(s->SYMTABS[5].NAMEBLK + s->SYMTABS[13].COUNT, 0);
+}
+
+// A second session on the same state block: the handles of the first are cleared, and
+// numbers are handed out as on a fresh block (released ones first, then upwards).
+TEST(Pool, IntmemAfterUseHandsOutHandlesAsAFreshTable) {
+    PoolHarness p(4096, 50);
+    KSMTYPE* s = p.state();
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(p.set(BT_INT, 4).h, 3 + i);
+    std::int32_t released = 5;
+    RLSBLK(s, &released);
+    EXPECT_EQ(p.set(BT_INT, 4).h, 5);
+    EXPECT_EQ(tableFault(s), "");
+    INTMEM(p.pool(), s);
+    EXPECT_EQ(tableFault(s), "");
+    for (std::int32_t h = 3; h <= 8; ++h) EXPECT_EQ(s->BLKSTART[h] + s->BLKSIZE[h], 0) << h;
+    const std::int32_t order[] = {3, 4, 5};
+    for (std::int32_t h : order) EXPECT_EQ(p.set(BT_INT, 4).h, h);
+    released = 4;
+    RLSBLK(s, &released);
+    EXPECT_EQ(p.set(BT_INT, 4).h, 4);
+    EXPECT_EQ(p.set(BT_INT, 4).h, 6);
+    EXPECT_EQ(tableFault(s), "");
 }
 
 TEST(Pool, RequestsRoundUpToTheGranule) {
