@@ -86,6 +86,23 @@ TEST_F(Errmsh, SeriousAndUnexpectedErrors) {
                                "  Systems Technical Support.", ""}));
 }
 
+// A library failure because a solver's libraries are missing names them, not just the code.
+TEST_F(Errmsh, MissingSolverLibrariesAreNamedInsteadOfTheBareCode) {
+    KSMTYPE& s = session.s();
+    std::snprintf(s.ERRFILE, sizeof s.ERRFILE, "%s", "ZSoptimize");
+    std::snprintf(s.ERRTEXT, sizeof s.ERRTEXT, "%s", "/x/libzumra64lp.so: cannot open shared object file");
+    s.ERRINT1 = 2060;
+    print(191);
+    EXPECT_EQ(screen(), (Lines{"", " [Error Code:  480]", "",
+                               "  A solver needed by ZUMRA API routine ZSoptimize",
+                               "  could not be loaded:",
+                               "    /x/libzumra64lp.so: cannot open shared object file", ""}));
+    EXPECT_EQ(s.LASTERRNO, 480);
+    s.ERRINT1 = 2024;
+    print(191);
+    EXPECT_EQ(screen()[1], " [Error Code:  191]");
+}
+
 TEST_F(Errmsh, SilentAtOutputLevelThree) {
     session.s().OPTIONCOPIES.OUTLEVEL = 3;
     print(117);
