@@ -876,7 +876,8 @@ constexpr MessageText kMessages[] = {
      "  matrices."},
     {480, Ctx::None,
      "  A solver needed by ZUMRA API routine {ERRFILE:64}\n"
-     "  could not be loaded:\n"
+     "  could not be loaded (it is looked for beside the ZUMRA library\n"
+     "  and where it was built):\n"
      "    {ERRTEXT}"},
 };
 

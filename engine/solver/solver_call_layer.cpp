@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -249,9 +250,20 @@ std::int32_t recordLibraryFailure(KSMTYPE* state, std::int32_t code, std::string
     routine = routine.substr(0, std::min<std::size_t>(routine.size(), KSM_TEXTLEN));
     std::memcpy(state->ERRFILE, routine.data(), routine.size());
     if (code == ZS_ERR_MODULE_MISSING) {
-        // Which libraries and why, for the message that replaces the bare code.
+        // The file and the loader's reason, for the message that replaces the bare code: the
+        // first file tried, by its name, so that the line fits the screen.
+        char text[ZS_MAX_ERROR_MESSAGE_LENGTH] = {};
+        ZSgetErrorMessage(0, code, text, static_cast<int32_t>(sizeof text));
+        std::string_view failure(text);
+        if (const auto dot = failure.find(". "); dot != std::string_view::npos)
+            failure.remove_prefix(dot + 2);
+        failure = failure.substr(0, failure.find("; "));
+        if (const auto colon = failure.find(": "); colon != std::string_view::npos)
+            if (const auto slash = failure.substr(0, colon).rfind('/'); slash != std::string_view::npos)
+                failure.remove_prefix(slash + 1);
         std::memset(state->ERRTEXT, 0, sizeof state->ERRTEXT);
-        ZSgetErrorMessage(0, code, state->ERRTEXT, static_cast<int32_t>(sizeof state->ERRTEXT));
+        failure = failure.substr(0, std::min<std::size_t>(failure.size(), KSM_TEXTLEN));
+        std::memcpy(state->ERRTEXT, failure.data(), failure.size());
     }
     return code;
 }

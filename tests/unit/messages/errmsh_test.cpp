@@ -90,13 +90,14 @@ TEST_F(Errmsh, SeriousAndUnexpectedErrors) {
 TEST_F(Errmsh, MissingSolverLibrariesAreNamedInsteadOfTheBareCode) {
     KSMTYPE& s = session.s();
     std::snprintf(s.ERRFILE, sizeof s.ERRFILE, "%s", "ZSoptimize");
-    std::snprintf(s.ERRTEXT, sizeof s.ERRTEXT, "%s", "/x/libzumra64lp.so: cannot open shared object file");
+    std::snprintf(s.ERRTEXT, sizeof s.ERRTEXT, "%s", "libzumra64lp.so: cannot open shared object file");
     s.ERRINT1 = 2060;
     print(191);
     EXPECT_EQ(screen(), (Lines{"", " [Error Code:  480]", "",
                                "  A solver needed by ZUMRA API routine ZSoptimize",
-                               "  could not be loaded:",
-                               "    /x/libzumra64lp.so: cannot open shared object file", ""}));
+                               "  could not be loaded (it is looked for beside the ZUMRA library",
+                               "  and where it was built):",
+                               "    libzumra64lp.so: cannot open shared object file", ""}));
     EXPECT_EQ(s.LASTERRNO, 480);
     s.ERRINT1 = 2024;
     print(191);

@@ -15,6 +15,8 @@
 #include "engine/core/pool.h"
 #include "engine/core/state_init.h"
 #include "engine/messages/errmsh.h"
+#include "solverlib/include/zumra.h"
+#include "solverlib/src/modules.h"
 
 namespace {
 
@@ -524,6 +526,26 @@ TEST_F(FailedCall, CodeAndRoutineNameReachError191) {
                   code);
     EXPECT_NE(out.find(codeLine), std::string::npos) << out;
     EXPECT_NE(out.find("  ZUMRA API routine: ZSoptimize"), std::string::npos) << out;
+}
+
+// Libraries that could not be opened: the first file tried, by its name, and the loader's
+// reason reach the message that replaces 191.
+TEST_F(FailedCall, AMissingSolverModuleIsNamedByItsFile) {
+    zumra::noteModuleFailure(
+        "/opt/x/lib/libzumra64lp.so: cannot open shared object file: No such file or directory; "
+        "/build/solverlib/libzumra64lp.so: cannot open shared object file");
+    EXPECT_EQ(recordLibraryFailure(state.get(), ZS_ERR_MODULE_MISSING, "ZSoptimize"),
+              ZS_ERR_MODULE_MISSING);
+    zumra::noteModuleFailure("");
+    EXPECT_STREQ(state->ERRTEXT,
+                 "libzumra64lp.so: cannot open shared object file: No such file or directory");
+    std::int32_t number = 191;
+    ERRMSH(poolWords.data(), state.get(), &number);
+    EXPECT_EQ(state->LASTERRNO, 480);
+    EXPECT_NE(testhost::output().find("    libzumra64lp.so: cannot open shared object file: No "
+                                      "such file or directory\n"),
+              std::string::npos)
+        << testhost::output();
 }
 
 TEST_F(FailedCall, SuccessRecordsNothing) {
