@@ -5,7 +5,9 @@
 #   - the clp program (LP) or the cbc program (MILP) on the MPS file kesmo writes for the
 #     same model (`clp FILE -solve -quit`, `cbc FILE -solve -quit`: reading and solving);
 #   - glpsol on the same model and data in GNU MathProg (generating and solving);
-#   - PuLP + cbc is not run: PuLP comes only from PyPI, which these benchmarks do not use.
+#   - PuLP + cbc on each shape of the generation suite (bench/solve/pulp_solve.py: the model
+#     built in PuLP by bench/generate/pulp_shapes.py, solved by the cbc program through
+#     PuLP's COIN_CMD and read back).
 # Models: the n x n transportation LP of bench/generate at three sizes, a fixed-charge
 # facility-location MILP, and a family with n nonlinear rows (max sum x(i) subject to
 # log(1 + x(i)) <= a(i) / 4, whose optimum sum(exp(a(i) / 4) - 1) is worked out here), at
@@ -33,7 +35,7 @@
 # the largest transportation model given to glpsol (it takes minutes beyond); BUILD_DIR
 # (default build-bench); GLPSOL_SECONDS (default 300), glpsol's time limit on a shape (its
 # objective is not compared when it stops there); SAMPLES (default /usr/share/coin/Data/Sample).
-# Needs clp, cbc, glpsol and /usr/bin/time: scripts/install-bench-deps.sh.
+# Needs clp, cbc, glpsol, python3-pulp and /usr/bin/time: scripts/install-bench-deps.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # shellcheck source=../lib/models.sh
@@ -63,6 +65,11 @@ need_tools
 for tool in clp cbc; do
   command -v "$tool" >/dev/null || { echo "$tool not found: run scripts/install-bench-deps.sh" >&2; exit 1; }
 done
+if [[ " ${models[*]} " == *" shape:"* ]]; then
+  /usr/bin/python3 -c 'import pulp' 2>/dev/null ||
+    { echo "PuLP not found for /usr/bin/python3: run scripts/install-bench-deps.sh" >&2; exit 1; }
+fi
+pulp_solve=$(realpath bench/solve/pulp_solve.py)
 build_kesmo "$BUILD_DIR"
 kesmo=$(realpath "$BUILD_DIR/kesmo")
 
@@ -176,8 +183,9 @@ mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 status=0
 declare -A nonlinear_seconds=()
 declare -A import_seconds=()
-printf "%-20s %9s %9s  %-6s %9s %9s %7s %9s %9s %7s  %-16s %s\n" model kesmo_s kesmo_MiB \
-  peer peer_s peer_MiB ratio glpsol_s glpsol_MiB ratio objective agree
+fmt="%-20s %9s %9s  %-6s %9s %9s %7s %9s %9s %7s %9s %9s %7s  %-16s %s\n"
+printf "$fmt" model kesmo_s kesmo_MiB peer peer_s peer_MiB ratio glpsol_s glpsol_MiB ratio \
+  pulp_s pulp_MiB ratio objective agree
 for spec in "${models[@]}"; do
   kind=${spec%%:*}
   size=${spec#*:}
@@ -249,7 +257,7 @@ for spec in "${models[@]}"; do
   else
     kobj=$(kesmo_objective "$dir/kesmo.txt")
   fi
-  ps="-" pm="-" pratio="-" gs="-" gm="-" gratio="-" gobj=""
+  ps="-" pm="-" pratio="-" gs="-" gm="-" gratio="-" gobj="" us="-" um="-" uratio="-" uobj=""
   if [ "$peer" = exact ]; then
     pobj=$(nonlinear_optimum "$size")
     nonlinear_seconds[$size]=$ks
@@ -294,6 +302,17 @@ for spec in "${models[@]}"; do
         gm=$(mib "$gm")
       fi
     fi
+  fi
+  if [ "$kind" = shape ]; then
+    # The same shape built and solved through PuLP (the file shape reads cost.txt here).
+    if read -r us um < <(cd "$dir" && medians pulp.txt /usr/bin/python3 "$pulp_solve" "$size" "$n"); then
+      uobj=$(sed -n "s/^OBJ=//p" "$dir/pulp.txt" | tail -1)
+      [ "$(agrees "$kobj" "$uobj")" = yes ] || agree=no
+      uratio=$(ratio "$ks" "$us")
+      um=$(mib "$um")
+    else
+      agree=no
+    fi
   elif [ -f "$dir/model.mod" ]; then
     read -r gs gm < <(cd "$dir" && medians glpsol.txt glpsol --math model.mod)
     gobj=$(kesmo_objective "$dir/glpsol.txt")
@@ -302,11 +321,12 @@ for spec in "${models[@]}"; do
     gm=$(mib "$gm")
   fi
   [ "$agree" = yes ] || status=1
-  printf "%-20s %9s %9s  %-6s %9s %9s %7s %9s %9s %7s  %-16s %s\n" "$label" "$ks" "$(mib "$km")" \
-    "$peer" "$ps" "$pm" "$pratio" "$gs" "$gm" "$gratio" "${kobj:-none}" "$agree"
-  [ "$agree" = yes ] || echo "  objectives: kesmo ${kobj:-none}, $peer ${pobj:-none}${gobj:+, glpsol $gobj}" >&2
+  printf "$fmt" "$label" "$ks" "$(mib "$km")" "$peer" "$ps" "$pm" "$pratio" "$gs" "$gm" "$gratio" \
+    "$us" "$um" "$uratio" "${kobj:-none}" "$agree"
+  [ "$agree" = yes ] ||
+    echo "  objectives: kesmo ${kobj:-none}, $peer ${pobj:-none}${gobj:+, glpsol $gobj}${uobj:+, PuLP $uobj}" >&2
 done
-echo "ratio: kesmo's median time over the other program's; PuLP + cbc: not run (PyPI only)."
+echo "ratio: kesmo's median time over the other program's (PuLP + cbc: on the shapes only)."
 
 # Time per row of the nonlinear family against the size before it.
 prev=""
