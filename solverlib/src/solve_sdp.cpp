@@ -6,18 +6,18 @@
 #include <chrono>
 #include <cmath>
 #include <map>
-#include <mutex>
-#include <string>
 #include <new>
 #include <span>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 // DSDP's declarations only: the library itself, with LAPACK, BLAS and the Fortran run time
 // beneath it, is opened on the first semi-definite solve (dsdpLibrary below).
+#include <dlfcn.h>
 extern "C" {
 #include <dsdp/dsdp5.h>
 }
-#include <dlfcn.h>
 
 #include "environment.h"
 #include "modules.h"
