@@ -243,7 +243,8 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
     const auto nonzeros = static_cast<std::size_t>(start[n]);
     auto index = std::make_unique_for_overwrite<int[]>(nonzeros);
     auto value = std::make_unique_for_overwrite<double[]>(nonzeros);
-    std::vector<CoinBigIndex> next(start.get(), start.get() + n);
+    // Each column's start serves as its fill cursor, and ends on the next column's start.
+    CoinBigIndex* next = start.get();
     auto tangent = tangents.begin();
     for (std::size_t i = 0; i < m; ++i) {
         if (tangent != tangents.end() && tangent->first == i) {
@@ -267,6 +268,8 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
             value[k] = static_cast<double>(t.coef);  // a copy: the term is packed
         }
     }
+    for (std::size_t j = n; j > 0; --j) start[j] = start[j - 1];
+    start[0] = 0;
     double* elements = value.release();
     int* indices = index.release();
     CoinBigIndex* starts = start.release();
