@@ -642,8 +642,10 @@ bool runPlainLoop(ExecContext& ctx) {
                 p += 1;
                 continue;
             case OP_IFGOTO: {
+                // A condition on a variable's value is a number in calc mode, as in the
+                // general path; only a text there is left to it (which reports it).
                 const std::int32_t c = ctx.sp;
-                if (c < 1 || ctx.kind[c] != KIND_NUMBER || ctx.tag[c] > 0) return bail(p);
+                if (c < 1 || ctx.kind[c] == KIND_STRING || ctx.tag[c] > 0) return bail(p);
                 std::int32_t code = STATUPD_CALCJUMP, zero = 0;
                 STATUPD(&ctx.state->ENVSLOT, &code, &zero);
                 const double v = ctx.val[c];
