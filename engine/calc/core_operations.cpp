@@ -705,8 +705,8 @@ bool runPlainLoop(ExecContext& ctx) {
                 continue;
             case OP_PUSHS:
                 ctx.ip = p + 2;
-                if (const std::int32_t e = ctx.word(p + 1);
-                    e < 1 || ctx.hasDeferred() || !pushDenseElementOf(ctx, e, shapes.find(ctx, ctx.word(p + 2))))
+                if (const std::int32_t e = ctx.word(p + 1); e < 1 || ctx.hasDeferred() ||
+                    !pushDenseElementOf(ctx, e, shapes.find(ctx, ctx.word(p + 2))))
                     return bail(p);
                 p += 3;
                 continue;
