@@ -92,9 +92,7 @@ bool haveOperands(ExecContext& ctx, std::int32_t n) {
 // An attribute or variable of a dense set subscripted by whole numbers: its slot by
 // arithmetic, as the general path below finds it. False (nothing changed) when the
 // element is not of that plain kind.
-bool pushDenseElement(ExecContext& ctx, std::int32_t e, std::int32_t q) {
-    if (e < 1 || ctx.hasDeferred()) return false;
-    const DenseShape* shape = ctx.denseShape(q);
+bool pushDenseElementOf(ExecContext& ctx, std::int32_t e, const DenseShape* shape) {
     if (shape == nullptr || ctx.sp < shape->dim) return false;
     const std::int32_t low = ctx.sp - shape->dim + 1;
     for (std::int32_t i = low; i <= ctx.sp; ++i)
@@ -106,6 +104,36 @@ bool pushDenseElement(ExecContext& ctx, std::int32_t e, std::int32_t q) {
     pushVariable(ctx, slot);
     return true;
 }
+
+bool pushDenseElement(ExecContext& ctx, std::int32_t e, std::int32_t q) {
+    if (e < 1 || ctx.hasDeferred()) return false;
+    return pushDenseElementOf(ctx, e, ctx.denseShape(q));
+}
+
+// The shapes a plain loop and its body use, copied for the run of the loop: nothing in a
+// plain body changes set data, and the context keeps only a few shapes, a look-up of one
+// more reusing the slot of another.
+class LoopShapes {
+public:
+    const DenseShape* find(ExecContext& ctx, std::int32_t q) {
+        for (std::size_t k = 0; k < count_; ++k)
+            if (sets_[k] == q) return dense_[k] ? &shapes_[k] : nullptr;
+        const DenseShape* shape = ctx.denseShape(q);
+        if (count_ == shapes_.size()) return shape;  // read at once, before another look-up
+        const std::size_t k = count_++;
+        sets_[k] = q;
+        dense_[k] = shape != nullptr;
+        if (shape == nullptr) return nullptr;
+        shapes_[k] = *shape;
+        return &shapes_[k];
+    }
+
+private:
+    std::array<DenseShape, 4> shapes_{};
+    std::array<std::int32_t, 4> sets_{};
+    std::array<bool, 4> dense_{};
+    std::size_t count_ = 0;
+};
 
 // The slot of attribute e of the member of derived set q at values[0..n-1] when an open
 // loop over q stands on that member (its index values are the loop's): the loop knows
@@ -592,7 +620,8 @@ bool runPlainLoop(ExecContext& ctx) {
     if (ctx.hasDeferred() || ctx.nloops < 1) return false;
     const std::int32_t g = ctx.ip;
     SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
-    const DenseShape* shape = loop.step == -1 ? nullptr : ctx.denseShape(loop.set);
+    LoopShapes shapes;
+    const DenseShape* shape = loop.step == -1 ? nullptr : shapes.find(ctx, loop.set);
     if (loop.step != -1 && (shape == nullptr || shape->dim != loop.step)) return false;
     const std::int32_t bodyStart = loop.bounded ? loop.resume : g + 2;
     const std::int32_t plain = ctx.plainLoopKnown(g, [&] { return plainLoopBody(ctx, g, bodyStart); });
@@ -642,8 +671,10 @@ bool runPlainLoop(ExecContext& ctx) {
                 p += 1;
                 continue;
             case OP_IFGOTO: {
+                // A condition on a variable's value is a number in calc mode, as in the
+                // general path; only a text there is left to it (which reports it).
                 const std::int32_t c = ctx.sp;
-                if (c < 1 || ctx.kind[c] != KIND_NUMBER || ctx.tag[c] > 0) return bail(p);
+                if (c < 1 || ctx.kind[c] == KIND_STRING || ctx.tag[c] > 0) return bail(p);
                 std::int32_t code = STATUPD_CALCJUMP, zero = 0;
                 STATUPD(&ctx.state->ENVSLOT, &code, &zero);
                 const double v = ctx.val[c];
@@ -674,7 +705,9 @@ bool runPlainLoop(ExecContext& ctx) {
                 continue;
             case OP_PUSHS:
                 ctx.ip = p + 2;
-                if (!pushDenseElement(ctx, ctx.word(p + 1), ctx.word(p + 2))) return bail(p);
+                if (const std::int32_t e = ctx.word(p + 1); e < 1 || ctx.hasDeferred() ||
+                    !pushDenseElementOf(ctx, e, shapes.find(ctx, ctx.word(p + 2))))
+                    return bail(p);
                 p += 3;
                 continue;
             case OP_DIV: {

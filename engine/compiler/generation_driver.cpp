@@ -46,6 +46,15 @@ std::int32_t GENMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub,
     state->GENTEXTLEN = 0;
     SAVEGENPARAMS(state);
     if ((*compiled & 1) == 0 && COMPILE(pool, state, mode) == 0) return 0;
+    if (state->CALCSOLVES > 0 && state->TRACELEVEL < 1) {
+        // The calc section solved during the compile, and the solve that asked for this
+        // generation ends there: the whole model would be generated only to lie unused.
+        // No snapshot is left, so the next action that needs it generates it first.
+        if (state->GENTEXT > 0) RLSBLK(state, &state->GENTEXT);
+        state->GENTEXT = 0;
+        state->GENTEXTLEN = 0;
+        return -1;
+    }
     if (state->GENSKIP < 1 && MODELGEN(pool, state, nsub, subs) == 0) return 0;
     if (state->TRACELEVEL > 0) {
         std::int32_t one = 1;

@@ -53,10 +53,14 @@ extern "C" void PASSSTART(std::int32_t* pool, KSMTYPE* state, std::int32_t* stat
     if (dimensions(state, n, rows) != 0 || n < 1) return;
     const std::int32_t extra = std::max(n - state->COLCOUNT, 0);
     const std::int32_t m = state->COLCOUNT;
-    std::vector<double> all(static_cast<std::size_t>(n), 0.0), values;
+    // Forms 1 and 2 pass the whole point, the others a list of values and their columns.
+    const bool allColumns = form == 1 || form == 2;
+    std::vector<double> all(allColumns ? static_cast<std::size_t>(n) : 0, 0.0), values;
     std::vector<std::int32_t> indexes;
-    values.reserve(all.size());
-    indexes.reserve(all.size());
+    if (!allColumns) {
+        values.reserve(static_cast<std::size_t>(n));
+        indexes.reserve(static_cast<std::size_t>(n));
+    }
     const bool integerOnly = form == 5 || form == 6 || form == 8;
     const bool whole = form == 4 || form == 6 || form == 8;
     const std::int32_t* colVar = blockPtr<std::int32_t>(pool, state, state->COLVARMAP) + state->GENBASE;
@@ -65,10 +69,12 @@ extern "C" void PASSSTART(std::int32_t* pool, KSMTYPE* state, std::int32_t* stat
     for (std::int32_t j = 1; j <= n - extra; ++j) {
         const std::int32_t v = j <= m ? colVar[j - 1] : 0;
         const double value = v >= 1 && v <= state->VARCOUNT ? current[v - 1] : 0.0;
-        all[static_cast<std::size_t>(j - 1)] = value;
+        if (allColumns) all[static_cast<std::size_t>(j - 1)] = value;
         if (integerOnly && (v < 1 || v > state->VARCOUNT || isInt[v - 1] == 0)) continue;
-        values.push_back(whole ? std::trunc(value) : value);
-        indexes.push_back(j - 1);
+        if (!allColumns) {
+            values.push_back(whole ? std::trunc(value) : value);
+            indexes.push_back(j - 1);
+        }
         if (state->TRACELEVEL > 0) {
             std::string name = std::to_string(j);
             if (v >= 1 && v <= state->VARCOUNT) name = objectName(pool, state, v, VARNAME);

@@ -42,6 +42,8 @@ std::int32_t buildLinearisation(const Model& model, std::span<const double> x, L
 
 // Loads it into a simplex solver (quadratic part included).
 void loadLinearProblem(ClpSimplex& clp, const LinearProblem& lp);
+// The same, the solver taking lp's matrix instead of a copy (lp's becomes empty).
+void handOverLinearProblem(ClpSimplex& clp, LinearProblem& lp);
 
 // Whether the solver's presolve can take the problem: it asserts that every finite row
 // bound is within 1e20, and a failed assertion ends the process.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <ClpDualRowDantzig.hpp>
+#include <ClpDummyMatrix.hpp>
 #include <ClpDualRowSteepest.hpp>
 #include <ClpPrimalColumnSteepest.hpp>
 #include <ClpSimplex.hpp>
@@ -242,7 +243,8 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
     const auto nonzeros = static_cast<std::size_t>(start[n]);
     auto index = std::make_unique_for_overwrite<int[]>(nonzeros);
     auto value = std::make_unique_for_overwrite<double[]>(nonzeros);
-    std::vector<CoinBigIndex> next(start.get(), start.get() + n);
+    // Each column's start serves as its fill cursor, and ends on the next column's start.
+    CoinBigIndex* next = start.get();
     auto tangent = tangents.begin();
     for (std::size_t i = 0; i < m; ++i) {
         if (tangent != tangents.end() && tangent->first == i) {
@@ -266,6 +268,8 @@ std::int32_t buildProblem(const Model& model, bool allowQuadratic, std::span<con
             value[k] = static_cast<double>(t.coef);  // a copy: the term is packed
         }
     }
+    for (std::size_t j = n; j > 0; --j) start[j] = start[j - 1];
+    start[0] = 0;
     double* elements = value.release();
     int* indices = index.release();
     CoinBigIndex* starts = start.release();
@@ -286,13 +290,33 @@ bool presolveCanTake(const LinearProblem& lp) {
            std::all_of(lp.rowUpper.begin(), lp.rowUpper.end(), fits);
 }
 
-void loadLinearProblem(ClpSimplex& clp, const LinearProblem& lp) {
-    clp.loadProblem(lp.matrix, lp.colLower.data(), lp.colUpper.data(), lp.cost.data(),
-                    lp.rowLower.data(), lp.rowUpper.data());
+namespace {
+
+void loadQuadraticPart(ClpSimplex& clp, const LinearProblem& lp) {
     clp.setOptimizationDirection(1.0);
     if (!lp.qStart.empty())
         clp.loadQuadraticObjective(lp.columns, lp.qStart.data(), lp.qIndex.data(),
                                    lp.qValue.data());
+}
+
+}  // namespace
+
+void loadLinearProblem(ClpSimplex& clp, const LinearProblem& lp) {
+    clp.loadProblem(lp.matrix, lp.colLower.data(), lp.colUpper.data(), lp.cost.data(),
+                    lp.rowLower.data(), lp.rowUpper.data());
+    loadQuadraticPart(clp, lp);
+}
+
+void handOverLinearProblem(ClpSimplex& clp, LinearProblem& lp) {
+    // Loaded with a stand-in of the right shape that holds nothing, then given lp's own:
+    // the solver does not change the matrix it holds.
+    const ClpDummyMatrix shape(lp.columns, lp.rows, 0);
+    clp.loadProblem(shape, lp.colLower.data(), lp.colUpper.data(), lp.cost.data(),
+                    lp.rowLower.data(), lp.rowUpper.data());
+    auto matrix = std::make_unique<CoinPackedMatrix>();
+    matrix->swap(lp.matrix);
+    clp.replaceMatrix(matrix.release(), true);
+    loadQuadraticPart(clp, lp);
 }
 
 ModelLogHandler::ModelLogHandler(const Model* model) : model_(model) {
@@ -457,12 +481,12 @@ std::int32_t lpStatus(const ClpSimplex& clp, bool basic, bool stoppedByCallback)
 // between it and the row's bounds. Scaling a matrix whose coefficients span many orders
 // (1e24*X + Y over 1e20*X + Y <= 45) can end in an "optimum" whose unscaled point is
 // another one, or no point of the model at all.
-double unscaledViolation(const LinearProblem& lp, const ClpSimplex& clp) {
+double unscaledViolation(const LinearProblem& lp, ClpSimplex& clp) {
     const auto m = static_cast<std::size_t>(lp.rows);
     const double* x = clp.primalColumnSolution();
     const double* act = clp.primalRowSolution();
     std::vector<double> ax(m, 0.0);
-    const CoinPackedMatrix& a = lp.matrix;
+    const CoinPackedMatrix& a = *clp.matrix();
     const CoinBigIndex* start = a.getVectorStarts();
     const int* length = a.getVectorLengths();
     const int* index = a.getIndices();
@@ -514,13 +538,14 @@ std::int32_t solveEmpty(Model& model, std::int32_t& status) {
     return ZS_OK;
 }
 
-std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
+// The solver takes lp's matrix.
+std::int32_t runClp(Model& model, LinearProblem& lp, std::int32_t method,
                     std::int32_t& status) {
     const auto t0 = std::chrono::steady_clock::now();
     ModelLogHandler log(&model);
     ClpSimplex clp;
     clp.passInMessageHandler(&log);
-    loadLinearProblem(clp, lp);
+    handOverLinearProblem(clp, lp);
     applyLpParameters(model, clp);
     auto stop = std::make_shared<bool>(false);
     const std::int32_t location = method == ZS_METHOD_DUAL      ? ZS_LOC_DUAL
@@ -574,6 +599,7 @@ std::int32_t runClp(Model& model, const LinearProblem& lp, std::int32_t method,
         if (scaled > kUnscaledCheck) {
             // again on the matrix as it is, and the better of the two answers kept
             ClpSimplex first(clp);
+            lp.matrix.swap(*clp.matrix());
             loadLinearProblem(clp, lp);
             clp.scaling(0);
             clp.initialSolve(options);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <span>
 #include <utility>
@@ -391,17 +392,6 @@ bool analyseLongSum(std::span<const std::int32_t> code, std::span<const std::siz
     return ok != 0 && AffineRow::join(parts, out);
 }
 
-// A row without a value at the start point is still loaded when it has one at `interior`
-// (empty: none), the start moved off its bounds as the interior-point solvers move it.
-std::int32_t analyseAny(AffineRow& fast, std::span<const std::int32_t> code,
-                        std::span<const double> numbers, std::span<const double> point,
-                        RowAnalysis& out, std::span<const double> interior = {}) {
-    if (fast.analyse(code, numbers, point, out)) return ZS_OK;
-    const std::int32_t rc = analyseRow(code, numbers, point, out);
-    if ((rc != ZS_ERR_NUMERIC && rc != ZS_ERR_ROW_NOT_FINITE) || interior.empty()) return rc;
-    return analyseRow(code, numbers, interior, out) == ZS_OK ? ZS_OK : rc;
-}
-
 // The start moved off each finite bound by a hundredth of the bound's size (at least of
 // 1) or of the range, so that a row undefined on a bound (1/y at y = 0) is seen where the
 // nonlinear solvers begin.
@@ -416,6 +406,37 @@ std::vector<double> interiorPoint(const ModelStore& store, std::span<const doubl
         if (hasHi) x[j] = std::min(x[j], hi - std::min(0.01 * std::max(1.0, std::fabs(hi)), range));
     }
     return x;
+}
+
+// That point, worked out when a row first needs it (rows of a large model seldom do), once
+// for all the threads.
+class InteriorPoint {
+public:
+    InteriorPoint(const ModelStore& store, std::span<const double> point)
+        : store_(store), point_(point) {}
+    std::span<const double> get() {
+        std::call_once(once_, [this] { x_ = interiorPoint(store_, point_); });
+        return x_;
+    }
+
+private:
+    const ModelStore& store_;
+    std::span<const double> point_;
+    std::once_flag once_;
+    std::vector<double> x_;
+};
+
+// A row without a value at the start point is still loaded when it has one at the
+// interior point (none: not tried).
+std::int32_t analyseAny(AffineRow& fast, std::span<const std::int32_t> code,
+                        std::span<const double> numbers, std::span<const double> point,
+                        RowAnalysis& out, InteriorPoint* interior = nullptr) {
+    if (fast.analyse(code, numbers, point, out)) return ZS_OK;
+    const std::int32_t rc = analyseRow(code, numbers, point, out);
+    if ((rc != ZS_ERR_NUMERIC && rc != ZS_ERR_ROW_NOT_FINITE) || interior == nullptr) return rc;
+    const std::span<const double> x = interior->get();
+    if (x.empty()) return rc;
+    return analyseRow(code, numbers, x, out) == ZS_OK ? ZS_OK : rc;
 }
 
 // Analyses a row at the point; on a numeric failure records the row for ZSgetErrorRowIndex.
@@ -529,7 +550,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
             break;
         }
     }
-    const std::vector<double> interior = interiorPoint(store, point);
+    InteriorPoint interior(store, point);
     for (std::int32_t i = 0; i < ncons; ++i) {
         const auto u = static_cast<std::size_t>(i);
         if (lists[u].empty() || lists[u][0] != ZS_OP_POSD) continue;
@@ -541,7 +562,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     const auto guarded = [&](AffineRow& fast, Row& row, std::span<const std::int32_t> list,
                              bool keepWords) {
         try {
-            const std::int32_t rc = analyseAny(fast, list, store.numbers, point, row.analysis, interior);
+            const std::int32_t rc = analyseAny(fast, list, store.numbers, point, row.analysis, &interior);
             if (rc == ZS_OK && keepWords) row.code.assign(list);
             return rc;
         } catch (const std::bad_alloc&) {
