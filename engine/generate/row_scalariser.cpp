@@ -16,6 +16,7 @@
 #include "engine/core/set_dependencies.h"
 #include "engine/core/timers.h"
 #include "engine/core/host.h"
+#include "engine/eval/coefficient_program.h"
 #include "engine/eval/evaluator_support.h"
 #include "numerics/distributions.h"
 #include "numerics/division.h"
@@ -328,7 +329,28 @@ private:
             std::min<std::int64_t>(state_->NUMINS, state_->BLKSIZE[state_->CODEBLOCK]));
         // Also after a set was computed: the set tables may have changed.
         for (DenseShape& shape : shapes_) shape.set = 0;
+        programs_.clear();
+        values_ = {};
+        const KSMTYPE& s = *state_;
+        if (s.VARSTATUS >= 1 && s.VARSTATUS <= KSM_MAXHANDLES && s.VARVALUES >= 1 && s.VARVALUES <= KSM_MAXHANDLES) {
+            values_.status = blockPtr<std::int32_t>(pool_, state_, s.VARSTATUS);
+            values_.value = blockPtr<double>(pool_, state_, s.VARVALUES);
+            values_.count = static_cast<std::int32_t>(std::min<std::int64_t>(
+                s.VARCOUNT, std::min(s.BLKSIZE[s.VARSTATUS], s.BLKSIZE[s.VARVALUES])));
+        }
     }
+    // The coefficient programs of this row, by the word they begin at: each is compiled at
+    // the second visit of its word (a row that passes once walks it as it is), and a
+    // word where none begins, or whose program keeps declining, is kept as such.
+    struct CachedProgram {
+        std::int32_t ip = 0, visits = 0, declined = 0;
+        bool compiled = false, none = false;
+        coefprog::Program program;
+    };
+    static constexpr std::size_t MAXPROGRAMS = 16;
+    std::vector<CachedProgram> programs_;
+    coefprog::Values values_;
+    bool runProgram();
     // Set q's shape when it is a computed dense set, else nullptr.
     std::array<DenseShape, 4> shapes_{};
     std::size_t nextShape_ = 0;
@@ -1054,41 +1076,6 @@ std::int32_t Walker::foldDistribution(const Family& f, std::int32_t fn, std::int
     return push(v);
 }
 
-// The value the solver library gives the operation on constants, when it is sure to give
-// one; false leaves the operation to the library.
-bool libraryValue(std::int32_t code, std::span<const double> a, double& r) {
-    const double x = a.empty() ? 0.0 : a[0], y = a.size() > 1 ? a[1] : 0.0;
-    switch (code) {
-    case scode::PLUS: r = x + y; break;
-    case scode::MINUS: r = x - y; break;
-    case scode::MULTIPLY: r = x * y; break;
-    case scode::DIVIDE:
-        if (!(std::fabs(y) >= 1.0)) return false;
-        r = x / y;
-        break;
-    case scode::NEGATE: r = -x; break;
-    case scode::ABS: r = std::fabs(x); break;
-    case scode::MOD: {
-        if (!(std::fabs(y) >= 1e-30)) return false;
-        double v = x, d = y;
-        MODULOF(&v, &d, &r);
-        break;
-    }
-    case scode::EQUAL: r = x == y ? 1.0 : 0.0; break;
-    case scode::NOTEQUAL: r = x != y ? 1.0 : 0.0; break;
-    case scode::LTOREQ: r = x <= y ? 1.0 : 0.0; break;
-    case scode::GTOREQ: r = x >= y ? 1.0 : 0.0; break;
-    case scode::LTHAN: r = x < y ? 1.0 : 0.0; break;
-    case scode::GTHAN: r = x > y ? 1.0 : 0.0; break;
-    case scode::AND: r = x != 0.0 && y != 0.0 ? 1.0 : 0.0; break;
-    case scode::OR: r = x != 0.0 || y != 0.0 ? 1.0 : 0.0; break;
-    case scode::NOT: r = x == 0.0 ? 1.0 : 0.0; break;
-    case scode::IF: r = x != 0.0 || std::isnan(x) ? a[1] : a[2]; break;
-    default: return false;
-    }
-    return std::isfinite(r);
-}
-
 // Folds the operation when its n operands are the last n constants written, one after the
 // other at the end of the words: they are then the top n values of the row's stack.
 bool Walker::foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st) {
@@ -1102,7 +1089,7 @@ bool Walker::foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st) {
     std::array<double, 3> values{};
     for (std::size_t i = 0; i < k; ++i) values[i] = written_[first + i].value;
     double r = 0.0;
-    if (!libraryValue(code, std::span<const double>(values.data(), k), r)) return false;
+    if (!coefprog::foldValue(code, std::span<const double>(values.data(), k), r)) return false;
     sink_.rewind(written_[first].words0, written_[first].nums0);
     written_.resize(first);
     st = emitNumber(r);
@@ -1113,7 +1100,7 @@ bool Walker::foldPending(std::int32_t code, std::int32_t n, std::int32_t& st) {
     if (n < 1 || n > 3 || n > npending_) return false;
     const auto first = static_cast<std::size_t>(npending_ - n);
     double r = 0.0;
-    if (!libraryValue(code, std::span<const double>(pending_.data() + first, static_cast<std::size_t>(n)), r))
+    if (!coefprog::foldValue(code, std::span<const double>(pending_.data() + first, static_cast<std::size_t>(n)), r))
         return false;
     npending_ -= n;
     st = pend(r);
@@ -1158,6 +1145,66 @@ std::int32_t Walker::operation(std::int32_t op) {
     return OK;
 }
 
+// The coefficient program beginning at this word, when there is one and it folds at this
+// frame: its values wait to be written as the walk's own would. False: the walk goes on
+// as it is.
+bool Walker::runProgram() {
+    CachedProgram* entry = nullptr;
+    for (CachedProgram& c : programs_)
+        if (c.ip == ip_) {
+            entry = &c;
+            break;
+        }
+    if (entry == nullptr) {
+        if (programs_.size() >= MAXPROGRAMS) return false;
+        if (programs_.capacity() == 0) programs_.reserve(MAXPROGRAMS);
+        programs_.emplace_back();
+        entry = &programs_.back();
+        entry->ip = ip_;
+    }
+    if (entry->none) return false;
+    if (!entry->compiled) {
+        if (++entry->visits < 2) return false;
+        class Adapter final : public coefprog::Model {
+        public:
+            explicit Adapter(Walker& w) : w_(w) {}
+            const DenseShape* shape(std::int32_t q) override {
+                if (q < 1 || q > w_.state_->NUMSETS || intAt(w_.pool_, w_.state_, w_.state_->SETREADY, q) < 1)
+                    return nullptr;
+                return w_.dense(q);
+            }
+            bool known(std::int32_t slot) const override {
+                return slot >= 1 && slot <= w_.values_.count && w_.values_.status[slot - 1] >= 4;
+            }
+            bool number(const std::int32_t* words, double& x) const override {
+                GETINLINEDBL(w_.state_, words, &x);
+                return true;
+            }
+
+        private:
+            Walker& w_;
+        } model(*this);
+        entry->compiled = true;
+        if (!entry->program.compile(code_, codeLen_, ip_, state_->WORDSPERDBL, frame_.data(), nframe_, model)) {
+            entry->none = true;
+            return false;
+        }
+    }
+    const coefprog::Program& prog = entry->program;
+    if (npending_ + prog.depth() > MAXPENDING) return false;
+    std::array<double, coefprog::Program::MAXDEPTH> values{};
+    if (!prog.run(frame_.data(), nframe_, values_, values.data())) {
+        // A stretch that folds at some terms only: the others walk it as it is.
+        if (++entry->declined >= 8 && entry->declined * 2 > entry->visits) entry->none = true;
+        return false;
+    }
+    ++entry->visits;
+    for (std::int32_t i = 0; i < prog.results(); ++i) pending_[static_cast<std::size_t>(npending_++)] = values[static_cast<std::size_t>(i)];
+    if (prog.line() != 0) out_.line = prog.line();
+    ip_ = prog.end();
+    return true;
+}
+
 // Closes a folded section; the values of a section not to be generated are written.
 std::int32_t Walker::closeSection() {
     if (depth_ < 1 || sections_.empty()) return BAD_CODE;
@@ -1182,6 +1229,9 @@ std::int32_t Walker::step(bool& done) {
     if (op == scode::MARKER) {
         ++ip_;
         return OK;
+    }
+    if ((op == OP_PUSHN || op == OP_PUSHX || op == OP_BEGSUBSCR) && !folding() && state_->GENSTATE < 0) {
+        if (runProgram()) return OK;
     }
     // The commonest pushes of a constant write nothing (the newest constants wait), so they
     // need neither the room check nor the length lookup.
