@@ -48,26 +48,27 @@ namespace {
 // The operations a program folds: each one's scalar code and operands.
 struct Folded {
     std::int32_t code = 0, args = 0;
+    Program::Kind kind = Program::Kind::Constant;
 };
 Folded folded(std::int32_t op) {
     switch (op) {
-    case OP_ADD: return {scode::PLUS, 2};
-    case OP_SUB: return {scode::MINUS, 2};
-    case OP_MUL: return {scode::MULTIPLY, 2};
-    case OP_DIV: return {scode::DIVIDE, 2};
-    case OP_MOD: return {scode::MOD, 2};
-    case OP_CMPEQ: return {scode::EQUAL, 2};
-    case OP_CMPNE: return {scode::NOTEQUAL, 2};
-    case OP_CMPLE: return {scode::LTOREQ, 2};
-    case OP_CMPGE: return {scode::GTOREQ, 2};
-    case OP_CMPLT: return {scode::LTHAN, 2};
-    case OP_CMPGT: return {scode::GTHAN, 2};
-    case OP_AND: return {scode::AND, 2};
-    case OP_OR: return {scode::OR, 2};
-    case OP_NEGATE: return {scode::NEGATE, 1};
-    case OP_NOT: return {scode::NOT, 1};
-    case OP_ABS: return {scode::ABS, 1};
-    case OP_IF: return {scode::IF, 3};
+    case OP_ADD: return {scode::PLUS, 2, Program::Kind::Add};
+    case OP_SUB: return {scode::MINUS, 2, Program::Kind::Sub};
+    case OP_MUL: return {scode::MULTIPLY, 2, Program::Kind::Mul};
+    case OP_DIV: return {scode::DIVIDE, 2, Program::Kind::Div};
+    case OP_MOD: return {scode::MOD, 2, Program::Kind::Mod};
+    case OP_CMPEQ: return {scode::EQUAL, 2, Program::Kind::Eq};
+    case OP_CMPNE: return {scode::NOTEQUAL, 2, Program::Kind::Ne};
+    case OP_CMPLE: return {scode::LTOREQ, 2, Program::Kind::Le};
+    case OP_CMPGE: return {scode::GTOREQ, 2, Program::Kind::Ge};
+    case OP_CMPLT: return {scode::LTHAN, 2, Program::Kind::Lt};
+    case OP_CMPGT: return {scode::GTHAN, 2, Program::Kind::Gt};
+    case OP_AND: return {scode::AND, 2, Program::Kind::And};
+    case OP_OR: return {scode::OR, 2, Program::Kind::Or};
+    case OP_NEGATE: return {scode::NEGATE, 1, Program::Kind::Negate};
+    case OP_NOT: return {scode::NOT, 1, Program::Kind::Not};
+    case OP_ABS: return {scode::ABS, 1, Program::Kind::Abs};
+    case OP_IF: return {scode::IF, 3, Program::Kind::If};
     default: return {};
     }
 }
@@ -150,7 +151,7 @@ bool Program::compile(const std::int32_t* code, std::int32_t len, std::int32_t s
             ++depth;
             depth_ = std::max(depth_, depth);
         } else if (const Folded f = folded(op); f.args > 0 && depth >= f.args) {
-            steps_.push_back({Kind::Operation, f.code, f.args, 0.0});
+            steps_.push_back({f.kind, f.code, f.args, 0.0});
             depth -= f.args - 1;
             ++p;
         } else {
@@ -158,7 +159,7 @@ bool Program::compile(const std::int32_t* code, std::int32_t len, std::int32_t s
         }
         // Trailing pushes are cheap to walk: the stretch ends with its last operation or
         // element.
-        if (steps_.back().kind == Kind::Operation || steps_.back().kind == Kind::Element) {
+        if (isOperation(steps_.back().kind) || steps_.back().kind == Kind::Element) {
             kept = steps_.size();
             end_ = p;
             results_ = depth;
@@ -170,38 +171,103 @@ bool Program::compile(const std::int32_t* code, std::int32_t len, std::int32_t s
     return true;
 }
 
+bool Program::indexesWithin(std::int32_t n) const {
+    for (const Step& st : steps_)
+        if (st.kind == Kind::Index && (st.a < 1 || st.a > n)) return false;
+    for (const Element& el : elements_)
+        for (std::int32_t j = 0; j < el.dim; ++j)
+            if (el.sub[j] > n) return false;
+    return true;
+}
+
 bool Program::run(const std::int32_t* frame, std::int32_t nframe, const Values& v, double* out) const {
-    double s[MAXDEPTH];
-    std::int32_t sp = 0;
+    double s[MAXDEPTH + 1];
+    double* top = s - 1;  // the newest value
+    // The rules are foldValue's, written out for each operation.
+    const auto finite = [&top] { return std::isfinite(*top); };
     for (const Step& st : steps_) {
         switch (st.kind) {
-        case Kind::Constant: s[sp++] = st.x; break;
-        case Kind::Index: s[sp++] = indexValue(frame, nframe, st.a); break;
+        case Kind::Constant: *++top = st.x; continue;
+        case Kind::Index: *++top = indexValue(frame, nframe, st.a); continue;
         case Kind::Element: {
             const Element& el = elements_[static_cast<std::size_t>(st.a)];
-            double values[DenseShape::MAXDIM];
+            std::int64_t member = 1;
             for (std::int32_t j = 0; j < el.dim; ++j) {
                 const auto u = static_cast<std::size_t>(j);
-                values[u] = el.sub[u] != 0 ? indexValue(frame, nframe, el.sub[u]) : el.constant[u];
+                std::int64_t t = 0;
+                if (const std::int32_t k = el.sub[u]; k != 0) {
+                    t = k <= nframe ? frame[k] : 0;
+                } else {
+                    const double c = el.constant[u];
+                    t = static_cast<std::int64_t>(c);
+                    if (static_cast<double>(t) != c) return false;
+                }
+                if (t < 1 || t > el.shape.counts[u]) return false;
+                member += (t - 1) * el.shape.strides[u];
             }
-            const std::int64_t member = el.shape.member(values);
-            if (member < 1) return false;
             const std::int32_t slot = el.shape.slot(member, el.attr);
             if (slot < 1 || slot > v.count || v.status[slot - 1] < 4) return false;
-            s[sp++] = v.value[slot - 1];
+            *++top = v.value[slot - 1];
+            // Every value stays finite, so no comparison meets a NaN.
+            if (!finite()) return false;
+            continue;
+        }
+        case Kind::Add: top[-1] += top[0]; --top; break;
+        case Kind::Sub: top[-1] -= top[0]; --top; break;
+        case Kind::Mul: top[-1] *= top[0]; --top; break;
+        case Kind::Div:
+            if (!(std::fabs(top[0]) >= 1.0)) return false;
+            top[-1] /= top[0];
+            --top;
+            break;
+        case Kind::Mod: {
+            if (!(std::fabs(top[0]) >= 1e-30)) return false;
+            double x = top[-1], d = top[0], r = 0;
+            MODULOF(&x, &d, &r);
+            *--top = r;
             break;
         }
-        case Kind::Operation: {
-            double r = 0;
-            sp -= st.n;
-            if (!foldValue(st.a, std::span<const double>(s + sp, static_cast<std::size_t>(st.n)), r)) return false;
-            s[sp++] = r;
-            break;
+        case Kind::Eq: top[-1] = top[-1] == top[0] ? 1.0 : 0.0; --top; continue;
+        case Kind::Ne: top[-1] = top[-1] != top[0] ? 1.0 : 0.0; --top; continue;
+        case Kind::Le: top[-1] = top[-1] <= top[0] ? 1.0 : 0.0; --top; continue;
+        case Kind::Ge: top[-1] = top[-1] >= top[0] ? 1.0 : 0.0; --top; continue;
+        case Kind::Lt: top[-1] = top[-1] < top[0] ? 1.0 : 0.0; --top; continue;
+        case Kind::Gt: top[-1] = top[-1] > top[0] ? 1.0 : 0.0; --top; continue;
+        case Kind::And: top[-1] = top[-1] != 0.0 && top[0] != 0.0 ? 1.0 : 0.0; --top; continue;
+        case Kind::Or: top[-1] = top[-1] != 0.0 || top[0] != 0.0 ? 1.0 : 0.0; --top; continue;
+        case Kind::Negate: *top = -*top; continue;
+        case Kind::Not: *top = *top == 0.0 ? 1.0 : 0.0; continue;
+        case Kind::Abs: *top = std::fabs(*top); continue;
+        case Kind::If: top[-2] = top[-2] != 0.0 ? top[-1] : top[0]; top -= 2; continue;
         }
-        }
+        if (!finite()) return false;
     }
-    for (std::int32_t i = 0; i < sp; ++i) out[i] = s[i];
+    for (const double* p = s; p <= top; ++p) *out++ = *p;
     return true;
+}
+
+void Cache::add(std::int32_t ip) {
+    if (entries_.capacity() == 0) entries_.reserve(MAXPROGRAMS);
+    Entry& e = entries_.emplace_back();
+    e.ip = ip;
+    e.visits = 1;
+    last_ = &e;
+}
+
+const Program* Cache::compile(const std::int32_t* code, std::int32_t len, std::int32_t wordsPerDbl,
+                              const std::int32_t* frame, std::int32_t nframe, Model& model) {
+    Entry& e = *last_;
+    e.compiled = true;
+    if (!e.program.compile(code, len, e.ip, wordsPerDbl, frame, nframe, model)) {
+        e.none = true;
+        return nullptr;
+    }
+    return &e.program;
+}
+
+void Cache::declined() {
+    // A stretch that folds at some terms only: the others walk it as it is.
+    if (++last_->declined >= 8 && last_->declined * 2 > last_->visits) last_->none = true;
 }
 
 }  // namespace coefprog

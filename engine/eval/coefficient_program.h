@@ -43,6 +43,12 @@ public:
 
 class Program {
 public:
+    // Operations come after the pushes, each with its own kind, so that a step is one
+    // switch away from its arithmetic.
+    enum class Kind : std::uint8_t {
+        Constant, Index, Element, Add, Sub, Mul, Div, Mod, Eq, Ne, Le, Ge, Lt, Gt, And, Or,
+        Negate, Not, Abs, If
+    };
     // At most this many values may wait at once: the general walk keeps as many unwritten.
     static constexpr std::int32_t MAXDEPTH = 4;
 
@@ -57,19 +63,22 @@ public:
     // the general walk would not fold them all at this frame.
     bool run(const std::int32_t* frame, std::int32_t nframe, const Values& v, double* out) const;
 
+    // Whether every index number it reads lies in 1..n.
+    bool indexesWithin(std::int32_t n) const;
+
     std::int32_t end() const { return end_; }          // the first word after the stretch
     std::int32_t results() const { return results_; }  // values it leaves
     std::int32_t depth() const { return depth_; }      // most values held at once
     std::int32_t line() const { return line_; }        // its last source line mark, 0 for none
 
 private:
-    enum class Kind : std::uint8_t { Constant, Index, Element, Operation };
     struct Step {
         Kind kind;
         std::int32_t a;  // index number, element number, or the scalar code
         std::int32_t n;  // operands of an operation
         double x;        // a constant
     };
+    static bool isOperation(Kind k) { return k >= Kind::Add; }
     // A subscript is a list of constants and index values.
     struct Element {
         DenseShape shape;
@@ -81,6 +90,48 @@ private:
     std::vector<Step> steps_;
     std::vector<Element> elements_;
     std::int32_t end_ = 0, results_ = 0, depth_ = 0, line_ = 0;
+};
+
+// The programs of one walk of some code, by the word they begin at. Each is compiled at
+// the second visit of its word (code walked once is walked as it is), and a word where
+// none begins, or whose program keeps declining, is remembered as such.
+class Cache {
+public:
+    static constexpr std::size_t MAXPROGRAMS = 16;
+
+    // The program beginning at word ip when it is compiled; nullptr otherwise, with
+    // `compile` set when it is to be compiled now, at this visit.
+    const Program* lookup(std::int32_t ip, bool& compile) {
+        compile = false;
+        for (Entry& e : entries_)
+            if (e.ip == ip) {
+                last_ = &e;
+                if (e.none) return nullptr;
+                if (e.compiled) return &e.program;
+                compile = ++e.visits >= 2;
+                return nullptr;
+            }
+        if (entries_.size() < MAXPROGRAMS) add(ip);
+        return nullptr;
+    }
+    // Compiles the program of the word last looked up, at this frame; nullptr when none
+    // begins there.
+    const Program* compile(const std::int32_t* code, std::int32_t len, std::int32_t wordsPerDbl,
+                           const std::int32_t* frame, std::int32_t nframe, Model& model);
+    // The program last found declined, or was run.
+    void declined();
+    void ran() { ++last_->visits; }
+    void clear() { entries_.clear(); }
+
+private:
+    struct Entry {
+        std::int32_t ip = 0, visits = 0, declined = 0;
+        bool compiled = false, none = false;
+        Program program;
+    };
+    void add(std::int32_t ip);
+    std::vector<Entry> entries_;
+    Entry* last_ = nullptr;
 };
 
 }  // namespace coefprog

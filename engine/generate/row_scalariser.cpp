@@ -339,16 +339,7 @@ private:
                 s.VARCOUNT, std::min(s.BLKSIZE[s.VARSTATUS], s.BLKSIZE[s.VARVALUES])));
         }
     }
-    // The coefficient programs of this row, by the word they begin at: each is compiled at
-    // the second visit of its word (a row that passes once walks it as it is), and a
-    // word where none begins, or whose program keeps declining, is kept as such.
-    struct CachedProgram {
-        std::int32_t ip = 0, visits = 0, declined = 0;
-        bool compiled = false, none = false;
-        coefprog::Program program;
-    };
-    static constexpr std::size_t MAXPROGRAMS = 16;
-    std::vector<CachedProgram> programs_;
+    coefprog::Cache programs_;
     coefprog::Values values_;
     bool runProgram();
     // Set q's shape when it is a computed dense set, else nullptr.
@@ -1149,22 +1140,9 @@ std::int32_t Walker::operation(std::int32_t op) {
 // frame: its values wait to be written as the walk's own would. False: the walk goes on
 // as it is.
 bool Walker::runProgram() {
-    CachedProgram* entry = nullptr;
-    for (CachedProgram& c : programs_)
-        if (c.ip == ip_) {
-            entry = &c;
-            break;
-        }
-    if (entry == nullptr) {
-        if (programs_.size() >= MAXPROGRAMS) return false;
-        if (programs_.capacity() == 0) programs_.reserve(MAXPROGRAMS);
-        programs_.emplace_back();
-        entry = &programs_.back();
-        entry->ip = ip_;
-    }
-    if (entry->none) return false;
-    if (!entry->compiled) {
-        if (++entry->visits < 2) return false;
+    bool compile = false;
+    const coefprog::Program* prog = programs_.lookup(ip_, compile);
+    if (compile) {
         class Adapter final : public coefprog::Model {
         public:
             explicit Adapter(Walker& w) : w_(w) {}
@@ -1184,24 +1162,18 @@ bool Walker::runProgram() {
         private:
             Walker& w_;
         } model(*this);
-        entry->compiled = true;
-        if (!entry->program.compile(code_, codeLen_, ip_, state_->WORDSPERDBL, frame_.data(), nframe_, model)) {
-            entry->none = true;
-            return false;
-        }
+        prog = programs_.compile(code_, codeLen_, state_->WORDSPERDBL, frame_.data(), nframe_, model);
     }
-    const coefprog::Program& prog = entry->program;
-    if (npending_ + prog.depth() > MAXPENDING) return false;
+    if (prog == nullptr || npending_ + prog->depth() > MAXPENDING) return false;
     std::array<double, coefprog::Program::MAXDEPTH> values{};
-    if (!prog.run(frame_.data(), nframe_, values_, values.data())) {
-        // A stretch that folds at some terms only: the others walk it as it is.
-        if (++entry->declined >= 8 && entry->declined * 2 > entry->visits) entry->none = true;
+    if (!prog->run(frame_.data(), nframe_, values_, values.data())) {
+        programs_.declined();
         return false;
     }
-    ++entry->visits;
-    for (std::int32_t i = 0; i < prog.results(); ++i) pending_[static_cast<std::size_t>(npending_++)] = values[static_cast<std::size_t>(i)];
-    if (prog.line() != 0) out_.line = prog.line();
-    ip_ = prog.end();
+    programs_.ran();
+    for (std::int32_t i = 0; i < prog->results(); ++i) pending_[static_cast<std::size_t>(npending_++)] = values[static_cast<std::size_t>(i)];
+    if (prog->line() != 0) out_.line = prog->line();
+    ip_ = prog->end();
     return true;
 }
 
