@@ -66,6 +66,9 @@ public:
     // Whether every index number it reads lies in 1..n.
     bool indexesWithin(std::int32_t n) const;
 
+    std::int32_t steps() const { return static_cast<std::int32_t>(steps_.size()); }
+    // Whether its last step is an operation: its one value is then a plain number.
+    bool endsInOperation() const { return !steps_.empty() && isOperation(steps_.back().kind); }
     std::int32_t end() const { return end_; }          // the first word after the stretch
     std::int32_t results() const { return results_; }  // values it leaves
     std::int32_t depth() const { return depth_; }      // most values held at once
@@ -121,6 +124,8 @@ public:
     // The program last found declined, or was run.
     void declined();
     void ran() { ++last_->visits; }
+    // The program last found is not to be run.
+    void drop() { last_->none = true; }
     void clear() { entries_.clear(); }
 
 private:

@@ -83,7 +83,8 @@ TEST_F(CoefficientPrograms, EveryTermHasItsCoefficient) {
 }
 
 TEST_F(CoefficientPrograms, ZeroDivisorIsReported) {
-    for (const char* coef : {"A(I) / (J - 2)", "@MOD(A(I), J - 2)"}) {
+    for (const char* coef : {"A(I) / (J - 2)", "@MOD(A(I), J - 2)", "(A(I) + 2 * I) / (J - 2)",
+                             "@MOD(A(I) * I + 1, J - 2)"}) {
         SCOPED_TRACE(coef);
         testhost::output().clear();
         const std::string text = model(coef, "1");
