@@ -247,7 +247,7 @@ bool Program::run(const std::int32_t* frame, std::int32_t nframe, const Values& 
 }
 
 void Cache::add(std::int32_t ip) {
-    if (entries_.capacity() == 0) entries_.reserve(MAXPROGRAMS);
+    if (entries_.capacity() == 0) entries_.reserve(4);
     Entry& e = entries_.emplace_back();
     e.ip = ip;
     e.visits = 1;

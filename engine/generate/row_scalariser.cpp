@@ -342,6 +342,9 @@ private:
     coefprog::Cache programs_;
     coefprog::Values values_;
     bool runProgram();
+    // Where a coefficient program may begin: a word is met again only in a loop, and a
+    // stochastic model's stages are left to the walk.
+    bool programmable() const { return nloops_ > 0 && !folding() && state_->GENSTATE < 0; }
     // Set q's shape when it is a computed dense set, else nullptr.
     std::array<DenseShape, 4> shapes_{};
     std::size_t nextShape_ = 0;
@@ -1202,24 +1205,24 @@ std::int32_t Walker::step(bool& done) {
         ++ip_;
         return OK;
     }
-    if ((op == OP_PUSHN || op == OP_PUSHX || op == OP_BEGSUBSCR) && !folding() && state_->GENSTATE < 0) {
-        if (runProgram()) return OK;
-    }
     // The commonest pushes of a constant write nothing (the newest constants wait), so they
     // need neither the room check nor the length lookup.
     if (op == OP_PUSHX && ip_ + 1 <= codeLen_) {
+        if (programmable() && runProgram()) return OK;
         const std::int32_t p = code_[ip_];
         const std::int32_t st = result(p >= 1 && p <= nframe_ ? frame_[static_cast<std::size_t>(p)] : 0);
         ip_ += 2;
         return st;
     }
     if (op == OP_PUSHN && state_->WORDSPERDBL >= 0 && ip_ + state_->WORDSPERDBL <= codeLen_) {
+        if (programmable() && runProgram()) return OK;
         double x = 0;
         GETINLINEDBL(state_, code_ + ip_, &x);
         const std::int32_t st = result(x);
         ip_ += 1 + state_->WORDSPERDBL;
         return st;
     }
+    if (op == OP_BEGSUBSCR && programmable() && runProgram()) return OK;
     if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
     if (npending_ > 0 && !keepsPending(op))
