@@ -5,6 +5,7 @@
 
 #include "engine/compiler/instruction_code.h"
 #include "engine/generate/scalar_code.h"
+#include "numerics/inverse_and_rounding.h"
 #include "numerics/language_arithmetic.h"
 
 namespace coefprog {
@@ -180,7 +181,8 @@ bool Program::indexesWithin(std::int32_t n) const {
     return true;
 }
 
-bool Program::run(const std::int32_t* frame, std::int32_t nframe, const Values& v, double* out) const {
+bool Program::run(const std::int32_t* frame, std::int32_t nframe, const Values& v, double* out,
+                  bool folded) const {
     double s[MAXDEPTH + 1];
     double* top = s - 1;  // the newest value
     // The rules are foldValue's, written out for each operation.
@@ -223,7 +225,10 @@ bool Program::run(const std::int32_t* frame, std::int32_t nframe, const Values& 
         case Kind::Mod: {
             if (!(std::fabs(top[0]) >= 1e-30)) return false;
             double x = top[-1], d = top[0], r = 0;
-            MODULOF(&x, &d, &r);
+            if (folded)
+                FMODF(&x, &d, &r);
+            else
+                MODULOF(&x, &d, &r);
             *--top = r;
             break;
         }

@@ -60,8 +60,11 @@ public:
                  Model& model);
 
     // The values the stretch leaves, deepest first, into out[0..results()-1]; false when
-    // the general walk would not fold them all at this frame.
-    bool run(const std::int32_t* frame, std::int32_t nframe, const Values& v, double* out) const;
+    // the general walk would not fold them all at this frame. folded: the stretch lies in
+    // a section the walk folds on its stack (a condition, a subscript), where @MOD rounds
+    // an exact negative quotient down once more.
+    bool run(const std::int32_t* frame, std::int32_t nframe, const Values& v, double* out,
+             bool folded = false) const;
 
     // Whether every index number it reads lies in 1..n.
     bool indexesWithin(std::int32_t n) const;

@@ -308,6 +308,7 @@ private:
     struct Section {
         std::int32_t sp;
         bool notGenerated;
+        bool subscript = false;
     };
     std::vector<Section> sections_;
     SplitWindow* split_ = nullptr;
@@ -343,8 +344,11 @@ private:
     coefprog::Values values_;
     bool runProgram();
     // Where a coefficient program may begin: a word is met again only in a loop, and a
-    // stochastic model's stages are left to the walk.
-    bool programmable() const { return nloops_ > 0 && !folding() && state_->GENSTATE < 0; }
+    // stochastic model's stages are left to the walk. A subscript's few index values are
+    // worked out as cheaply as they are.
+    bool programmable() const {
+        return nloops_ > 0 && state_->GENSTATE < 0 && (!folding() || !sections_.back().subscript);
+    }
     // Set q's shape when it is a computed dense set, else nullptr.
     std::array<DenseShape, 4> shapes_{};
     std::size_t nextShape_ = 0;
@@ -1167,14 +1171,24 @@ bool Walker::runProgram() {
         } model(*this);
         prog = programs_.compile(code_, codeLen_, state_->WORDSPERDBL, frame_.data(), nframe_, model);
     }
-    if (prog == nullptr || npending_ + prog->depth() > MAXPENDING) return false;
+    if (prog == nullptr) return false;
+    // Folding, the values go on the stack; else they wait as the walk's own would, and no
+    // more may wait than it keeps.
+    const bool folded = folding();
+    if (folded ? sp_ + prog->depth() > MAXSTACK : npending_ + prog->depth() > MAXPENDING) return false;
     std::array<double, coefprog::Program::MAXDEPTH> values{};
-    if (!prog->run(frame_.data(), nframe_, values_, values.data())) {
+    if (!prog->run(frame_.data(), nframe_, values_, values.data(), folded)) {
         programs_.declined();
         return false;
     }
     programs_.ran();
-    for (std::int32_t i = 0; i < prog->results(); ++i) pending_[static_cast<std::size_t>(npending_++)] = values[static_cast<std::size_t>(i)];
+    for (std::int32_t i = 0; i < prog->results(); ++i) {
+        const double x = values[static_cast<std::size_t>(i)];
+        if (folded)
+            push(x);
+        else
+            pending_[static_cast<std::size_t>(npending_++)] = x;
+    }
     if (prog->line() != 0) out_.line = prog->line();
     ip_ = prog->end();
     return true;
@@ -1243,7 +1257,7 @@ std::int32_t Walker::step(bool& done) {
     std::int32_t st = OK;
     switch (op) {
     case OP_STOPGEN: case OP_BEGSUBSCR: case OP_BEGCND:
-        sections_.push_back({sp_, op == OP_STOPGEN});
+        sections_.push_back({sp_, op == OP_STOPGEN, op == OP_BEGSUBSCR});
         ++depth_;
         break;
     case OP_BEGINGEN: case OP_ENDSUBSCR: case OP_ENDCND:

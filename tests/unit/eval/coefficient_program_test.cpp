@@ -97,6 +97,19 @@ TEST(CoefficientProgram, ValuesOrDeclines) {
     }
 }
 
+TEST(CoefficientProgram, FoldedSectionsRoundAnExactNegativeQuotientDown) {
+    Fixture model;
+    std::vector<std::int32_t> frame{0};
+    const auto words = code({N(-600), N(300), {OP_MOD}, N(-700), N(300), {OP_MOD}, {OP_ADD}});
+    coefprog::Program prog;
+    ASSERT_TRUE(prog.compile(words.data(), static_cast<std::int32_t>(words.size()), 1, 1, frame.data(), 0, model));
+    double out[coefprog::Program::MAXDEPTH] = {};
+    ASSERT_TRUE(prog.run(frame.data(), 0, model.values(), out));
+    EXPECT_DOUBLE_EQ(out[0], 0.0 + 2.0);
+    ASSERT_TRUE(prog.run(frame.data(), 0, model.values(), out, true));
+    EXPECT_DOUBLE_EQ(out[0], 3.0 + 2.0);
+}
+
 TEST(CoefficientProgram, StretchEndsBeforeWhatItCannotFold) {
     Fixture model;
     std::vector<std::int32_t> frame{0, 3, 1};

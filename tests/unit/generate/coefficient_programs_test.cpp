@@ -82,6 +82,44 @@ TEST_F(CoefficientPrograms, EveryTermHasItsCoefficient) {
     }
 }
 
+// A condition is worked out on the walk's stack, where @MOD of an exact negative multiple
+// is the divisor (@MOD(-6, 3) is 3), while a coefficient's is 0.
+double conditionMod(double x, double y) {
+    const double q = x / y;
+    double k = std::trunc(q);
+    if (q < 0) k -= 1;
+    return x - k * y;
+}
+
+TEST_F(CoefficientPrograms, ConditionsTakeTheirMembers) {
+    const std::string text =
+        "MODEL:\n"
+        "SETS:\n"
+        "S /1..4/: A;\n"
+        "T /1..6/;\n"
+        "R(S, T): X;\n"
+        "ENDSETS\n"
+        "DATA:\n"
+        "A = 3 1 4 1;\n"
+        "ENDDATA\n"
+        "MIN = @SUM(R: X);\n"
+        "@FOR(S(I): @SUM(T(J) | @MOD(A(I) * 2 - J * 3, 3) #NE# 0 #AND# J #NE# I:"
+        " (@MOD(J * 3 - 12, 6) + 1) * X(I, J)) >= 1);\n"
+        "END\n";
+    for (std::int32_t threads : {1, 3}) {
+        const LoadedModel m = generateLoaded(text, threads);
+        ASSERT_EQ(m.rows, NS);
+        for (int i = 1; i <= NS; ++i) {
+            std::vector<double> want, got;
+            for (int j = 1; j <= 6; ++j)
+                if (conditionMod(A[i - 1] * 2 - j * 3, 3) != 0 && j != i) want.push_back(mod(j * 3 - 12, 6) + 1);
+            for (std::int32_t k = m.rowStart[static_cast<std::size_t>(i - 1)]; k < m.rowStart[static_cast<std::size_t>(i)]; ++k)
+                got.push_back(m.coefs[static_cast<std::size_t>(k - 1)]);
+            EXPECT_EQ(got, want) << "row " << i << " threads " << threads;
+        }
+    }
+}
+
 TEST_F(CoefficientPrograms, ZeroDivisorIsReported) {
     for (const char* coef : {"A(I) / (J - 2)", "@MOD(A(I), J - 2)", "(A(I) + 2 * I) / (J - 2)",
                              "@MOD(A(I) * I + 1, J - 2)"}) {
