@@ -656,10 +656,9 @@ bool runPlainLoop(ExecContext& ctx) {
         ctx.jumped = true;
         return true;
     };
-    // Coefficient programs read the outermost frame, and only where nothing is deferred and
-    // no condition reads a fixed variable.
-    // A body with none has given up on them by its fourth member (a program is compiled at
-    // the second).
+    // Coefficient programs read the outermost frame, outside conditions and subscripts (where
+    // a fixed variable read matters). A body with none gives up on them at its fourth member:
+    // a program is compiled at the second.
     bool coefficients = !ctx.calcMode && ctx.depth == 0;
     std::int32_t members = 0, folded = 0;
     for (;;) {
