@@ -331,6 +331,13 @@ private:
         // Also after a set was computed: the set tables may have changed.
         for (DenseShape& shape : shapes_) shape.set = 0;
         programs_.clear();
+        valuesRead_ = false;
+    }
+    coefprog::Cache programs_;
+    // The variables' values, read when a program first needs them after loadCode.
+    coefprog::Values values_;
+    bool valuesRead_ = false;
+    void readValues() {
         values_ = {};
         const KSMTYPE& s = *state_;
         if (s.VARSTATUS >= 1 && s.VARSTATUS <= KSM_MAXHANDLES && s.VARVALUES >= 1 && s.VARVALUES <= KSM_MAXHANDLES) {
@@ -339,9 +346,8 @@ private:
             values_.count = static_cast<std::int32_t>(std::min<std::int64_t>(
                 s.VARCOUNT, std::min(s.BLKSIZE[s.VARSTATUS], s.BLKSIZE[s.VARVALUES])));
         }
+        valuesRead_ = true;
     }
-    coefprog::Cache programs_;
-    coefprog::Values values_;
     bool runProgram();
     // Where a coefficient program may begin: a word is met again only in a loop, and a
     // stochastic model's stages are left to the walk. A subscript's few index values are
@@ -1149,6 +1155,7 @@ std::int32_t Walker::operation(std::int32_t op) {
 bool Walker::runProgram() {
     bool compile = false;
     const coefprog::Program* prog = programs_.lookup(ip_, compile);
+    if (!valuesRead_) readValues();
     if (compile) {
         class Adapter final : public coefprog::Model {
         public:
