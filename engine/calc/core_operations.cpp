@@ -611,6 +611,58 @@ std::int32_t plainLoopBody(const ExecContext& ctx, std::int32_t g, std::int32_t 
     return kNotPlain;
 }
 
+// Model mode, at the start of a stretch of a plain loop's body that works a coefficient
+// out of constants, index values and known elements: its program, when it folds at this
+// frame, pushes the numbers the operations one by one would; p then stands after it.
+bool runCoefficient(ExecContext& ctx, std::int32_t& p) {
+    bool compile = false;
+    const coefprog::Program* prog = ctx.coefficients.lookup(p, compile);
+    if (compile) {
+        class Adapter final : public coefprog::Model {
+        public:
+            explicit Adapter(ExecContext& c) : c_(c) {}
+            const DenseShape* shape(std::int32_t q) override { return c_.denseShape(q); }
+            bool known(std::int32_t slot) const override { return c_.variableStatus(slot) >= 4; }
+            bool number(const std::int32_t* words, double& x) const override {
+                GETINLINEDBL(c_.state, words, &x);
+                return true;
+            }
+
+        private:
+            ExecContext& c_;
+        } model(ctx);
+        prog = ctx.coefficients.compile(ctx.wordAddress(1), *ctx.args.last, ctx.state->WORDSPERDBL,
+                                        ctx.frame.data(), MAXINDEXPOS, model);
+        // Short stretches cost the loop below no more than a program does; an element's
+        // value, or several values, would be pushed here as numbers where the loop pushes
+        // references.
+        if (prog != nullptr && (prog->steps() < 6 || prog->results() != 1 || !prog->endsInOperation() ||
+                                !prog->indexesWithin(MAXINDEXPOS))) {
+            ctx.coefficients.drop();
+            prog = nullptr;
+        }
+    }
+    if (prog == nullptr || ctx.sp + prog->depth() + 2 >= STACKSIZE) return false;
+    const KSMTYPE& s = *ctx.state;
+    coefprog::Values values;
+    if (s.VARSTATUS >= 1 && s.VARSTATUS <= KSM_MAXHANDLES && s.VARVALUES >= 1 && s.VARVALUES <= KSM_MAXHANDLES) {
+        values.status = blockPtr<std::int32_t>(ctx.pool, ctx.state, s.VARSTATUS);
+        values.value = blockPtr<double>(ctx.pool, ctx.state, s.VARVALUES);
+        values.count = static_cast<std::int32_t>(
+            std::min<std::int64_t>(s.VARCOUNT, std::min(s.BLKSIZE[s.VARSTATUS], s.BLKSIZE[s.VARVALUES])));
+    }
+    std::array<double, coefprog::Program::MAXDEPTH> out{};
+    if (!prog->run(ctx.frame.data(), MAXINDEXPOS, values, out.data())) {
+        ctx.coefficients.declined();
+        return false;
+    }
+    ctx.coefficients.ran();
+    for (std::int32_t i = 0; i < prog->results(); ++i) ctx.push(out[static_cast<std::size_t>(i)]);
+    if (prog->line() != 0) *ctx.args.sourceLine = prog->line();
+    p = prog->end();
+    return true;
+}
+
 // The members left in the innermost loop, run here operation by operation with the
 // general path's results (values, kinds, marks, line marks, jump polling) while each
 // operation stays of the plain kind; at the first that does not, ip stands on it and the
@@ -633,7 +685,13 @@ bool runPlainLoop(ExecContext& ctx) {
         ctx.jumped = true;
         return true;
     };
+    // Coefficient programs read the outermost frame, outside conditions and subscripts (where
+    // a fixed variable read matters). A body with none gives up on them at its fourth member:
+    // a program is compiled at the second.
+    bool coefficients = !ctx.calcMode && ctx.depth == 0;
+    std::int32_t members = 0, folded = 0;
     for (;;) {
+        if (coefficients && ++members > 3 && folded == 0) coefficients = false;
         // GETNEXT
         if (!advance(ctx, loop)) {
             ctx.jump(g + 1);
@@ -661,8 +719,13 @@ bool runPlainLoop(ExecContext& ctx) {
                 *ctx.args.sourceLine = ctx.word(p + 1);
                 p += 2;
                 continue;
-            case OP_BEGCND:
             case OP_BEGSUBSCR:
+                if (coefficients && ctx.condDepth == 0 && runCoefficient(ctx, p)) {
+                    ++folded;
+                    continue;
+                }
+                [[fallthrough]];
+            case OP_BEGCND:
                 ctx.condDepth += 1;
                 p += 1;
                 continue;
@@ -692,6 +755,10 @@ bool runPlainLoop(ExecContext& ctx) {
                 p += 1;
                 continue;
             case OP_PUSHX: {
+                if (coefficients && ctx.condDepth == 0 && runCoefficient(ctx, p)) {
+                    ++folded;
+                    continue;
+                }
                 const std::int32_t k = ctx.word(p + 1) + indexBase;
                 if (k < 1 || k > MAXINDEXPOS) return bail(p);
                 ctx.push(ctx.frame[static_cast<std::size_t>(k)]);
@@ -699,6 +766,10 @@ bool runPlainLoop(ExecContext& ctx) {
                 continue;
             }
             case OP_PUSHN:
+                if (coefficients && ctx.condDepth == 0 && runCoefficient(ctx, p)) {
+                    ++folded;
+                    continue;
+                }
                 ctx.ip = p;
                 ctx.push(ctx.inlineDouble(p + 1));
                 p += 1 + std::max(ctx.state->WORDSPERDBL, 0);

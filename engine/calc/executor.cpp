@@ -202,6 +202,7 @@ void ExecContext::rebase() {
     CODEBASE(state, &base);
     for (DenseShape& shape : shapes) shape.set = 0;
     for (auto& entry : plainLoops) entry.first = 0;
+    coefficients.clear();
 }
 
 bool ExecContext::setReady(std::int32_t q) const {

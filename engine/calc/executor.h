@@ -13,6 +13,7 @@
 #include "engine/calc/error_state.h"
 #include "engine/core/ksmtype.h"
 #include "engine/core/pool.h"
+#include "engine/eval/coefficient_program.h"
 #include "engine/generate/analyser_support.h"
 #include "engine/generate/bound_loops.h"
 #include "engine/generate/dense_sets.h"
@@ -232,6 +233,8 @@ public:
     const DenseShape* newDenseShape(std::int32_t q);
     std::array<DenseShape, 4> shapes{};
     std::size_t nextShape = 0;
+    // Model mode: the coefficient programs of the plain loops' bodies.
+    coefprog::Cache coefficients;
     // Whether the loop body after the GETNEXT at g is plain, `test` deciding it once per
     // code block.
     template <class Test>

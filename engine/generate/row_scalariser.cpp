@@ -16,6 +16,7 @@
 #include "engine/core/set_dependencies.h"
 #include "engine/core/timers.h"
 #include "engine/core/host.h"
+#include "engine/eval/coefficient_program.h"
 #include "engine/eval/evaluator_support.h"
 #include "numerics/distributions.h"
 #include "numerics/division.h"
@@ -307,6 +308,7 @@ private:
     struct Section {
         std::int32_t sp;
         bool notGenerated;
+        bool subscript = false;
     };
     std::vector<Section> sections_;
     SplitWindow* split_ = nullptr;
@@ -328,6 +330,30 @@ private:
             std::min<std::int64_t>(state_->NUMINS, state_->BLKSIZE[state_->CODEBLOCK]));
         // Also after a set was computed: the set tables may have changed.
         for (DenseShape& shape : shapes_) shape.set = 0;
+        programs_.clear();
+        valuesRead_ = false;
+    }
+    coefprog::Cache programs_;
+    // The variables' values, read when a program first needs them after loadCode.
+    coefprog::Values values_;
+    bool valuesRead_ = false;
+    void readValues() {
+        values_ = {};
+        const KSMTYPE& s = *state_;
+        if (s.VARSTATUS >= 1 && s.VARSTATUS <= KSM_MAXHANDLES && s.VARVALUES >= 1 && s.VARVALUES <= KSM_MAXHANDLES) {
+            values_.status = blockPtr<std::int32_t>(pool_, state_, s.VARSTATUS);
+            values_.value = blockPtr<double>(pool_, state_, s.VARVALUES);
+            values_.count = static_cast<std::int32_t>(std::min<std::int64_t>(
+                s.VARCOUNT, std::min(s.BLKSIZE[s.VARSTATUS], s.BLKSIZE[s.VARVALUES])));
+        }
+        valuesRead_ = true;
+    }
+    bool runProgram();
+    // Where a coefficient program may begin: a word is met again only in a loop, and a
+    // stochastic model's stages are left to the walk. A subscript's few index values are
+    // worked out as cheaply as they are.
+    bool programmable() const {
+        return nloops_ > 0 && state_->GENSTATE < 0 && (!folding() || !sections_.back().subscript);
     }
     // Set q's shape when it is a computed dense set, else nullptr.
     std::array<DenseShape, 4> shapes_{};
@@ -1054,41 +1080,6 @@ std::int32_t Walker::foldDistribution(const Family& f, std::int32_t fn, std::int
     return push(v);
 }
 
-// The value the solver library gives the operation on constants, when it is sure to give
-// one; false leaves the operation to the library.
-bool libraryValue(std::int32_t code, std::span<const double> a, double& r) {
-    const double x = a.empty() ? 0.0 : a[0], y = a.size() > 1 ? a[1] : 0.0;
-    switch (code) {
-    case scode::PLUS: r = x + y; break;
-    case scode::MINUS: r = x - y; break;
-    case scode::MULTIPLY: r = x * y; break;
-    case scode::DIVIDE:
-        if (!(std::fabs(y) >= 1.0)) return false;
-        r = x / y;
-        break;
-    case scode::NEGATE: r = -x; break;
-    case scode::ABS: r = std::fabs(x); break;
-    case scode::MOD: {
-        if (!(std::fabs(y) >= 1e-30)) return false;
-        double v = x, d = y;
-        MODULOF(&v, &d, &r);
-        break;
-    }
-    case scode::EQUAL: r = x == y ? 1.0 : 0.0; break;
-    case scode::NOTEQUAL: r = x != y ? 1.0 : 0.0; break;
-    case scode::LTOREQ: r = x <= y ? 1.0 : 0.0; break;
-    case scode::GTOREQ: r = x >= y ? 1.0 : 0.0; break;
-    case scode::LTHAN: r = x < y ? 1.0 : 0.0; break;
-    case scode::GTHAN: r = x > y ? 1.0 : 0.0; break;
-    case scode::AND: r = x != 0.0 && y != 0.0 ? 1.0 : 0.0; break;
-    case scode::OR: r = x != 0.0 || y != 0.0 ? 1.0 : 0.0; break;
-    case scode::NOT: r = x == 0.0 ? 1.0 : 0.0; break;
-    case scode::IF: r = x != 0.0 || std::isnan(x) ? a[1] : a[2]; break;
-    default: return false;
-    }
-    return std::isfinite(r);
-}
-
 // Folds the operation when its n operands are the last n constants written, one after the
 // other at the end of the words: they are then the top n values of the row's stack.
 bool Walker::foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st) {
@@ -1102,7 +1093,7 @@ bool Walker::foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st) {
     std::array<double, 3> values{};
     for (std::size_t i = 0; i < k; ++i) values[i] = written_[first + i].value;
     double r = 0.0;
-    if (!libraryValue(code, std::span<const double>(values.data(), k), r)) return false;
+    if (!coefprog::foldValue(code, std::span<const double>(values.data(), k), r)) return false;
     sink_.rewind(written_[first].words0, written_[first].nums0);
     written_.resize(first);
     st = emitNumber(r);
@@ -1113,7 +1104,7 @@ bool Walker::foldPending(std::int32_t code, std::int32_t n, std::int32_t& st) {
     if (n < 1 || n > 3 || n > npending_) return false;
     const auto first = static_cast<std::size_t>(npending_ - n);
     double r = 0.0;
-    if (!libraryValue(code, std::span<const double>(pending_.data() + first, static_cast<std::size_t>(n)), r))
+    if (!coefprog::foldValue(code, std::span<const double>(pending_.data() + first, static_cast<std::size_t>(n)), r))
         return false;
     npending_ -= n;
     st = pend(r);
@@ -1158,6 +1149,58 @@ std::int32_t Walker::operation(std::int32_t op) {
     return OK;
 }
 
+// The coefficient program beginning at this word, when there is one and it folds at this
+// frame: its values wait to be written as the walk's own would. False: the walk goes on
+// as it is.
+bool Walker::runProgram() {
+    bool compile = false;
+    const coefprog::Program* prog = programs_.lookup(ip_, compile);
+    if (!valuesRead_) readValues();
+    if (compile) {
+        class Adapter final : public coefprog::Model {
+        public:
+            explicit Adapter(Walker& w) : w_(w) {}
+            const DenseShape* shape(std::int32_t q) override {
+                if (q < 1 || q > w_.state_->NUMSETS || intAt(w_.pool_, w_.state_, w_.state_->SETREADY, q) < 1)
+                    return nullptr;
+                return w_.dense(q);
+            }
+            bool known(std::int32_t slot) const override {
+                return slot >= 1 && slot <= w_.values_.count && w_.values_.status[slot - 1] >= 4;
+            }
+            bool number(const std::int32_t* words, double& x) const override {
+                GETINLINEDBL(w_.state_, words, &x);
+                return true;
+            }
+
+        private:
+            Walker& w_;
+        } model(*this);
+        prog = programs_.compile(code_, codeLen_, state_->WORDSPERDBL, frame_.data(), nframe_, model);
+    }
+    if (prog == nullptr) return false;
+    // Folding, the values go on the stack; else they wait as the walk's own would, and no
+    // more may wait than it keeps.
+    const bool folded = folding();
+    if (folded ? sp_ + prog->depth() > MAXSTACK : npending_ + prog->depth() > MAXPENDING) return false;
+    std::array<double, coefprog::Program::MAXDEPTH> values{};
+    if (!prog->run(frame_.data(), nframe_, values_, values.data(), folded)) {
+        programs_.declined();
+        return false;
+    }
+    programs_.ran();
+    for (std::int32_t i = 0; i < prog->results(); ++i) {
+        const double x = values[static_cast<std::size_t>(i)];
+        if (folded)
+            push(x);
+        else
+            pending_[static_cast<std::size_t>(npending_++)] = x;
+    }
+    if (prog->line() != 0) out_.line = prog->line();
+    ip_ = prog->end();
+    return true;
+}
+
 // Closes a folded section; the values of a section not to be generated are written.
 std::int32_t Walker::closeSection() {
     if (depth_ < 1 || sections_.empty()) return BAD_CODE;
@@ -1186,18 +1229,21 @@ std::int32_t Walker::step(bool& done) {
     // The commonest pushes of a constant write nothing (the newest constants wait), so they
     // need neither the room check nor the length lookup.
     if (op == OP_PUSHX && ip_ + 1 <= codeLen_) {
+        if (programmable() && runProgram()) return OK;
         const std::int32_t p = code_[ip_];
         const std::int32_t st = result(p >= 1 && p <= nframe_ ? frame_[static_cast<std::size_t>(p)] : 0);
         ip_ += 2;
         return st;
     }
     if (op == OP_PUSHN && state_->WORDSPERDBL >= 0 && ip_ + state_->WORDSPERDBL <= codeLen_) {
+        if (programmable() && runProgram()) return OK;
         double x = 0;
         GETINLINEDBL(state_, code_ + ip_, &x);
         const std::int32_t st = result(x);
         ip_ += 1 + state_->WORDSPERDBL;
         return st;
     }
+    if (op == OP_BEGSUBSCR && programmable() && runProgram()) return OK;
     if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
     if (npending_ > 0 && !keepsPending(op))
@@ -1218,7 +1264,7 @@ std::int32_t Walker::step(bool& done) {
     std::int32_t st = OK;
     switch (op) {
     case OP_STOPGEN: case OP_BEGSUBSCR: case OP_BEGCND:
-        sections_.push_back({sp_, op == OP_STOPGEN});
+        sections_.push_back({sp_, op == OP_STOPGEN, op == OP_BEGSUBSCR});
         ++depth_;
         break;
     case OP_BEGINGEN: case OP_ENDSUBSCR: case OP_ENDCND:
