@@ -85,7 +85,9 @@ std::int32_t checkWritable(const char* file) {
 
 // The linear data of a file reader, as one store.
 struct FileData {
-    const CoinPackedMatrix* byCol = nullptr;
+    // Column-wise entries: (row, value).
+    // Emptied once read: the rows hold the entries from then on.
+    std::vector<std::vector<std::pair<std::int32_t, double>>>* columns = nullptr;
     const double* colLower = nullptr;
     const double* colUpper = nullptr;
     const double* obj = nullptr;
@@ -129,16 +131,17 @@ std::int32_t storeFileData(Model& model, const FileData& d) {
             store.setColumnName(j, d.colNames[u]);
     }
 
-    // Row-wise terms from the column-wise matrix.
+    // Row-wise terms from the column-wise entries, each row's in column order.
+    auto& columns = *d.columns;
+    std::vector<std::size_t> rowSize(static_cast<std::size_t>(d.rows), 0);
+    for (const auto& column : columns)
+        for (const auto& entry : column) ++rowSize[static_cast<std::size_t>(entry.first)];
     std::vector<std::vector<LinearTerm>> terms(static_cast<std::size_t>(d.rows));
-    const CoinPackedMatrix& m = *d.byCol;
-    const CoinBigIndex* starts = m.getVectorStarts();
-    const int* lengths = m.getVectorLengths();
-    const int* index = m.getIndices();
-    const double* value = m.getElements();
+    for (std::size_t i = 0; i < terms.size(); ++i) terms[i].reserve(rowSize[i]);
     for (int j = 0; j < d.cols; ++j)
-        for (CoinBigIndex k = starts[j]; k < starts[j] + lengths[j]; ++k)
-            terms[static_cast<std::size_t>(index[k])].push_back({j, value[k]});
+        for (const auto& [i, v] : columns[static_cast<std::size_t>(j)])
+            terms[static_cast<std::size_t>(i)].push_back({j, v});
+    std::vector<std::vector<std::pair<std::int32_t, double>>>().swap(columns);
 
     // A row is f(x) REL 0 to everything that reads the model back, so a ranged row
     // becomes its two sides, NAME_LO and NAME_UP, next to each other.
@@ -170,6 +173,7 @@ std::int32_t storeFileData(Model& model, const FileData& d) {
             addRow(i, 'G', lo, name.empty() ? name : uniqueName(taken, name + "_LO"));
             addRow(i, 'L', hi, name.empty() ? name : uniqueName(taken, name + "_UP"));
         }
+        std::vector<LinearTerm>().swap(terms[static_cast<std::size_t>(i)]);
     }
 
     std::vector<LinearTerm> objTerms;
@@ -196,18 +200,7 @@ std::int32_t storeFileModel(Model& model, FileModel& fm) {
     FileData d;
     d.cols = static_cast<int>(fm.colNames.size());
     d.rows = static_cast<int>(fm.rowNames.size());
-    std::vector<int> rowIdx, colIdx;
-    std::vector<double> vals;
-    for (int j = 0; j < d.cols; ++j)
-        for (const auto& [i, v] : fm.columns[static_cast<std::size_t>(j)]) {
-            rowIdx.push_back(i);
-            colIdx.push_back(j);
-            vals.push_back(v);
-        }
-    CoinPackedMatrix matrix(true, rowIdx.data(), colIdx.data(), vals.data(),
-                            static_cast<CoinBigIndex>(vals.size()));
-    matrix.setDimensions(d.rows, d.cols);
-    d.byCol = &matrix;
+    d.columns = &fm.columns;
     d.colLower = fm.colLower.data();
     d.colUpper = fm.colUpper.data();
     d.obj = fm.obj.data();
