@@ -524,11 +524,9 @@ bool MpsReader::columnLine(const Words& w) {
         if (j >= 0) {
             if (j != current_ && !keepPairs_) {
                 keepPairs_ = true;
-                for (std::size_t c = 0; c < m_.columns.size(); ++c) {
-                    const auto col = static_cast<std::int32_t>(c);
-                    if (objGiven_[c]) pairs_.insert(pairKey(-1, col));
-                    for (const auto& entry : m_.columns[c]) pairs_.insert(pairKey(entry.first, col));
-                }
+                for (std::size_t c = 0; c < objGiven_.size(); ++c)
+                    if (objGiven_[c]) pairs_.insert(pairKey(-1, static_cast<std::int32_t>(c)));
+                for (const FileModel::Entry& e : m_.entries) pairs_.insert(pairKey(e.row, e.column));
             }
             current_ = j;
         } else {
@@ -539,7 +537,6 @@ bool MpsReader::columnLine(const Words& w) {
             m_.colUpper.push_back(kInf);
             m_.obj.push_back(0.0);
             m_.kind.push_back(integerBlock_ ? 1 : 0);
-            m_.columns.emplace_back();
             boundSet_.push_back(false);
             defaultBinary_.push_back(integerBlock_);
             objGiven_.push_back(false);
@@ -563,7 +560,7 @@ bool MpsReader::columnLine(const Words& w) {
             m_.obj[j] = v;
             objGiven_[j] = true;
         } else {
-            m_.columns[j].push_back({i, v});
+            m_.entries.push_back({current_, i, v});
         }
     }
     return true;
@@ -870,7 +867,6 @@ private:
         m_.colUpper.push_back(kInf);
         m_.obj.push_back(0.0);
         m_.kind.push_back(0);
-        m_.columns.emplace_back();
         return j;
     }
     bool checkName(const Token& t) {
@@ -1116,7 +1112,7 @@ bool LpReader::rowStatement() {
     std::map<std::int32_t, double> merged;
     for (const auto& [j, c] : terms) merged[j] += c;
     for (const auto& [j, c] : merged)
-        if (c != 0.0) m_.columns[static_cast<std::size_t>(j)].push_back({i, c});
+        if (c != 0.0) m_.entries.push_back({j, i, c});
     return true;
 }
 

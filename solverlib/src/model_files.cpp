@@ -87,7 +87,7 @@ std::int32_t checkWritable(const char* file) {
 struct FileData {
     // Column-wise entries: (row, value).
     // Emptied once read: the rows hold the entries from then on.
-    std::vector<std::vector<std::pair<std::int32_t, double>>>* columns = nullptr;
+    std::vector<FileModel::Entry>* entries = nullptr;
     const double* colLower = nullptr;
     const double* colUpper = nullptr;
     const double* obj = nullptr;
@@ -131,17 +131,16 @@ std::int32_t storeFileData(Model& model, const FileData& d) {
             store.setColumnName(j, d.colNames[u]);
     }
 
-    // Row-wise terms from the column-wise entries, each row's in column order.
-    auto& columns = *d.columns;
+    // Row-wise terms from the file's entries (the rows sort their terms when the file gave
+    // a column's entries apart).
+    auto& entries = *d.entries;
     std::vector<std::size_t> rowSize(static_cast<std::size_t>(d.rows), 0);
-    for (const auto& column : columns)
-        for (const auto& entry : column) ++rowSize[static_cast<std::size_t>(entry.first)];
+    for (const FileModel::Entry& e : entries) ++rowSize[static_cast<std::size_t>(e.row)];
     std::vector<std::vector<LinearTerm>> terms(static_cast<std::size_t>(d.rows));
     for (std::size_t i = 0; i < terms.size(); ++i) terms[i].reserve(rowSize[i]);
-    for (int j = 0; j < d.cols; ++j)
-        for (const auto& [i, v] : columns[static_cast<std::size_t>(j)])
-            terms[static_cast<std::size_t>(i)].push_back({j, v});
-    std::vector<std::vector<std::pair<std::int32_t, double>>>().swap(columns);
+    for (const FileModel::Entry& e : entries)
+        terms[static_cast<std::size_t>(e.row)].push_back({e.column, e.value});
+    std::vector<FileModel::Entry>().swap(entries);
 
     // A row is f(x) REL 0 to everything that reads the model back, so a ranged row
     // becomes its two sides, NAME_LO and NAME_UP, next to each other.
@@ -200,7 +199,7 @@ std::int32_t storeFileModel(Model& model, FileModel& fm) {
     FileData d;
     d.cols = static_cast<int>(fm.colNames.size());
     d.rows = static_cast<int>(fm.rowNames.size());
-    d.columns = &fm.columns;
+    d.entries = &fm.entries;
     d.colLower = fm.colLower.data();
     d.colUpper = fm.colUpper.data();
     d.obj = fm.obj.data();
