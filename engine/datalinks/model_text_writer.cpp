@@ -10,7 +10,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/accessors.h"
@@ -108,15 +107,54 @@ bool legalName(std::string& name) {
     return patched;
 }
 
+// Names seen so far, an open-addressing table of views: a large file has a name per column.
+class NameSet {
+public:
+    explicit NameSet(std::size_t expected) {
+        std::size_t size = 64;
+        while (size < 2 * expected + 2) size *= 2;
+        slots_.assign(size, 0);
+        names_.reserve(expected);
+    }
+    // False when `name` is there already; the name's characters must outlive the set.
+    bool insert(std::string_view name) {
+        if (2 * (names_.size() + 1) > slots_.size()) grow();
+        std::size_t s = std::hash<std::string_view>{}(name) & (slots_.size() - 1);
+        for (; slots_[s] != 0; s = (s + 1) & (slots_.size() - 1))
+            if (names_[slots_[s] - 1] == name) return false;
+        names_.push_back(name);
+        slots_[s] = static_cast<std::uint32_t>(names_.size());
+        return true;
+    }
+    bool contains(std::string_view name) const {
+        for (std::size_t s = std::hash<std::string_view>{}(name) & (slots_.size() - 1); slots_[s] != 0;
+             s = (s + 1) & (slots_.size() - 1))
+            if (names_[slots_[s] - 1] == name) return true;
+        return false;
+    }
+
+private:
+    void grow() {
+        std::vector<std::uint32_t> old(2 * slots_.size(), 0);
+        old.swap(slots_);
+        for (std::size_t k = 0; k < names_.size(); ++k) {
+            std::size_t s = std::hash<std::string_view>{}(names_[k]) & (slots_.size() - 1);
+            while (slots_[s] != 0) s = (s + 1) & (slots_.size() - 1);
+            slots_[s] = static_cast<std::uint32_t>(k + 1);
+        }
+    }
+    std::vector<std::uint32_t> slots_;  // name + 1; 0 empty
+    std::vector<std::string_view> names_;
+};
+
 // Names that equal an earlier one once patched get a number of their own; how many did.
 // The names are upper case here (legalName made them so).
 std::int32_t separateCollisions(std::vector<std::string>& names, std::string* extra = nullptr) {
-    std::unordered_set<std::string_view> taken;
-    taken.reserve(names.size() + 1);
+    NameSet taken(names.size() + 1);
     std::deque<std::string> renamed;  // the new names the set points into
     std::int32_t count = 0;
     auto place = [&](std::string& n) {
-        if (n.empty() || taken.insert(n).second) return;
+        if (n.empty() || taken.insert(n)) return;
         ++count;
         for (int k = 2;; ++k) {
             const std::string suffix = "_" + std::to_string(k);
