@@ -393,3 +393,41 @@ TEST(FileReaders, WordsAfterTheModelNameAreARemark) {
     EXPECT_NEAR(objective(s.model), -4.0, 1e-9);
     std::remove(file.c_str());
 }
+
+TEST(FileReaders, NumbersReadAsStrtodReadsThemAndNothingElse) {
+    const struct {
+        const char* text;
+        bool reads;
+        double value;  // the column's upper bound
+    } cases[] = {
+        {"4", true, 4.0},           {"+4", true, 4.0},         {"-0.25", true, -0.25},
+        {".5", true, 0.5},          {"5.", true, 5.0},         {"1e3", true, 1000.0},
+        {"1E+03", true, 1000.0},    {"2.5e-3", true, 0.0025},  {"0.1", true, 0.1},
+        {"1e-400", true, 0.0},      {"1e400", true, 1e300},    {"-1e-400", true, 0.0},
+        {"INF", true, 1e300},       {"+Infinity", true, 1e300}, {"-4", true, -4.0},
+        {"+-4", false, 0},          {"--4", false, 0},         {"4-", false, 0},
+        {"1e", false, 0},           {"0x10", false, 0},        {"nan", false, 0},
+        {".", false, 0},            {"+", false, 0},           {"1.2.3", false, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string file = temp("zumra_numbers.mps");
+        std::ofstream(file) << "NAME T\nROWS\n N  COST\n L  R1\nCOLUMNS\n    X  COST  -1  R1  1\n"
+                               "RHS\n    RHS  R1  4\nBOUNDS\n UP BND  X  " << c.text << "\nENDATA\n";
+        Session s;
+        const std::int32_t rc = ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE);
+        std::remove(file.c_str());
+        if (!c.reads) {
+            EXPECT_EQ(rc, ZS_ERR_FILE_SYNTAX) << c.text;
+            continue;
+        }
+        ASSERT_EQ(rc, ZS_OK) << c.text;
+        std::int32_t sense = 0, start[2] = {}, length[1] = {}, index[1] = {};
+        double constant = 0, cost[1] = {}, rhs[1] = {}, values[1] = {}, lower[1] = {}, upper[1] = {};
+        char type[1] = {};
+        ASSERT_EQ(ZSgetLPData(s.model, &sense, &constant, cost, rhs, type, start, length, values,
+                              index, lower, upper),
+                  ZS_OK);
+        if (c.value >= 1e300) EXPECT_GE(upper[0], ZS_INFINITY) << c.text;
+        else EXPECT_EQ(upper[0], c.value) << c.text;  // exactly: as strtod rounds
+    }
+}
