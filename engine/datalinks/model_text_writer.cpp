@@ -108,42 +108,52 @@ bool legalName(std::string& name) {
 }
 
 // Names seen so far, an open-addressing table of views: a large file has a name per column.
+// Each slot keeps the name's hash beside its number, so a probe reads a name only when the
+// hashes agree.
 class NameSet {
 public:
     explicit NameSet(std::size_t expected) {
         std::size_t size = 64;
         while (size < 2 * expected + 2) size *= 2;
-        slots_.assign(size, 0);
+        slots_.assign(size, Slot{});
         names_.reserve(expected);
     }
     // False when `name` is there already; the name's characters must outlive the set.
     bool insert(std::string_view name) {
         if (2 * (names_.size() + 1) > slots_.size()) grow();
-        std::size_t s = std::hash<std::string_view>{}(name) & (slots_.size() - 1);
-        for (; slots_[s] != 0; s = (s + 1) & (slots_.size() - 1))
-            if (names_[slots_[s] - 1] == name) return false;
+        const std::size_t h = std::hash<std::string_view>{}(name);
+        std::size_t s = h & (slots_.size() - 1);
+        for (; slots_[s].name != 0; s = (s + 1) & (slots_.size() - 1))
+            if (slots_[s].hash == static_cast<std::uint32_t>(h) && names_[slots_[s].name - 1] == name)
+                return false;
         names_.push_back(name);
-        slots_[s] = static_cast<std::uint32_t>(names_.size());
+        slots_[s] = {static_cast<std::uint32_t>(h), static_cast<std::uint32_t>(names_.size())};
         return true;
     }
     bool contains(std::string_view name) const {
-        for (std::size_t s = std::hash<std::string_view>{}(name) & (slots_.size() - 1); slots_[s] != 0;
-             s = (s + 1) & (slots_.size() - 1))
-            if (names_[slots_[s] - 1] == name) return true;
+        const std::size_t h = std::hash<std::string_view>{}(name);
+        for (std::size_t s = h & (slots_.size() - 1); slots_[s].name != 0; s = (s + 1) & (slots_.size() - 1))
+            if (slots_[s].hash == static_cast<std::uint32_t>(h) && names_[slots_[s].name - 1] == name)
+                return true;
         return false;
     }
 
 private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t name = 0;  // name + 1; 0 empty
+    };
     void grow() {
-        std::vector<std::uint32_t> old(2 * slots_.size(), 0);
+        std::vector<Slot> old(2 * slots_.size());
         old.swap(slots_);
-        for (std::size_t k = 0; k < names_.size(); ++k) {
-            std::size_t s = std::hash<std::string_view>{}(names_[k]) & (slots_.size() - 1);
-            while (slots_[s] != 0) s = (s + 1) & (slots_.size() - 1);
-            slots_[s] = static_cast<std::uint32_t>(k + 1);
+        for (const Slot& o : old) {
+            if (o.name == 0) continue;
+            std::size_t s = std::hash<std::string_view>{}(names_[o.name - 1]) & (slots_.size() - 1);
+            while (slots_[s].name != 0) s = (s + 1) & (slots_.size() - 1);
+            slots_[s] = o;
         }
     }
-    std::vector<std::uint32_t> slots_;  // name + 1; 0 empty
+    std::vector<Slot> slots_;
     std::vector<std::string_view> names_;
 };
 

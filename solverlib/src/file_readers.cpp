@@ -148,40 +148,31 @@ std::uint64_t pairKey(std::int32_t row, std::int32_t column) {
 }
 
 // The names of one kind (rows or columns) of a file, each kept once in one arena and found
-// through an open-addressing table: a large file has a name per column, and each of its
-// lines looks one or two of them up.
+// through an open-addressing table whose slots keep each name's hash beside it, so that a
+// probe reads a name only when the hashes agree: a large file has a name per column, and
+// each of its lines looks one or two of them up.
 class NameIndex {
 public:
     // The value stored under n, or `none`.
     std::int32_t find(std::string_view n, std::int32_t none) const {
         if (slots_.empty()) return none;
-        const std::uint64_t h = hashOf(n);
+        const auto h = static_cast<std::uint32_t>(hashOf(n));
         for (std::size_t s = h & mask_;; s = (s + 1) & mask_) {
-            const std::int32_t e = slots_[s];
-            if (e == 0) return none;
-            const Entry& en = entries_[static_cast<std::size_t>(e - 1)];
-            if (en.hash == static_cast<std::uint32_t>(h) && en.len == n.size() &&
-                std::memcmp(chars_.data() + en.at, n.data(), n.size()) == 0)
-                return en.value;
+            const Slot& sl = slots_[s];
+            if (sl.entry == 0) return none;
+            if (sl.hash == h && holds(sl.entry, n)) return entries_[sl.entry - 1].value;
         }
     }
     // Stores n under v; false when n is there already.
     bool insert(std::string_view n, std::int32_t v) {
         if (2 * (entries_.size() + 1) > slots_.size()) grow();
-        const std::uint64_t h = hashOf(n);
+        const auto h = static_cast<std::uint32_t>(hashOf(n));
         std::size_t s = h & mask_;
-        for (;; s = (s + 1) & mask_) {
-            const std::int32_t e = slots_[s];
-            if (e == 0) break;
-            const Entry& en = entries_[static_cast<std::size_t>(e - 1)];
-            if (en.hash == static_cast<std::uint32_t>(h) && en.len == n.size() &&
-                std::memcmp(chars_.data() + en.at, n.data(), n.size()) == 0)
-                return false;
-        }
-        entries_.push_back({static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(n.size()),
-                            v, static_cast<std::uint32_t>(h)});
+        for (; slots_[s].entry != 0; s = (s + 1) & mask_)
+            if (slots_[s].hash == h && holds(slots_[s].entry, n)) return false;
+        entries_.push_back({static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(n.size()), v});
         chars_.append(n);
-        slots_[s] = static_cast<std::int32_t>(entries_.size());
+        slots_[s] = {h, static_cast<std::uint32_t>(entries_.size())};
         return true;
     }
 
@@ -189,8 +180,15 @@ private:
     struct Entry {
         std::uint32_t at, len;
         std::int32_t value;
-        std::uint32_t hash;
     };
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t entry = 0;  // entry + 1; 0 empty
+    };
+    bool holds(std::uint32_t entry, std::string_view n) const {
+        const Entry& e = entries_[entry - 1];
+        return e.len == n.size() && std::memcmp(chars_.data() + e.at, n.data(), n.size()) == 0;
+    }
     static std::uint64_t hashOf(std::string_view n) {
         std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n.size();
         std::size_t i = 0;
@@ -207,19 +205,20 @@ private:
     }
     void grow() {
         const std::size_t size = std::max<std::size_t>(64, 2 * slots_.size());
-        slots_.assign(size, 0);
+        std::vector<Slot> old(size);
+        old.swap(slots_);
         mask_ = size - 1;
-        for (std::size_t k = 0; k < entries_.size(); ++k) {
-            const Entry& en = entries_[k];
-            std::size_t s = hashOf(std::string_view(chars_.data() + en.at, en.len)) & mask_;
-            while (slots_[s] != 0) s = (s + 1) & mask_;
-            slots_[s] = static_cast<std::int32_t>(k + 1);
+        for (const Slot& o : old) {
+            if (o.entry == 0) continue;
+            std::size_t s = o.hash & mask_;
+            while (slots_[s].entry != 0) s = (s + 1) & mask_;
+            slots_[s] = o;
         }
     }
 
     std::string chars_;
     std::vector<Entry> entries_;
-    std::vector<std::int32_t> slots_;  // entry + 1; 0 empty
+    std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 
