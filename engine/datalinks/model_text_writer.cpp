@@ -664,7 +664,15 @@ Failure Writer::run(GENTEXT& text, bool reportPatched, std::int32_t scenario) {
     std::vector<std::vector<std::pair<std::int32_t, double>>> rows;
     std::vector<std::pair<std::int32_t, double>> objective;
     try {
+        // Each row sized first, so that the rows take no more room than the entries; the
+        // column-wise copy is let go once the rows hold it.
         rows.resize(static_cast<std::size_t>(d_.ncons));
+        std::vector<std::int32_t> sizes(static_cast<std::size_t>(d_.ncons), 0);
+        for (std::int32_t k = 0; k < d_.nonzeros; ++k) {
+            const std::int32_t r = d_.rowIndex[static_cast<std::size_t>(k)];
+            if (r >= 0 && r < d_.ncons) ++sizes[static_cast<std::size_t>(r)];
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r) rows[r].reserve(static_cast<std::size_t>(sizes[r]));
         for (std::int32_t j = 0; j < d_.nvars; ++j) {
             const auto u = static_cast<std::size_t>(j);
             if (d_.cost[u] != 0.0) objective.emplace_back(j, d_.cost[u]);
@@ -675,6 +683,8 @@ Failure Writer::run(GENTEXT& text, bool reportPatched, std::int32_t scenario) {
                     rows[static_cast<std::size_t>(r)].emplace_back(j, d_.values[static_cast<std::size_t>(k)]);
             }
         }
+        std::vector<double>().swap(d_.values);
+        std::vector<std::int32_t>().swap(d_.rowIndex);
     } catch (const std::bad_alloc&) {
         return kNoRoom;
     }
@@ -690,6 +700,7 @@ Failure Writer::run(GENTEXT& text, bool reportPatched, std::int32_t scenario) {
             f = writeNonlinear(text, i, type == 'L' ? 1 : type == 'G' ? 3 : 2);
         } else {
             f = writeRow(text, i, rows[u]);
+            std::vector<std::pair<std::int32_t, double>>().swap(rows[u]);
         }
         if (f.status != 0) return f;
         WINDOZ();
