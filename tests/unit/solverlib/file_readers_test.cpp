@@ -431,3 +431,49 @@ TEST(FileReaders, NumbersReadAsStrtodReadsThemAndNothingElse) {
         else EXPECT_EQ(upper[0], c.value) << c.text;  // exactly: as strtod rounds
     }
 }
+
+namespace {
+
+// A model's linear data as the library gives it back, rows by column order.
+struct LinearData {
+    std::vector<double> cost, rhs, values, lower, upper;
+    std::vector<std::int32_t> start, length, index;
+    std::vector<char> type;
+    bool operator==(const LinearData&) const = default;
+};
+
+LinearData linearData(ZSmodel m, std::int32_t rows, std::int32_t cols, std::int32_t nonzeros) {
+    LinearData d;
+    d.cost.resize(static_cast<std::size_t>(cols));
+    d.lower.resize(static_cast<std::size_t>(cols));
+    d.upper.resize(static_cast<std::size_t>(cols));
+    d.start.resize(static_cast<std::size_t>(cols + 1));
+    d.length.resize(static_cast<std::size_t>(cols));
+    d.rhs.resize(static_cast<std::size_t>(rows));
+    d.type.resize(static_cast<std::size_t>(rows));
+    d.values.resize(static_cast<std::size_t>(nonzeros));
+    d.index.resize(static_cast<std::size_t>(nonzeros));
+    std::int32_t sense = 0;
+    double constant = 0;
+    EXPECT_EQ(ZSgetLPData(m, &sense, &constant, d.cost.data(), d.rhs.data(), d.type.data(),
+                          d.start.data(), d.length.data(), d.values.data(), d.index.data(),
+                          d.lower.data(), d.upper.data()),
+              ZS_OK);
+    return d;
+}
+
+}  // namespace
+
+TEST(FileReaders, AColumnTakenUpAgainReadsAsTheColumnGivenWhole) {
+    const char* together = "    X  COST  1  R1  2\n    X  R2  3\n    Y  R1  4\n    Y  R2  5\n";
+    const char* apart = "    X  R1  2\n    Y  R1  4\n    X  R2  3\n    Y  R2  5\n    X  COST  1\n";
+    Session a, b;
+    ASSERT_EQ(ZSreadMPSFile(a.model, mpsWithColumns("zumra_together.mps", together).c_str(), ZS_MPS_FREE), ZS_OK);
+    ASSERT_EQ(ZSreadMPSFile(b.model, mpsWithColumns("zumra_apart.mps", apart).c_str(), ZS_MPS_FREE), ZS_OK);
+    std::remove(temp("zumra_together.mps").c_str());
+    std::remove(temp("zumra_apart.mps").c_str());
+    const LinearData x = linearData(a.model, 2, 2, 4), y = linearData(b.model, 2, 2, 4);
+    EXPECT_TRUE(x == y);
+    EXPECT_EQ(x.values, (std::vector<double>{2, 3, 4, 5}));
+    EXPECT_EQ(x.cost, (std::vector<double>{1, 0}));
+}
