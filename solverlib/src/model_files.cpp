@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -138,8 +139,12 @@ std::int32_t storeFileData(Model& model, const FileData& d) {
     for (const FileModel::Entry& e : entries) ++rowSize[static_cast<std::size_t>(e.row)];
     std::vector<std::vector<LinearTerm>> terms(static_cast<std::size_t>(d.rows));
     for (std::size_t i = 0; i < terms.size(); ++i) terms[i].reserve(rowSize[i]);
+    // Entries below 1e-10 in magnitude are dropped, as the files' matrices always dropped
+    // them.
+    constexpr double kSmallest = 1.0e-10;
     for (const FileModel::Entry& e : entries)
-        terms[static_cast<std::size_t>(e.row)].push_back({e.column, e.value});
+        if (std::fabs(e.value) >= kSmallest)
+            terms[static_cast<std::size_t>(e.row)].push_back({e.column, e.value});
     std::vector<FileModel::Entry>().swap(entries);
 
     // A row is f(x) REL 0 to everything that reads the model back, so a ranged row

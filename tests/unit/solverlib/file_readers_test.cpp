@@ -477,3 +477,13 @@ TEST(FileReaders, AColumnTakenUpAgainReadsAsTheColumnGivenWhole) {
     EXPECT_EQ(x.values, (std::vector<double>{2, 3, 4, 5}));
     EXPECT_EQ(x.cost, (std::vector<double>{1, 0}));
 }
+
+TEST(FileReaders, EntriesBelowOneInTenBillionAreDropped) {
+    const char* columns = "    X  COST  1  R1  2\n    X  R2  9.999999999999999e-11\n    Y  R1  1e-10\n    Y  R2  5\n";
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, mpsWithColumns("zumra_tiny.mps", columns).c_str(), ZS_MPS_FREE), ZS_OK);
+    std::remove(temp("zumra_tiny.mps").c_str());
+    const LinearData d = linearData(s.model, 2, 2, 3);
+    EXPECT_EQ(d.length, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(d.values, (std::vector<double>{2, 1e-10, 5}));
+}
