@@ -250,13 +250,32 @@ const TokenDispatch* Parser::dispatchFor(std::span<const std::int32_t> list) {
     constexpr std::size_t kLongList = 24;
     constexpr std::size_t kMostLists = 16;
     if (list.size() < kLongList) return nullptr;
-    if (const TokenDispatch* shared = sharedDispatch(list)) return shared;
-    for (const ListDispatch& d : dispatches_)
-        if (d.data == list.data() && std::ranges::equal(d.tokens, list)) return &d.dispatch;
-    if (dispatches_.size() >= kMostLists) return nullptr;
-    dispatches_.push_back(ListDispatch{list.data(), std::vector<std::int32_t>(list.begin(), list.end()),
-                                       TokenDispatch(TOKENTEXT.data(), tokenStartTable(), list)});
-    return &dispatches_.back().dispatch;
+    for (const RecentDispatch& r : recent_)
+        if (r.data == list.data() && r.dispatch != nullptr && r.tokens.size() == list.size() &&
+            std::memcmp(r.tokens.data(), list.data(), list.size_bytes()) == 0)
+            return r.dispatch;
+    const TokenDispatch* found = sharedDispatch(list);
+    if (found == nullptr) {
+        for (const ListDispatch& d : dispatches_)
+            if (d.data == list.data() && std::ranges::equal(d.tokens, list)) {
+                found = &d.dispatch;
+                break;
+            }
+    }
+    if (found == nullptr) {
+        if (dispatches_.size() >= kMostLists) return nullptr;
+        // Reserved once: the recent lists point into it.
+        if (dispatches_.capacity() < kMostLists) dispatches_.reserve(kMostLists);
+        dispatches_.push_back(ListDispatch{list.data(), std::vector<std::int32_t>(list.begin(), list.end()),
+                                           TokenDispatch(TOKENTEXT.data(), tokenStartTable(), list)});
+        found = &dispatches_.back().dispatch;
+    }
+    RecentDispatch& r = recent_[nextRecent_];
+    nextRecent_ = (nextRecent_ + 1) % recent_.size();
+    r.data = list.data();
+    r.tokens.assign(list.begin(), list.end());
+    r.dispatch = found;
+    return found;
 }
 
 std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags) {

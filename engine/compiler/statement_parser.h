@@ -9,6 +9,7 @@
 // stack, so its limit also bounds the depth of recursion.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -306,6 +307,15 @@ public:
         TokenDispatch dispatch;
     };
     std::vector<ListDispatch> dispatches_;
+    // The lists found last, by address and contents: a long row reads the operand and the
+    // operator lists in turn, thousands of times.
+    struct RecentDispatch {
+        const std::int32_t* data = nullptr;
+        std::vector<std::int32_t> tokens;
+        const TokenDispatch* dispatch = nullptr;
+    };
+    std::array<RecentDispatch, 4> recent_{};
+    std::size_t nextRecent_ = 0;
     const TokenDispatch* dispatchFor(std::span<const std::int32_t> list);
 };
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -372,7 +374,18 @@ std::int32_t CSTRCMP(const char* text1, const char* text2) {
 // ---------------------------------------------------------------- number formats
 
 std::int32_t FMTG16(const double* value, char* buffer) {
-    return std::snprintf(buffer, FMT_BUFLEN + 1, "%.16g", noNegativeZero(*value));
+    const double v = noNegativeZero(*value);
+    // Written by the hundred thousand in a model's text: to_chars prints what printf's %.16g
+    // prints, several times faster, and a whole number of up to 16 digits needs no exponent.
+    if (!std::isfinite(v)) return std::snprintf(buffer, FMT_BUFLEN + 1, "%.16g", v);
+    constexpr double kWhole = 1.0e16;
+    std::to_chars_result r{};
+    if (std::fabs(v) < kWhole && v == std::trunc(v))
+        r = std::to_chars(buffer, buffer + FMT_BUFLEN, static_cast<std::int64_t>(v));
+    else
+        r = std::to_chars(buffer, buffer + FMT_BUFLEN, v, std::chars_format::general, 16);
+    *r.ptr = '\0';
+    return static_cast<std::int32_t>(r.ptr - buffer);
 }
 
 std::int32_t FMTG8(const double* value, char* buffer) {

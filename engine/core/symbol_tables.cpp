@@ -55,7 +55,13 @@ bool slotHolds(const char* names, std::int32_t n, std::string_view key) {
     if (key.size() > static_cast<std::size_t>(NAMEWIDTH) || (!key.empty() && key.back() == ' ') ||
         std::memcmp(slot, key.data(), key.size()) != 0)
         return false;
-    return std::all_of(slot + key.size(), slot + NAMEWIDTH, [](char c) { return c == ' '; });
+    // The blank rest compared as one block: a long row's every name is looked up.
+    static const std::array<char, NAMEWIDTH> kBlanks = [] {
+        std::array<char, NAMEWIDTH> b{};
+        b.fill(' ');
+        return b;
+    }();
+    return std::memcmp(slot + key.size(), kBlanks.data(), NAMEWIDTH - key.size()) == 0;
 }
 
 void writeSlot(char* slot, std::int32_t width, std::string_view name) {

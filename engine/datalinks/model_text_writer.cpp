@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <set>
 #include <string>
@@ -83,38 +84,96 @@ void releaseNames(KSMTYPE* state, NAMELIST& list) {
     list.COUNT = 0;
 }
 
-std::string upperCase(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return u;
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A name made legal as MAKEVALIDNAME makes it; true when it changed more than in case (names
+// are read without regard to case, so upper-casing alone changes nothing a user could notice).
+// Done in place: a large file has a name per column.
+bool legalName(std::string& name) {
+    const std::size_t lead = std::min(name.find_first_not_of(' '), name.size());
+    const std::string_view in = std::string_view(name).substr(lead);
+    const bool digitFirst = !in.empty() && in[0] >= '0' && in[0] <= '9';
+    const std::size_t keep = std::min<std::size_t>(in.size(), digitFirst ? kMaxName - 1 : kMaxName);
+    char out[kMaxName];
+    std::size_t n = 0;
+    if (digitFirst) out[n++] = '_';
+    for (std::size_t k = 0; k < keep; ++k) {
+        const char c = upperAscii(in[k]);
+        out[n++] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ? c : '_';
+    }
+    bool patched = n != name.size();
+    for (std::size_t k = 0; k < n && !patched; ++k) patched = out[k] != upperAscii(name[k]);
+    name.assign(out, n);
+    return patched;
 }
 
-// A name made legal; true when it changed more than in case (names are read without regard
-// to case, so upper-casing alone changes nothing a user could notice).
-bool legalName(std::string& name) {
-    std::string buf = name;
-    buf.resize(std::max<std::size_t>(buf.size(), kMaxName + 1));
-    const auto len = static_cast<std::int32_t>(name.size());
-    std::int32_t newLen = 0, prefix = -1, unchanged = 0;
-    MAKEVALIDNAME(buf.data(), &len, &newLen, &prefix, &unchanged);
-    const std::string before = upperCase(name);
-    name.assign(buf.data(), static_cast<std::size_t>(newLen));
-    return unchanged == 0 && upperCase(name) != before;
-}
+// Names seen so far, an open-addressing table of views: a large file has a name per column.
+// Each slot keeps the name's hash beside its number, so a probe reads a name only when the
+// hashes agree.
+class NameSet {
+public:
+    explicit NameSet(std::size_t expected) {
+        std::size_t size = 64;
+        while (size < 2 * expected + 2) size *= 2;
+        slots_.assign(size, Slot{});
+        names_.reserve(expected);
+    }
+    // False when `name` is there already; the name's characters must outlive the set.
+    bool insert(std::string_view name) {
+        if (2 * (names_.size() + 1) > slots_.size()) grow();
+        const std::size_t h = std::hash<std::string_view>{}(name);
+        std::size_t s = h & (slots_.size() - 1);
+        for (; slots_[s].name != 0; s = (s + 1) & (slots_.size() - 1))
+            if (slots_[s].hash == static_cast<std::uint32_t>(h) && names_[slots_[s].name - 1] == name)
+                return false;
+        names_.push_back(name);
+        slots_[s] = {static_cast<std::uint32_t>(h), static_cast<std::uint32_t>(names_.size())};
+        return true;
+    }
+    bool contains(std::string_view name) const {
+        const std::size_t h = std::hash<std::string_view>{}(name);
+        for (std::size_t s = h & (slots_.size() - 1); slots_[s].name != 0; s = (s + 1) & (slots_.size() - 1))
+            if (slots_[s].hash == static_cast<std::uint32_t>(h) && names_[slots_[s].name - 1] == name)
+                return true;
+        return false;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t name = 0;  // name + 1; 0 empty
+    };
+    void grow() {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot& o : old) {
+            if (o.name == 0) continue;
+            std::size_t s = std::hash<std::string_view>{}(names_[o.name - 1]) & (slots_.size() - 1);
+            while (slots_[s].name != 0) s = (s + 1) & (slots_.size() - 1);
+            slots_[s] = o;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::vector<std::string_view> names_;
+};
 
 // Names that equal an earlier one once patched get a number of their own; how many did.
+// The names are upper case here (legalName made them so).
 std::int32_t separateCollisions(std::vector<std::string>& names, std::string* extra = nullptr) {
-    std::set<std::string> taken;
+    NameSet taken(names.size() + 1);
+    std::deque<std::string> renamed;  // the new names the set points into
     std::int32_t count = 0;
     auto place = [&](std::string& n) {
-        if (n.empty() || taken.insert(upperCase(n)).second) return;
+        if (n.empty() || taken.insert(n)) return;
         ++count;
         for (int k = 2;; ++k) {
             const std::string suffix = "_" + std::to_string(k);
-            const std::string candidate =
+            std::string candidate =
                 n.substr(0, static_cast<std::size_t>(kMaxName) - suffix.size()) + suffix;
-            if (taken.insert(upperCase(candidate)).second) {
-                n = candidate;
+            if (!taken.contains(candidate)) {
+                renamed.push_back(candidate);
+                taken.insert(renamed.back());
+                n = std::move(candidate);
                 return;
             }
         }
@@ -207,7 +266,7 @@ private:
     Failure writeTitle(GENTEXT& text);
     Failure writeRow(GENTEXT& text, std::int32_t row, const std::vector<std::pair<std::int32_t, double>>& terms);
     Failure writeNonlinear(GENTEXT& text, std::int32_t row, std::int32_t relation);
-    Failure piece(GENTEXT& text, const std::string& p) {
+    Failure piece(GENTEXT& text, std::string_view p) {
         if (askRoom(pool_, state_, text, static_cast<std::int32_t>(p.size()), true) != 0)
             return kNoRoom;
         appendToLine(state_, text, p);
@@ -225,6 +284,7 @@ private:
     NAMELIST vars_{}, rows_{};
     std::string title_, objName_;
     std::int32_t varsPatched_ = 0, rowsPatched_ = 0;
+    std::string scratch_;
 };
 
 Failure Writer::readDimensions() {
@@ -449,11 +509,21 @@ Failure Writer::writeRow(GENTEXT& text, std::int32_t row,
         if (Failure f = piece(text, d_.sense == 1 ? " MIN=" : " MAX="); f.status != 0) return f;
 
     bool first = true;
+    // Each term is put together in one reused buffer: a row of a large file has thousands.
+    std::string& p = scratch_;
+    char number[FMT_BUFLEN + 1];
     for (const auto& [col, c] : terms) {
         if (c == 0.0) continue;
-        std::string p = c < 0.0 ? " -" : first ? "" : " +";
-        if (std::fabs(c) != 1.0) p += " " + g16(std::fabs(c)) + " *";
-        p += " ";
+        p.clear();
+        if (c < 0.0) p += " -";
+        else if (!first) p += " +";
+        if (std::fabs(c) != 1.0) {
+            const double a = std::fabs(c);
+            p += ' ';
+            p.append(number, static_cast<std::size_t>(std::max(FMTG16(&a, number), 0)));
+            p += " *";
+        }
+        p += ' ';
         p += nameOf(pool_, state_, vars_, col + 1);
         if (Failure f = piece(text, p); f.status != 0) return f;
         first = false;
@@ -594,7 +664,15 @@ Failure Writer::run(GENTEXT& text, bool reportPatched, std::int32_t scenario) {
     std::vector<std::vector<std::pair<std::int32_t, double>>> rows;
     std::vector<std::pair<std::int32_t, double>> objective;
     try {
+        // Each row sized first, so that the rows take no more room than the entries; the
+        // column-wise copy is let go once the rows hold it.
         rows.resize(static_cast<std::size_t>(d_.ncons));
+        std::vector<std::int32_t> sizes(static_cast<std::size_t>(d_.ncons), 0);
+        for (std::int32_t k = 0; k < d_.nonzeros; ++k) {
+            const std::int32_t r = d_.rowIndex[static_cast<std::size_t>(k)];
+            if (r >= 0 && r < d_.ncons) ++sizes[static_cast<std::size_t>(r)];
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r) rows[r].reserve(static_cast<std::size_t>(sizes[r]));
         for (std::int32_t j = 0; j < d_.nvars; ++j) {
             const auto u = static_cast<std::size_t>(j);
             if (d_.cost[u] != 0.0) objective.emplace_back(j, d_.cost[u]);
@@ -605,6 +683,8 @@ Failure Writer::run(GENTEXT& text, bool reportPatched, std::int32_t scenario) {
                     rows[static_cast<std::size_t>(r)].emplace_back(j, d_.values[static_cast<std::size_t>(k)]);
             }
         }
+        std::vector<double>().swap(d_.values);
+        std::vector<std::int32_t>().swap(d_.rowIndex);
     } catch (const std::bad_alloc&) {
         return kNoRoom;
     }
@@ -620,6 +700,7 @@ Failure Writer::run(GENTEXT& text, bool reportPatched, std::int32_t scenario) {
             f = writeNonlinear(text, i, type == 'L' ? 1 : type == 'G' ? 3 : 2);
         } else {
             f = writeRow(text, i, rows[u]);
+            std::vector<std::pair<std::int32_t, double>>().swap(rows[u]);
         }
         if (f.status != 0) return f;
         WINDOZ();

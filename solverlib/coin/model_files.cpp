@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -86,7 +87,9 @@ std::int32_t checkWritable(const char* file) {
 
 // The linear data of a file reader, as one store.
 struct FileData {
-    const CoinPackedMatrix* byCol = nullptr;
+    // Column-wise entries: (row, value).
+    // Emptied once read: the rows hold the entries from then on.
+    std::vector<FileModel::Entry>* entries = nullptr;
     const double* colLower = nullptr;
     const double* colUpper = nullptr;
     const double* obj = nullptr;
@@ -130,16 +133,20 @@ std::int32_t storeFileData(Model& model, const FileData& d) {
             store.setColumnName(j, d.colNames[u]);
     }
 
-    // Row-wise terms from the column-wise matrix.
+    // Row-wise terms from the file's entries (the rows sort their terms when the file gave
+    // a column's entries apart).
+    auto& entries = *d.entries;
+    std::vector<std::size_t> rowSize(static_cast<std::size_t>(d.rows), 0);
+    for (const FileModel::Entry& e : entries) ++rowSize[static_cast<std::size_t>(e.row)];
     std::vector<std::vector<LinearTerm>> terms(static_cast<std::size_t>(d.rows));
-    const CoinPackedMatrix& m = *d.byCol;
-    const CoinBigIndex* starts = m.getVectorStarts();
-    const int* lengths = m.getVectorLengths();
-    const int* index = m.getIndices();
-    const double* value = m.getElements();
-    for (int j = 0; j < d.cols; ++j)
-        for (CoinBigIndex k = starts[j]; k < starts[j] + lengths[j]; ++k)
-            terms[static_cast<std::size_t>(index[k])].push_back({j, value[k]});
+    for (std::size_t i = 0; i < terms.size(); ++i) terms[i].reserve(rowSize[i]);
+    // Entries below 1e-10 in magnitude are dropped, as the files' matrices always dropped
+    // them.
+    constexpr double kSmallest = 1.0e-10;
+    for (const FileModel::Entry& e : entries)
+        if (std::fabs(e.value) >= kSmallest)
+            terms[static_cast<std::size_t>(e.row)].push_back({e.column, e.value});
+    std::vector<FileModel::Entry>().swap(entries);
 
     // A row is f(x) REL 0 to everything that reads the model back, so a ranged row
     // becomes its two sides, NAME_LO and NAME_UP, next to each other.
@@ -171,6 +178,7 @@ std::int32_t storeFileData(Model& model, const FileData& d) {
             addRow(i, 'G', lo, name.empty() ? name : uniqueName(taken, name + "_LO"));
             addRow(i, 'L', hi, name.empty() ? name : uniqueName(taken, name + "_UP"));
         }
+        std::vector<LinearTerm>().swap(terms[static_cast<std::size_t>(i)]);
     }
 
     std::vector<LinearTerm> objTerms;
@@ -197,18 +205,7 @@ std::int32_t storeFileModel(Model& model, FileModel& fm) {
     FileData d;
     d.cols = static_cast<int>(fm.colNames.size());
     d.rows = static_cast<int>(fm.rowNames.size());
-    std::vector<int> rowIdx, colIdx;
-    std::vector<double> vals;
-    for (int j = 0; j < d.cols; ++j)
-        for (const auto& [i, v] : fm.columns[static_cast<std::size_t>(j)]) {
-            rowIdx.push_back(i);
-            colIdx.push_back(j);
-            vals.push_back(v);
-        }
-    CoinPackedMatrix matrix(true, rowIdx.data(), colIdx.data(), vals.data(),
-                            static_cast<CoinBigIndex>(vals.size()));
-    matrix.setDimensions(d.rows, d.cols);
-    d.byCol = &matrix;
+    d.entries = &fm.entries;
     d.colLower = fm.colLower.data();
     d.colUpper = fm.colUpper.data();
     d.obj = fm.obj.data();

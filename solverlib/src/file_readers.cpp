@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -30,27 +31,39 @@ std::string upper(std::string_view s) {
     return u;
 }
 
+bool sameLetters(std::string_view s, std::string_view upperWord) {
+    if (s.size() != upperWord.size()) return false;
+    for (std::size_t k = 0; k < s.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(s[k])) != static_cast<unsigned char>(upperWord[k])) return false;
+    return true;
+}
+
 // A number as the files write it, "inf" and "infinity" with either sign among them; false for
-// anything else, NaN included.
+// anything else, NaN included. Read in place: a file has a number on every line.
 bool parseNumber(std::string_view text, double& value) {
     if (text.empty() || text.size() > 64) return false;
-    const std::string s(text);
-    const std::string u = upper(s);
-    const std::string_view body = u[0] == '+' || u[0] == '-' ? std::string_view(u).substr(1) : u;
-    if (body == "INF" || body == "INFINITY") {
-        value = u[0] == '-' ? -kInf : kInf;
+    const bool sign = text[0] == '+' || text[0] == '-';
+    const std::string_view body = sign ? text.substr(1) : text;
+    if (sameLetters(body, "INF") || sameLetters(body, "INFINITY")) {
+        value = text[0] == '-' ? -kInf : kInf;
         return true;
     }
-    // strtod takes hex numbers and NaN, which no model file writes.
+    // Hex numbers and NaN are no model file's numbers.
     for (char c : body)
-        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'E' && c != '+' &&
-            c != '-')
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != 'E' && c != 'e' &&
+            c != '+' && c != '-')
             return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size()) return false;
-    // Past the range of a double is as good as infinite: such bounds are open sides.
+    // A second sign is no number; from_chars takes no '+' in front.
+    if (body.empty() || body[0] == '+' || body[0] == '-') return false;
+    const char* from = text[0] == '-' ? text.data() : body.data();
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(from, end, value, std::chars_format::general);
+    if (r.ec == std::errc{}) return r.ptr == end;
+    if (r.ptr != end) return false;
+    // Past the range of a double is as good as infinite: such bounds are open sides; below
+    // it, the nearest value strtod gives.
+    const std::string s(text);
+    value = std::strtod(s.c_str(), nullptr);
     return !std::isnan(value);
 }
 
@@ -117,7 +130,7 @@ private:
 };
 
 // The text shown for a bad line: the start of it, printable.
-std::string shown(const std::string& line) {
+std::string shown(std::string_view line) {
     std::string out;
     for (char c : line.substr(0, 160)) out.push_back(isTextByte(static_cast<unsigned char>(c)) ? c : '?');
     return out;
@@ -134,6 +147,84 @@ std::uint64_t pairKey(std::int32_t row, std::int32_t column) {
            static_cast<std::uint32_t>(column);
 }
 
+// The names of one kind (rows or columns) of a file, each kept once in one arena and found
+// through an open-addressing table whose slots keep each name's hash beside it, so that a
+// probe reads a name only when the hashes agree: a large file has a name per column, and
+// each of its lines looks one or two of them up.
+class NameIndex {
+public:
+    // The value stored under n, or `none`.
+    std::int32_t find(std::string_view n, std::int32_t none) const {
+        if (slots_.empty()) return none;
+        const auto h = static_cast<std::uint32_t>(hashOf(n));
+        for (std::size_t s = h & mask_;; s = (s + 1) & mask_) {
+            const Slot& sl = slots_[s];
+            if (sl.entry == 0) return none;
+            if (sl.hash == h && holds(sl.entry, n)) return entries_[sl.entry - 1].value;
+        }
+    }
+    // Stores n under v; false when n is there already.
+    bool insert(std::string_view n, std::int32_t v) {
+        if (2 * (entries_.size() + 1) > slots_.size()) grow();
+        const auto h = static_cast<std::uint32_t>(hashOf(n));
+        std::size_t s = h & mask_;
+        for (; slots_[s].entry != 0; s = (s + 1) & mask_)
+            if (slots_[s].hash == h && holds(slots_[s].entry, n)) return false;
+        entries_.push_back({static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(n.size()), v});
+        chars_.append(n);
+        slots_[s] = {h, static_cast<std::uint32_t>(entries_.size())};
+        return true;
+    }
+
+private:
+    struct Entry {
+        std::uint32_t at, len;
+        std::int32_t value;
+    };
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t entry = 0;  // entry + 1; 0 empty
+    };
+    bool holds(std::uint32_t entry, std::string_view n) const {
+        const Entry& e = entries_[entry - 1];
+        return e.len == n.size() && std::memcmp(chars_.data() + e.at, n.data(), n.size()) == 0;
+    }
+    static std::uint64_t hashOf(std::string_view n) {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n.size();
+        std::size_t i = 0;
+        for (; i + 8 <= n.size(); i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, n.data() + i, 8);
+            h = (h ^ w) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        std::uint64_t w = 0;
+        std::memcpy(&w, n.data() + i, n.size() - i);
+        h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
+        return h ^ (h >> 29);
+    }
+    void grow() {
+        const std::size_t size = std::max<std::size_t>(64, 2 * slots_.size());
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        mask_ = size - 1;
+        for (const Slot& o : old) {
+            if (o.entry == 0) continue;
+            std::size_t s = o.hash & mask_;
+            while (slots_[s].entry != 0) s = (s + 1) & mask_;
+            slots_[s] = o;
+        }
+    }
+
+    std::string chars_;
+    std::vector<Entry> entries_;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+// The fields of a line: views into the line itself.
+using Words = std::vector<std::string_view>;
+
 class MpsReader {
 public:
     MpsReader(FileModel& m, FileError& e) : m_(m), e_(e) {}
@@ -146,36 +237,30 @@ private:
         e_.reason = reason;
         return false;
     }
-    bool section(const std::vector<std::string>& w);
-    bool data(const std::vector<std::string>& w);
-    bool rowLine(const std::vector<std::string>& w);
-    bool columnLine(const std::vector<std::string>& w);
-    bool rhsLine(const std::vector<std::string>& w, bool ranges);
-    bool boundLine(const std::vector<std::string>& w);
-    bool sosLine(const std::vector<std::string>& w);
-    bool quadLine(const std::vector<std::string>& w);
-    bool coneLine(const std::vector<std::string>& w);
-    bool name(const std::string& n) {
+    bool section(const Words& w);
+    bool data(const Words& w);
+    bool rowLine(const Words& w);
+    bool columnLine(const Words& w);
+    bool rhsLine(const Words& w, bool ranges);
+    bool boundLine(const Words& w);
+    bool sosLine(const Words& w);
+    bool quadLine(const Words& w);
+    bool coneLine(const Words& w);
+    bool name(std::string_view n) {
         if (n.size() > kFileNameMax)
             return fail("a name longer than " + std::to_string(kFileNameMax) + " characters");
         return true;
     }
-    bool number(const std::string& s, double& v) {
+    bool number(std::string_view s, double& v) {
         if (!parseNumber(s, v)) return fail("\"" + shown(s.substr(0, 40)) + "\" is not a number");
         return true;
     }
     // -1 the objective, -2 unknown; otherwise the row.
-    std::int32_t row(const std::string& n) const {
-        const auto it = rows_.find(n);
-        return it == rows_.end() ? -2 : it->second;
-    }
-    std::int32_t column(const std::string& n) const {
-        const auto it = cols_.find(n);
-        return it == cols_.end() ? -1 : it->second;
-    }
-    bool knownColumn(const std::string& n, std::int32_t& j) {
+    std::int32_t row(std::string_view n) const { return rows_.find(n, -2); }
+    std::int32_t column(std::string_view n) const { return cols_.find(n, -1); }
+    bool knownColumn(std::string_view n, std::int32_t& j) {
         j = column(n);
-        if (j < 0) return fail("column " + n + " is not in the COLUMNS section");
+        if (j < 0) return fail("column " + std::string(n) + " is not in the COLUMNS section");
         return true;
     }
     bool finish();
@@ -190,8 +275,7 @@ private:
     std::vector<char> rowType_;                       // per row: N L G E
     std::vector<double> rhs_, range_;
     std::vector<bool> hasRange_, boundSet_, defaultBinary_;
-    std::unordered_map<std::string, std::int32_t> rows_, cols_;
-    std::set<std::string> freeRows_;                  // N rows after the objective
+    NameIndex rows_, cols_;  // rows: -1 the objective, -3 a free row (an N row after it)
     std::int32_t current_ = -1;                       // the column being read
     // A row given twice in a column: while each column's lines come together, the column
     // that last had an entry in each row (the objective first) finds it; once a column is
@@ -201,14 +285,14 @@ private:
     std::vector<bool> objGiven_;
     std::unordered_set<std::uint64_t> pairs_;
     bool keepPairs_ = false;
-    std::vector<std::string> words_;  // the fields of the line, kept for their room
+    Words words_;  // the fields of the line, kept for their room
     std::string rhsSet_, rangeSet_, boundName_, lastRhs_, lastRange_;
     bool quadFull_ = false;
     std::map<std::pair<std::int32_t, std::int32_t>, double> quad_;
     bool objSeen_ = false, rhsSeen_ = false, rangeSeen_ = false, boundSeen_ = false;
 };
 
-void splitWords(const std::string& line, bool& dollarComment, std::vector<std::string>& w) {
+void splitWords(std::string_view line, bool& dollarComment, Words& w) {
     w.clear();
     dollarComment = false;
     std::size_t i = 0;
@@ -222,7 +306,7 @@ void splitWords(const std::string& line, bool& dollarComment, std::vector<std::s
         }
         std::size_t j = i;
         while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-        w.emplace_back(line, i, j - i);
+        w.push_back(line.substr(i, j - i));
         i = j;
     }
 }
@@ -240,7 +324,7 @@ bool MpsReader::read(std::istream& in) {
                 return fail("a character that is not text");
         bool dollar = false;
         splitWords(text_, dollar, words_);
-        const std::vector<std::string>& w = words_;
+        const Words& w = words_;
         if (w.empty()) continue;
         const bool ok = text_[0] == ' ' || text_[0] == '\t' ? data(w) : section(w);
         if (!ok) return false;
@@ -254,7 +338,7 @@ bool MpsReader::read(std::istream& in) {
     return finish();
 }
 
-bool MpsReader::section(const std::vector<std::string>& w) {
+bool MpsReader::section(const Words& w) {
     const std::string key = upper(w[0]);
     auto noArgs = [&]() { return w.size() == 1 || fail("the " + key + " line takes no fields"); };
     if (key == "NAME") {
@@ -276,7 +360,7 @@ bool MpsReader::section(const std::vector<std::string>& w) {
         if (sawRows_) return fail("OBJSENSE after ROWS");
         sec_ = Section::Sense;
         if (w.size() == 2) {
-            std::vector<std::string> v{w[1]};
+            Words v{w[1]};
             return data(v);
         }
         return noArgs();
@@ -285,7 +369,7 @@ bool MpsReader::section(const std::vector<std::string>& w) {
         if (sawRows_) return fail("OBJNAME after ROWS");
         sec_ = Section::ObjName;
         if (w.size() == 2) {
-            std::vector<std::string> v{w[1]};
+            Words v{w[1]};
             return data(v);
         }
         return noArgs();
@@ -336,7 +420,7 @@ bool MpsReader::section(const std::vector<std::string>& w) {
             double v = 0;
             if (!number(w[2], v)) return false;
         }
-        m_.cones.push_back({w[1], type == "QUAD" ? 'Q' : 'R', {}, line_});
+        m_.cones.push_back({std::string(w[1]), type == "QUAD" ? 'Q' : 'R', {}, line_});
         sec_ = Section::Cone;
         return true;
     }
@@ -348,7 +432,7 @@ bool MpsReader::section(const std::vector<std::string>& w) {
     return fail("unknown section " + shown(w[0].substr(0, 40)));
 }
 
-bool MpsReader::data(const std::vector<std::string>& w) {
+bool MpsReader::data(const Words& w) {
     switch (sec_) {
     case Section::None: return fail("a data line before the first section");
     case Section::Name: return fail("a data line in the NAME section");
@@ -379,29 +463,26 @@ bool MpsReader::data(const std::vector<std::string>& w) {
     return fail("a data line after ENDATA");
 }
 
-bool MpsReader::rowLine(const std::vector<std::string>& w) {
+bool MpsReader::rowLine(const Words& w) {
     if (w.size() != 2) return fail("a row is its type (N, L, G or E) and its name");
     const std::string t = upper(w[0]);
     if (t.size() != 1 || std::string_view("NLGE").find(t[0]) == std::string_view::npos)
-        return fail("row type " + w[0] + " is not N, L, G or E");
-    const std::string& n = w[1];
+        return fail("row type " + std::string(w[0]) + " is not N, L, G or E");
+    const std::string_view n = w[1];
     if (!name(n)) return false;
-    if (rows_.count(n) || freeRows_.count(n)) return fail("row " + n + " is named twice");
-    if (t[0] == 'N' && !objSeen_ && (m_.objName.empty() || m_.objName == n)) {
+    const bool objective = t[0] == 'N' && !objSeen_ && (m_.objName.empty() || m_.objName == n);
+    const auto i = static_cast<std::int32_t>(m_.rowNames.size());
+    // A free row (an N row after the objective) constrains nothing; its entries are read and
+    // dropped.
+    if (!rows_.insert(n, objective ? -1 : t[0] == 'N' ? -3 : i))
+        return fail("row " + std::string(n) + " is named twice");
+    if (objective) {
         objSeen_ = true;
         m_.objName = n;
-        rows_[n] = -1;
         return true;
     }
-    if (t[0] == 'N') {
-        // A free row constrains nothing; its entries are read and dropped.
-        freeRows_.insert(n);
-        rows_[n] = -3;
-        return true;
-    }
-    const auto i = static_cast<std::int32_t>(m_.rowNames.size());
-    rows_[n] = i;
-    m_.rowNames.push_back(n);
+    if (t[0] == 'N') return true;
+    m_.rowNames.emplace_back(n);
     rowType_.push_back(t[0]);
     rhs_.push_back(0.0);
     range_.push_back(0.0);
@@ -418,7 +499,7 @@ bool isMarker(std::string_view s, std::string_view what) {
     return true;
 }
 
-bool MpsReader::columnLine(const std::vector<std::string>& w) {
+bool MpsReader::columnLine(const Words& w) {
     if (w.size() == 3 && isMarker(w[1], "MARKER")) {
         if (isMarker(w[2], "INTORG")) {
             if (integerBlock_) return fail("an integer block inside another");
@@ -427,14 +508,14 @@ bool MpsReader::columnLine(const std::vector<std::string>& w) {
             if (!integerBlock_) return fail("INTEND without INTORG");
             integerBlock_ = false;
         } else if (!isMarker(w[2], "SOSORG") && !isMarker(w[2], "SOSEND")) {
-            return fail("unknown marker " + w[2]);
+            return fail("unknown marker " + std::string(w[2]));
         }
         return true;
     }
     // NAME ROW VALUE [ROW VALUE]; a blank name continues the column before.
     std::size_t at = 0;
     if (w.size() == 3 || w.size() == 5) {
-        const std::string& n = w[0];
+        const std::string_view n = w[0];
         if (!name(n)) return false;
         // Most lines go on with the column of the line before.
         const bool same = current_ >= 0 && m_.colNames[static_cast<std::size_t>(current_)] == n;
@@ -442,22 +523,19 @@ bool MpsReader::columnLine(const std::vector<std::string>& w) {
         if (j >= 0) {
             if (j != current_ && !keepPairs_) {
                 keepPairs_ = true;
-                for (std::size_t c = 0; c < m_.columns.size(); ++c) {
-                    const auto col = static_cast<std::int32_t>(c);
-                    if (objGiven_[c]) pairs_.insert(pairKey(-1, col));
-                    for (const auto& entry : m_.columns[c]) pairs_.insert(pairKey(entry.first, col));
-                }
+                for (std::size_t c = 0; c < objGiven_.size(); ++c)
+                    if (objGiven_[c]) pairs_.insert(pairKey(-1, static_cast<std::int32_t>(c)));
+                for (const FileModel::Entry& e : m_.entries) pairs_.insert(pairKey(e.row, e.column));
             }
             current_ = j;
         } else {
             current_ = static_cast<std::int32_t>(m_.colNames.size());
-            cols_.emplace(n, current_);
-            m_.colNames.push_back(n);
+            cols_.insert(n, current_);
+            m_.colNames.emplace_back(n);
             m_.colLower.push_back(0.0);
             m_.colUpper.push_back(kInf);
             m_.obj.push_back(0.0);
             m_.kind.push_back(integerBlock_ ? 1 : 0);
-            m_.columns.emplace_back();
             boundSet_.push_back(false);
             defaultBinary_.push_back(integerBlock_);
             objGiven_.push_back(false);
@@ -476,12 +554,12 @@ bool MpsReader::columnLine(const std::vector<std::string>& w) {
         if (!std::isfinite(v)) return fail("an entry that is not finite");
         if (i == -2) return fail("row " + shown(w[at].substr(0, 80)) + " is not in the ROWS section");
         if (i == -3) continue;
-        if (seen(i)) return fail("row " + w[at] + " is given twice in column " + m_.colNames[j]);
+        if (seen(i)) return fail("row " + std::string(w[at]) + " is given twice in column " + m_.colNames[j]);
         if (i == -1) {
             m_.obj[j] = v;
             objGiven_[j] = true;
         } else {
-            m_.columns[j].push_back({i, v});
+            m_.entries.push_back({current_, i, v});
         }
     }
     return true;
@@ -496,7 +574,7 @@ bool MpsReader::seen(std::int32_t row) {
     return false;
 }
 
-bool MpsReader::rhsLine(const std::vector<std::string>& w, bool ranges) {
+bool MpsReader::rhsLine(const Words& w, bool ranges) {
     std::size_t at = 0;
     std::string set;
     if (w.size() == 3 || w.size() == 5) {
@@ -542,7 +620,7 @@ bool MpsReader::rhsLine(const std::vector<std::string>& w, bool ranges) {
     return true;
 }
 
-bool MpsReader::boundLine(const std::vector<std::string>& w) {
+bool MpsReader::boundLine(const Words& w) {
     const std::string t = upper(w[0]);
     static const std::set<std::string> valued{"UP", "LO", "FX", "LI", "UI"};
     static const std::set<std::string> bare{"FR", "MI", "PL"};
@@ -621,7 +699,7 @@ bool MpsReader::boundLine(const std::vector<std::string>& w) {
     return true;
 }
 
-bool MpsReader::sosLine(const std::vector<std::string>& w) {
+bool MpsReader::sosLine(const Words& w) {
     const std::string t = upper(w[0]);
     double probe = 0;
     // A set of no name (as CoinMpsIO writes them) is its type alone.
@@ -647,13 +725,13 @@ bool MpsReader::sosLine(const std::vector<std::string>& w) {
         if (!std::isfinite(weight)) return fail("a weight that is not finite");
     }
     if (std::find(s.members.begin(), s.members.end(), j) != s.members.end())
-        return fail("column " + w[0] + " is in the set twice");
+        return fail("column " + std::string(w[0]) + " is in the set twice");
     s.members.push_back(j);
     s.weights.push_back(weight);
     return true;
 }
 
-bool MpsReader::quadLine(const std::vector<std::string>& w) {
+bool MpsReader::quadLine(const Words& w) {
     // COLUMN COLUMN VALUE [COLUMN VALUE]
     if (w.size() != 3 && w.size() != 5) return fail("a quadratic entry is two columns and a value");
     std::int32_t a = 0;
@@ -669,13 +747,13 @@ bool MpsReader::quadLine(const std::vector<std::string>& w) {
     return true;
 }
 
-bool MpsReader::coneLine(const std::vector<std::string>& w) {
+bool MpsReader::coneLine(const Words& w) {
     if (w.size() != 1) return fail("a cone member is one column");
     std::int32_t j = 0;
     if (!knownColumn(w[0], j)) return false;
     FileCone& c = m_.cones.back();
     if (std::find(c.members.begin(), c.members.end(), j) != c.members.end())
-        return fail("column " + w[0] + " is in the cone twice");
+        return fail("column " + std::string(w[0]) + " is in the cone twice");
     c.members.push_back(j);
     return true;
 }
@@ -788,7 +866,6 @@ private:
         m_.colUpper.push_back(kInf);
         m_.obj.push_back(0.0);
         m_.kind.push_back(0);
-        m_.columns.emplace_back();
         return j;
     }
     bool checkName(const Token& t) {
@@ -1034,7 +1111,7 @@ bool LpReader::rowStatement() {
     std::map<std::int32_t, double> merged;
     for (const auto& [j, c] : terms) merged[j] += c;
     for (const auto& [j, c] : merged)
-        if (c != 0.0) m_.columns[static_cast<std::size_t>(j)].push_back({i, c});
+        if (c != 0.0) m_.entries.push_back({j, i, c});
     return true;
 }
 

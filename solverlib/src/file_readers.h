@@ -36,8 +36,12 @@ struct FileModel {
     std::vector<double> rowLower, rowUpper, colLower, colUpper, obj;
     // 0 continuous, 1 integer, 2 semicontinuous, 4 semicontinuous integer.
     std::vector<char> kind;
-    // Column-wise entries: (row, value).
-    std::vector<std::vector<std::pair<std::int32_t, double>>> columns;
+    // The matrix entries in the file's order; no (row, column) pair twice.
+    struct Entry {
+        std::int32_t column, row;
+        double value;
+    };
+    std::vector<Entry> entries;
     std::vector<QuadraticTerm> quadratic;
     std::vector<SpecialSet> sets;
     std::vector<FileCone> cones;

@@ -139,12 +139,16 @@ void ModelStore::setAffineRow(Row& row, std::span<const LinearTerm> terms, doubl
 void ModelStore::setQuadraticRow(Row& row, std::span<const LinearTerm> terms,
                                  std::span<const QuadraticTerm> quad, double constant) {
     RowAnalysis a;
+    a.linear.reserve(terms.size());
     for (const auto& t : terms)
         if (t.coef != 0.0) a.linear.push_back(t);
-    std::sort(a.linear.begin(), a.linear.end(),
-              [](const LinearTerm& x, const LinearTerm& y) { return x.column < y.column; });
+    // A file's rows come in column order already.
+    const auto byColumn = [](const LinearTerm& x, const LinearTerm& y) { return x.column < y.column; };
+    if (!std::is_sorted(a.linear.begin(), a.linear.end(), byColumn))
+        std::sort(a.linear.begin(), a.linear.end(), byColumn);
     // Merge repeated columns.
     std::vector<LinearTerm> merged;
+    merged.reserve(a.linear.size());
     for (const auto& t : a.linear) {
         if (!merged.empty() && merged.back().column == t.column)
             merged.back().coef += t.coef;

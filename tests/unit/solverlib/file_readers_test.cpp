@@ -393,3 +393,97 @@ TEST(FileReaders, WordsAfterTheModelNameAreARemark) {
     EXPECT_NEAR(objective(s.model), -4.0, 1e-9);
     std::remove(file.c_str());
 }
+
+TEST(FileReaders, NumbersReadAsStrtodReadsThemAndNothingElse) {
+    const struct {
+        const char* text;
+        bool reads;
+        double value;  // the column's upper bound
+    } cases[] = {
+        {"4", true, 4.0},           {"+4", true, 4.0},         {"-0.25", true, -0.25},
+        {".5", true, 0.5},          {"5.", true, 5.0},         {"1e3", true, 1000.0},
+        {"1E+03", true, 1000.0},    {"2.5e-3", true, 0.0025},  {"0.1", true, 0.1},
+        {"1e-400", true, 0.0},      {"1e400", true, 1e300},    {"-1e-400", true, 0.0},
+        {"INF", true, 1e300},       {"+Infinity", true, 1e300}, {"-4", true, -4.0},
+        {"+-4", false, 0},          {"--4", false, 0},         {"4-", false, 0},
+        {"1e", false, 0},           {"0x10", false, 0},        {"nan", false, 0},
+        {".", false, 0},            {"+", false, 0},           {"1.2.3", false, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string file = temp("zumra_numbers.mps");
+        std::ofstream(file) << "NAME T\nROWS\n N  COST\n L  R1\nCOLUMNS\n    X  COST  -1  R1  1\n"
+                               "RHS\n    RHS  R1  4\nBOUNDS\n UP BND  X  " << c.text << "\nENDATA\n";
+        Session s;
+        const std::int32_t rc = ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE);
+        std::remove(file.c_str());
+        if (!c.reads) {
+            EXPECT_EQ(rc, ZS_ERR_FILE_SYNTAX) << c.text;
+            continue;
+        }
+        ASSERT_EQ(rc, ZS_OK) << c.text;
+        std::int32_t sense = 0, start[2] = {}, length[1] = {}, index[1] = {};
+        double constant = 0, cost[1] = {}, rhs[1] = {}, values[1] = {}, lower[1] = {}, upper[1] = {};
+        char type[1] = {};
+        ASSERT_EQ(ZSgetLPData(s.model, &sense, &constant, cost, rhs, type, start, length, values,
+                              index, lower, upper),
+                  ZS_OK);
+        if (c.value >= 1e300) EXPECT_GE(upper[0], ZS_INFINITY) << c.text;
+        else EXPECT_EQ(upper[0], c.value) << c.text;  // exactly: as strtod rounds
+    }
+}
+
+namespace {
+
+// A model's linear data as the library gives it back, rows by column order.
+struct LinearData {
+    std::vector<double> cost, rhs, values, lower, upper;
+    std::vector<std::int32_t> start, length, index;
+    std::vector<char> type;
+    bool operator==(const LinearData&) const = default;
+};
+
+LinearData linearData(ZSmodel m, std::int32_t rows, std::int32_t cols, std::int32_t nonzeros) {
+    LinearData d;
+    d.cost.resize(static_cast<std::size_t>(cols));
+    d.lower.resize(static_cast<std::size_t>(cols));
+    d.upper.resize(static_cast<std::size_t>(cols));
+    d.start.resize(static_cast<std::size_t>(cols + 1));
+    d.length.resize(static_cast<std::size_t>(cols));
+    d.rhs.resize(static_cast<std::size_t>(rows));
+    d.type.resize(static_cast<std::size_t>(rows));
+    d.values.resize(static_cast<std::size_t>(nonzeros));
+    d.index.resize(static_cast<std::size_t>(nonzeros));
+    std::int32_t sense = 0;
+    double constant = 0;
+    EXPECT_EQ(ZSgetLPData(m, &sense, &constant, d.cost.data(), d.rhs.data(), d.type.data(),
+                          d.start.data(), d.length.data(), d.values.data(), d.index.data(),
+                          d.lower.data(), d.upper.data()),
+              ZS_OK);
+    return d;
+}
+
+}  // namespace
+
+TEST(FileReaders, AColumnTakenUpAgainReadsAsTheColumnGivenWhole) {
+    const char* together = "    X  COST  1  R1  2\n    X  R2  3\n    Y  R1  4\n    Y  R2  5\n";
+    const char* apart = "    X  R1  2\n    Y  R1  4\n    X  R2  3\n    Y  R2  5\n    X  COST  1\n";
+    Session a, b;
+    ASSERT_EQ(ZSreadMPSFile(a.model, mpsWithColumns("zumra_together.mps", together).c_str(), ZS_MPS_FREE), ZS_OK);
+    ASSERT_EQ(ZSreadMPSFile(b.model, mpsWithColumns("zumra_apart.mps", apart).c_str(), ZS_MPS_FREE), ZS_OK);
+    std::remove(temp("zumra_together.mps").c_str());
+    std::remove(temp("zumra_apart.mps").c_str());
+    const LinearData x = linearData(a.model, 2, 2, 4), y = linearData(b.model, 2, 2, 4);
+    EXPECT_TRUE(x == y);
+    EXPECT_EQ(x.values, (std::vector<double>{2, 3, 4, 5}));
+    EXPECT_EQ(x.cost, (std::vector<double>{1, 0}));
+}
+
+TEST(FileReaders, EntriesBelowOneInTenBillionAreDropped) {
+    const char* columns = "    X  COST  1  R1  2\n    X  R2  9.999999999999999e-11\n    Y  R1  1e-10\n    Y  R2  5\n";
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, mpsWithColumns("zumra_tiny.mps", columns).c_str(), ZS_MPS_FREE), ZS_OK);
+    std::remove(temp("zumra_tiny.mps").c_str());
+    const LinearData d = linearData(s.model, 2, 2, 3);
+    EXPECT_EQ(d.length, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(d.values, (std::vector<double>{2, 1e-10, 5}));
+}
