@@ -5,24 +5,23 @@
 
 #include "engine/compiler/instruction_code.h"
 #include "engine/generate/scalar_code.h"
+#include "numerics/elementary_functions.h"
 #include "numerics/inverse_and_rounding.h"
 #include "numerics/language_arithmetic.h"
 
 namespace coefprog {
 
 bool foldValue(std::int32_t code, std::span<const double> a, double& r) {
+    // Arithmetic, powers and the elementary functions by the library's own rules: a
+    // folded coefficient is the number the library would compute, and an operation
+    // outside their domain stays in the row for the library to report.
+    switch (elementary::value(code, a, r)) {
+    case elementary::Result::Ok: return std::isfinite(r);
+    case elementary::Result::Domain: return false;
+    case elementary::Result::NotElementary: break;
+    }
     const double x = a.empty() ? 0.0 : a[0], y = a.size() > 1 ? a[1] : 0.0;
     switch (code) {
-    case scode::PLUS: r = x + y; break;
-    case scode::MINUS: r = x - y; break;
-    case scode::MULTIPLY: r = x * y; break;
-    case scode::DIVIDE:
-        // Below 1 the library's own overflow rule decides, at solve time.
-        if (!(std::fabs(y) >= 1.0)) return false;
-        r = x / y;
-        break;
-    case scode::NEGATE: r = -x; break;
-    case scode::ABS: r = std::fabs(x); break;
     case scode::MOD: {
         if (!(std::fabs(y) >= 1e-30)) return false;
         double v = x, d = y;
@@ -218,6 +217,7 @@ bool Program::run(const std::int32_t* frame, std::int32_t nframe, const Values& 
         case Kind::Sub: top[-1] -= top[0]; --top; break;
         case Kind::Mul: top[-1] *= top[0]; --top; break;
         case Kind::Div:
+            // Below 1 the overflow rule decides: the walk folds it by foldValue.
             if (!(std::fabs(top[0]) >= 1.0)) return false;
             top[-1] /= top[0];
             --top;

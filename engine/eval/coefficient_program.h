@@ -5,8 +5,8 @@
 // the general walk's dispatch, its room checks and its queue of unwritten constants.
 //
 // A program gives a value only where the general walk would fold the stretch into the
-// same constants; anywhere else (an element of unknown value, a divisor the solver
-// library is left to divide by, a result that is not finite) it declines, and the
+// same constants; anywhere else (an element of unknown value, a divisor below 1 that
+// the walk judges by the library's overflow rule, a result that is not finite) it declines, and the
 // caller walks the stretch as before, so that every report and message stays as it was.
 #pragma once
 

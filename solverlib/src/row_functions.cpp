@@ -3,8 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "numerics/language_arithmetic.h"
 #include "numerics/distributions.h"
+#include "numerics/elementary_functions.h"
+#include "numerics/language_arithmetic.h"
 #include "numerics/inverse_and_rounding.h"
 #include "solverlib/src/distribution_functions.h"
 #include "solverlib/src/tape.h"
@@ -16,23 +17,6 @@ namespace {
 OpResult ok(double v) { return {OpStatus::Ok, v}; }
 OpResult domain() { return {OpStatus::Domain, 0.0}; }
 OpResult unknown() { return {OpStatus::Unknown, 0.0}; }
-
-bool isWhole(double y) { return std::isfinite(y) && y == std::trunc(y); }
-
-// x^y with the evaluator's rules: 0^y only for y > 0, a negative base only to a whole
-// power, and no result beyond the engine's infinity.
-OpResult power(double x, double y) {
-  if (x == 0.0) return y > 0.0 ? ok(0.0) : domain();
-  if (x < 0.0) {
-    if (!isWhole(y)) return domain();
-    const double r = std::pow(-x, y);
-    if (!(std::fabs(r) <= kInfinity)) return domain();
-    return ok(std::fmod(std::fabs(y), 2.0) == 1.0 ? -r : r);
-  }
-  const double r = std::pow(x, y);
-  if (!(r <= kInfinity)) return domain();
-  return ok(r);
-}
 
 // @RAND: two congruential steps modulo 2^31 - 1 on the seed's fractional part.
 double randgen(double seed) {
@@ -158,6 +142,14 @@ OpResult evalOp(std::int32_t c, std::span<const double> a) {
   const bool variadic = c == code::MIN || c == code::MAX || c == code::MULTINV;
   if (variadic ? a.empty() : arity < 0 || static_cast<std::size_t>(arity) != a.size())
     return unknown();
+  if (double r = 0.0; !variadic) switch (elementary::value(c, a, r)) {
+      case elementary::Result::Ok:
+        return ok(r);
+      case elementary::Result::Domain:
+        return domain();
+      case elementary::Result::NotElementary:
+        break;
+    }
   const double x = a.empty() ? 0.0 : a[0];
   const double y = a.size() > 1 ? a[1] : 0.0;
   switch (c) {
@@ -167,23 +159,6 @@ OpResult evalOp(std::int32_t c, std::span<const double> a) {
       return ok(std::numbers::e);
     case code::TRUE_:
       return ok(1.0);
-    case code::PLUS:
-      return ok(x + y);
-    case code::MINUS:
-      return ok(x - y);
-    case code::MULTIPLY:
-      return ok(x * y);
-    case code::DIVIDE:
-      if (std::fabs(y) < 1.0 && std::fabs(x) > kInfinity * std::fabs(y)) return domain();
-      if (y == 0.0) return domain();
-      return ok(x / y);
-    case code::POWER:
-      return power(x, y);
-    case code::EP_SIGNPOWER: {
-      const OpResult r = power(std::fabs(x), y);
-      if (r.status != OpStatus::Ok) return r;
-      return ok(x < 0.0 ? -r.value : r.value);
-    }
     case code::EQUAL:
       return ok(x == y ? 1.0 : 0.0);
     case code::NOTEQUAL:
@@ -206,50 +181,6 @@ OpResult evalOp(std::int32_t c, std::span<const double> a) {
       return ok(x / 100.0);
     case code::POSATE:
       return ok(x);
-    case code::NEGATE:
-      return ok(-x);
-    case code::ABS:
-      return ok(std::fabs(x));
-    case code::SQRT:
-      return x >= 0.0 ? ok(std::sqrt(x)) : domain();
-    case code::LOG10:
-      return x > 1e-30 ? ok(std::log10(x)) : domain();
-    case code::LN:
-      return x > 1e-30 ? ok(std::log(x)) : domain();
-    case code::SIN:
-      return ok(std::sin(x));
-    case code::COS:
-      return ok(std::cos(x));
-    case code::TAN:
-      return ok(std::tan(x));
-    case code::ATAN:
-      return ok(std::atan(x));
-    case code::ASIN:
-      return std::fabs(x) <= 1.0 ? ok(std::asin(x)) : domain();
-    case code::ACOS:
-      return std::fabs(x) <= 1.0 ? ok(std::acos(x)) : domain();
-    case code::ATAN2:
-      return x == 0.0 && y == 0.0 ? domain() : ok(std::atan2(y, x));
-    case code::SINH:
-      return ok(std::sinh(x));
-    case code::COSH:
-      return ok(std::cosh(x));
-    case code::TANH:
-      return ok(std::tanh(x));
-    case code::ASINH:
-      return ok(std::asinh(x));
-    case code::ACOSH:
-      return x >= 1.0 ? ok(std::acosh(x)) : domain();
-    case code::ATANH:
-      return std::fabs(x) < 1.0 ? ok(std::atanh(x)) : domain();
-    case code::EXP:
-      if (x < -kExpLimit) return ok(0.0);
-      if (x > kExpLimit) return domain();
-      return ok(std::exp(x));
-    case code::SQR:
-      return ok(x * x);
-    case code::SIGN:
-      return ok(x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0));
     case code::FLOOR: {
       double v = x;
       double r = 0.0;
@@ -262,8 +193,6 @@ OpResult evalOp(std::int32_t c, std::span<const double> a) {
       double v = x;
       return ok(INTF(&v));
     }
-    case code::TRUNC:
-      return ok(std::trunc(x));
     case code::MOD: {
       if (std::fabs(y) < 1e-30) return domain();
       double v = x;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "numerics/elementary_functions.h"
+
 namespace zumra {
 
 enum class OpStatus : std::uint8_t { Ok, Domain, Unknown };
@@ -21,7 +23,7 @@ int opArity(std::int32_t instruction);
 // MULTINV) take all their arguments; USER is the tape's business.
 OpResult evalOp(std::int32_t instruction, std::span<const double> a);
 
-inline constexpr double kInfinity = 1e307;
-inline constexpr double kExpLimit = 706.89362355713710;  // ln 1e307
+inline constexpr double kInfinity = elementary::kInfinity;
+inline constexpr double kExpLimit = elementary::kExpLimit;
 
 }  // namespace zumra

@@ -6,6 +6,7 @@
 
 #include "engine/compiler/instruction_code.h"
 #include "engine/eval/coefficient_program.h"
+#include "engine/generate/scalar_code.h"
 
 namespace {
 
@@ -159,3 +160,32 @@ TEST(CoefficientProgram, CacheCompilesAtTheSecondVisit) {
 }
 
 }  // namespace
+
+// Folding follows the library's rules: what the library computes is folded, an
+// operation it would report stays in the row.
+TEST(FoldValue, ElementaryOperationsByTheLibrarysRules) {
+    struct Case {
+        std::int32_t code;
+        std::vector<double> args;
+        bool folds;
+        double value;
+    };
+    const Case cases[] = {
+        {scode::POWER, {-2, 2}, true, 4},        {scode::POWER, {-2, 3}, true, -8},
+        {scode::POWER, {-8, 1.0 / 3}, false, 0}, {scode::POWER, {0, 0}, false, 0},
+        {scode::POWER, {10, 400}, false, 0},     {scode::SQRT, {16}, true, 4},
+        {scode::SQRT, {-1}, false, 0},           {scode::LN, {0}, false, 0},
+        {scode::LOG10, {1000}, true, 3},         {scode::EXP, {-800}, true, 0},
+        {scode::EXP, {800}, false, 0},           {scode::DIVIDE, {4, 0.5}, true, 8},
+        {scode::DIVIDE, {1e308, 0.5}, false, 0}, {scode::DIVIDE, {1, 0}, false, 0},
+        {scode::ACOS, {2}, false, 0},            {scode::MOD, {7, 3}, true, 1},
+    };
+    for (const Case& c : cases) {
+        double r = -1;
+        const bool folds = coefprog::foldValue(c.code, c.args, r);
+        EXPECT_EQ(folds, c.folds) << "code " << c.code << " of " << c.args[0];
+        if (folds && c.folds) {
+            EXPECT_DOUBLE_EQ(r, c.value) << "code " << c.code;
+        }
+    }
+}
