@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,27 @@ std::int32_t intAt(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std
     return blockPtr<std::int32_t>(pool, state, h)[i - 1];
 }
 
-// One row's private lists until they are gathered into the store.
+// One row's private lists until they are gathered into the store. Held for every row at
+// once, so the walk's report is kept only when it carries more than its property and
+// rounding flag: trace lines, range cuts, or a failure to report.
 struct RowLists {
     std::int64_t code = 0, nums = 0;
     std::int32_t nwords = 0, nnums = 0, status = 0, property = 0, rndflag = 0;
-    rowscal::RowResult result;
+    std::unique_ptr<rowscal::RowResult> kept;
+    RowLists() = default;
+    RowLists(const RowLists&) = delete;
+    RowLists& operator=(const RowLists&) = delete;
     ~RowLists() {
         FREEALLOC(&code);
         FREEALLOC(&nums);
+    }
+
+    void keep(rowscal::RowResult&& result) {
+        property = result.property;
+        rndflag = result.rndflag;
+        if (status != 0 || !result.trace.empty() || !result.pieceWords.empty() ||
+            !result.pieceNums.empty())
+            kept = std::make_unique<rowscal::RowResult>(std::move(result));
     }
 };
 
@@ -79,10 +93,15 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
             if (members < SPLIT_MEMBERS) continue;
             RowLists& r = rows[static_cast<std::size_t>(i - 1)];
             const std::int32_t chunks = std::min(4 * threads, members / RANGE_MEMBERS);
+            rowscal::RowResult result;
             try {
                 r.status = rowscal::loadFrameSplit(pool, state, row, chunks, threads, &r.code,
-                                                   &r.nwords, &r.nums, &r.nnums, r.result);
+                                                   &r.nwords, &r.nums, &r.nnums, result);
+                if (r.status != rowscal::NOT_SPLIT) r.keep(std::move(result));
             } catch (...) {
+                FREEALLOC(&r.code);
+                FREEALLOC(&r.nums);
+                r.nwords = r.nnums = 0;
                 r.status = rowscal::NOT_SPLIT;
             }
             if (r.status == rowscal::NOT_SPLIT) {
@@ -90,8 +109,6 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
                 continue;
             }
             walked[static_cast<std::size_t>(i - 1)] = 1;
-            r.property = r.result.property;
-            r.rndflag = r.result.rndflag;
             done.fetch_add(1);
         }
     }
@@ -126,13 +143,13 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
         }
         const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
         try {
+            rowscal::RowResult result;
             r.status = rowscal::loadFrameQuiet(pool, state, row, false, &r.code, &r.nwords, &r.nums,
-                                               &r.nnums, r.result, &index);
+                                               &r.nnums, result, &index);
+            r.keep(std::move(result));
         } catch (...) {
             r.status = rowscal::NO_MEMORY;
         }
-        r.property = r.result.property;
-        r.rndflag = r.result.rndflag;
         if (r.status != 0) {
             std::int32_t none = 0;
             failed.compare_exchange_strong(none, 1);
@@ -146,14 +163,15 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
             traceLine(state, rowTrace[static_cast<std::size_t>(i - 1)]);
             PRINTB();
         }
-        rowscal::writeTrace(state, r.result.trace);
+        if (r.kept) rowscal::writeTrace(state, r.kept->trace);
     }
     std::int32_t count = done.load();
     KSBUPDT(&count);
     // The first failure in row order decides, whatever the schedule was.
     for (const RowLists& r : rows) {
         if (r.status != 0) {
-            if (r.status != rowscal::NEEDS_SET) rowscal::publishResult(state, r.result);
+            if (r.status != rowscal::NEEDS_SET)
+                rowscal::publishResult(state, r.kept ? *r.kept : rowscal::RowResult{});
             return r.status;
         }
     }
@@ -175,13 +193,15 @@ std::vector<CopyPart> copyParts(const std::vector<RowLists>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RowLists& r = rows[i];
         const auto row = static_cast<std::int32_t>(i + 1);
-        const std::vector<std::int32_t>& pw = r.result.pieceWords;
-        const std::vector<std::int32_t>& pn = r.result.pieceNums;
         std::int32_t w = 0, c = 0;
-        for (std::size_t j = 0; j < pw.size() && j < pn.size(); ++j) {
-            parts.push_back({row, w, pw[j], c, pn[j]});
-            w = pw[j];
-            c = pn[j];
+        if (r.kept) {
+            const std::vector<std::int32_t>& pw = r.kept->pieceWords;
+            const std::vector<std::int32_t>& pn = r.kept->pieceNums;
+            for (std::size_t j = 0; j < pw.size() && j < pn.size(); ++j) {
+                parts.push_back({row, w, pw[j], c, pn[j]});
+                w = pw[j];
+                c = pn[j];
+            }
         }
         parts.push_back({row, w, r.nwords, c, r.nnums});
     }
