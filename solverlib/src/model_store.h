@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numerics/page_prefault.h"
@@ -104,6 +105,34 @@ private:
     std::unique_ptr<std::vector<T>> v_;
 };
 
+// A text that most rows leave empty, held the same way.
+class RareText {
+public:
+    RareText() = default;
+    RareText(const RareText& o) : s_(o.s_ ? std::make_unique<std::string>(*o.s_) : nullptr) {}
+    RareText(RareText&&) noexcept = default;
+    RareText& operator=(const RareText& o) {
+        if (this != &o) s_ = o.s_ ? std::make_unique<std::string>(*o.s_) : nullptr;
+        return *this;
+    }
+    RareText& operator=(RareText&&) noexcept = default;
+    RareText& operator=(std::string t) {
+        if (t.empty()) s_.reset();
+        else s_ = std::make_unique<std::string>(std::move(t));
+        return *this;
+    }
+    RareText& operator=(const char* t) { return *this = std::string(t); }
+
+    bool empty() const { return !s_ || s_->empty(); }
+    std::size_t size() const { return s_ ? s_->size() : 0; }
+    const char* c_str() const { return s_ ? s_->c_str() : ""; }
+    std::string str() const { return s_ ? *s_ : std::string{}; }
+    operator std::string_view() const { return s_ ? std::string_view(*s_) : std::string_view{}; }
+
+private:
+    std::unique_ptr<std::string> s_;
+};
+
 // What a row's instruction list computes, found once at load.
 //  Constant:  f(x) = constant.
 //  Affine:    f(x) = constant + sum linear.
@@ -154,7 +183,7 @@ struct Row {
     // Postfix words; PUSHNUM operands index ModelStore::numbers.
     PackedCode code;
     RowAnalysis analysis;
-    std::string name;  // empty: not named
+    RareText name;  // empty: not named
 
     // The row as a.x REL rhs when affine.
     double rhs() const { return -analysis.constant; }
