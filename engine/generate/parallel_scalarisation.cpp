@@ -22,6 +22,7 @@
 #include "engine/generate/serial_scalarisation.h"
 #include "engine/generate/thread_count.h"
 #include "engine/generate/variable_types.h"
+#include "numerics/page_prefault.h"
 
 namespace {
 
@@ -30,11 +31,13 @@ std::int32_t intAt(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std
     return blockPtr<std::int32_t>(pool, state, h)[i - 1];
 }
 
-// One row's private lists until they are gathered into the store. Held for every row at
-// once, so the walk's report is kept only when it carries more than its property and
-// rounding flag: trace lines, range cuts, or a failure to report.
+// One row's lists until they are gathered into the store: in its range's lists from
+// wordAt and numAt on, or in arrays of its own (code, nums) when it was walked in member
+// ranges. Held for every row at once, so the walk's report is kept only when it carries
+// more than its property and rounding flag: trace lines, range cuts, or a failure.
 struct RowLists {
     std::int64_t code = 0, nums = 0;
+    std::int64_t wordAt = 0, numAt = 0;
     std::int32_t nwords = 0, nnums = 0, status = 0, property = 0, rndflag = 0;
     std::unique_ptr<rowscal::RowResult> kept;
     RowLists() = default;
@@ -53,6 +56,26 @@ struct RowLists {
             kept = std::make_unique<rowscal::RowResult>(std::move(result));
     }
 };
+
+// The lists of a range of consecutive rows, one row after another: walked by one thread,
+// gathered into the store and given back range by range, so that the rows' lists and
+// the store are not both held whole.
+struct RangeLists {
+    std::vector<std::int32_t> words;
+    std::vector<double> nums;
+
+    void release() {
+        releasePages(words.data(), words.size() * sizeof(std::int32_t));
+        releasePages(nums.data(), nums.size() * sizeof(double));
+        words = {};
+        nums = {};
+    }
+};
+
+// Rows a range holds: enough ranges for every thread to take many in turn.
+std::int32_t rowsPerRange(std::int32_t n, std::int32_t threads) {
+    return std::clamp(n / (16 * std::max(threads, 1)), 1, 256);
+}
 
 void traceLine(KSMTYPE* state, const std::string& line) {
     PUTLINE(state, &state->CUROUTPUT, line.c_str(), static_cast<std::int32_t>(line.size()));
@@ -78,7 +101,8 @@ constexpr std::int32_t RANGE_MEMBERS = 4096;  // fewest members of one range
 // Every row into its own lists, rows spread over the threads. Returns the status of the
 // first failing row in row order, NEEDS_SET when a row needs a set not yet computed, or
 // the interrupt state (as a negative value below -1).
-std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows) {
+std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows,
+                           std::vector<RangeLists>& ranges, std::int32_t rangeRows) {
     const std::int32_t n = static_cast<std::int32_t>(rows.size());
     const std::int32_t base = state->GENBASE;
     const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
@@ -114,45 +138,59 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
     }
 
     boundloop::MemberIndex index;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (n >= 1)
-    for (std::int32_t i = 1; i <= n; ++i) {
-        if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
-            continue;
-        if (walked[static_cast<std::size_t>(i - 1)] != 0) continue;
-        RowLists& r = rows[static_cast<std::size_t>(i - 1)];
-        if (traceRows) {
-            char line[64];
-            std::snprintf(line, sizeof line, "(row,thread): %d %d", base + i, omp_get_thread_num());
-            try {
-                rowTrace[static_cast<std::size_t>(i - 1)] = line;
-            } catch (...) {
-                // A lost trace line is no reason to stop.
-            }
-        }
-        std::int32_t count = done.fetch_add(1) + 1;
-        if (omp_get_thread_num() == 0) {
-            // Only the calling thread talks to the host.
-            KSBUPDT(&count);
-            if (interrupt.load() == 0) {
-                const std::int32_t polled = POLLROWPROGRESS(state);
-                if (polled > 0) {
-                    std::int32_t none = 0;
-                    interrupt.compare_exchange_strong(none, polled);
+    const auto nranges = static_cast<std::int32_t>(ranges.size());
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nranges > 1)
+    for (std::int32_t g = 0; g < nranges; ++g) {
+        RangeLists& lists = ranges[static_cast<std::size_t>(g)];
+        for (std::int32_t i = g * rangeRows + 1; i <= std::min(n, (g + 1) * rangeRows); ++i) {
+            if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
+                break;
+            if (walked[static_cast<std::size_t>(i - 1)] != 0) continue;
+            RowLists& r = rows[static_cast<std::size_t>(i - 1)];
+            if (traceRows) {
+                char line[64];
+                std::snprintf(line, sizeof line, "(row,thread): %d %d", base + i, omp_get_thread_num());
+                try {
+                    rowTrace[static_cast<std::size_t>(i - 1)] = line;
+                } catch (...) {
+                    // A lost trace line is no reason to stop.
                 }
             }
-        }
-        const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
-        try {
-            rowscal::RowResult result;
-            r.status = rowscal::loadFrameQuiet(pool, state, row, false, &r.code, &r.nwords, &r.nums,
-                                               &r.nnums, result, &index);
-            r.keep(std::move(result));
-        } catch (...) {
-            r.status = rowscal::NO_MEMORY;
-        }
-        if (r.status != 0) {
-            std::int32_t none = 0;
-            failed.compare_exchange_strong(none, 1);
+            std::int32_t count = done.fetch_add(1) + 1;
+            if (omp_get_thread_num() == 0) {
+                // Only the calling thread talks to the host.
+                KSBUPDT(&count);
+                if (interrupt.load() == 0) {
+                    const std::int32_t polled = POLLROWPROGRESS(state);
+                    if (polled > 0) {
+                        std::int32_t none = 0;
+                        interrupt.compare_exchange_strong(none, polled);
+                    }
+                }
+            }
+            const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
+            try {
+                rowscal::RowResult result;
+                r.status = rowscal::loadFrameQuiet(pool, state, row, false, &r.code, &r.nwords, &r.nums,
+                                                   &r.nnums, result, &index);
+                r.keep(std::move(result));
+                if (r.status == 0) {
+                    r.wordAt = static_cast<std::int64_t>(lists.words.size());
+                    r.numAt = static_cast<std::int64_t>(lists.nums.size());
+                    const std::int32_t* w = heapElems<std::int32_t>(r.code);
+                    const double* c = heapElems<double>(r.nums);
+                    if (r.nwords > 0) lists.words.insert(lists.words.end(), w, w + r.nwords);
+                    if (r.nnums > 0) lists.nums.insert(lists.nums.end(), c, c + r.nnums);
+                    FREEALLOC(&r.code);
+                    FREEALLOC(&r.nums);
+                }
+            } catch (...) {
+                r.status = rowscal::NO_MEMORY;
+            }
+            if (r.status != 0) {
+                std::int32_t none = 0;
+                failed.compare_exchange_strong(none, 1);
+            }
         }
     }
 
@@ -209,7 +247,7 @@ std::vector<CopyPart> copyParts(const std::vector<RowLists>& rows) {
 }
 
 std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows,
-                      std::int32_t started) {
+                      std::vector<RangeLists>& ranges, std::int32_t rangeRows, std::int32_t started) {
     using namespace scalarise;
     const std::int32_t n = static_cast<std::int32_t>(rows.size());
     const std::int32_t base = state->GENBASE;
@@ -271,17 +309,24 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>&
 
     const std::vector<CopyPart> parts = copyParts(rows);
     const auto nparts = static_cast<std::int32_t>(parts.size());
+    // A range's lists are given back once its last part is copied.
+    std::vector<std::atomic<std::int32_t>> partsLeft(ranges.size());
+    for (const CopyPart& part : parts) partsLeft[static_cast<std::size_t>((part.row - 1) / rangeRows)].fetch_add(1);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nparts > 1)
     for (std::int32_t p = 0; p < nparts; ++p) {
         const CopyPart& part = parts[static_cast<std::size_t>(p)];
         const std::int32_t i = part.row;
         const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
         const std::size_t iu = static_cast<std::size_t>(i);
-        scode::copyShiftingConstants(heapElems<std::int32_t>(r.code), part.words, part.wordsEnd,
-                                     numStart[iu] - 1, words + (wordStart[iu] - 1 + part.words));
+        const auto g = static_cast<std::size_t>((i - 1) / rangeRows);
+        const std::int32_t* from = r.code != 0 ? heapElems<std::int32_t>(r.code)
+                                               : ranges[g].words.data() + r.wordAt;
+        const double* fromNums = r.nums != 0 ? heapElems<double>(r.nums) : ranges[g].nums.data() + r.numAt;
+        scode::copyShiftingConstants(from, part.words, part.wordsEnd, numStart[iu] - 1,
+                                     words + (wordStart[iu] - 1 + part.words));
         if (part.numsEnd > part.nums)
-            std::copy(heapElems<double>(r.nums) + part.nums, heapElems<double>(r.nums) + part.numsEnd,
-                      numbers + (numStart[iu] - 1 + part.nums));
+            std::copy(fromNums + part.nums, fromNums + part.numsEnd, numbers + (numStart[iu] - 1 + part.nums));
+        if (partsLeft[g].fetch_sub(1) == 1) ranges[g].release();
         if (part.words != 0 || part.nums != 0) continue;
         if (rowOf[iu] == obj) {
             objBeg = wordStart[iu] - 1;
@@ -312,16 +357,18 @@ std::int32_t parallelRun(std::int32_t* pool, KSMTYPE* state, bool& fallBack) {
     std::int32_t total = n;
     KSBPOST(state, &total, " Scalarizing model ...");
     std::vector<RowLists> rows(static_cast<std::size_t>(n));
+    const std::int32_t rangeRows = rowsPerRange(n, std::max(1, GETNUMTHREADS(state)));
+    std::vector<RangeLists> ranges(static_cast<std::size_t>((n + rangeRows - 1) / rangeRows));
     std::int32_t started = 0;
     CLOCKHS(&started);
-    const std::int32_t st = scalariseRows(pool, state, rows);
+    const std::int32_t st = scalariseRows(pool, state, rows, ranges, rangeRows);
     if (st == rowscal::NEEDS_SET) {
         fallBack = true;
         return 0;
     }
     if (st < -1) return scalarise::interruptStatus(-1 - st);
     if (st != 0) return st;
-    return assemble(pool, state, rows, started);
+    return assemble(pool, state, rows, ranges, rangeRows, started);
 }
 
 }  // namespace
