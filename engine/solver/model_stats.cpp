@@ -624,6 +624,7 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
                 entryRow[static_cast<std::size_t>(e)] = haveNl && objNl[static_cast<std::size_t>(j)] ? -1 : 1;
             }
         }
+        cost.reset();  // the objective's entries are in place
         const bool filled = eachWindow(true, [&] {
             const std::int32_t* rowCol = m.colAt.get();
             const double* rowValue = m.valueAt.get();
@@ -649,7 +650,6 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
             for (std::int32_t j = partFirst(p); j < partFirst(p + 1); ++j) ++next[j];
         colStart[0] = 1;
         m = RowEntries{};
-        cost.reset();
 
         const auto srows = static_cast<std::size_t>(rows);
         auto nonlinear = freshArray<std::int32_t>(srows, threads);
