@@ -71,7 +71,10 @@ class AffineRow {
 public:
     bool analyse(std::span<const std::int32_t> code, std::span<const double> numbers,
                  std::span<const double> point, RowAnalysis& out) {
-        return run(code, numbers, point, false) && finish(std::move(terms_), stack_.back().c, out);
+        // The row keeps a copy of its exact size (the work list is reserved for the longest
+        // row the words could make), and the work list its room for the next row.
+        return run(code, numbers, point, false) &&
+               finish(std::vector<LinearTerm>(terms_.begin(), terms_.end()), stack_.back().c, out);
     }
 
     // One part of a long sum, from an instruction where the sum so far is the only entry
