@@ -665,6 +665,8 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
             rhs[u + 1] = rhs0[u];
             nonlinear[u + 1] = haveNl && rowFlags[u] != 0 ? 1 : 0;
         }
+        rhs0.reset();
+        contype.reset();
         auto list = freshArray<std::int32_t>(srows + 1, threads);
         auto weight = freshArray<std::int32_t>(srows + 1, threads);
         // The report counts the loaded model; put the session's counts back afterwards.
