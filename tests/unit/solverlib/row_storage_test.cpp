@@ -52,7 +52,7 @@ TEST(RowStorage, RareTextReadsAsItsString) {
 
 TEST(RowStorage, ARowTakesLessThanItsFullRecord) {
     // The record every row of a large model carries; the rare parts live apart.
-    EXPECT_LE(sizeof(zumra::Row), 128u);
+    EXPECT_LE(sizeof(zumra::Row), 104u);
 }
 
 }  // namespace
