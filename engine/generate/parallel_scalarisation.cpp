@@ -31,13 +31,14 @@ std::int32_t intAt(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std
     return blockPtr<std::int32_t>(pool, state, h)[i - 1];
 }
 
-// One row's lists until they are gathered into the store: in its range's lists from
-// wordAt and numAt on, or in arrays of its own (code, nums) when it was walked in member
-// ranges. Held for every row at once, so the walk's report is kept only when it carries
-// more than its property and rounding flag: trace lines, range cuts, or a failure.
+// One row's lists until they are gathered into the store: in a chunk of the thread that
+// walked it (chunk `chunk` of thread `thread`, from wordAt and numAt on), or in arrays of
+// its own (code, nums) when it was walked in member ranges. Held for every row at once,
+// so the walk's report is kept only when it carries more than its property and rounding
+// flag: trace lines, range cuts, or a failure.
 struct RowLists {
     std::int64_t code = 0, nums = 0;
-    std::int64_t wordAt = 0, numAt = 0;
+    std::int32_t thread = 0, chunk = -1, wordAt = 0, numAt = 0;
     std::int32_t nwords = 0, nnums = 0, status = 0, property = 0, rndflag = 0;
     std::unique_ptr<rowscal::RowResult> kept;
     RowLists() = default;
@@ -57,10 +58,10 @@ struct RowLists {
     }
 };
 
-// The lists of a range of consecutive rows, one row after another: walked by one thread,
-// gathered into the store and given back range by range, so that the rows' lists and
-// the store are not both held whole.
-struct RangeLists {
+// Rows' lists one after another, as a thread walked them: gathered into the store and
+// given back chunk by chunk, so that the rows' lists and the store are not both held
+// whole.
+struct ChunkLists {
     std::vector<std::int32_t> words;
     std::vector<double> nums;
 
@@ -72,10 +73,8 @@ struct RangeLists {
     }
 };
 
-// Rows a range holds: enough ranges for every thread to take many in turn.
-std::int32_t rowsPerRange(std::int32_t n, std::int32_t threads) {
-    return std::clamp(n / (16 * std::max(threads, 1)), 1, 256);
-}
+// Words a chunk takes before the next row starts a new one.
+constexpr std::size_t CHUNK_WORDS = std::size_t{1} << 16;
 
 void traceLine(KSMTYPE* state, const std::string& line) {
     PUTLINE(state, &state->CUROUTPUT, line.c_str(), static_cast<std::int32_t>(line.size()));
@@ -102,7 +101,7 @@ constexpr std::int32_t RANGE_MEMBERS = 4096;  // fewest members of one range
 // first failing row in row order, NEEDS_SET when a row needs a set not yet computed, or
 // the interrupt state (as a negative value below -1).
 std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows,
-                           std::vector<RangeLists>& ranges, std::int32_t rangeRows) {
+                           std::vector<std::vector<ChunkLists>>& chunks) {
     const std::int32_t n = static_cast<std::int32_t>(rows.size());
     const std::int32_t base = state->GENBASE;
     const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
@@ -138,13 +137,14 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
     }
 
     boundloop::MemberIndex index;
-    const auto nranges = static_cast<std::int32_t>(ranges.size());
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nranges > 1)
-    for (std::int32_t g = 0; g < nranges; ++g) {
-        RangeLists& lists = ranges[static_cast<std::size_t>(g)];
-        for (std::int32_t i = g * rangeRows + 1; i <= std::min(n, (g + 1) * rangeRows); ++i) {
+    chunks.assign(static_cast<std::size_t>(threads), {});
+#pragma omp parallel num_threads(threads) if (n >= 1)
+    {
+        std::vector<ChunkLists>& own = chunks[static_cast<std::size_t>(omp_get_thread_num())];
+#pragma omp for schedule(dynamic, 1)
+        for (std::int32_t i = 1; i <= n; ++i) {
             if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
-                break;
+                continue;
             if (walked[static_cast<std::size_t>(i - 1)] != 0) continue;
             RowLists& r = rows[static_cast<std::size_t>(i - 1)];
             if (traceRows) {
@@ -175,8 +175,15 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
                                                    &r.nnums, result, &index);
                 r.keep(std::move(result));
                 if (r.status == 0) {
-                    r.wordAt = static_cast<std::int64_t>(lists.words.size());
-                    r.numAt = static_cast<std::int64_t>(lists.nums.size());
+                    if (own.empty() || own.back().words.size() >= CHUNK_WORDS) {
+                        own.emplace_back();
+                        own.back().words.reserve(CHUNK_WORDS + static_cast<std::size_t>(r.nwords));
+                    }
+                    ChunkLists& lists = own.back();
+                    r.thread = omp_get_thread_num();
+                    r.chunk = static_cast<std::int32_t>(own.size()) - 1;
+                    r.wordAt = static_cast<std::int32_t>(lists.words.size());
+                    r.numAt = static_cast<std::int32_t>(lists.nums.size());
                     const std::int32_t* w = heapElems<std::int32_t>(r.code);
                     const double* c = heapElems<double>(r.nums);
                     if (r.nwords > 0) lists.words.insert(lists.words.end(), w, w + r.nwords);
@@ -247,7 +254,7 @@ std::vector<CopyPart> copyParts(const std::vector<RowLists>& rows) {
 }
 
 std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows,
-                      std::vector<RangeLists>& ranges, std::int32_t rangeRows, std::int32_t started) {
+                      std::vector<std::vector<ChunkLists>>& chunks, std::int32_t started) {
     using namespace scalarise;
     const std::int32_t n = static_cast<std::int32_t>(rows.size());
     const std::int32_t base = state->GENBASE;
@@ -309,24 +316,35 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>&
 
     const std::vector<CopyPart> parts = copyParts(rows);
     const auto nparts = static_cast<std::int32_t>(parts.size());
-    // A range's lists are given back once its last part is copied.
-    std::vector<std::atomic<std::int32_t>> partsLeft(ranges.size());
-    for (const CopyPart& part : parts) partsLeft[static_cast<std::size_t>((part.row - 1) / rangeRows)].fetch_add(1);
+    // A chunk is given back once the last part it holds is copied.
+    std::vector<ChunkLists*> chunkAt;
+    std::vector<std::int32_t> firstChunk;
+    for (auto& own : chunks) {
+        firstChunk.push_back(static_cast<std::int32_t>(chunkAt.size()));
+        for (ChunkLists& c : own) chunkAt.push_back(&c);
+    }
+    const auto chunkOf = [&](const RowLists& r) {
+        return r.chunk < 0 ? -1 : firstChunk[static_cast<std::size_t>(r.thread)] + r.chunk;
+    };
+    std::vector<std::atomic<std::int32_t>> partsLeft(chunkAt.size());
+    for (const CopyPart& part : parts)
+        if (const std::int32_t c = chunkOf(rows[static_cast<std::size_t>(part.row - 1)]); c >= 0)
+            partsLeft[static_cast<std::size_t>(c)].fetch_add(1);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nparts > 1)
     for (std::int32_t p = 0; p < nparts; ++p) {
         const CopyPart& part = parts[static_cast<std::size_t>(p)];
         const std::int32_t i = part.row;
         const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
         const std::size_t iu = static_cast<std::size_t>(i);
-        const auto g = static_cast<std::size_t>((i - 1) / rangeRows);
-        const std::int32_t* from = r.code != 0 ? heapElems<std::int32_t>(r.code)
-                                               : ranges[g].words.data() + r.wordAt;
-        const double* fromNums = r.nums != 0 ? heapElems<double>(r.nums) : ranges[g].nums.data() + r.numAt;
+        const std::int32_t c = chunkOf(r);
+        ChunkLists* chunk = c >= 0 ? chunkAt[static_cast<std::size_t>(c)] : nullptr;
+        const std::int32_t* from = chunk == nullptr ? heapElems<std::int32_t>(r.code) : chunk->words.data() + r.wordAt;
+        const double* fromNums = chunk == nullptr ? heapElems<double>(r.nums) : chunk->nums.data() + r.numAt;
         scode::copyShiftingConstants(from, part.words, part.wordsEnd, numStart[iu] - 1,
                                      words + (wordStart[iu] - 1 + part.words));
         if (part.numsEnd > part.nums)
             std::copy(fromNums + part.nums, fromNums + part.numsEnd, numbers + (numStart[iu] - 1 + part.nums));
-        if (partsLeft[g].fetch_sub(1) == 1) ranges[g].release();
+        if (chunk != nullptr && partsLeft[static_cast<std::size_t>(c)].fetch_sub(1) == 1) chunk->release();
         if (part.words != 0 || part.nums != 0) continue;
         if (rowOf[iu] == obj) {
             objBeg = wordStart[iu] - 1;
@@ -357,18 +375,17 @@ std::int32_t parallelRun(std::int32_t* pool, KSMTYPE* state, bool& fallBack) {
     std::int32_t total = n;
     KSBPOST(state, &total, " Scalarizing model ...");
     std::vector<RowLists> rows(static_cast<std::size_t>(n));
-    const std::int32_t rangeRows = rowsPerRange(n, std::max(1, GETNUMTHREADS(state)));
-    std::vector<RangeLists> ranges(static_cast<std::size_t>((n + rangeRows - 1) / rangeRows));
+    std::vector<std::vector<ChunkLists>> chunks;
     std::int32_t started = 0;
     CLOCKHS(&started);
-    const std::int32_t st = scalariseRows(pool, state, rows, ranges, rangeRows);
+    const std::int32_t st = scalariseRows(pool, state, rows, chunks);
     if (st == rowscal::NEEDS_SET) {
         fallBack = true;
         return 0;
     }
     if (st < -1) return scalarise::interruptStatus(-1 - st);
     if (st != 0) return st;
-    return assemble(pool, state, rows, ranges, rangeRows, started);
+    return assemble(pool, state, rows, chunks, started);
 }
 
 }  // namespace
