@@ -38,3 +38,13 @@ void prefaultPages(void* begin, std::size_t bytes, std::int32_t threads) {
     (void)threads;
 #endif
 }
+
+void releasePages(void* begin, std::size_t bytes) {
+    const long size = sysconf(_SC_PAGESIZE);
+    if (size <= 0 || begin == nullptr || bytes == 0) return;
+    const auto page = static_cast<std::uintptr_t>(size);
+    const auto b = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t first = (b + page - 1) / page * page;
+    const std::uintptr_t last = (b + bytes) / page * page;
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}

@@ -123,11 +123,16 @@ bool loadStore(std::int32_t* pool, KSMTYPE* state, std::int32_t constraintRows) 
     std::int32_t nobjs = 1;
     std::int32_t nvars = state->SCDUMMYROW + state->COLCOUNT - state->RNDVARCOUNT;
     std::int32_t noIndex = 0;
-    const std::int32_t rc = ZSLOADNLPCODE2(
+    // A traced run keeps the store to inspect; any other hands it over, and the library
+    // gives its pages back as it reads them, so that the two copies are not held at once.
+    const bool handOver = state->TRACELEVEL <= 0;
+    const auto load = handOver ? ZSLOADNLPCODE3 : ZSLOADNLPCODE2;
+    const std::int32_t rc = load(
         &state->ZSMODELHANDLE, &ncons, &nobjs, &nvars, &state->SCNUMCOUNT, &state->SCOBJSENSE,
         &state->SCROWTYPE, &state->SCVARTYPE, &state->SCINSTR, &state->SCINSCOUNT, &noIndex,
         nullptr, &state->SCNUMBERS, &startFlag, &start.address, &state->SCOBJBEG,
         &state->SCOBJLEN, &state->SCROWBEG, &state->SCROWLEN, &state->SCLOWER, &state->SCUPPER);
+    if (handOver) RLSSCALARINS(pool, state);
     if (state->TRACELEVEL > 0) {
         double t1 = 0;
         CLOCKSEC(&t1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/generate/serial_scalarisation.h"
 #include "engine/generate/thread_count.h"
 #include "engine/generate/variable_types.h"
+#include "numerics/page_prefault.h"
 
 namespace {
 
@@ -29,16 +31,50 @@ std::int32_t intAt(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std
     return blockPtr<std::int32_t>(pool, state, h)[i - 1];
 }
 
-// One row's private lists until they are gathered into the store.
+// One row's lists until they are gathered into the store: in a chunk of the thread that
+// walked it (chunk `chunk` of thread `thread`, from wordAt and numAt on), or in arrays of
+// its own (code, nums) when it was walked in member ranges. Held for every row at once,
+// so the walk's report is kept only when it carries more than its property and rounding
+// flag: trace lines, range cuts, or a failure.
 struct RowLists {
     std::int64_t code = 0, nums = 0;
+    std::int32_t thread = 0, chunk = -1, wordAt = 0, numAt = 0;
     std::int32_t nwords = 0, nnums = 0, status = 0, property = 0, rndflag = 0;
-    rowscal::RowResult result;
+    std::unique_ptr<rowscal::RowResult> kept;
+    RowLists() = default;
+    RowLists(const RowLists&) = delete;
+    RowLists& operator=(const RowLists&) = delete;
     ~RowLists() {
         FREEALLOC(&code);
         FREEALLOC(&nums);
     }
+
+    void keep(rowscal::RowResult&& result) {
+        property = result.property;
+        rndflag = result.rndflag;
+        if (status != 0 || !result.trace.empty() || !result.pieceWords.empty() ||
+            !result.pieceNums.empty())
+            kept = std::make_unique<rowscal::RowResult>(std::move(result));
+    }
 };
+
+// Rows' lists one after another, as a thread walked them: gathered into the store and
+// given back chunk by chunk, so that the rows' lists and the store are not both held
+// whole.
+struct ChunkLists {
+    std::vector<std::int32_t> words;
+    std::vector<double> nums;
+
+    void release() {
+        releasePages(words.data(), words.size() * sizeof(std::int32_t));
+        releasePages(nums.data(), nums.size() * sizeof(double));
+        words = {};
+        nums = {};
+    }
+};
+
+// Words a chunk takes before the next row starts a new one.
+constexpr std::size_t CHUNK_WORDS = std::size_t{1} << 16;
 
 void traceLine(KSMTYPE* state, const std::string& line) {
     PUTLINE(state, &state->CUROUTPUT, line.c_str(), static_cast<std::int32_t>(line.size()));
@@ -64,7 +100,8 @@ constexpr std::int32_t RANGE_MEMBERS = 4096;  // fewest members of one range
 // Every row into its own lists, rows spread over the threads. Returns the status of the
 // first failing row in row order, NEEDS_SET when a row needs a set not yet computed, or
 // the interrupt state (as a negative value below -1).
-std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows) {
+std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows,
+                           std::vector<std::vector<ChunkLists>>& chunks) {
     const std::int32_t n = static_cast<std::int32_t>(rows.size());
     const std::int32_t base = state->GENBASE;
     const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
@@ -79,10 +116,15 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
             if (members < SPLIT_MEMBERS) continue;
             RowLists& r = rows[static_cast<std::size_t>(i - 1)];
             const std::int32_t chunks = std::min(4 * threads, members / RANGE_MEMBERS);
+            rowscal::RowResult result;
             try {
                 r.status = rowscal::loadFrameSplit(pool, state, row, chunks, threads, &r.code,
-                                                   &r.nwords, &r.nums, &r.nnums, r.result);
+                                                   &r.nwords, &r.nums, &r.nnums, result);
+                if (r.status != rowscal::NOT_SPLIT) r.keep(std::move(result));
             } catch (...) {
+                FREEALLOC(&r.code);
+                FREEALLOC(&r.nums);
+                r.nwords = r.nnums = 0;
                 r.status = rowscal::NOT_SPLIT;
             }
             if (r.status == rowscal::NOT_SPLIT) {
@@ -90,52 +132,72 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
                 continue;
             }
             walked[static_cast<std::size_t>(i - 1)] = 1;
-            r.property = r.result.property;
-            r.rndflag = r.result.rndflag;
             done.fetch_add(1);
         }
     }
 
     boundloop::MemberIndex index;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (n >= 1)
-    for (std::int32_t i = 1; i <= n; ++i) {
-        if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
-            continue;
-        if (walked[static_cast<std::size_t>(i - 1)] != 0) continue;
-        RowLists& r = rows[static_cast<std::size_t>(i - 1)];
-        if (traceRows) {
-            char line[64];
-            std::snprintf(line, sizeof line, "(row,thread): %d %d", base + i, omp_get_thread_num());
-            try {
-                rowTrace[static_cast<std::size_t>(i - 1)] = line;
-            } catch (...) {
-                // A lost trace line is no reason to stop.
-            }
-        }
-        std::int32_t count = done.fetch_add(1) + 1;
-        if (omp_get_thread_num() == 0) {
-            // Only the calling thread talks to the host.
-            KSBUPDT(&count);
-            if (interrupt.load() == 0) {
-                const std::int32_t polled = POLLROWPROGRESS(state);
-                if (polled > 0) {
-                    std::int32_t none = 0;
-                    interrupt.compare_exchange_strong(none, polled);
+    chunks.assign(static_cast<std::size_t>(threads), {});
+#pragma omp parallel num_threads(threads) if (n >= 1)
+    {
+        std::vector<ChunkLists>& own = chunks[static_cast<std::size_t>(omp_get_thread_num())];
+#pragma omp for schedule(dynamic, 1)
+        for (std::int32_t i = 1; i <= n; ++i) {
+            if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
+                continue;
+            if (walked[static_cast<std::size_t>(i - 1)] != 0) continue;
+            RowLists& r = rows[static_cast<std::size_t>(i - 1)];
+            if (traceRows) {
+                char line[64];
+                std::snprintf(line, sizeof line, "(row,thread): %d %d", base + i, omp_get_thread_num());
+                try {
+                    rowTrace[static_cast<std::size_t>(i - 1)] = line;
+                } catch (...) {
+                    // A lost trace line is no reason to stop.
                 }
             }
-        }
-        const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
-        try {
-            r.status = rowscal::loadFrameQuiet(pool, state, row, false, &r.code, &r.nwords, &r.nums,
-                                               &r.nnums, r.result, &index);
-        } catch (...) {
-            r.status = rowscal::NO_MEMORY;
-        }
-        r.property = r.result.property;
-        r.rndflag = r.result.rndflag;
-        if (r.status != 0) {
-            std::int32_t none = 0;
-            failed.compare_exchange_strong(none, 1);
+            std::int32_t count = done.fetch_add(1) + 1;
+            if (omp_get_thread_num() == 0) {
+                // Only the calling thread talks to the host.
+                KSBUPDT(&count);
+                if (interrupt.load() == 0) {
+                    const std::int32_t polled = POLLROWPROGRESS(state);
+                    if (polled > 0) {
+                        std::int32_t none = 0;
+                        interrupt.compare_exchange_strong(none, polled);
+                    }
+                }
+            }
+            const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
+            try {
+                rowscal::RowResult result;
+                r.status = rowscal::loadFrameQuiet(pool, state, row, false, &r.code, &r.nwords, &r.nums,
+                                                   &r.nnums, result, &index);
+                r.keep(std::move(result));
+                if (r.status == 0) {
+                    if (own.empty() || own.back().words.size() >= CHUNK_WORDS) {
+                        own.emplace_back();
+                        own.back().words.reserve(CHUNK_WORDS + static_cast<std::size_t>(r.nwords));
+                    }
+                    ChunkLists& lists = own.back();
+                    r.thread = omp_get_thread_num();
+                    r.chunk = static_cast<std::int32_t>(own.size()) - 1;
+                    r.wordAt = static_cast<std::int32_t>(lists.words.size());
+                    r.numAt = static_cast<std::int32_t>(lists.nums.size());
+                    const std::int32_t* w = heapElems<std::int32_t>(r.code);
+                    const double* c = heapElems<double>(r.nums);
+                    if (r.nwords > 0) lists.words.insert(lists.words.end(), w, w + r.nwords);
+                    if (r.nnums > 0) lists.nums.insert(lists.nums.end(), c, c + r.nnums);
+                    FREEALLOC(&r.code);
+                    FREEALLOC(&r.nums);
+                }
+            } catch (...) {
+                r.status = rowscal::NO_MEMORY;
+            }
+            if (r.status != 0) {
+                std::int32_t none = 0;
+                failed.compare_exchange_strong(none, 1);
+            }
         }
     }
 
@@ -146,14 +208,15 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
             traceLine(state, rowTrace[static_cast<std::size_t>(i - 1)]);
             PRINTB();
         }
-        rowscal::writeTrace(state, r.result.trace);
+        if (r.kept) rowscal::writeTrace(state, r.kept->trace);
     }
     std::int32_t count = done.load();
     KSBUPDT(&count);
     // The first failure in row order decides, whatever the schedule was.
     for (const RowLists& r : rows) {
         if (r.status != 0) {
-            if (r.status != rowscal::NEEDS_SET) rowscal::publishResult(state, r.result);
+            if (r.status != rowscal::NEEDS_SET)
+                rowscal::publishResult(state, r.kept ? *r.kept : rowscal::RowResult{});
             return r.status;
         }
     }
@@ -175,13 +238,15 @@ std::vector<CopyPart> copyParts(const std::vector<RowLists>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RowLists& r = rows[i];
         const auto row = static_cast<std::int32_t>(i + 1);
-        const std::vector<std::int32_t>& pw = r.result.pieceWords;
-        const std::vector<std::int32_t>& pn = r.result.pieceNums;
         std::int32_t w = 0, c = 0;
-        for (std::size_t j = 0; j < pw.size() && j < pn.size(); ++j) {
-            parts.push_back({row, w, pw[j], c, pn[j]});
-            w = pw[j];
-            c = pn[j];
+        if (r.kept) {
+            const std::vector<std::int32_t>& pw = r.kept->pieceWords;
+            const std::vector<std::int32_t>& pn = r.kept->pieceNums;
+            for (std::size_t j = 0; j < pw.size() && j < pn.size(); ++j) {
+                parts.push_back({row, w, pw[j], c, pn[j]});
+                w = pw[j];
+                c = pn[j];
+            }
         }
         parts.push_back({row, w, r.nwords, c, r.nnums});
     }
@@ -189,7 +254,7 @@ std::vector<CopyPart> copyParts(const std::vector<RowLists>& rows) {
 }
 
 std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows,
-                      std::int32_t started) {
+                      std::vector<std::vector<ChunkLists>>& chunks, std::int32_t started) {
     using namespace scalarise;
     const std::int32_t n = static_cast<std::int32_t>(rows.size());
     const std::int32_t base = state->GENBASE;
@@ -251,17 +316,35 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>&
 
     const std::vector<CopyPart> parts = copyParts(rows);
     const auto nparts = static_cast<std::int32_t>(parts.size());
+    // A chunk is given back once the last part it holds is copied.
+    std::vector<ChunkLists*> chunkAt;
+    std::vector<std::int32_t> firstChunk;
+    for (auto& own : chunks) {
+        firstChunk.push_back(static_cast<std::int32_t>(chunkAt.size()));
+        for (ChunkLists& c : own) chunkAt.push_back(&c);
+    }
+    const auto chunkOf = [&](const RowLists& r) {
+        return r.chunk < 0 ? -1 : firstChunk[static_cast<std::size_t>(r.thread)] + r.chunk;
+    };
+    std::vector<std::atomic<std::int32_t>> partsLeft(chunkAt.size());
+    for (const CopyPart& part : parts)
+        if (const std::int32_t c = chunkOf(rows[static_cast<std::size_t>(part.row - 1)]); c >= 0)
+            partsLeft[static_cast<std::size_t>(c)].fetch_add(1);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nparts > 1)
     for (std::int32_t p = 0; p < nparts; ++p) {
         const CopyPart& part = parts[static_cast<std::size_t>(p)];
         const std::int32_t i = part.row;
         const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
         const std::size_t iu = static_cast<std::size_t>(i);
-        scode::copyShiftingConstants(heapElems<std::int32_t>(r.code), part.words, part.wordsEnd,
-                                     numStart[iu] - 1, words + (wordStart[iu] - 1 + part.words));
+        const std::int32_t c = chunkOf(r);
+        ChunkLists* chunk = c >= 0 ? chunkAt[static_cast<std::size_t>(c)] : nullptr;
+        const std::int32_t* from = chunk == nullptr ? heapElems<std::int32_t>(r.code) : chunk->words.data() + r.wordAt;
+        const double* fromNums = chunk == nullptr ? heapElems<double>(r.nums) : chunk->nums.data() + r.numAt;
+        scode::copyShiftingConstants(from, part.words, part.wordsEnd, numStart[iu] - 1,
+                                     words + (wordStart[iu] - 1 + part.words));
         if (part.numsEnd > part.nums)
-            std::copy(heapElems<double>(r.nums) + part.nums, heapElems<double>(r.nums) + part.numsEnd,
-                      numbers + (numStart[iu] - 1 + part.nums));
+            std::copy(fromNums + part.nums, fromNums + part.numsEnd, numbers + (numStart[iu] - 1 + part.nums));
+        if (chunk != nullptr && partsLeft[static_cast<std::size_t>(c)].fetch_sub(1) == 1) chunk->release();
         if (part.words != 0 || part.nums != 0) continue;
         if (rowOf[iu] == obj) {
             objBeg = wordStart[iu] - 1;
@@ -292,16 +375,17 @@ std::int32_t parallelRun(std::int32_t* pool, KSMTYPE* state, bool& fallBack) {
     std::int32_t total = n;
     KSBPOST(state, &total, " Scalarizing model ...");
     std::vector<RowLists> rows(static_cast<std::size_t>(n));
+    std::vector<std::vector<ChunkLists>> chunks;
     std::int32_t started = 0;
     CLOCKHS(&started);
-    const std::int32_t st = scalariseRows(pool, state, rows);
+    const std::int32_t st = scalariseRows(pool, state, rows, chunks);
     if (st == rowscal::NEEDS_SET) {
         fallBack = true;
         return 0;
     }
     if (st < -1) return scalarise::interruptStatus(-1 - st);
     if (st != 0) return st;
-    return assemble(pool, state, rows, started);
+    return assemble(pool, state, rows, chunks, started);
 }
 
 }  // namespace

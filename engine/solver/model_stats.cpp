@@ -344,17 +344,31 @@ std::unique_ptr<T[]> spareArray(std::size_t n, std::int32_t threads) {
     return std::make_unique_for_overwrite<T[]>(std::max<std::size_t>(n, 1));
 }
 
-// The constraint rows of the loaded model one after another, as the library gives them.
+// The constraint rows of the loaded model as the library gives them: the entry counts of
+// all rows, the entries of a window of rows [first, last) at a time, so that the rows
+// and the column form built from them are not both held whole.
 struct RowEntries {
     std::unique_ptr<std::int64_t[]> start;  // row i holds entries start[i] .. start[i + 1] - 1
-    std::unique_ptr<std::int32_t[]> col;    // 0-based, possibly outside the model's columns
-    std::unique_ptr<double[]> value;
-    bool sorted = true;  // columns non-decreasing along every row
+    std::int32_t first = 0, last = 0;       // the window
+    std::unique_ptr<std::int32_t[]> colAt;  // entries start[first] ..; 0-based, possibly
+    std::unique_ptr<double[]> valueAt;      // outside the model's columns
+    std::size_t room = 0;                   // entries the window's arrays hold
+    bool sorted = true;  // columns non-decreasing along every row of the window
+    // Row i's entries in the window's arrays: from local(start[i]) to local(start[i + 1]).
+    std::int64_t local(std::int64_t k) const { return k - start[first]; }
 };
 
-// False when the rows cannot be read. The library is asked for blocks of rows, one block
-// per call, since every call looks the model up under a lock that all threads share.
-bool readRows(const std::int64_t* model, std::int32_t nc, std::int32_t threads, RowEntries& m) {
+// Rows from `first` on holding about `entries` entries, at least one row.
+std::int32_t windowEnd(const RowEntries& m, std::int32_t nc, std::int32_t first, std::int64_t entries) {
+    const std::int64_t want = m.start[first] + entries;
+    const std::int64_t* start = m.start.get();
+    const auto end =
+        static_cast<std::int32_t>(std::upper_bound(start + first + 1, start + nc + 1, want) - start) - 1;
+    return std::max(end, first + 1);
+}
+
+// False when the rows cannot be read: the entry counts of all rows, no window yet.
+bool readCounts(const std::int64_t* model, std::int32_t nc, std::int32_t threads, RowEntries& m) {
     m.start = freshArray<std::int64_t>(static_cast<std::size_t>(nc) + 1, threads);
     std::int64_t* start = m.start.get();
     start[0] = 0;
@@ -368,32 +382,49 @@ bool readRows(const std::int64_t* model, std::int32_t nc, std::int32_t threads, 
             start[i + 1] = start[i] + counts[static_cast<std::size_t>(i)];
         }
     }
-    const std::int64_t total = start[nc];
-    m.col = spareArray<std::int32_t>(static_cast<std::size_t>(total), threads);
-    m.value = spareArray<double>(static_cast<std::size_t>(total), threads);
-    std::int32_t* col = m.col.get();
-    double* value = m.value.get();
+    m.first = m.last = 0;
+    return true;
+}
+
+// Reads the entries of rows [first, last) (their values too when asked) into the window.
+// The library is asked for blocks of rows, one block per call, since every call looks
+// the model up under a lock that all threads share.
+bool readWindow(const std::int64_t* model, std::int32_t first, std::int32_t last,
+                std::int32_t threads, bool values, RowEntries& m) {
+    const std::int64_t* start = m.start.get();
+    const std::int64_t from = start[first], total = start[last] - from;
+    if (m.room < static_cast<std::size_t>(total) || (values && !m.valueAt)) {
+        m.colAt = spareArray<std::int32_t>(static_cast<std::size_t>(total), threads);
+        m.valueAt = values ? spareArray<double>(static_cast<std::size_t>(total), threads) : nullptr;
+        m.room = static_cast<std::size_t>(total);
+    }
+    m.first = first;
+    m.last = last;
+    std::int32_t* col = m.colAt.get();
+    double* value = values ? m.valueAt.get() : nullptr;
     // Blocks of about equal entry counts, a few per thread.
+    const std::int32_t rows = last - first;
     const std::int32_t blocks =
-        total > kParallelEntries ? static_cast<std::int32_t>(std::min<std::int64_t>(nc, 4 * threads)) : 1;
+        total > kParallelEntries ? static_cast<std::int32_t>(std::min<std::int64_t>(rows, 4 * threads)) : 1;
     const auto blockFirst = [&](std::int32_t b) {
-        const std::int64_t want = total * b / blocks;
-        return static_cast<std::int32_t>(std::upper_bound(start, start + nc, want) - start - 1);
+        const std::int64_t want = from + total * b / blocks;
+        return static_cast<std::int32_t>(std::upper_bound(start + first, start + last, want) - start - 1);
     };
     std::atomic<bool> failed{false}, unsorted{false};
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (blocks > 1)
     for (std::int32_t b = 0; b < blocks; ++b) {
-        std::int32_t first = b == 0 ? 0 : blockFirst(b);
-        const std::int32_t last = b + 1 == blocks ? nc : blockFirst(b + 1);
-        std::int32_t count = last - first;
+        std::int32_t lo = b == 0 ? first : blockFirst(b);
+        const std::int32_t hi = b + 1 == blocks ? last : blockFirst(b + 1);
+        std::int32_t count = hi - lo;
         if (count <= 0) continue;
-        const std::int64_t at = start[first];
-        if (ZSGETLPCONSTRAINTDATARANGE(model, &first, &count, nullptr, col + at, value + at) != 0) {
+        const std::int64_t at = start[lo] - from;
+        if (ZSGETLPCONSTRAINTDATARANGE(model, &lo, &count, nullptr, col + at,
+                                       value != nullptr ? value + at : nullptr) != 0) {
             failed.store(true, std::memory_order_relaxed);
             continue;
         }
-        for (std::int32_t i = first; i < last; ++i)
-            if (!std::is_sorted(col + start[i], col + start[i + 1])) {
+        for (std::int32_t i = lo; i < hi; ++i)
+            if (!std::is_sorted(col + (start[i] - from), col + (start[i + 1] - from))) {
                 unsorted.store(true, std::memory_order_relaxed);
                 break;
             }
@@ -402,12 +433,13 @@ bool readRows(const std::int64_t* model, std::int32_t nc, std::int32_t threads, 
     return !failed.load();
 }
 
-// f(k) for each entry k of row i whose column lies in [lo, hi), in the row's order.
+// f(k) for each entry k (in the window's arrays) of row i whose column lies in [lo, hi),
+// in the row's order.
 template <class F>
 void eachEntryIn(const RowEntries& m, std::int32_t i, std::int32_t lo, std::int32_t hi, F&& f) {
-    const std::int32_t* col = m.col.get();
-    std::int64_t k = m.start[i];
-    const std::int64_t e = m.start[i + 1];
+    const std::int32_t* col = m.colAt.get();
+    std::int64_t k = m.local(m.start[i]);
+    const std::int64_t e = m.local(m.start[i + 1]);
     if (m.sorted) {
         k = std::lower_bound(col + k, col + e, lo) - col;
         for (; k < e && col[k] < hi; ++k) f(k);
@@ -501,23 +533,38 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         // the objective's entry first and then the constraints' in row order whatever the
         // thread count.
         RowEntries m;
-        if (!readRows(model, std::max(nc, 0), threads, m)) {
+        const std::int32_t ncons = std::max(nc, 0);
+        if (!readCounts(model, ncons, threads, m)) {
             *status = 1;
             return;
         }
+        // The rows are read twice, a window at a time: once for the columns' counts, once
+        // for the entries themselves. A window still takes many blocks, read side by side.
+        const std::int64_t entries = m.start[ncons];
+        const std::int64_t windowEntries = std::max<std::int64_t>(entries / 16, 2 * kParallelEntries);
+        const auto eachWindow = [&](bool values, auto&& f) {
+            for (std::int32_t first = 0; first < ncons;) {
+                const std::int32_t last = windowEnd(m, ncons, first, windowEntries);
+                if (!readWindow(model, first, last, threads, values, m)) return false;
+                f();
+                first = last;
+            }
+            return true;
+        };
         // Ranges narrow enough that the places they fill stay in the caches, where the
         // rows are sorted (a range finds its entries by a search in each row) and long
         // enough that the searches cost less than the entries they find.
         // Every range walks all rows, so ranges beyond one per thread pay only where rows are
         // long: then a few per thread, taken in turn, so that a thread the system holds back
         // delays only the range it has.
-        const std::int64_t perRow = m.start[std::max(nc, 0)] / std::max<std::int64_t>(nc, 1);
+        const std::int64_t perRow = entries / std::max<std::int64_t>(nc, 1);
         std::int32_t parts = 0;
         if (nv >= 1 && (nv < kParallelColumns || threads == 1)) parts = 1;
         else if (nv >= 1)
             parts = static_cast<std::int32_t>(std::min<std::int64_t>(
                 nv, std::max<std::int64_t>(threads, std::min<std::int64_t>(4 * threads, perRow / 4))));
-        if (m.sorted && nv > 0) {
+        // The library keeps every row's terms sorted by column.
+        if (nv > 0) {
             const std::int64_t narrow = std::min<std::int64_t>((nv - 1) / kRangeColumns + 1, perRow / 4);
             parts = static_cast<std::int32_t>(std::max<std::int64_t>(parts, narrow));
         }
@@ -529,14 +576,25 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         auto colStart = spareArray<std::int32_t>(snv + 1, parts > 1 ? threads : 1);
         std::int32_t* next = colStart.get() + 1;
         std::vector<std::int64_t> partOffset(static_cast<std::size_t>(parts) + 1, 0);
-        const std::int32_t* rowCol = m.col.get();
-        const double* rowValue = m.value.get();
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
+        for (std::int32_t p = 0; p < parts; ++p)
+            for (std::int32_t j = partFirst(p); j < partFirst(p + 1); ++j) next[j] = inObjective(j) ? 1 : 0;
+        const bool counted = eachWindow(false, [&] {
+            const std::int32_t* rowCol = m.colAt.get();
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
+            for (std::int32_t p = 0; p < parts; ++p) {
+                const std::int32_t lo = partFirst(p), hi = partFirst(p + 1);
+                for (std::int32_t i = m.first; i < m.last; ++i)
+                    eachEntryIn(m, i, lo, hi, [&](std::int64_t k) { ++next[rowCol[k]]; });
+            }
+        });
+        if (!counted) {
+            *status = 1;
+            return;
+        }
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
         for (std::int32_t p = 0; p < parts; ++p) {
             const std::int32_t lo = partFirst(p), hi = partFirst(p + 1);
-            for (std::int32_t j = lo; j < hi; ++j) next[j] = inObjective(j) ? 1 : 0;
-            for (std::int32_t i = 0; i < nc; ++i)
-                eachEntryIn(m, i, lo, hi, [&](std::int64_t k) { ++next[rowCol[k]]; });
             std::int64_t sum = 0;
             for (std::int32_t j = lo; j < hi; ++j) {
                 const std::int32_t c = next[j];
@@ -565,19 +623,33 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
                 coef[static_cast<std::size_t>(e)] = cost[static_cast<std::size_t>(j)];
                 entryRow[static_cast<std::size_t>(e)] = haveNl && objNl[static_cast<std::size_t>(j)] ? -1 : 1;
             }
-            for (std::int32_t i = 0; i < nc; ++i)
-                eachEntryIn(m, i, lo, hi, [&](std::int64_t k) {
-                    const std::int32_t j = rowCol[k];
-                    const std::int32_t e = next[j]++;
-                    coef[static_cast<std::size_t>(e)] = rowValue[k];
-                    entryRow[static_cast<std::size_t>(e)] = nonlinearAt(i, j) ? -(i + 2) : i + 2;
-                });
-            // 0-based places to 1-based starts.
-            for (std::int32_t j = lo; j < hi; ++j) ++next[j];
         }
+        cost.reset();  // the objective's entries are in place
+        const bool filled = eachWindow(true, [&] {
+            const std::int32_t* rowCol = m.colAt.get();
+            const double* rowValue = m.valueAt.get();
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
+            for (std::int32_t p = 0; p < parts; ++p) {
+                const std::int32_t lo = partFirst(p), hi = partFirst(p + 1);
+                for (std::int32_t i = m.first; i < m.last; ++i)
+                    eachEntryIn(m, i, lo, hi, [&](std::int64_t k) {
+                        const std::int32_t j = rowCol[k];
+                        const std::int32_t e = next[j]++;
+                        coef[static_cast<std::size_t>(e)] = rowValue[k];
+                        entryRow[static_cast<std::size_t>(e)] = nonlinearAt(i, j) ? -(i + 2) : i + 2;
+                    });
+            }
+        });
+        if (!filled) {
+            *status = 1;
+            return;
+        }
+        // 0-based places to 1-based starts.
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
+        for (std::int32_t p = 0; p < parts; ++p)
+            for (std::int32_t j = partFirst(p); j < partFirst(p + 1); ++j) ++next[j];
         colStart[0] = 1;
         m = RowEntries{};
-        cost.reset();
 
         const auto srows = static_cast<std::size_t>(rows);
         auto nonlinear = freshArray<std::int32_t>(srows, threads);
@@ -593,6 +665,8 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
             rhs[u + 1] = rhs0[u];
             nonlinear[u + 1] = haveNl && rowFlags[u] != 0 ? 1 : 0;
         }
+        rhs0.reset();
+        contype.reset();
         auto list = freshArray<std::int32_t>(srows + 1, threads);
         auto weight = freshArray<std::int32_t>(srows + 1, threads);
         // The report counts the loaded model; put the session's counts back afterwards.

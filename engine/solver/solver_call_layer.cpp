@@ -39,6 +39,12 @@ const T* held(const std::int64_t* addressVar) {
     return reinterpret_cast<const T*>(static_cast<std::uintptr_t>(val(addressVar)));
 }
 
+// The same, for an array the library may write (give back to the system).
+template <class T>
+T* owned(const std::int64_t* addressVar) {
+    return reinterpret_cast<T*>(static_cast<std::uintptr_t>(val(addressVar)));
+}
+
 template <class T>
 T* when(const std::int32_t* flag, T* p) {
     return val(flag) != 0 ? p : nullptr;
@@ -505,6 +511,25 @@ std::int32_t ZSLOADNLPCODE2(const std::int64_t* model, const std::int32_t* ncons
                          objsbegin, objslength, held<std::int32_t>(conbegin),
                          held<std::int32_t>(conlength), held<double>(lower),
                          held<double>(upper));
+}
+
+std::int32_t ZSLOADNLPCODE3(const std::int64_t* model, const std::int32_t* ncons,
+                            const std::int32_t* nobjs, const std::int32_t* nvars,
+                            const std::int32_t* nnums, const std::int32_t* objsense,
+                            const std::int64_t* contype, const std::int64_t* vartype,
+                            const std::int64_t* code, const std::int32_t* lsize,
+                            const std::int32_t* varindexFlag, const std::int32_t* varindex,
+                            const std::int64_t* numval, const std::int32_t* varvalFlag,
+                            const std::int64_t* varval, const std::int32_t* objsbegin,
+                            const std::int32_t* objslength, const std::int64_t* conbegin,
+                            const std::int64_t* conlength, const std::int64_t* lower,
+                            const std::int64_t* upper) {
+    return ZSloadNLPCodeReleasing(
+        handle(model), val(ncons), val(nobjs), val(nvars), val(nnums), objsense,
+        held<char>(contype), owned<char>(vartype), owned<std::int32_t>(code), val(lsize),
+        when(varindexFlag, varindex), owned<double>(numval), when(varvalFlag, held<double>(varval)),
+        objsbegin, objslength, held<std::int32_t>(conbegin), held<std::int32_t>(conlength),
+        owned<double>(lower), owned<double>(upper));
 }
 
 std::int32_t ZSLOADNAMEDATA(const std::int64_t* model, const char* title) {

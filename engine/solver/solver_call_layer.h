@@ -128,6 +128,19 @@ std::int32_t ZSLOADNLPCODE2(const std::int64_t* model, const std::int32_t* ncons
                             const std::int32_t* objslength, const std::int64_t* conbegin,
                             const std::int64_t* conlength, const std::int64_t* lower,
                             const std::int64_t* upper);
+// The same for a store that is released right after: the library may give the memory of
+// its code, constants, variable types and bounds back to the system as it reads them.
+std::int32_t ZSLOADNLPCODE3(const std::int64_t* model, const std::int32_t* ncons,
+                            const std::int32_t* nobjs, const std::int32_t* nvars,
+                            const std::int32_t* nnums, const std::int32_t* objsense,
+                            const std::int64_t* contype, const std::int64_t* vartype,
+                            const std::int64_t* code, const std::int32_t* lsize,
+                            const std::int32_t* varindexFlag, const std::int32_t* varindex,
+                            const std::int64_t* numval, const std::int32_t* varvalFlag,
+                            const std::int64_t* varval, const std::int32_t* objsbegin,
+                            const std::int32_t* objslength, const std::int64_t* conbegin,
+                            const std::int64_t* conlength, const std::int64_t* lower,
+                            const std::int64_t* upper);
 
 // Names: title, objective name, row names, variable names (arrays of name addresses).
 std::int32_t ZSLOADNAMEDATA(const std::int64_t* model, const char* title);

@@ -498,6 +498,17 @@ ZS_API int32_t ZSloadNLPCode(ZSmodel model, int32_t ncons, int32_t nobjs, int32_
                              const int32_t* objslength, const int32_t* conbegin,
                              const int32_t* conlength, const double* lwrbnd,
                              const double* uprbnd);
+/* The same, for a caller that frees code, numval, vartype, lwrbnd and uprbnd right after
+ * the call: the library may give their memory back to the system as it is read, and their
+ * contents are unspecified once the call returns, whatever its result. */
+ZS_API int32_t ZSloadNLPCodeReleasing(ZSmodel model, int32_t ncons, int32_t nobjs,
+                                      int32_t nvars, int32_t nnums, const int32_t* objsense,
+                                      const char* contype, char* vartype, int32_t* code,
+                                      int32_t lsize, const int32_t* varindex, double* numval,
+                                      const double* varval, const int32_t* objsbegin,
+                                      const int32_t* objslength, const int32_t* conbegin,
+                                      const int32_t* conlength, double* lwrbnd,
+                                      double* uprbnd);
 
 /* Row-wise loading of a model whose rows must all be affine: announce the counts, then add
  * constants, the objective and the constraints one by one, then build. A row that is not

@@ -240,7 +240,7 @@ std::int32_t NlpProblem::prepare(const Row& row, RowEval& e) {
     };
     e.lin.assign(e.cols.size(), 0.0);
     for (const LinearTerm& t : a.linear) e.lin[static_cast<std::size_t>(pos(t.column))] += t.coef;
-    e.quad = a.quadratic;
+    e.quad = a.quadratic.vector();
     std::vector<std::pair<HessianEntry, double>> entries;
     for (const QuadraticTerm& q : e.quad) {
       e.quadPos1.push_back(pos(q.col1));

@@ -1,6 +1,7 @@
 // Loading a model: the whole instruction-list model at once, or row by row for a model
 // whose rows must be affine; names, special sets, semicontinuous data, starts, priorities.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <mutex>
@@ -71,7 +72,10 @@ class AffineRow {
 public:
     bool analyse(std::span<const std::int32_t> code, std::span<const double> numbers,
                  std::span<const double> point, RowAnalysis& out) {
-        return run(code, numbers, point, false) && finish(std::move(terms_), stack_.back().c, out);
+        // The row keeps a copy of its exact size (the work list is reserved for the longest
+        // row the words could make), and the work list its room for the next row.
+        return run(code, numbers, point, false) &&
+               finish(std::vector<LinearTerm>(terms_.begin(), terms_.end()), stack_.back().c, out);
     }
 
     // One part of a long sum, from an instruction where the sum so far is the only entry
@@ -480,6 +484,17 @@ std::int32_t loadSemidefinite(ModelStore& store, std::int32_t index,
     return ZS_OK;
 }
 
+// True when the rows' lists follow one another in row order without overlap, and the
+// objective's list (empty: none) lies before the first or after the last.
+bool listsInOrder(std::span<const std::span<const std::int32_t>> lists,
+                  std::span<const std::int32_t> objective) {
+    for (std::size_t i = 0; i + 1 < lists.size(); ++i)
+        if (lists[i].data() + lists[i].size() > lists[i + 1].data()) return false;
+    if (objective.empty() || lists.empty()) return true;
+    return objective.data() + objective.size() <= lists.front().data() ||
+           objective.data() >= lists.back().data() + lists.back().size();
+}
+
 void resetModel(Model& model) {
     model.store = ModelStore{};
     model.rowWiseOpen = false;
@@ -498,7 +513,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
                          const double* varval, const std::int32_t* objsbegin,
                          const std::int32_t* objslength, const std::int32_t* conbegin,
                          const std::int32_t* conlength, const double* lwrbnd,
-                         const double* uprbnd) {
+                         const double* uprbnd, bool release) {
     if (ncons < 0 || nvars < 0 || nnums < 0 || lsize < 0 || nobjs < 0 || nobjs > 1)
         return ZS_ERR_INVALID_ARGUMENT;
     if ((lsize > 0 && !code) || (nnums > 0 && !numval) ||
@@ -512,6 +527,14 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     (void)varindex;  // its length is the caller's business; the lists say which columns occur
     reserveBacked(store.numbers, static_cast<std::size_t>(std::max(nnums, 0)));
     store.numbers.assign(numval, numval + nnums);
+    // What has been copied is given back at once; the lists as their rows are done.
+    if (release) {
+        const auto n = static_cast<std::size_t>(nvars);
+        releasePages(const_cast<double*>(numval), sizeof(double) * static_cast<std::size_t>(nnums));
+        releasePages(const_cast<char*>(vartype), vartype ? n : 0);
+        releasePages(const_cast<double*>(lwrbnd), lwrbnd ? sizeof(double) * n : 0);
+        releasePages(const_cast<double*>(uprbnd), uprbnd ? sizeof(double) * n : 0);
+    }
 
     const auto words = view(code, lsize);
     auto slice = [&](std::int32_t begin, std::int32_t length, std::span<const std::int32_t>& out) {
@@ -593,6 +616,24 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
             objectiveDone = objectiveKept = false;
         }
     }
+    // Lists that lie one after another, the objective's before or after them all, are
+    // given back batch by batch, each once its last row is analysed.
+    const bool releaseRows = release && ncons > 0 && listsInOrder(lists, objectiveList);
+    if (releaseRows && objectiveKept) releasePages(const_cast<std::int32_t*>(objectiveList.data()),
+                                                   objectiveList.size_bytes());
+    constexpr std::int32_t kBatch = 1024;
+    std::vector<std::atomic<std::int32_t>> batchLeft(
+        releaseRows ? static_cast<std::size_t>((ncons + kBatch - 1) / kBatch) : 0);
+    for (std::size_t b = 0; b < batchLeft.size(); ++b)
+        batchLeft[b].store(std::min(kBatch, ncons - static_cast<std::int32_t>(b) * kBatch));
+    const auto rowDone = [&](std::int32_t i) {
+        if (!releaseRows || batchLeft[static_cast<std::size_t>(i / kBatch)].fetch_sub(1) != 1) return;
+        const auto first = static_cast<std::size_t>(i / kBatch * kBatch);
+        const auto last = static_cast<std::size_t>(std::min(ncons, (i / kBatch + 1) * kBatch) - 1);
+        const std::int32_t* from = lists[first].data();
+        const std::int32_t* to = lists[last].data() + lists[last].size();
+        releasePages(const_cast<std::int32_t*>(from), sizeof(std::int32_t) * static_cast<std::size_t>(to - from));
+    };
 #pragma omp parallel if (parallel)
     {
         AffineRow fast;
@@ -612,6 +653,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
             const auto u = static_cast<std::size_t>(i);
             if (!store.rows[u].semidefinite)
                 results[u] = guarded(fast, store.rows[u], lists[u], true);
+            rowDone(i);
         }
     }
     if (objectiveResult == ZS_OK) objectiveResult = objectivePacked;
@@ -677,20 +719,21 @@ int32_t loadStartPartial(ZSmodel handle, StartVector which, int32_t count, const
 }
 }  // namespace
 
-extern "C" {
+namespace {
 
-int32_t ZSloadNLPCode(ZSmodel handle, int32_t ncons, int32_t nobjs, int32_t nvars,
-                      int32_t nnums, const int32_t* objsense, const char* contype,
-                      const char* vartype, const int32_t* code, int32_t lsize,
-                      const int32_t* varindex, const double* numval, const double* varval,
-                      const int32_t* objsbegin, const int32_t* objslength,
-                      const int32_t* conbegin, const int32_t* conlength, const double* lwrbnd,
-                      const double* uprbnd) {
+std::int32_t loadNlpCodeOnce(ZSmodel handle, std::int32_t ncons, std::int32_t nobjs,
+                             std::int32_t nvars, std::int32_t nnums, const std::int32_t* objsense,
+                             const char* contype, const char* vartype, const std::int32_t* code,
+                             std::int32_t lsize, const std::int32_t* varindex,
+                             const double* numval, const double* varval,
+                             const std::int32_t* objsbegin, const std::int32_t* objslength,
+                             const std::int32_t* conbegin, const std::int32_t* conlength,
+                             const double* lwrbnd, const double* uprbnd, bool release) {
     return withModel(handle, [&](Model& model) {
         std::int32_t rc = loadNlpCode(model, ncons, nobjs, nvars, nnums, objsense, contype,
                                       vartype, code, lsize, varindex, numval, varval,
                                       objsbegin, objslength, conbegin, conlength, lwrbnd,
-                                      uprbnd);
+                                      uprbnd, release);
         if (rc != ZS_OK) {
             // A failed load leaves no model, only the row that failed.
             const bool hadRow = model.hasErrorRow, hadFault = model.hasValueFault;
@@ -704,6 +747,34 @@ int32_t ZSloadNLPCode(ZSmodel handle, int32_t ncons, int32_t nobjs, int32_t nvar
         }
         return rc;
     });
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t ZSloadNLPCode(ZSmodel handle, int32_t ncons, int32_t nobjs, int32_t nvars,
+                      int32_t nnums, const int32_t* objsense, const char* contype,
+                      const char* vartype, const int32_t* code, int32_t lsize,
+                      const int32_t* varindex, const double* numval, const double* varval,
+                      const int32_t* objsbegin, const int32_t* objslength,
+                      const int32_t* conbegin, const int32_t* conlength, const double* lwrbnd,
+                      const double* uprbnd) {
+    return loadNlpCodeOnce(handle, ncons, nobjs, nvars, nnums, objsense, contype, vartype, code,
+                           lsize, varindex, numval, varval, objsbegin, objslength, conbegin,
+                           conlength, lwrbnd, uprbnd, false);
+}
+
+int32_t ZSloadNLPCodeReleasing(ZSmodel handle, int32_t ncons, int32_t nobjs, int32_t nvars,
+                               int32_t nnums, const int32_t* objsense, const char* contype,
+                               char* vartype, int32_t* code, int32_t lsize,
+                               const int32_t* varindex, double* numval, const double* varval,
+                               const int32_t* objsbegin, const int32_t* objslength,
+                               const int32_t* conbegin, const int32_t* conlength, double* lwrbnd,
+                               double* uprbnd) {
+    return loadNlpCodeOnce(handle, ncons, nobjs, nvars, nnums, objsense, contype, vartype, code,
+                           lsize, varindex, numval, varval, objsbegin, objslength, conbegin,
+                           conlength, lwrbnd, uprbnd, true);
 }
 
 int32_t ZSloadLPInstRowWise(ZSmodel handle, int32_t ncons, int32_t nobjs, int32_t nvars,

@@ -210,8 +210,8 @@ void ModelStore::setQuadraticRow(Row& row, std::span<const LinearTerm> terms,
 }
 
 std::string ModelStore::rowName(std::int32_t i) const {
-    const auto& n = rows[static_cast<std::size_t>(i)].name;
-    if (!n.empty()) return n;
+    const RareText& n = rows[static_cast<std::size_t>(i)].name;
+    if (!n.empty()) return n.str();
     std::string made(1, 'R');
     made += std::to_string(i + 1);
     return made;

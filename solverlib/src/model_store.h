@@ -4,11 +4,14 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numerics/page_prefault.h"
@@ -35,6 +38,101 @@ struct QuadraticTerm {
     double coef;
 };
 
+// A list that most rows leave empty: one pointer in the row, the elements apart when there
+// are any. Reads like the vector it holds.
+template <class T>
+class RareList {
+public:
+    RareList() = default;
+    RareList(const RareList& o) : v_(o.v_ ? std::make_unique<std::vector<T>>(*o.v_) : nullptr) {}
+    RareList(RareList&&) noexcept = default;
+    RareList(std::vector<T> v) { *this = std::move(v); }
+    RareList& operator=(const RareList& o) {
+        if (this != &o) v_ = o.v_ ? std::make_unique<std::vector<T>>(*o.v_) : nullptr;
+        return *this;
+    }
+    RareList& operator=(RareList&&) noexcept = default;
+    RareList& operator=(std::vector<T> v) {
+        if (v.empty()) v_.reset();
+        else v_ = std::make_unique<std::vector<T>>(std::move(v));
+        return *this;
+    }
+
+    std::size_t size() const { return v_ ? v_->size() : 0; }
+    bool empty() const { return !v_ || v_->empty(); }
+    T* data() { return v_ ? v_->data() : nullptr; }
+    const T* data() const { return v_ ? v_->data() : nullptr; }
+    T* begin() { return data(); }
+    T* end() { return data() + size(); }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size(); }
+    T& operator[](std::size_t i) { return (*v_)[i]; }
+    const T& operator[](std::size_t i) const { return (*v_)[i]; }
+    T& front() { return v_->front(); }
+    T& back() { return v_->back(); }
+    const T& front() const { return v_->front(); }
+    const T& back() const { return v_->back(); }
+
+    void push_back(const T& x) { held().push_back(x); }
+    template <class... A>
+    T& emplace_back(A&&... a) { return held().emplace_back(std::forward<A>(a)...); }
+    void reserve(std::size_t n) {
+        if (n > 0) held().reserve(n);
+    }
+    void clear() { v_.reset(); }
+    // Drops [first, last), pointers into this list.
+    T* erase(T* first, T* last) {
+        if (first == last) return first;
+        const auto at = first - begin();
+        v_->erase(v_->begin() + at, v_->begin() + (last - begin()));
+        return begin() + at;
+    }
+
+    operator std::span<const T>() const { return {data(), size()}; }
+    std::vector<T> vector() const { return v_ ? *v_ : std::vector<T>{}; }
+    friend bool operator==(const RareList& a, const RareList& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const RareList& a, const std::vector<T>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::vector<T>& held() {
+        if (!v_) v_ = std::make_unique<std::vector<T>>();
+        return *v_;
+    }
+    std::unique_ptr<std::vector<T>> v_;
+};
+
+// A text that most rows leave empty, held the same way.
+class RareText {
+public:
+    RareText() = default;
+    RareText(const RareText& o) : s_(o.s_ ? std::make_unique<std::string>(*o.s_) : nullptr) {}
+    RareText(RareText&&) noexcept = default;
+    RareText& operator=(const RareText& o) {
+        if (this != &o) s_ = o.s_ ? std::make_unique<std::string>(*o.s_) : nullptr;
+        return *this;
+    }
+    RareText& operator=(RareText&&) noexcept = default;
+    RareText& operator=(std::string t) {
+        if (t.empty()) s_.reset();
+        else s_ = std::make_unique<std::string>(std::move(t));
+        return *this;
+    }
+    RareText& operator=(const char* t) { return *this = std::string(t); }
+
+    bool empty() const { return !s_ || s_->empty(); }
+    std::size_t size() const { return s_ ? s_->size() : 0; }
+    const char* c_str() const { return s_ ? s_->c_str() : ""; }
+    std::string str() const { return s_ ? *s_ : std::string{}; }
+    operator std::string_view() const { return s_ ? std::string_view(*s_) : std::string_view{}; }
+
+private:
+    std::unique_ptr<std::string> s_;
+};
+
 // What a row's instruction list computes, found once at load.
 //  Constant:  f(x) = constant.
 //  Affine:    f(x) = constant + sum linear.
@@ -44,18 +142,18 @@ struct QuadraticTerm {
 // Terms are sorted by column (pairs), merged, without zero coefficients.
 struct RowAnalysis {
     RowKind kind = RowKind::Constant;
+    bool columnsAreLinear = false;
     double constant = 0.0;
     std::vector<LinearTerm> linear;
-    std::vector<QuadraticTerm> quadratic;
+    RareList<QuadraticTerm> quadratic;
     // Columns in the non-affine part (quadratic or nonlinear), sorted, distinct.
-    std::vector<std::int32_t> nonlinearColumns;
+    RareList<std::int32_t> nonlinearColumns;
     // Every column the list pushes, sorted, distinct; left empty when they are just the
     // columns of `linear` (the common affine row), which usedColumns() gives either way.
-    std::vector<std::int32_t> columns;
-    bool columnsAreLinear = false;
+    RareList<std::int32_t> columns;
 
     std::vector<std::int32_t> usedColumns() const {
-        if (!columnsAreLinear) return columns;
+        if (!columnsAreLinear) return columns.vector();
         std::vector<std::int32_t> out;
         out.reserve(linear.size());
         for (const LinearTerm& t : linear) out.push_back(t.column);
@@ -71,19 +169,21 @@ struct RowAnalysis {
 std::int32_t analyseRow(std::span<const std::int32_t> code, std::span<const double> numbers,
                         std::span<const double> point, RowAnalysis& out);
 
+// Held by the hundred thousand in a large model: the rare parts are out of line and the
+// small fields share one word.
 struct Row {
     // 'L' f(x) <= 0, 'G' f(x) >= 0, 'E' f(x) = 0. Unused for the objective.
     char type = 'E';
+    // A semi-definite block's row: its list is not evaluated; its analysis is the constant 0.
+    bool semidefinite = false;
+    std::int32_t property = 0;  // 0 none (see ZSsetConstraintProperty)
     // Range of a row read from a model file, as such files give it: 'L' rhs - |range| <= a.x
     // <= rhs, 'G' rhs <= a.x <= rhs + |range|, 'E' between rhs and rhs + range. 0 none.
     double range = 0.0;
     // Postfix words; PUSHNUM operands index ModelStore::numbers.
     PackedCode code;
     RowAnalysis analysis;
-    std::string name;  // empty: not named
-    std::int32_t property = 0;  // 0 none (see ZSsetConstraintProperty)
-    // A semi-definite block's row: its list is not evaluated; its analysis is the constant 0.
-    bool semidefinite = false;
+    RareText name;  // empty: not named
 
     // The row as a.x REL rhs when affine.
     double rhs() const { return -analysis.constant; }

@@ -1,5 +1,9 @@
 #include "packed_code.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
 #include "tape.h"
 
 namespace zumra {
@@ -57,7 +61,7 @@ std::uint32_t zigzag(std::uint32_t d) {
 std::uint32_t unzigzag(std::uint32_t z) { return (z >> 1) ^ (0u - (z & 1u)); }
 
 template <class Put>
-void unpack(const std::vector<std::uint8_t>& bytes, std::size_t count, Put put) {
+void unpack(std::span<const std::uint8_t> bytes, std::size_t count, Put put) {
     WordKinds kinds;
     std::size_t at = 0;
     for (std::size_t k = 0; k < count; ++k) {
@@ -140,37 +144,67 @@ void PackedCode::assign(std::span<const std::int32_t> words, std::span<const std
     }
     std::size_t total = 0;
     for (const auto& p : parts) total += p.size();
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(total);
+    if (total > UINT32_MAX || words.size() > UINT32_MAX) throw std::bad_alloc();
+    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(total, 1));
+    std::size_t at = 0;
     for (auto& p : parts) {
-        bytes.insert(bytes.end(), p.begin(), p.end());
+        std::copy(p.begin(), p.end(), block.get() + at);
+        at += p.size();
         p = {};
     }
-    bytes_ = std::move(bytes);
-    count_ = words.size();
+    bytes_ = std::move(block);
+    size_ = static_cast<std::uint32_t>(total);
+    count_ = static_cast<std::uint32_t>(words.size());
 }
 
 void PackedCode::assign(std::span<const std::int32_t> words) {
-    // A generated row takes one to one and a half bytes a word: room for that, and the
-    // spare room given back only when it is worth a copy.
+    // A generated row takes one to one and a half bytes a word.
     std::vector<std::uint8_t> bytes;
     bytes.reserve(words.size() + words.size() / 2 + 16);
     WordKinds kinds;
     packInto(bytes, words, kinds);
-    if (bytes.capacity() - bytes.size() > bytes.size() / 4 + 64) bytes.shrink_to_fit();
-    bytes_ = std::move(bytes);
-    count_ = words.size();
+    keep(bytes, words.size());
+}
+
+void PackedCode::keep(const std::vector<std::uint8_t>& bytes, std::size_t count) {
+    if (bytes.size() > UINT32_MAX || count > UINT32_MAX) throw std::bad_alloc();
+    std::unique_ptr<std::uint8_t[]> block;
+    if (!bytes.empty()) {
+        block = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), block.get());
+    }
+    bytes_ = std::move(block);
+    size_ = static_cast<std::uint32_t>(bytes.size());
+    count_ = static_cast<std::uint32_t>(count);
+}
+
+PackedCode& PackedCode::operator=(const PackedCode& o) {
+    if (this == &o) return *this;
+    std::unique_ptr<std::uint8_t[]> block;
+    if (o.size_ > 0) {
+        block = std::make_unique_for_overwrite<std::uint8_t[]>(o.size_);
+        std::copy(o.bytes_.get(), o.bytes_.get() + o.size_, block.get());
+    }
+    bytes_ = std::move(block);
+    size_ = o.size_;
+    count_ = o.count_;
+    return *this;
+}
+
+bool operator==(const PackedCode& a, const PackedCode& b) {
+    const auto x = a.bytes(), y = b.bytes();
+    return a.count_ == b.count_ && std::equal(x.begin(), x.end(), y.begin(), y.end());
 }
 
 std::vector<std::int32_t> PackedCode::words() const {
     std::vector<std::int32_t> out;
     out.reserve(count_);
-    unpack(bytes_, count_, [&](std::int32_t w) { out.push_back(w); });
+    unpack(bytes(), count_, [&](std::int32_t w) { out.push_back(w); });
     return out;
 }
 
 void PackedCode::copyTo(std::int32_t* out) const {
-    unpack(bytes_, count_, [&](std::int32_t w) { *out++ = w; });
+    unpack(bytes(), count_, [&](std::int32_t w) { *out++ = w; });
 }
 
 }  // namespace zumra

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace zumra {
 class PackedCode {
 public:
     PackedCode() = default;
+    PackedCode(const PackedCode& o) { *this = o; }
+    PackedCode(PackedCode&&) noexcept = default;
+    PackedCode& operator=(const PackedCode& o);
+    PackedCode& operator=(PackedCode&&) noexcept = default;
 
     void assign(std::span<const std::int32_t> words);
     // The same, the words coded in parts side by side: cuts are instruction starts in
@@ -26,11 +31,17 @@ public:
 
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    friend bool operator==(const PackedCode&, const PackedCode&) = default;
+    friend bool operator==(const PackedCode& a, const PackedCode& b);
 
 private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t count_ = 0;
+    // Held by every row of a model: the bytes in a block of their exact size, the
+    // counts beside the pointer.
+    void keep(const std::vector<std::uint8_t>& bytes, std::size_t count);
+    std::span<const std::uint8_t> bytes() const { return {bytes_.get(), size_}; }
+
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::uint32_t size_ = 0;
+    std::uint32_t count_ = 0;
 };
 
 }  // namespace zumra

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "environment.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr std::size_t kConvexityColumnLimit = 600;
 
 // True when the Hessian of sign * (the terms) is positive semidefinite.
-bool semidefinite(const std::vector<QuadraticTerm>& terms, double sign) {
+bool semidefinite(std::span<const QuadraticTerm> terms, double sign) {
     std::map<std::int32_t, std::size_t> index;
     for (const QuadraticTerm& q : terms) {
         index.emplace(q.col1, 0);
