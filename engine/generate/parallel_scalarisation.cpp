@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -29,15 +30,66 @@ std::int32_t intAt(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std
     return blockPtr<std::int32_t>(pool, state, h)[i - 1];
 }
 
-// One row's private lists until they are gathered into the store.
-struct RowLists {
-    std::int64_t code = 0, nums = 0;
-    std::int32_t nwords = 0, nnums = 0, status = 0, property = 0, rndflag = 0;
-    rowscal::RowResult result;
-    ~RowLists() {
-        FREEALLOC(&code);
-        FREEALLOC(&nums);
+// What the store needs of every row once it is walked.
+struct RowCounts {
+    std::int32_t nwords = 0, nnums = 0, property = 0, rndflag = 0;
+};
+
+// A run of consecutive rows walked by one thread. Short rows share one pair of lists, so
+// that a model of many short rows does not pay two heap arrays and their trims per row;
+// a row walked in member ranges, and every row while tracing, keeps arrays of its own
+// (the unit then holds that one row).
+struct Unit {
+    std::int32_t first = 0, last = 0;  // row positions first..last - 1 (0-based)
+    bool own = false, walked = false;
+    // Shared lists: constants are numbered from the unit's first one.
+    std::vector<std::int32_t> words;
+    std::vector<double> nums;
+    // Own arrays.
+    std::int64_t code = 0, numbers = 0;
+    std::int32_t status = 0;
+    rowscal::RowResult result;  // the own row's, or the unit's failing row's
+    std::string trace;          // the shared rows' trace lines, in row order
+    Unit() = default;
+    Unit(Unit&& o) noexcept
+        : first(o.first), last(o.last), own(o.own), walked(o.walked), words(std::move(o.words)),
+          nums(std::move(o.nums)), code(o.code), numbers(o.numbers), status(o.status),
+          result(std::move(o.result)), trace(std::move(o.trace)) {
+        o.code = o.numbers = 0;
     }
+    Unit(const Unit&) = delete;
+    Unit& operator=(const Unit&) = delete;
+    Unit& operator=(Unit&&) = delete;
+    ~Unit() {
+        FREEALLOC(&code);
+        FREEALLOC(&numbers);
+    }
+};
+
+// Appends a row's words and constants to its unit's lists.
+class UnitSink final : public rowscal::RowSink {
+public:
+    UnitSink(Unit& unit, std::int32_t numBase) : unit_(unit), numBase_(numBase) {}
+    std::int32_t reserve(std::string&) override { return rowscal::OK; }
+    void word(std::int32_t w) override { unit_.words.push_back(w); }
+    std::int32_t number(double x) override {
+        unit_.nums.push_back(x);
+        unit_.words.push_back(static_cast<std::int32_t>(unit_.nums.size()) + numBase_ - 1);
+        return rowscal::OK;
+    }
+    bool position(std::int32_t& words, std::int32_t& nums) const override {
+        words = static_cast<std::int32_t>(unit_.words.size());
+        nums = static_cast<std::int32_t>(unit_.nums.size());
+        return true;
+    }
+    void rewind(std::int32_t words, std::int32_t nums) override {
+        unit_.words.resize(static_cast<std::size_t>(words));
+        unit_.nums.resize(static_cast<std::size_t>(nums));
+    }
+
+private:
+    Unit& unit_;
+    std::int32_t numBase_;
 };
 
 void traceLine(KSMTYPE* state, const std::string& line) {
@@ -61,48 +113,169 @@ void timeTrace(KSMTYPE* state, const char* label, std::int32_t from) {
 constexpr std::int32_t SPLIT_MEMBERS = 16384;
 constexpr std::int32_t RANGE_MEMBERS = 4096;  // fewest members of one range
 
-// Every row into its own lists, rows spread over the threads. Returns the status of the
+// One more row started: the progress count, and on the calling thread (the only one
+// that talks to the host) the status bar and the interrupt poll.
+void progress(KSMTYPE* state, std::atomic<std::int32_t>& done, std::atomic<std::int32_t>& interrupt) {
+    std::int32_t count = done.fetch_add(1) + 1;
+    if (omp_get_thread_num() != 0) return;
+    KSBUPDT(&count);
+    if (interrupt.load() != 0) return;
+    const std::int32_t polled = POLLROWPROGRESS(state);
+    if (polled > 0) {
+        std::int32_t none = 0;
+        interrupt.compare_exchange_strong(none, polled);
+    }
+}
+
+// Most rows a shared unit holds: enough to spread the cost of a unit, few enough that
+// the units of a model of long rows still spread over the threads.
+constexpr std::int32_t UNIT_ROWS = 64;
+
+// The units of n rows: a row already walked in ranges stands alone, and so does every
+// row while tracing (its trace lines come from walking into its own arrays).
+std::vector<Unit> makeUnits(std::int32_t n, std::int32_t threads, bool tracing,
+                            const std::vector<std::int8_t>& walked) {
+    const std::int32_t per = std::clamp(n / (16 * threads), 1, UNIT_ROWS);
+    std::vector<Unit> units;
+    units.reserve(static_cast<std::size_t>(n / per + 1));
+    for (std::int32_t i = 0; i < n;) {
+        Unit u;
+        u.first = i;
+        if (tracing || walked[static_cast<std::size_t>(i)] != 0) {
+            u.own = true;
+            u.last = ++i;
+        } else {
+            while (i < n && i - u.first < per && walked[static_cast<std::size_t>(i)] == 0) ++i;
+            u.last = i;
+        }
+        units.push_back(std::move(u));
+    }
+    return units;
+}
+
+// Walks the rows of a shared unit one after another. Returns false at the first failing
+// row (the unit keeps its status and result) or when the others asked to stop.
+bool walkShared(std::int32_t* pool, KSMTYPE* state, Unit& u, std::vector<RowCounts>& counts,
+                boundloop::MemberIndex& index, const std::atomic<std::int32_t>& failed,
+                std::atomic<std::int32_t>& interrupt, std::atomic<std::int32_t>& done) {
+    const std::int32_t base = state->GENBASE;
+    UnitSink sink(u, state->SCNUMBASE);
+    std::array<std::int32_t, rowscal::MAXFRAME> frame{};
+    for (std::int32_t i = u.first; i < u.last; ++i) {
+        if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
+            return false;
+        progress(state, done, interrupt);
+        const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i + 1);
+        const std::span<const std::int32_t> at = rowscal::rowFrame(pool, state, row);
+        rowscal::RowResult result;
+        const auto words0 = static_cast<std::int32_t>(u.words.size());
+        const auto nums0 = static_cast<std::int32_t>(u.nums.size());
+        std::int32_t st = rowscal::FRAME_LONG;
+        if (at.size() <= frame.size()) {
+            // Sets are not computed here, but the pool is read through the frame: a copy.
+            std::copy(at.begin(), at.end(), frame.begin());
+            st = rowscal::walkRow(pool, state, intAt(pool, state, state->ROWCODESTART, row),
+                                  std::span<const std::int32_t>(frame.data(), at.size()), sink,
+                                  rowscal::Variant::OwnArrays, false, result, &index);
+        }
+        if (!result.trace.empty()) u.trace += result.trace;
+        RowCounts& c = counts[static_cast<std::size_t>(i)];
+        c.nwords = static_cast<std::int32_t>(u.words.size()) - words0;
+        c.nnums = static_cast<std::int32_t>(u.nums.size()) - nums0;
+        c.property = result.property;
+        c.rndflag = result.rndflag;
+        if (st != 0) {
+            u.status = st;
+            u.result = std::move(result);
+            return false;
+        }
+        // Rows of one statement are alike: room for the rest of the unit at once.
+        if (i == u.first && u.last - u.first > 1) {
+            const auto rest = static_cast<std::size_t>(u.last - u.first);
+            u.words.reserve(rest * u.words.size() + 8);
+            u.nums.reserve(rest * u.nums.size());
+        }
+    }
+    return true;
+}
+
+// Every row walked, rows spread over the threads in units. Returns the status of the
 // first failing row in row order, NEEDS_SET when a row needs a set not yet computed, or
 // the interrupt state (as a negative value below -1).
-std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows) {
-    const std::int32_t n = static_cast<std::int32_t>(rows.size());
+std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>& units,
+                           std::vector<RowCounts>& counts) {
+    const auto n = static_cast<std::int32_t>(counts.size());
     const std::int32_t base = state->GENBASE;
     const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
+    const bool tracing = state->TRACELEVEL > 0;
     const bool traceRows = state->TRACELEVEL > 3;
     std::atomic<std::int32_t> failed{0}, interrupt{0}, done{0};
-    std::vector<std::string> rowTrace(traceRows ? static_cast<std::size_t>(n) : 0);
     std::vector<std::int8_t> walked(static_cast<std::size_t>(n), 0);
-    if (threads > 1 && state->TRACELEVEL <= 0) {
+    std::vector<Unit> split;
+    if (threads > 1 && !tracing) {
         for (std::int32_t i = 1; i <= n; ++i) {
             const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
             const std::int32_t members = rowscal::splitMembers(pool, state, row);
             if (members < SPLIT_MEMBERS) continue;
-            RowLists& r = rows[static_cast<std::size_t>(i - 1)];
+            Unit u;
+            u.first = i - 1;
+            u.last = i;
+            u.own = u.walked = true;
             const std::int32_t chunks = std::min(4 * threads, members / RANGE_MEMBERS);
+            RowCounts& c = counts[static_cast<std::size_t>(i - 1)];
             try {
-                r.status = rowscal::loadFrameSplit(pool, state, row, chunks, threads, &r.code,
-                                                   &r.nwords, &r.nums, &r.nnums, r.result);
+                u.status = rowscal::loadFrameSplit(pool, state, row, chunks, threads, &u.code,
+                                                   &c.nwords, &u.numbers, &c.nnums, u.result);
             } catch (...) {
-                r.status = rowscal::NOT_SPLIT;
+                u.status = rowscal::NOT_SPLIT;
             }
-            if (r.status == rowscal::NOT_SPLIT) {
-                r.status = 0;
+            if (u.status == rowscal::NOT_SPLIT) {
+                c = RowCounts{};
                 continue;
             }
             walked[static_cast<std::size_t>(i - 1)] = 1;
-            r.property = r.result.property;
-            r.rndflag = r.result.rndflag;
+            c.property = u.result.property;
+            c.rndflag = u.result.rndflag;
             done.fetch_add(1);
+            split.push_back(std::move(u));
         }
     }
+    units = makeUnits(n, threads, tracing, walked);
+    for (Unit& s : split)
+        for (Unit& u : units)
+            if (u.first == s.first) {
+                std::swap(u.code, s.code);
+                std::swap(u.numbers, s.numbers);
+                u.result = std::move(s.result);
+                u.status = s.status;
+                u.walked = true;
+                break;
+            }
+    split.clear();
 
+    std::vector<std::string> rowTrace(traceRows ? static_cast<std::size_t>(n) : 0);
     boundloop::MemberIndex index;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (n >= 1)
-    for (std::int32_t i = 1; i <= n; ++i) {
+    const auto nunits = static_cast<std::int32_t>(units.size());
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nunits > 1)
+    for (std::int32_t k = 0; k < nunits; ++k) {
         if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
             continue;
-        if (walked[static_cast<std::size_t>(i - 1)] != 0) continue;
-        RowLists& r = rows[static_cast<std::size_t>(i - 1)];
+        Unit& u = units[static_cast<std::size_t>(k)];
+        if (u.walked) continue;
+        if (!u.own) {
+            bool ok = false;
+            try {
+                ok = walkShared(pool, state, u, counts, index, failed, interrupt, done);
+            } catch (...) {
+                u.status = rowscal::NO_MEMORY;
+            }
+            if (!ok && u.status != 0) {
+                std::int32_t none = 0;
+                failed.compare_exchange_strong(none, 1);
+            }
+            continue;
+        }
+        const std::int32_t i = u.first + 1;
         if (traceRows) {
             char line[64];
             std::snprintf(line, sizeof line, "(row,thread): %d %d", base + i, omp_get_thread_num());
@@ -112,90 +285,89 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLi
                 // A lost trace line is no reason to stop.
             }
         }
-        std::int32_t count = done.fetch_add(1) + 1;
-        if (omp_get_thread_num() == 0) {
-            // Only the calling thread talks to the host.
-            KSBUPDT(&count);
-            if (interrupt.load() == 0) {
-                const std::int32_t polled = POLLROWPROGRESS(state);
-                if (polled > 0) {
-                    std::int32_t none = 0;
-                    interrupt.compare_exchange_strong(none, polled);
-                }
-            }
-        }
+        progress(state, done, interrupt);
+        RowCounts& c = counts[static_cast<std::size_t>(i - 1)];
         const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
         try {
-            r.status = rowscal::loadFrameQuiet(pool, state, row, false, &r.code, &r.nwords, &r.nums,
-                                               &r.nnums, r.result, &index);
+            u.status = rowscal::loadFrameQuiet(pool, state, row, false, &u.code, &c.nwords, &u.numbers,
+                                               &c.nnums, u.result, &index);
         } catch (...) {
-            r.status = rowscal::NO_MEMORY;
+            u.status = rowscal::NO_MEMORY;
         }
-        r.property = r.result.property;
-        r.rndflag = r.result.rndflag;
-        if (r.status != 0) {
+        c.property = u.result.property;
+        c.rndflag = u.result.rndflag;
+        if (u.status != 0) {
             std::int32_t none = 0;
             failed.compare_exchange_strong(none, 1);
         }
     }
 
     // Traces in row order, each row's own lines after its "(row,thread): " line.
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
-        if (traceRows && !rowTrace[static_cast<std::size_t>(i - 1)].empty()) {
-            traceLine(state, rowTrace[static_cast<std::size_t>(i - 1)]);
+    for (const Unit& u : units) {
+        if (!u.own) {
+            rowscal::writeTrace(state, u.trace);
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(u.first);
+        if (traceRows && !rowTrace[i].empty()) {
+            traceLine(state, rowTrace[i]);
             PRINTB();
         }
-        rowscal::writeTrace(state, r.result.trace);
+        rowscal::writeTrace(state, u.result.trace);
     }
     std::int32_t count = done.load();
     KSBUPDT(&count);
     // The first failure in row order decides, whatever the schedule was.
-    for (const RowLists& r : rows) {
-        if (r.status != 0) {
-            if (r.status != rowscal::NEEDS_SET) rowscal::publishResult(state, r.result);
-            return r.status;
+    for (const Unit& u : units) {
+        if (u.status != 0) {
+            if (u.status != rowscal::NEEDS_SET) rowscal::publishResult(state, u.result);
+            return u.status;
         }
     }
     if (const std::int32_t i = interrupt.load(); i > 0) return -1 - i;
     return 0;
 }
 
-// A part of one row's lists to copy: its first word and constant (the row's own
-// position for the first part) and the next part's.
+// A part of one unit's lists to copy: its first word and constant and the next part's.
 struct CopyPart {
-    std::int32_t row, words, wordsEnd, nums, numsEnd;
+    std::int32_t unit, words, wordsEnd, nums, numsEnd;
 };
 
-// Rows walked in ranges are copied range by range, so that one long row does not keep a
+// A row walked in ranges is copied range by range, so that one long row does not keep a
 // single thread copying long after the others are done.
-std::vector<CopyPart> copyParts(const std::vector<RowLists>& rows) {
+std::vector<CopyPart> copyParts(const std::vector<Unit>& units, const std::vector<RowCounts>& counts) {
     std::vector<CopyPart> parts;
-    parts.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const RowLists& r = rows[i];
-        const auto row = static_cast<std::int32_t>(i + 1);
-        const std::vector<std::int32_t>& pw = r.result.pieceWords;
-        const std::vector<std::int32_t>& pn = r.result.pieceNums;
-        std::int32_t w = 0, c = 0;
-        for (std::size_t j = 0; j < pw.size() && j < pn.size(); ++j) {
-            parts.push_back({row, w, pw[j], c, pn[j]});
-            w = pw[j];
-            c = pn[j];
+    parts.reserve(units.size());
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        const Unit& u = units[k];
+        const auto unit = static_cast<std::int32_t>(k);
+        if (!u.own) {
+            parts.push_back({unit, 0, static_cast<std::int32_t>(u.words.size()), 0,
+                             static_cast<std::int32_t>(u.nums.size())});
+            continue;
         }
-        parts.push_back({row, w, r.nwords, c, r.nnums});
+        const RowCounts& c = counts[static_cast<std::size_t>(u.first)];
+        const std::vector<std::int32_t>& pw = u.result.pieceWords;
+        const std::vector<std::int32_t>& pn = u.result.pieceNums;
+        std::int32_t w = 0, n = 0;
+        for (std::size_t j = 0; j < pw.size() && j < pn.size(); ++j) {
+            parts.push_back({unit, w, pw[j], n, pn[j]});
+            w = pw[j];
+            n = pn[j];
+        }
+        parts.push_back({unit, w, c.nwords, n, c.nnums});
     }
     return parts;
 }
 
-std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows,
-                      std::int32_t started) {
+std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>& units,
+                      const std::vector<RowCounts>& counts, std::int32_t started) {
     using namespace scalarise;
-    const std::int32_t n = static_cast<std::int32_t>(rows.size());
+    const auto n = static_cast<std::int32_t>(counts.size());
     const std::int32_t base = state->GENBASE;
     std::int32_t st = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
-        const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
+        const RowCounts& r = counts[static_cast<std::size_t>(i - 1)];
         const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
         if (state->GENSTATE >= 0 && state->ROWRNDFLAGS >= 1 && row >= 1 &&
             row <= state->BLKSIZE[state->ROWRNDFLAGS])
@@ -224,8 +396,8 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>&
         if (intAt(pool, state, state->ROWORDER, base + i) == state->OBJROW) q = i;
         wordStart[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(w + 1);
         numStart[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(c + 1);
-        w += rows[static_cast<std::size_t>(i - 1)].nwords;
-        c += rows[static_cast<std::size_t>(i - 1)].nnums;
+        w += counts[static_cast<std::size_t>(i - 1)].nwords;
+        c += counts[static_cast<std::size_t>(i - 1)].nnums;
         if (w > 2147483000 || c > 2147483000) return 6;
     }
     state->SCINSCOUNT = static_cast<std::int32_t>(w);
@@ -249,34 +421,35 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>&
     const std::int32_t obj = state->OBJROW;
     std::int32_t objBeg = state->SCOBJBEG, objLen = state->SCOBJLEN, objSense = state->SCOBJSENSE;
 
-    const std::vector<CopyPart> parts = copyParts(rows);
+    const std::vector<CopyPart> parts = copyParts(units, counts);
     const auto nparts = static_cast<std::int32_t>(parts.size());
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nparts > 1)
     for (std::int32_t p = 0; p < nparts; ++p) {
         const CopyPart& part = parts[static_cast<std::size_t>(p)];
-        const std::int32_t i = part.row;
-        const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
-        const std::size_t iu = static_cast<std::size_t>(i);
-        scode::copyShiftingConstants(heapElems<std::int32_t>(r.code), part.words, part.wordsEnd,
-                                     numStart[iu] - 1, words + (wordStart[iu] - 1 + part.words));
+        const Unit& u = units[static_cast<std::size_t>(part.unit)];
+        const auto iu = static_cast<std::size_t>(u.first + 1);
+        const std::int32_t* from = u.own ? heapElems<std::int32_t>(u.code) : u.words.data();
+        const double* consts = u.own ? heapElems<double>(u.numbers) : u.nums.data();
+        scode::copyShiftingConstants(from, part.words, part.wordsEnd, numStart[iu] - 1,
+                                     words + (wordStart[iu] - 1 + part.words));
         if (part.numsEnd > part.nums)
-            std::copy(heapElems<double>(r.nums) + part.nums, heapElems<double>(r.nums) + part.numsEnd,
-                      numbers + (numStart[iu] - 1 + part.nums));
-        if (part.words != 0 || part.nums != 0) continue;
-        if (rowOf[iu] == obj) {
-            objBeg = wordStart[iu] - 1;
-            objLen = r.nwords;
-            objSense = typeOf[iu] == -2 ? 1 : -1;
-        } else {
-            const std::int32_t k = i + dummy - (q < i ? 1 : 0);
-            rowBeg[k - 1] = wordStart[iu] - 1;
-            rowLen[k - 1] = r.nwords;
-            rowType[k - 1] = scalarise::rowTypeChar(typeOf[iu]);
-        }
+            std::copy(consts + part.nums, consts + part.numsEnd, numbers + (numStart[iu] - 1 + part.nums));
     }
-    for (RowLists& r : rows) {
-        FREEALLOC(&r.code);
-        FREEALLOC(&r.nums);
+    const std::int32_t q0 = q;
+#pragma omp parallel for schedule(static) num_threads(threads) if (n > 4096)
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const auto iu = static_cast<std::size_t>(i);
+        if (rowOf[iu] == obj) continue;
+        const std::int32_t k = i + dummy - (q0 < i ? 1 : 0);
+        rowBeg[k - 1] = wordStart[iu] - 1;
+        rowLen[k - 1] = counts[iu - 1].nwords;
+        rowType[k - 1] = scalarise::rowTypeChar(typeOf[iu]);
+    }
+    if (q <= n) {
+        const auto iu = static_cast<std::size_t>(q);
+        objBeg = wordStart[iu] - 1;
+        objLen = counts[iu - 1].nwords;
+        objSense = typeOf[iu] == -2 ? 1 : -1;
     }
     state->SCOBJBEG = objBeg;
     state->SCOBJLEN = objLen;
@@ -291,17 +464,18 @@ std::int32_t parallelRun(std::int32_t* pool, KSMTYPE* state, bool& fallBack) {
     state->SCOBJSENSE = state->SCOBJBEG = state->SCOBJLEN = 0;
     std::int32_t total = n;
     KSBPOST(state, &total, " Scalarizing model ...");
-    std::vector<RowLists> rows(static_cast<std::size_t>(n));
+    std::vector<RowCounts> counts(static_cast<std::size_t>(n));
+    std::vector<Unit> units;
     std::int32_t started = 0;
     CLOCKHS(&started);
-    const std::int32_t st = scalariseRows(pool, state, rows);
+    const std::int32_t st = scalariseRows(pool, state, units, counts);
     if (st == rowscal::NEEDS_SET) {
         fallBack = true;
         return 0;
     }
     if (st < -1) return scalarise::interruptStatus(-1 - st);
     if (st != 0) return st;
-    return assemble(pool, state, rows, started);
+    return assemble(pool, state, units, counts, started);
 }
 
 }  // namespace

@@ -810,22 +810,24 @@ void Analyser::classify(std::int32_t rows0) {
         const std::int32_t nv = word(s_->ROWVARSTART, r + 1) - word(s_->ROWVARSTART, r);
         const bool equality = word(s_->ROWTYPECODES, r) == 0;
         at(s_->ROWEQVARS, r) = equality ? nv : 0;
-        std::string kind;
+        const char* kind = nullptr;
+        std::int32_t count = 0;
         if (!equality || nv == 0) {
-            ++inequalities_;
-            kind = "   INEQUALITY: " + std::to_string(inequalities_);
+            count = ++inequalities_;
+            kind = "   INEQUALITY: ";
         } else if (nv == 1) {
-            ++singletons_;
+            count = ++singletons_;
             ++equalities_;
-            kind = "   SINGLETON EQUALITY: " + std::to_string(singletons_);
+            kind = "   SINGLETON EQUALITY: ";
         } else {
-            ++equalities_;
-            kind = "   NON-SINGLETON EQUALITY: " + std::to_string(equalities_ - singletons_);
+            count = ++equalities_ - singletons_;
+            kind = "   NON-SINGLETON EQUALITY: ";
         }
+        // Texts only when shown: a model of many short rows pays for each.
         if (s_->TRACELEVEL > 1) {
             writeLine(s_, "   I, NRTYPE( I): " + std::to_string(r) + " " + std::to_string(word(s_->ROWTYPECODES, r)));
             writeLine(s_, "   NUMBER OF VARS IN THE ROW: " + std::to_string(nv));
-            writeLine(s_, kind);
+            writeLine(s_, kind + std::to_string(count));
         }
     }
     if (s_->TRACELEVEL > 0)
