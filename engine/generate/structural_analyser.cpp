@@ -146,6 +146,11 @@ private:
     std::int32_t status_ = 0;
     std::int32_t equalities_ = 0, singletons_ = 0, inequalities_ = 0;
     std::int32_t objExpr_ = 0;
+    // Of this pass, per expression: run at all, and the status it failed with (0 none).
+    // Expressions run side by side, and what a pass reports is what the first failing
+    // one in expression order left, as on one thread.
+    std::vector<std::int8_t> ran_;
+    std::vector<std::int32_t> failure_;
     std::int32_t unfinishedExpr_ = 0, unfinishedLine_ = 0, unfinishedObject_ = 0;
     bool linearFlag_ = false;
 
@@ -155,6 +160,7 @@ private:
 
     void setDoneMarks(std::int32_t nsub, const std::int32_t* sublist);
     bool symbolicExecution();
+    std::int32_t settleInOrder(std::int32_t first, std::vector<ERRSTATERECORD>& records);
     std::int32_t runExpression(std::int32_t i, ExprResult& r, ERRSTATERECORD& record,
                                calc::MemberWindow* window);
     // Expressions whose first loop is long are walked in member windows on all threads
@@ -248,10 +254,19 @@ void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int
         return;
     }
     const std::int32_t tid = omp_get_thread_num();
-    if (error.load() == 0 && interrupt.load() == 0) {
+    // Expressions after a failing one do not run, as on one thread; earlier ones still do.
+    if (i < error.load() && interrupt.load() == 0) {
         // Each iteration touches only its own entry of the copy of the expression starts.
         std::int32_t* start = starts_.data();
         if (start[i - 1] < 0) {
+            ran_[static_cast<std::size_t>(i)] = 1;
+            const auto fail = [&](std::int32_t st) {
+                std::int32_t& f = failure_[static_cast<std::size_t>(i)];
+                if (f == 0) f = st;
+                std::int32_t first = error.load();
+                while (i < first && !error.compare_exchange_weak(first, i)) {
+                }
+            };
             if (s_->TRACELEVEL > 0) r.trace.push_back("PERFORM SYM EXEC FOR EXP: " + std::to_string(i));
             ERRSTATERECORD& record = records[static_cast<std::size_t>(i)];
             CLEARERRSTATE(&record);
@@ -273,39 +288,13 @@ void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int
             }
             if (r.deferred != 0) {
                 deferredMark_[static_cast<std::size_t>(i)] = 1;
-                if (extraPass_) {
-                    std::int32_t expected = 0;
-                    error.compare_exchange_strong(expected, ST_DEFERREDAGAIN);
-                }
+                if (extraPass_) fail(ST_DEFERREDAGAIN);
             }
-            if (r.objective != 0 && errnum == 0) {
-                std::int32_t expected = 0;
-                if (s_->OBJROW != 0 || !std::atomic_ref<std::int32_t>(objExpr_).compare_exchange_strong(expected, i))
-                    errnum = EXEC_OBJECTIVES;
-            }
+            // Which expression holds the objective is settled after the region, in order.
             if (errnum == EXEC_NOROW) errnum = 0;
-            if (errnum > 0) {
-                const std::int32_t st = errnum <= 36 ? errnum + 2 : errnum + 5;
-                std::int32_t expected = 0;
-                if (error.compare_exchange_strong(expected, st)) {
-                    // Only the first error's arguments reach the message fields.
-#pragma omp critical(kesmo_analyser_error)
-                    {
-                        MERGEERRSTATE(pool_, s_, &record);
-                        s_->LINEMARK = r.line;
-                    }
-                }
-            }
+            if (errnum > 0) fail(errnum <= 36 ? errnum + 2 : errnum + 5);
             if (r.unfinished != 0) {
                 if (s_->TRACELEVEL > 0) r.trace.push_back("EXPRESSION NOT FINISHED, REQUIRES ANOTHER PASS...");
-#pragma omp critical(kesmo_analyser_line)
-                {
-                    if (unfinishedExpr_ == 0 || i < unfinishedExpr_) {
-                        unfinishedExpr_ = i;
-                        unfinishedLine_ = r.line;
-                        unfinishedObject_ = record.INTS[0];
-                    }
-                }
             } else if (errnum == 0) {
                 if (s_->TRACELEVEL > 0) r.trace.push_back("MARKING EXPRESSION AS DONE...");
                 start[i - 1] = std::abs(start[i - 1]);
@@ -596,8 +585,51 @@ std::int32_t Analyser::runExpression(std::int32_t i, ExprResult& r, ERRSTATERECO
     return errnum;
 }
 
+// What the pass's expressions left, taken in expression order up to the first failing
+// one: the objective's owner, a second objective as a failure, the first unfinished
+// expression. Returns the first failing expression, nexp_ + 1 for none.
+std::int32_t Analyser::settleInOrder(std::int32_t first, std::vector<ERRSTATERECORD>& records) {
+    const std::int32_t last = std::min(first, nexp_);
+    for (std::int32_t i = 1; i <= last; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        ExprResult& r = results_[u];
+        if (ran_[u] == 0 || r.objective == 0 || r.error != 0) continue;
+        if (s_->OBJROW == 0 && objExpr_ == 0) {
+            objExpr_ = i;
+            continue;
+        }
+        if (failure_[u] == 0) failure_[u] = EXEC_OBJECTIVES + 2;
+        if (r.unfinished == 0) {
+            // Not done after all: drop the mark and its trace line.
+            starts_[u - 1] = -std::abs(starts_[u - 1]);
+            if (s_->TRACELEVEL > 0 && !r.trace.empty()) r.trace.pop_back();
+        }
+        first = std::min(first, i);
+        break;
+    }
+    const std::int32_t end = std::min(first, nexp_);
+    for (std::int32_t i = 1; i <= end; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        if (ran_[u] != 0 && results_[u].unfinished != 0) {
+            unfinishedExpr_ = i;
+            unfinishedLine_ = results_[u].line;
+            unfinishedObject_ = records[u].INTS[0];
+            break;
+        }
+    }
+    if (first <= nexp_ && failure_[static_cast<std::size_t>(first)] != ST_DEFERREDAGAIN) {
+        // Only the first error's arguments reach the message fields.
+        MERGEERRSTATE(pool_, s_, &records[static_cast<std::size_t>(first)]);
+        s_->LINEMARK = results_[static_cast<std::size_t>(first)].line;
+    }
+    return first;
+}
+
 bool Analyser::symbolicExecution() {
-    std::atomic<std::int32_t> error{0}, interrupt{0}, skipped{0}, processed{0};
+    const std::int32_t none = nexp_ + 1;
+    std::atomic<std::int32_t> error{none}, interrupt{0}, skipped{0}, processed{0};
+    ran_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
+    failure_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
     std::vector<ERRSTATERECORD> records(static_cast<std::size_t>(nexp_ + 1));
     unfinishedExpr_ = 0;
     unfinishedLine_ = 0;
@@ -622,25 +654,27 @@ bool Analyser::symbolicExecution() {
     for (std::int32_t i = 1; i <= nexp_; ++i)
         executeOne(i, false, error, interrupt, skipped, processed, records);
     std::fill(merged_.begin(), merged_.end(), 0);
-    if (skipped.load() > 0 && error.load() == 0 && interrupt.load() == 0) {
+    if (skipped.load() > 0 && interrupt.load() == 0) {
         // The expressions that are not thread safe, once more on this thread alone.
         processed.store(0);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(1)
         for (std::int32_t i = 1; i <= nexp_; ++i)
             executeOne(i, true, error, interrupt, skipped, processed, records);
     }
+    const std::int32_t first = settleInOrder(error.load(), records);
     if (std::int32_t* table = exprStart()) std::copy(starts_.begin(), starts_.end(), table);
-    for (std::int32_t i = 1; i <= nexp_; ++i)
+    const std::int32_t shown = std::min(first, nexp_);
+    for (std::int32_t i = 1; i <= shown; ++i)
         for (const std::string& line : results_[static_cast<std::size_t>(i)].trace) writeLine(s_, line);
-    for (std::int32_t i = 1; i <= nexp_; ++i)
+    for (std::int32_t i = 1; i <= shown; ++i)
         deferredwarn::deliver(s_, results_[static_cast<std::size_t>(i)].warnings);
     if (s_->TRACELEVEL > 0) {
         writeLine(s_, "EXIT FROM SYM EXEC LOOP...");
         PRINTB();
     }
     if (unfinishedLine_ != 0) s_->LINEMARK = unfinishedLine_;
-    if (error.load() != 0) {
-        status_ = error.load();
+    if (first <= nexp_) {
+        status_ = failure_[static_cast<std::size_t>(first)];
         return false;
     }
     if (interrupt.load() != 0) {
