@@ -213,9 +213,19 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
     std::vector<std::int8_t> walked(static_cast<std::size_t>(n), 0);
     std::vector<Unit> split;
     if (threads > 1 && !tracing) {
+        // The rows of one statement share their code and their frame's length, and so
+        // their opening loop: it is looked at once per statement.
+        std::int32_t lastCode = -1, members = 0;
+        std::size_t lastFrame = 0;
         for (std::int32_t i = 1; i <= n; ++i) {
             const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
-            const std::int32_t members = rowscal::splitMembers(pool, state, row);
+            const std::int32_t code = intAt(pool, state, state->ROWCODESTART, row);
+            const std::size_t frame = rowscal::rowFrame(pool, state, row).size();
+            if (code != lastCode || frame != lastFrame) {
+                members = rowscal::splitMembers(pool, state, row);
+                lastCode = code;
+                lastFrame = frame;
+            }
             if (members < SPLIT_MEMBERS) continue;
             Unit u;
             u.first = i - 1;

@@ -393,6 +393,8 @@ void Analyser::walkLongLoops() {
         std::size_t count = 0;
         std::vector<std::int32_t> members(static_cast<std::size_t>(nexp_) + 1, 0),
             partCount(static_cast<std::size_t>(nexp_) + 1, 0);
+        // Each statement's code is read alone: many statements are looked at side by side.
+#pragma omp parallel for schedule(static) reduction(+ : count) num_threads(allThreads_) if (nexp_ > 256)
         for (std::int32_t i = 1; i <= nexp_; ++i) {
             if (starts_[static_cast<std::size_t>(i - 1)] >= 0) continue;  // done in an earlier pass
             std::int32_t part = 1;
@@ -697,50 +699,77 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
         at(s_->ROWINDEXSTART, 1) = 1;
         at(s_->ROWVARSTART, 1) = 1;
     }
-    std::int32_t r = rows0;
+    // Where each expression's rows, index values and variables go, in expression order;
+    // the copying is then each expression's own and runs side by side.
+    struct Place {
+        std::int32_t row = 0, index = 0, var = 0, frameBase = 0, varBase = 0;
+    };
+    std::vector<Place> place(static_cast<std::size_t>(nexp_) + 1);
+    std::int32_t r = rows0, nindex = s_->ROWINDEXCOUNT, nvar = s_->ROWVARCOUNT;
+    std::int32_t frameBase = at(s_->ROWINDEXSTART, rows0 + 1) - 1, varBase = at(s_->ROWVARSTART, rows0 + 1) - 1;
     for (std::int32_t i = 1; i <= nexp_; ++i) {
         ExprResult& e = results_[static_cast<std::size_t>(i)];
-        if (e.numdef <= 0) {
-            takeBlockRecords(e);
-            e.release();
-            continue;
-        }
-        WINDOZ();
-        const auto& w = e.work;
-        const std::int32_t nframe = heapWord(w[FRAMEENDS], e.numdef);
-        const std::int32_t nvars = heapWord(w[VARCOUNTS], e.numdef);
-        const std::int32_t needIndex = s_->ROWINDEXCOUNT + nframe;
-        if (needIndex > s_->ROWINDEXCAP) {
-            const std::int32_t cap = std::max(512, 2 * s_->ROWINDEXCAP + 2 * nframe);
-            if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWINDEXLIST)) return ST_NOMEMORY;
-            s_->ROWINDEXCAP = cap;
-        }
-        if (s_->ROWVARCOUNT + nvars > s_->ROWVARCAP) {
-            std::int32_t cap = s_->ROWVARCAP, need = s_->ROWVARCOUNT + nvars;
-            if (GROWCAP(&cap, &need) == 0) return ST_ROWVARS;
-            cap = std::max(512, cap);
-            if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWVARLIST)) return ST_NOMEMORY;
-            s_->ROWVARCAP = cap;
-        }
-        if (e.objective != 0) s_->OBJROW = r + e.objective;
         takeBlockRecords(e);
-        std::int32_t* index = elems<std::int32_t>(pool_, s_, s_->ROWINDEXLIST);
-        std::int32_t* vars = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
-        for (std::int32_t k = 1; k <= nframe; ++k) index[s_->ROWINDEXCOUNT++] = heapWord(w[FRAMES], k);
-        for (std::int32_t k = 1; k <= nvars; ++k) vars[s_->ROWVARCOUNT++] = heapWord(w[VARS], k);
-        std::int32_t frameBase = at(s_->ROWINDEXSTART, r + 1) - 1;
-        std::int32_t varBase = at(s_->ROWVARSTART, r + 1) - 1;
-        for (std::int32_t j = 1; j <= e.numdef; ++j) {
-            const std::int32_t row = r + j;
-            at(s_->ROWINDEXSTART, row + 1) = frameBase + heapWord(w[FRAMEENDS], j) + 1;
-            at(s_->ROWVARSTART, row + 1) = varBase + heapWord(w[VARCOUNTS], j) + 1;
-            at(s_->ROWCODESTART, row) = heapWord(w[STARTS], j);
-            at(s_->ROWNAMEDROW, row) = heapWord(w[NAMES], j);
-            at(s_->ROWTYPECODES, row) = heapWord(w[TYPES], j);
-        }
+        if (e.numdef <= 0) continue;
+        WINDOZ();
+        const std::int32_t nframe = heapElems<std::int32_t>(e.work[FRAMEENDS])[e.numdef - 1];
+        const std::int32_t nvars = heapElems<std::int32_t>(e.work[VARCOUNTS])[e.numdef - 1];
+        if (std::int64_t{nindex} + nframe > INT32_MAX || std::int64_t{nvar} + nvars > INT32_MAX) return ST_ROWVARS;
+        place[static_cast<std::size_t>(i)] = {r, nindex, nvar, frameBase, varBase};
+        if (e.objective != 0) s_->OBJROW = r + e.objective;
         r += e.numdef;
+        nindex += nframe;
+        nvar += nvars;
+        frameBase += nframe;
+        varBase += nvars;
+    }
+    if (nindex > s_->ROWINDEXCAP) {
+        const std::int32_t cap = static_cast<std::int32_t>(
+            std::min<std::int64_t>(INT32_MAX, std::max<std::int64_t>(512, 2 * std::int64_t{s_->ROWINDEXCAP} + 2 * (nindex - s_->ROWINDEXCOUNT))));
+        if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWINDEXLIST)) return ST_NOMEMORY;
+        s_->ROWINDEXCAP = cap;
+    }
+    if (nvar > s_->ROWVARCAP) {
+        std::int32_t cap = s_->ROWVARCAP, need = nvar;
+        if (GROWCAP(&cap, &need) == 0) return ST_ROWVARS;
+        cap = std::max(512, cap);
+        if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWVARLIST)) return ST_NOMEMORY;
+        s_->ROWVARCAP = cap;
+    }
+    std::int32_t* index = elems<std::int32_t>(pool_, s_, s_->ROWINDEXLIST);
+    std::int32_t* vars = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
+    std::int32_t* indexStart = elems<std::int32_t>(pool_, s_, s_->ROWINDEXSTART);
+    std::int32_t* varStart = elems<std::int32_t>(pool_, s_, s_->ROWVARSTART);
+    std::int32_t* codeStart = elems<std::int32_t>(pool_, s_, s_->ROWCODESTART);
+    std::int32_t* named = elems<std::int32_t>(pool_, s_, s_->ROWNAMEDROW);
+    std::int32_t* types = elems<std::int32_t>(pool_, s_, s_->ROWTYPECODES);
+#pragma omp parallel for schedule(dynamic, 16) num_threads(threads_) if (nexp_ > 64)
+    for (std::int32_t i = 1; i <= nexp_; ++i) {
+        ExprResult& e = results_[static_cast<std::size_t>(i)];
+        if (e.numdef > 0) {
+            const Place& p = place[static_cast<std::size_t>(i)];
+            const auto& w = e.work;
+            const std::int32_t* frameEnds = heapElems<std::int32_t>(w[FRAMEENDS]);
+            const std::int32_t* varCounts = heapElems<std::int32_t>(w[VARCOUNTS]);
+            const std::int32_t nframe = frameEnds[e.numdef - 1], nvars = varCounts[e.numdef - 1];
+            if (nframe > 0) std::copy_n(heapElems<std::int32_t>(w[FRAMES]), nframe, index + p.index);
+            if (nvars > 0) std::copy_n(heapElems<std::int32_t>(w[VARS]), nvars, vars + p.var);
+            const std::int32_t* starts = heapElems<std::int32_t>(w[STARTS]);
+            const std::int32_t* names = heapElems<std::int32_t>(w[NAMES]);
+            const std::int32_t* kinds = heapElems<std::int32_t>(w[TYPES]);
+            for (std::int32_t j = 0; j < e.numdef; ++j) {
+                const std::int32_t row = p.row + j + 1;  // 1-based
+                indexStart[row] = p.frameBase + frameEnds[j] + 1;
+                varStart[row] = p.varBase + varCounts[j] + 1;
+                codeStart[row - 1] = starts[j];
+                named[row - 1] = names[j];
+                types[row - 1] = kinds[j];
+            }
+        }
         e.release();
     }
+    s_->ROWINDEXCOUNT = nindex;
+    s_->ROWVARCOUNT = nvar;
     // Every generated row carries its model name from here on, solved or not.
     s_->LASTGENROW = s_->LASTROW = r;
     return 0;
