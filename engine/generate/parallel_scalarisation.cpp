@@ -376,14 +376,22 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>& uni
     const auto n = static_cast<std::int32_t>(counts.size());
     const std::int32_t base = state->GENBASE;
     std::int32_t st = 0;
+    const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
+    // Per-row passes over a model of many short rows run side by side; the row properties
+    // are added in row order, on this thread.
+    if (state->GENSTATE >= 0 && state->ROWRNDFLAGS >= 1) {
+        std::int32_t* flags = blockPtr<std::int32_t>(pool, state, state->ROWRNDFLAGS);
+        const std::int32_t size = state->BLKSIZE[state->ROWRNDFLAGS];
+#pragma omp parallel for schedule(static) num_threads(threads) if (n > 4096)
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
+            if (row >= 1 && row <= size) flags[row - 1] = counts[static_cast<std::size_t>(i - 1)].rndflag;
+        }
+    }
     for (std::int32_t i = 1; i <= n; ++i) {
         const RowCounts& r = counts[static_cast<std::size_t>(i - 1)];
-        const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
-        if (state->GENSTATE >= 0 && state->ROWRNDFLAGS >= 1 && row >= 1 &&
-            row <= state->BLKSIZE[state->ROWRNDFLAGS])
-            blockPtr<std::int32_t>(pool, state, state->ROWRNDFLAGS)[row - 1] = r.rndflag;
         if (r.property > 0) {
-            std::int32_t rr = row, code = r.property;
+            std::int32_t rr = intAt(pool, state, state->ROWORDER, base + i), code = r.property;
             ADDCONPROP(pool, state, &rr, &code, &st);
             if (st != 0) return 6;
         }
@@ -421,9 +429,9 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>& uni
     auto* rowBeg = heapElems<std::int32_t>(state->SCROWBEG);
     auto* rowLen = heapElems<std::int32_t>(state->SCROWLEN);
     auto* rowType = heapElems<char>(state->SCROWTYPE);
-    const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
     const std::int32_t dummy = state->SCDUMMYROW;
     std::vector<std::int32_t> rowOf(static_cast<std::size_t>(n) + 1), typeOf(static_cast<std::size_t>(n) + 1);
+#pragma omp parallel for schedule(static) num_threads(threads) if (n > 4096)
     for (std::int32_t i = 1; i <= n; ++i) {
         rowOf[static_cast<std::size_t>(i)] = intAt(pool, state, state->ROWORDER, base + i);
         typeOf[static_cast<std::size_t>(i)] = intAt(pool, state, state->ROWTYPECODES, rowOf[static_cast<std::size_t>(i)]);
