@@ -127,6 +127,12 @@ void progress(KSMTYPE* state, std::atomic<std::int32_t>& done, std::atomic<std::
     }
 }
 
+void lowerTo(std::atomic<std::int32_t>& first, std::int32_t i) {
+    std::int32_t now = first.load();
+    while (i < now && !first.compare_exchange_weak(now, i)) {
+    }
+}
+
 // Most rows a shared unit holds: enough to spread the cost of a unit, few enough that
 // the units of a model of long rows still spread over the threads.
 constexpr std::int32_t UNIT_ROWS = 64;
@@ -153,17 +159,17 @@ std::vector<Unit> makeUnits(std::int32_t n, std::int32_t threads, bool tracing,
     return units;
 }
 
-// Walks the rows of a shared unit one after another. Returns false at the first failing
-// row (the unit keeps its status and result) or when the others asked to stop.
-bool walkShared(std::int32_t* pool, KSMTYPE* state, Unit& u, std::vector<RowCounts>& counts,
-                boundloop::MemberIndex& index, const std::atomic<std::int32_t>& failed,
+// Walks the rows of a shared unit one after another, up to its first failing row (the
+// unit keeps its status and result) or until the others ask it to stop.
+void walkShared(std::int32_t* pool, KSMTYPE* state, Unit& u, std::vector<RowCounts>& counts,
+                boundloop::MemberIndex& index, std::atomic<std::int32_t>& failed,
                 std::atomic<std::int32_t>& interrupt, std::atomic<std::int32_t>& done) {
     const std::int32_t base = state->GENBASE;
     UnitSink sink(u, state->SCNUMBASE);
     std::array<std::int32_t, rowscal::MAXFRAME> frame{};
     for (std::int32_t i = u.first; i < u.last; ++i) {
-        if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
-            return false;
+        if (i > failed.load(std::memory_order_relaxed) || interrupt.load(std::memory_order_relaxed) != 0)
+            return;
         progress(state, done, interrupt);
         const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i + 1);
         const std::span<const std::int32_t> at = rowscal::rowFrame(pool, state, row);
@@ -187,7 +193,8 @@ bool walkShared(std::int32_t* pool, KSMTYPE* state, Unit& u, std::vector<RowCoun
         if (st != 0) {
             u.status = st;
             u.result = std::move(result);
-            return false;
+            lowerTo(failed, i);
+            return;
         }
         // Rows of one statement are alike: room for the rest of the unit at once.
         if (i == u.first && u.last - u.first > 1) {
@@ -196,7 +203,6 @@ bool walkShared(std::int32_t* pool, KSMTYPE* state, Unit& u, std::vector<RowCoun
             u.nums.reserve(rest * u.nums.size());
         }
     }
-    return true;
 }
 
 // Every row walked, rows spread over the threads in units. Returns the status of the
@@ -209,7 +215,10 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
     const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
     const bool tracing = state->TRACELEVEL > 0;
     const bool traceRows = state->TRACELEVEL > 3;
-    std::atomic<std::int32_t> failed{0}, interrupt{0}, done{0};
+    // The first failing row so far (n for none): rows after it are not walked, rows before
+    // it still are, so that the failure reported is the first in row order, as on one
+    // thread.
+    std::atomic<std::int32_t> failed{n}, interrupt{0}, done{0};
     std::vector<std::int8_t> walked(static_cast<std::size_t>(n), 0);
     std::vector<Unit> split;
     if (threads > 1 && !tracing) {
@@ -268,20 +277,17 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
     const auto nunits = static_cast<std::int32_t>(units.size());
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nunits > 1)
     for (std::int32_t k = 0; k < nunits; ++k) {
-        if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
-            continue;
         Unit& u = units[static_cast<std::size_t>(k)];
+        if (u.first > failed.load(std::memory_order_relaxed) || interrupt.load(std::memory_order_relaxed) != 0)
+            continue;
         if (u.walked) continue;
         if (!u.own) {
-            bool ok = false;
             try {
-                ok = walkShared(pool, state, u, counts, index, failed, interrupt, done);
+                walkShared(pool, state, u, counts, index, failed, interrupt, done);
             } catch (...) {
+                // Short of memory somewhere in the unit: its first row stands for it.
                 u.status = rowscal::NO_MEMORY;
-            }
-            if (!ok && u.status != 0) {
-                std::int32_t none = 0;
-                failed.compare_exchange_strong(none, 1);
+                lowerTo(failed, u.first);
             }
             continue;
         }
@@ -306,10 +312,7 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
         }
         c.property = u.result.property;
         c.rndflag = u.result.rndflag;
-        if (u.status != 0) {
-            std::int32_t none = 0;
-            failed.compare_exchange_strong(none, 1);
-        }
+        if (u.status != 0) lowerTo(failed, u.first);
     }
 
     // Traces in row order, each row's own lines after its "(row,thread): " line.
