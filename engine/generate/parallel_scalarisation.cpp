@@ -133,6 +133,9 @@ void lowerTo(std::atomic<std::int32_t>& first, std::int32_t i) {
     }
 }
 
+// Longest first row of a unit by which room for the unit's other rows is reserved.
+constexpr std::size_t ROOM_WORDS = 4096;
+
 // Most rows a shared unit holds: enough to spread the cost of a unit, few enough that
 // the units of a model of long rows still spread over the threads.
 constexpr std::int32_t UNIT_ROWS = 64;
@@ -196,8 +199,9 @@ void walkShared(std::int32_t* pool, KSMTYPE* state, Unit& u, std::vector<RowCoun
             lowerTo(failed, i);
             return;
         }
-        // Rows of one statement are alike: room for the rest of the unit at once.
-        if (i == u.first && u.last - u.first > 1) {
+        // Rows of one statement are alike: room for the rest of the unit at once, unless
+        // the first row is a long one (the objective) unlike the others.
+        if (i == u.first && u.last - u.first > 1 && u.words.size() <= ROOM_WORDS) {
             const auto rest = static_cast<std::size_t>(u.last - u.first);
             u.words.reserve(rest * u.words.size() + 8);
             u.nums.reserve(rest * u.nums.size());
