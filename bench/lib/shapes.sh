@@ -18,12 +18,12 @@
 shape_names() { echo transport expr plan sparse families nonlinear file; }
 
 # The sizes of a shape: small, medium and large, each about twice the model of the one
-# before; medium is about 10^6 nonzeros (families: 25,000 rows; nonlinear: 10^5 rows;
-# file: 10^6 numbers).
+# before; medium is about 10^6 nonzeros (families: 5,000 statements, 250,000 rows;
+# nonlinear: 10^5 rows; file: 10^6 numbers).
 shape_size() {  # shape small|medium|large
   local -A s=(
     [transport]="350 500 700" [expr]="350 500 700" [plan]="2000 4000 8000"
-    [sparse]="1000 1400 2000" [families]="250 500 1000" [nonlinear]="50000 100000 200000"
+    [sparse]="1000 1400 2000" [families]="2500 5000 10000" [nonlinear]="50000 100000 200000"
     [file]="700 1000 1400"
   )
   local v=(${s[$1]})

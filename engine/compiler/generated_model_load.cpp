@@ -223,22 +223,29 @@ bool readDimensions(std::int32_t* pool, KSMTYPE* state, std::int32_t h) {
     std::int32_t item = 11013, ints = 0, bins = 0, objcount = 0, nlnz = 0;
     if (const std::int32_t rc = ZSgetObjectiveNZCount(m, &objcount); rc != 0)
         return libraryFailure(pool, state, "ZSgetObjectiveNZCount", rc);
-    if (const std::int32_t rc = ZSgetNonlinearNZCount(m, &nlnz); rc != 0)
-        return libraryFailure(pool, state, "ZSgetNonlinearNZCount", rc);
+    // Without nonlinear and quadratic terms their counts are 0; each query would walk
+    // every row of the model once more.
+    const bool nonlinear = c1 + c2 > 0 || quad > 0;
+    if (nonlinear) {
+        if (const std::int32_t rc = ZSgetNonlinearNZCount(m, &nlnz); rc != 0)
+            return libraryFailure(pool, state, "ZSgetNonlinearNZCount", rc);
+    }
     if (const std::int32_t rc = ZSGETINFO(m, &item, &ints); rc != 0)
         return libraryFailure(pool, state, "ZSgetInfoI", rc);
     item = 11014;
     if (const std::int32_t rc = ZSGETINFO(m, &item, &bins); rc != 0)
         return libraryFailure(pool, state, "ZSgetInfoI", rc);
     std::int32_t nlcons = 0, qccons = 0, nlvars = 0, qcvars = 0;
-    if (const std::int32_t rc = ZSgetNLPConstraintCount(m, &nlcons); rc != 0)
-        return libraryFailure(pool, state, "ZSgetNLPConstraintCount", rc);
-    if (const std::int32_t rc = ZSgetQCExpressionCount(m, &qccons); rc != 0)
-        return libraryFailure(pool, state, "ZSgetQCExpressionCount", rc);
-    if (const std::int32_t rc = ZSgetNLPVarCount(m, &nlvars); rc != 0)
-        return libraryFailure(pool, state, "ZSgetNLPVarCount", rc);
-    if (const std::int32_t rc = ZSgetQCVarCount(m, &qcvars); rc != 0)
-        return libraryFailure(pool, state, "ZSgetQCVarCount", rc);
+    if (nonlinear) {
+        if (const std::int32_t rc = ZSgetNLPConstraintCount(m, &nlcons); rc != 0)
+            return libraryFailure(pool, state, "ZSgetNLPConstraintCount", rc);
+        if (const std::int32_t rc = ZSgetQCExpressionCount(m, &qccons); rc != 0)
+            return libraryFailure(pool, state, "ZSgetQCExpressionCount", rc);
+        if (const std::int32_t rc = ZSgetNLPVarCount(m, &nlvars); rc != 0)
+            return libraryFailure(pool, state, "ZSgetNLPVarCount", rc);
+        if (const std::int32_t rc = ZSgetQCVarCount(m, &qcvars); rc != 0)
+            return libraryFailure(pool, state, "ZSgetQCVarCount", rc);
+    }
     state->NUMVARS = nvars - state->SCDUMMYROW;
     state->NUMROWS = rows + h - state->SCDUMMYROW - 1;
     state->GENNONZEROS = nz + objcount + c3;

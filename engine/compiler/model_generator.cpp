@@ -115,7 +115,13 @@ bool keepFixedInRowLists(std::int32_t* pool, KSMTYPE* state) {
     std::int32_t* start = elems<std::int32_t>(pool, state, state->ROWVARSTART);
     const std::int32_t* colPos = elems<std::int32_t>(pool, state, state->VARCOLPOS);
     std::int32_t used = 0;
-    for (std::int32_t r = 1; r <= state->LASTGENROW; ++r) {
+    // Without fixed variables nothing is kept: a model of many rows need not have every
+    // entry of its lists looked at, one thread after the other.
+    const std::int32_t nv = state->NUMVARSTOTAL;
+    const bool noneKept = state->GENBASE < 1 && std::all_of(colPos, colPos + std::max(nv, 0),
+                                                             [](std::int32_t p) { return p >= 1; });
+    for (std::int32_t r = 1; r <= state->LASTGENROW && noneKept; ++r) start[r - 1] = 1;
+    for (std::int32_t r = 1; r <= state->LASTGENROW && !noneKept; ++r) {
         const std::int32_t from = start[r - 1], to = start[r] - 1;
         start[r - 1] = used + 1;
         for (std::int32_t k = from; k <= to; ++k) {

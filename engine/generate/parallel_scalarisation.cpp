@@ -3,9 +3,10 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
-#include <memory>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -31,39 +32,18 @@ std::int32_t intAt(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std
     return blockPtr<std::int32_t>(pool, state, h)[i - 1];
 }
 
-// One row's lists until they are gathered into the store: in a chunk of the thread that
-// walked it (chunk `chunk` of thread `thread`, from wordAt and numAt on), or in arrays of
-// its own (code, nums) when it was walked in member ranges. Held for every row at once,
-// so the walk's report is kept only when it carries more than its property and rounding
-// flag: trace lines, range cuts, or a failure.
-struct RowLists {
-    std::int64_t code = 0, nums = 0;
-    std::int32_t thread = 0, chunk = -1, wordAt = 0, numAt = 0;
-    std::int32_t nwords = 0, nnums = 0, status = 0, property = 0, rndflag = 0;
-    std::unique_ptr<rowscal::RowResult> kept;
-    RowLists() = default;
-    RowLists(const RowLists&) = delete;
-    RowLists& operator=(const RowLists&) = delete;
-    ~RowLists() {
-        FREEALLOC(&code);
-        FREEALLOC(&nums);
-    }
-
-    void keep(rowscal::RowResult&& result) {
-        property = result.property;
-        rndflag = result.rndflag;
-        if (status != 0 || !result.trace.empty() || !result.pieceWords.empty() ||
-            !result.pieceNums.empty())
-            kept = std::make_unique<rowscal::RowResult>(std::move(result));
-    }
+// What the store needs of every row once it is walked.
+struct RowCounts {
+    std::int32_t nwords = 0, nnums = 0, property = 0, rndflag = 0;
 };
 
-// Rows' lists one after another, as a thread walked them: gathered into the store and
-// given back chunk by chunk, so that the rows' lists and the store are not both held
+// Units' lists one after another, as a thread walked them: given back chunk by chunk
+// once gathered into the store, so that the rows' lists and the store are not both held
 // whole.
-struct ChunkLists {
+struct Chunk {
     std::vector<std::int32_t> words;
     std::vector<double> nums;
+    std::atomic<std::int32_t> partsLeft{0};
 
     void release() {
         releasePages(words.data(), words.size() * sizeof(std::int32_t));
@@ -73,8 +53,67 @@ struct ChunkLists {
     }
 };
 
-// Words a chunk takes before the next row starts a new one.
+// Words a chunk takes before the next unit starts a new one.
 constexpr std::size_t CHUNK_WORDS = std::size_t{1} << 16;
+
+// A run of consecutive rows walked by one thread. Short rows share their thread's chunk,
+// so that a model of many short rows does not pay two heap arrays and their trims per
+// row; a row walked in member ranges, and every row while tracing, keeps arrays of its
+// own (the unit then holds that one row).
+struct Unit {
+    std::int32_t first = 0, last = 0;  // row positions first..last - 1 (0-based)
+    bool own = false, walked = false;
+    // Shared lists: the unit's stretch of its chunk; constants are numbered from the
+    // unit's first one.
+    Chunk* chunk = nullptr;
+    std::int32_t wordAt = 0, wordsEnd = 0, numAt = 0, numsEnd = 0;
+    // Own arrays.
+    std::int64_t code = 0, numbers = 0;
+    std::int32_t status = 0;
+    rowscal::RowResult result;  // the own row's, or the unit's failing row's
+    std::string trace;          // the shared rows' trace lines, in row order
+    Unit() = default;
+    Unit(Unit&& o) noexcept
+        : first(o.first), last(o.last), own(o.own), walked(o.walked), chunk(o.chunk), wordAt(o.wordAt),
+          wordsEnd(o.wordsEnd), numAt(o.numAt), numsEnd(o.numsEnd), code(o.code), numbers(o.numbers),
+          status(o.status), result(std::move(o.result)), trace(std::move(o.trace)) {
+        o.code = o.numbers = 0;
+    }
+    Unit(const Unit&) = delete;
+    Unit& operator=(const Unit&) = delete;
+    Unit& operator=(Unit&&) = delete;
+    ~Unit() {
+        FREEALLOC(&code);
+        FREEALLOC(&numbers);
+    }
+};
+
+// Appends a row's words and constants to its unit's stretch of the chunk.
+class UnitSink final : public rowscal::RowSink {
+public:
+    UnitSink(Chunk& chunk, std::int32_t numBase)
+        : chunk_(chunk), numBase_(numBase - 1 - static_cast<std::int32_t>(chunk.nums.size())) {}
+    std::int32_t reserve(std::string&) override { return rowscal::OK; }
+    void word(std::int32_t w) override { chunk_.words.push_back(w); }
+    std::int32_t number(double x) override {
+        chunk_.nums.push_back(x);
+        chunk_.words.push_back(static_cast<std::int32_t>(chunk_.nums.size()) + numBase_);
+        return rowscal::OK;
+    }
+    bool position(std::int32_t& words, std::int32_t& nums) const override {
+        words = static_cast<std::int32_t>(chunk_.words.size());
+        nums = static_cast<std::int32_t>(chunk_.nums.size());
+        return true;
+    }
+    void rewind(std::int32_t words, std::int32_t nums) override {
+        chunk_.words.resize(static_cast<std::size_t>(words));
+        chunk_.nums.resize(static_cast<std::size_t>(nums));
+    }
+
+private:
+    Chunk& chunk_;
+    std::int32_t numBase_;
+};
 
 void traceLine(KSMTYPE* state, const std::string& line) {
     PUTLINE(state, &state->CUROUTPUT, line.c_str(), static_cast<std::int32_t>(line.size()));
@@ -97,176 +136,296 @@ void timeTrace(KSMTYPE* state, const char* label, std::int32_t from) {
 constexpr std::int32_t SPLIT_MEMBERS = 16384;
 constexpr std::int32_t RANGE_MEMBERS = 4096;  // fewest members of one range
 
-// Every row into its own lists, rows spread over the threads. Returns the status of the
+// One more row started: the progress count, and on the calling thread (the only one
+// that talks to the host) the status bar and the interrupt poll.
+void progress(KSMTYPE* state, std::atomic<std::int32_t>& done, std::atomic<std::int32_t>& interrupt) {
+    std::int32_t count = done.fetch_add(1) + 1;
+    if (omp_get_thread_num() != 0) return;
+    KSBUPDT(&count);
+    if (interrupt.load() != 0) return;
+    const std::int32_t polled = POLLROWPROGRESS(state);
+    if (polled > 0) {
+        std::int32_t none = 0;
+        interrupt.compare_exchange_strong(none, polled);
+    }
+}
+
+void lowerTo(std::atomic<std::int32_t>& first, std::int32_t i) {
+    std::int32_t now = first.load();
+    while (i < now && !first.compare_exchange_weak(now, i)) {
+    }
+}
+
+// Most rows a shared unit holds: enough to spread the cost of a unit, few enough that
+// the units of a model of long rows still spread over the threads.
+constexpr std::int32_t UNIT_ROWS = 64;
+
+// The units of n rows: a row already walked in ranges stands alone, and so does every
+// row while tracing (its trace lines come from walking into its own arrays).
+std::vector<Unit> makeUnits(std::int32_t n, std::int32_t threads, bool tracing,
+                            const std::vector<std::int8_t>& walked) {
+    const std::int32_t per = std::clamp(n / (16 * threads), 1, UNIT_ROWS);
+    std::vector<Unit> units;
+    units.reserve(static_cast<std::size_t>(n / per + 1));
+    for (std::int32_t i = 0; i < n;) {
+        Unit u;
+        u.first = i;
+        if (tracing || walked[static_cast<std::size_t>(i)] != 0) {
+            u.own = true;
+            u.last = ++i;
+        } else {
+            while (i < n && i - u.first < per && walked[static_cast<std::size_t>(i)] == 0) ++i;
+            u.last = i;
+        }
+        units.push_back(std::move(u));
+    }
+    return units;
+}
+
+// Walks the rows of a shared unit one after another, up to its first failing row (the
+// unit keeps its status and result) or until the others ask it to stop.
+void walkShared(std::int32_t* pool, KSMTYPE* state, Unit& u, std::deque<Chunk>& own,
+                std::vector<RowCounts>& counts, boundloop::MemberIndex& index,
+                std::atomic<std::int32_t>& failed, std::atomic<std::int32_t>& interrupt,
+                std::atomic<std::int32_t>& done) {
+    const std::int32_t base = state->GENBASE;
+    if (own.empty() || own.back().words.size() >= CHUNK_WORDS) {
+        own.emplace_back();
+        own.back().words.reserve(CHUNK_WORDS + CHUNK_WORDS / 8);
+    }
+    Chunk& chunk = own.back();
+    u.chunk = &chunk;
+    u.wordAt = u.wordsEnd = static_cast<std::int32_t>(chunk.words.size());
+    u.numAt = u.numsEnd = static_cast<std::int32_t>(chunk.nums.size());
+    UnitSink sink(chunk, state->SCNUMBASE);
+    std::array<std::int32_t, rowscal::MAXFRAME> frame{};
+    for (std::int32_t i = u.first; i < u.last; ++i) {
+        if (i > failed.load(std::memory_order_relaxed) || interrupt.load(std::memory_order_relaxed) != 0)
+            return;
+        progress(state, done, interrupt);
+        const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i + 1);
+        const std::span<const std::int32_t> at = rowscal::rowFrame(pool, state, row);
+        rowscal::RowResult result;
+        const auto words0 = static_cast<std::int32_t>(chunk.words.size());
+        const auto nums0 = static_cast<std::int32_t>(chunk.nums.size());
+        std::int32_t st = rowscal::FRAME_LONG;
+        if (at.size() <= frame.size()) {
+            // Sets are not computed here, but the pool is read through the frame: a copy.
+            std::copy(at.begin(), at.end(), frame.begin());
+            st = rowscal::walkRow(pool, state, intAt(pool, state, state->ROWCODESTART, row),
+                                  std::span<const std::int32_t>(frame.data(), at.size()), sink,
+                                  rowscal::Variant::OwnArrays, false, result, &index);
+        }
+        if (!result.trace.empty()) u.trace += result.trace;
+        RowCounts& c = counts[static_cast<std::size_t>(i)];
+        u.wordsEnd = static_cast<std::int32_t>(chunk.words.size());
+        u.numsEnd = static_cast<std::int32_t>(chunk.nums.size());
+        c.nwords = u.wordsEnd - words0;
+        c.nnums = u.numsEnd - nums0;
+        c.property = result.property;
+        c.rndflag = result.rndflag;
+        if (st != 0) {
+            u.status = st;
+            u.result = std::move(result);
+            lowerTo(failed, i);
+            return;
+        }
+    }
+}
+
+// Every row walked, rows spread over the threads in units. Returns the status of the
 // first failing row in row order, NEEDS_SET when a row needs a set not yet computed, or
 // the interrupt state (as a negative value below -1).
-std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows,
-                           std::vector<std::vector<ChunkLists>>& chunks) {
-    const std::int32_t n = static_cast<std::int32_t>(rows.size());
+std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>& units,
+                           std::vector<RowCounts>& counts, std::vector<std::deque<Chunk>>& chunks) {
+    const auto n = static_cast<std::int32_t>(counts.size());
     const std::int32_t base = state->GENBASE;
     const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
+    const bool tracing = state->TRACELEVEL > 0;
     const bool traceRows = state->TRACELEVEL > 3;
-    std::atomic<std::int32_t> failed{0}, interrupt{0}, done{0};
-    std::vector<std::string> rowTrace(traceRows ? static_cast<std::size_t>(n) : 0);
+    // The first failing row so far (n for none): rows after it are not walked, rows before
+    // it still are, so that the failure reported is the first in row order, as on one
+    // thread.
+    std::atomic<std::int32_t> failed{n}, interrupt{0}, done{0};
     std::vector<std::int8_t> walked(static_cast<std::size_t>(n), 0);
-    if (threads > 1 && state->TRACELEVEL <= 0) {
+    std::vector<Unit> split;
+    if (threads > 1 && !tracing) {
+        // The rows of one statement share their code and their frame's length, and so
+        // their opening loop: it is looked at once per statement.
+        std::int32_t lastCode = -1, members = 0;
+        std::size_t lastFrame = 0;
         for (std::int32_t i = 1; i <= n; ++i) {
             const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
-            const std::int32_t members = rowscal::splitMembers(pool, state, row);
-            if (members < SPLIT_MEMBERS) continue;
-            RowLists& r = rows[static_cast<std::size_t>(i - 1)];
-            const std::int32_t chunks = std::min(4 * threads, members / RANGE_MEMBERS);
-            rowscal::RowResult result;
-            try {
-                r.status = rowscal::loadFrameSplit(pool, state, row, chunks, threads, &r.code,
-                                                   &r.nwords, &r.nums, &r.nnums, result);
-                if (r.status != rowscal::NOT_SPLIT) r.keep(std::move(result));
-            } catch (...) {
-                FREEALLOC(&r.code);
-                FREEALLOC(&r.nums);
-                r.nwords = r.nnums = 0;
-                r.status = rowscal::NOT_SPLIT;
+            const std::int32_t code = intAt(pool, state, state->ROWCODESTART, row);
+            const std::size_t frame = rowscal::rowFrame(pool, state, row).size();
+            if (code != lastCode || frame != lastFrame) {
+                members = rowscal::splitMembers(pool, state, row);
+                lastCode = code;
+                lastFrame = frame;
             }
-            if (r.status == rowscal::NOT_SPLIT) {
-                r.status = 0;
+            if (members < SPLIT_MEMBERS) continue;
+            Unit u;
+            u.first = i - 1;
+            u.last = i;
+            u.own = u.walked = true;
+            const std::int32_t chunks = std::min(4 * threads, members / RANGE_MEMBERS);
+            RowCounts& c = counts[static_cast<std::size_t>(i - 1)];
+            try {
+                u.status = rowscal::loadFrameSplit(pool, state, row, chunks, threads, &u.code,
+                                                   &c.nwords, &u.numbers, &c.nnums, u.result);
+            } catch (...) {
+                u.status = rowscal::NOT_SPLIT;
+            }
+            if (u.status == rowscal::NOT_SPLIT) {
+                c = RowCounts{};
                 continue;
             }
             walked[static_cast<std::size_t>(i - 1)] = 1;
+            c.property = u.result.property;
+            c.rndflag = u.result.rndflag;
             done.fetch_add(1);
+            split.push_back(std::move(u));
         }
     }
+    units = makeUnits(n, threads, tracing, walked);
+    for (Unit& s : split)
+        for (Unit& u : units)
+            if (u.first == s.first) {
+                std::swap(u.code, s.code);
+                std::swap(u.numbers, s.numbers);
+                u.result = std::move(s.result);
+                u.status = s.status;
+                u.walked = true;
+                break;
+            }
+    split.clear();
 
+    std::vector<std::string> rowTrace(traceRows ? static_cast<std::size_t>(n) : 0);
     boundloop::MemberIndex index;
-    chunks.assign(static_cast<std::size_t>(threads), {});
-#pragma omp parallel num_threads(threads) if (n >= 1)
-    {
-        std::vector<ChunkLists>& own = chunks[static_cast<std::size_t>(omp_get_thread_num())];
-#pragma omp for schedule(dynamic, 1)
-        for (std::int32_t i = 1; i <= n; ++i) {
-            if (failed.load(std::memory_order_relaxed) != 0 || interrupt.load(std::memory_order_relaxed) != 0)
-                continue;
-            if (walked[static_cast<std::size_t>(i - 1)] != 0) continue;
-            RowLists& r = rows[static_cast<std::size_t>(i - 1)];
-            if (traceRows) {
-                char line[64];
-                std::snprintf(line, sizeof line, "(row,thread): %d %d", base + i, omp_get_thread_num());
-                try {
-                    rowTrace[static_cast<std::size_t>(i - 1)] = line;
-                } catch (...) {
-                    // A lost trace line is no reason to stop.
-                }
-            }
-            std::int32_t count = done.fetch_add(1) + 1;
-            if (omp_get_thread_num() == 0) {
-                // Only the calling thread talks to the host.
-                KSBUPDT(&count);
-                if (interrupt.load() == 0) {
-                    const std::int32_t polled = POLLROWPROGRESS(state);
-                    if (polled > 0) {
-                        std::int32_t none = 0;
-                        interrupt.compare_exchange_strong(none, polled);
-                    }
-                }
-            }
-            const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
+    const auto nunits = static_cast<std::int32_t>(units.size());
+    chunks.resize(static_cast<std::size_t>(threads));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nunits > 1)
+    for (std::int32_t k = 0; k < nunits; ++k) {
+        Unit& u = units[static_cast<std::size_t>(k)];
+        if (u.first > failed.load(std::memory_order_relaxed) || interrupt.load(std::memory_order_relaxed) != 0)
+            continue;
+        if (u.walked) continue;
+        if (!u.own) {
             try {
-                rowscal::RowResult result;
-                r.status = rowscal::loadFrameQuiet(pool, state, row, false, &r.code, &r.nwords, &r.nums,
-                                                   &r.nnums, result, &index);
-                r.keep(std::move(result));
-                if (r.status == 0) {
-                    if (own.empty() || own.back().words.size() >= CHUNK_WORDS) {
-                        own.emplace_back();
-                        own.back().words.reserve(CHUNK_WORDS + static_cast<std::size_t>(r.nwords));
-                    }
-                    ChunkLists& lists = own.back();
-                    r.thread = omp_get_thread_num();
-                    r.chunk = static_cast<std::int32_t>(own.size()) - 1;
-                    r.wordAt = static_cast<std::int32_t>(lists.words.size());
-                    r.numAt = static_cast<std::int32_t>(lists.nums.size());
-                    const std::int32_t* w = heapElems<std::int32_t>(r.code);
-                    const double* c = heapElems<double>(r.nums);
-                    if (r.nwords > 0) lists.words.insert(lists.words.end(), w, w + r.nwords);
-                    if (r.nnums > 0) lists.nums.insert(lists.nums.end(), c, c + r.nnums);
-                    FREEALLOC(&r.code);
-                    FREEALLOC(&r.nums);
-                }
+                walkShared(pool, state, u, chunks[static_cast<std::size_t>(omp_get_thread_num())], counts,
+                           index, failed, interrupt, done);
             } catch (...) {
-                r.status = rowscal::NO_MEMORY;
+                // Short of memory somewhere in the unit: its first row stands for it.
+                u.status = rowscal::NO_MEMORY;
+                lowerTo(failed, u.first);
             }
-            if (r.status != 0) {
-                std::int32_t none = 0;
-                failed.compare_exchange_strong(none, 1);
+            continue;
+        }
+        const std::int32_t i = u.first + 1;
+        if (traceRows) {
+            char line[64];
+            std::snprintf(line, sizeof line, "(row,thread): %d %d", base + i, omp_get_thread_num());
+            try {
+                rowTrace[static_cast<std::size_t>(i - 1)] = line;
+            } catch (...) {
+                // A lost trace line is no reason to stop.
             }
         }
+        progress(state, done, interrupt);
+        RowCounts& c = counts[static_cast<std::size_t>(i - 1)];
+        const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
+        try {
+            u.status = rowscal::loadFrameQuiet(pool, state, row, false, &u.code, &c.nwords, &u.numbers,
+                                               &c.nnums, u.result, &index);
+        } catch (...) {
+            u.status = rowscal::NO_MEMORY;
+        }
+        c.property = u.result.property;
+        c.rndflag = u.result.rndflag;
+        if (u.status != 0) lowerTo(failed, u.first);
     }
 
     // Traces in row order, each row's own lines after its "(row,thread): " line.
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
-        if (traceRows && !rowTrace[static_cast<std::size_t>(i - 1)].empty()) {
-            traceLine(state, rowTrace[static_cast<std::size_t>(i - 1)]);
+    for (const Unit& u : units) {
+        if (!u.own) {
+            rowscal::writeTrace(state, u.trace);
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(u.first);
+        if (traceRows && !rowTrace[i].empty()) {
+            traceLine(state, rowTrace[i]);
             PRINTB();
         }
-        if (r.kept) rowscal::writeTrace(state, r.kept->trace);
+        rowscal::writeTrace(state, u.result.trace);
     }
     std::int32_t count = done.load();
     KSBUPDT(&count);
     // The first failure in row order decides, whatever the schedule was.
-    for (const RowLists& r : rows) {
-        if (r.status != 0) {
-            if (r.status != rowscal::NEEDS_SET)
-                rowscal::publishResult(state, r.kept ? *r.kept : rowscal::RowResult{});
-            return r.status;
+    for (const Unit& u : units) {
+        if (u.status != 0) {
+            if (u.status != rowscal::NEEDS_SET) rowscal::publishResult(state, u.result);
+            return u.status;
         }
     }
     if (const std::int32_t i = interrupt.load(); i > 0) return -1 - i;
     return 0;
 }
 
-// A part of one row's lists to copy: its first word and constant (the row's own
-// position for the first part) and the next part's.
+// A part of one unit's lists to copy: its first word and constant and the next part's.
 struct CopyPart {
-    std::int32_t row, words, wordsEnd, nums, numsEnd;
+    std::int32_t unit, words, wordsEnd, nums, numsEnd;
 };
 
-// Rows walked in ranges are copied range by range, so that one long row does not keep a
+// A row walked in ranges is copied range by range, so that one long row does not keep a
 // single thread copying long after the others are done.
-std::vector<CopyPart> copyParts(const std::vector<RowLists>& rows) {
+std::vector<CopyPart> copyParts(std::vector<Unit>& units, const std::vector<RowCounts>& counts) {
     std::vector<CopyPart> parts;
-    parts.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const RowLists& r = rows[i];
-        const auto row = static_cast<std::int32_t>(i + 1);
-        std::int32_t w = 0, c = 0;
-        if (r.kept) {
-            const std::vector<std::int32_t>& pw = r.kept->pieceWords;
-            const std::vector<std::int32_t>& pn = r.kept->pieceNums;
-            for (std::size_t j = 0; j < pw.size() && j < pn.size(); ++j) {
-                parts.push_back({row, w, pw[j], c, pn[j]});
-                w = pw[j];
-                c = pn[j];
-            }
+    parts.reserve(units.size());
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        Unit& u = units[k];
+        const auto unit = static_cast<std::int32_t>(k);
+        if (!u.own) {
+            if (u.chunk == nullptr) continue;  // not walked: the run stopped before it
+            parts.push_back({unit, 0, u.wordsEnd - u.wordAt, 0, u.numsEnd - u.numAt});
+            u.chunk->partsLeft.fetch_add(1);
+            continue;
         }
-        parts.push_back({row, w, r.nwords, c, r.nnums});
+        const RowCounts& c = counts[static_cast<std::size_t>(u.first)];
+        const std::vector<std::int32_t>& pw = u.result.pieceWords;
+        const std::vector<std::int32_t>& pn = u.result.pieceNums;
+        std::int32_t w = 0, n = 0;
+        for (std::size_t j = 0; j < pw.size() && j < pn.size(); ++j) {
+            parts.push_back({unit, w, pw[j], n, pn[j]});
+            w = pw[j];
+            n = pn[j];
+        }
+        parts.push_back({unit, w, c.nwords, n, c.nnums});
     }
     return parts;
 }
 
-std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>& rows,
-                      std::vector<std::vector<ChunkLists>>& chunks, std::int32_t started) {
+std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>& units,
+                      const std::vector<RowCounts>& counts, std::int32_t started) {
     using namespace scalarise;
-    const std::int32_t n = static_cast<std::int32_t>(rows.size());
+    const auto n = static_cast<std::int32_t>(counts.size());
     const std::int32_t base = state->GENBASE;
     std::int32_t st = 0;
+    const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
+    // Per-row passes over a model of many short rows run side by side; the row properties
+    // are added in row order, on this thread.
+    if (state->GENSTATE >= 0 && state->ROWRNDFLAGS >= 1) {
+        std::int32_t* flags = blockPtr<std::int32_t>(pool, state, state->ROWRNDFLAGS);
+        const std::int32_t size = state->BLKSIZE[state->ROWRNDFLAGS];
+#pragma omp parallel for schedule(static) num_threads(threads) if (n > 4096)
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
+            if (row >= 1 && row <= size) flags[row - 1] = counts[static_cast<std::size_t>(i - 1)].rndflag;
+        }
+    }
     for (std::int32_t i = 1; i <= n; ++i) {
-        const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
-        const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
-        if (state->GENSTATE >= 0 && state->ROWRNDFLAGS >= 1 && row >= 1 &&
-            row <= state->BLKSIZE[state->ROWRNDFLAGS])
-            blockPtr<std::int32_t>(pool, state, state->ROWRNDFLAGS)[row - 1] = r.rndflag;
+        const RowCounts& r = counts[static_cast<std::size_t>(i - 1)];
         if (r.property > 0) {
-            std::int32_t rr = row, code = r.property;
+            std::int32_t rr = intAt(pool, state, state->ROWORDER, base + i), code = r.property;
             ADDCONPROP(pool, state, &rr, &code, &st);
             if (st != 0) return 6;
         }
@@ -289,8 +448,8 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>&
         if (intAt(pool, state, state->ROWORDER, base + i) == state->OBJROW) q = i;
         wordStart[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(w + 1);
         numStart[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(c + 1);
-        w += rows[static_cast<std::size_t>(i - 1)].nwords;
-        c += rows[static_cast<std::size_t>(i - 1)].nnums;
+        w += counts[static_cast<std::size_t>(i - 1)].nwords;
+        c += counts[static_cast<std::size_t>(i - 1)].nnums;
         if (w > 2147483000 || c > 2147483000) return 6;
     }
     state->SCINSCOUNT = static_cast<std::int32_t>(w);
@@ -304,9 +463,9 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>&
     auto* rowBeg = heapElems<std::int32_t>(state->SCROWBEG);
     auto* rowLen = heapElems<std::int32_t>(state->SCROWLEN);
     auto* rowType = heapElems<char>(state->SCROWTYPE);
-    const std::int32_t threads = std::max(1, GETNUMTHREADS(state));
     const std::int32_t dummy = state->SCDUMMYROW;
     std::vector<std::int32_t> rowOf(static_cast<std::size_t>(n) + 1), typeOf(static_cast<std::size_t>(n) + 1);
+#pragma omp parallel for schedule(static) num_threads(threads) if (n > 4096)
     for (std::int32_t i = 1; i <= n; ++i) {
         rowOf[static_cast<std::size_t>(i)] = intAt(pool, state, state->ROWORDER, base + i);
         typeOf[static_cast<std::size_t>(i)] = intAt(pool, state, state->ROWTYPECODES, rowOf[static_cast<std::size_t>(i)]);
@@ -314,52 +473,36 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<RowLists>&
     const std::int32_t obj = state->OBJROW;
     std::int32_t objBeg = state->SCOBJBEG, objLen = state->SCOBJLEN, objSense = state->SCOBJSENSE;
 
-    const std::vector<CopyPart> parts = copyParts(rows);
+    const std::vector<CopyPart> parts = copyParts(units, counts);
     const auto nparts = static_cast<std::int32_t>(parts.size());
-    // A chunk is given back once the last part it holds is copied.
-    std::vector<ChunkLists*> chunkAt;
-    std::vector<std::int32_t> firstChunk;
-    for (auto& own : chunks) {
-        firstChunk.push_back(static_cast<std::int32_t>(chunkAt.size()));
-        for (ChunkLists& c : own) chunkAt.push_back(&c);
-    }
-    const auto chunkOf = [&](const RowLists& r) {
-        return r.chunk < 0 ? -1 : firstChunk[static_cast<std::size_t>(r.thread)] + r.chunk;
-    };
-    std::vector<std::atomic<std::int32_t>> partsLeft(chunkAt.size());
-    for (const CopyPart& part : parts)
-        if (const std::int32_t c = chunkOf(rows[static_cast<std::size_t>(part.row - 1)]); c >= 0)
-            partsLeft[static_cast<std::size_t>(c)].fetch_add(1);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nparts > 1)
     for (std::int32_t p = 0; p < nparts; ++p) {
         const CopyPart& part = parts[static_cast<std::size_t>(p)];
-        const std::int32_t i = part.row;
-        const RowLists& r = rows[static_cast<std::size_t>(i - 1)];
-        const std::size_t iu = static_cast<std::size_t>(i);
-        const std::int32_t c = chunkOf(r);
-        ChunkLists* chunk = c >= 0 ? chunkAt[static_cast<std::size_t>(c)] : nullptr;
-        const std::int32_t* from = chunk == nullptr ? heapElems<std::int32_t>(r.code) : chunk->words.data() + r.wordAt;
-        const double* fromNums = chunk == nullptr ? heapElems<double>(r.nums) : chunk->nums.data() + r.numAt;
+        const Unit& u = units[static_cast<std::size_t>(part.unit)];
+        const auto iu = static_cast<std::size_t>(u.first + 1);
+        const std::int32_t* from = u.own ? heapElems<std::int32_t>(u.code) : u.chunk->words.data() + u.wordAt;
+        const double* consts = u.own ? heapElems<double>(u.numbers) : u.chunk->nums.data() + u.numAt;
         scode::copyShiftingConstants(from, part.words, part.wordsEnd, numStart[iu] - 1,
                                      words + (wordStart[iu] - 1 + part.words));
         if (part.numsEnd > part.nums)
-            std::copy(fromNums + part.nums, fromNums + part.numsEnd, numbers + (numStart[iu] - 1 + part.nums));
-        if (chunk != nullptr && partsLeft[static_cast<std::size_t>(c)].fetch_sub(1) == 1) chunk->release();
-        if (part.words != 0 || part.nums != 0) continue;
-        if (rowOf[iu] == obj) {
-            objBeg = wordStart[iu] - 1;
-            objLen = r.nwords;
-            objSense = typeOf[iu] == -2 ? 1 : -1;
-        } else {
-            const std::int32_t k = i + dummy - (q < i ? 1 : 0);
-            rowBeg[k - 1] = wordStart[iu] - 1;
-            rowLen[k - 1] = r.nwords;
-            rowType[k - 1] = scalarise::rowTypeChar(typeOf[iu]);
-        }
+            std::copy(consts + part.nums, consts + part.numsEnd, numbers + (numStart[iu] - 1 + part.nums));
+        if (!u.own && u.chunk->partsLeft.fetch_sub(1) == 1) u.chunk->release();
     }
-    for (RowLists& r : rows) {
-        FREEALLOC(&r.code);
-        FREEALLOC(&r.nums);
+    const std::int32_t q0 = q;
+#pragma omp parallel for schedule(static) num_threads(threads) if (n > 4096)
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const auto iu = static_cast<std::size_t>(i);
+        if (rowOf[iu] == obj) continue;
+        const std::int32_t k = i + dummy - (q0 < i ? 1 : 0);
+        rowBeg[k - 1] = wordStart[iu] - 1;
+        rowLen[k - 1] = counts[iu - 1].nwords;
+        rowType[k - 1] = scalarise::rowTypeChar(typeOf[iu]);
+    }
+    if (q <= n) {
+        const auto iu = static_cast<std::size_t>(q);
+        objBeg = wordStart[iu] - 1;
+        objLen = counts[iu - 1].nwords;
+        objSense = typeOf[iu] == -2 ? 1 : -1;
     }
     state->SCOBJBEG = objBeg;
     state->SCOBJLEN = objLen;
@@ -374,18 +517,19 @@ std::int32_t parallelRun(std::int32_t* pool, KSMTYPE* state, bool& fallBack) {
     state->SCOBJSENSE = state->SCOBJBEG = state->SCOBJLEN = 0;
     std::int32_t total = n;
     KSBPOST(state, &total, " Scalarizing model ...");
-    std::vector<RowLists> rows(static_cast<std::size_t>(n));
-    std::vector<std::vector<ChunkLists>> chunks;
+    std::vector<RowCounts> counts(static_cast<std::size_t>(n));
+    std::vector<Unit> units;
+    std::vector<std::deque<Chunk>> chunks;
     std::int32_t started = 0;
     CLOCKHS(&started);
-    const std::int32_t st = scalariseRows(pool, state, rows, chunks);
+    const std::int32_t st = scalariseRows(pool, state, units, counts, chunks);
     if (st == rowscal::NEEDS_SET) {
         fallBack = true;
         return 0;
     }
     if (st < -1) return scalarise::interruptStatus(-1 - st);
     if (st != 0) return st;
-    return assemble(pool, state, rows, chunks, started);
+    return assemble(pool, state, units, counts, started);
 }
 
 }  // namespace

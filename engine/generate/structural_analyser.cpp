@@ -146,6 +146,11 @@ private:
     std::int32_t status_ = 0;
     std::int32_t equalities_ = 0, singletons_ = 0, inequalities_ = 0;
     std::int32_t objExpr_ = 0;
+    // Of this pass, per expression: run at all, and the status it failed with (0 none).
+    // Expressions run side by side, and what a pass reports is what the first failing
+    // one in expression order left, as on one thread.
+    std::vector<std::int8_t> ran_;
+    std::vector<std::int32_t> failure_;
     std::int32_t unfinishedExpr_ = 0, unfinishedLine_ = 0, unfinishedObject_ = 0;
     bool linearFlag_ = false;
 
@@ -155,6 +160,7 @@ private:
 
     void setDoneMarks(std::int32_t nsub, const std::int32_t* sublist);
     bool symbolicExecution();
+    std::int32_t settleInOrder(std::int32_t first, std::vector<ERRSTATERECORD>& records);
     std::int32_t runExpression(std::int32_t i, ExprResult& r, ERRSTATERECORD& record,
                                calc::MemberWindow* window);
     // Expressions whose first loop is long are walked in member windows on all threads
@@ -248,10 +254,19 @@ void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int
         return;
     }
     const std::int32_t tid = omp_get_thread_num();
-    if (error.load() == 0 && interrupt.load() == 0) {
+    // Expressions after a failing one do not run, as on one thread; earlier ones still do.
+    if (i < error.load() && interrupt.load() == 0) {
         // Each iteration touches only its own entry of the copy of the expression starts.
         std::int32_t* start = starts_.data();
         if (start[i - 1] < 0) {
+            ran_[static_cast<std::size_t>(i)] = 1;
+            const auto fail = [&](std::int32_t st) {
+                std::int32_t& f = failure_[static_cast<std::size_t>(i)];
+                if (f == 0) f = st;
+                std::int32_t first = error.load();
+                while (i < first && !error.compare_exchange_weak(first, i)) {
+                }
+            };
             if (s_->TRACELEVEL > 0) r.trace.push_back("PERFORM SYM EXEC FOR EXP: " + std::to_string(i));
             ERRSTATERECORD& record = records[static_cast<std::size_t>(i)];
             CLEARERRSTATE(&record);
@@ -273,39 +288,13 @@ void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int
             }
             if (r.deferred != 0) {
                 deferredMark_[static_cast<std::size_t>(i)] = 1;
-                if (extraPass_) {
-                    std::int32_t expected = 0;
-                    error.compare_exchange_strong(expected, ST_DEFERREDAGAIN);
-                }
+                if (extraPass_) fail(ST_DEFERREDAGAIN);
             }
-            if (r.objective != 0 && errnum == 0) {
-                std::int32_t expected = 0;
-                if (s_->OBJROW != 0 || !std::atomic_ref<std::int32_t>(objExpr_).compare_exchange_strong(expected, i))
-                    errnum = EXEC_OBJECTIVES;
-            }
+            // Which expression holds the objective is settled after the region, in order.
             if (errnum == EXEC_NOROW) errnum = 0;
-            if (errnum > 0) {
-                const std::int32_t st = errnum <= 36 ? errnum + 2 : errnum + 5;
-                std::int32_t expected = 0;
-                if (error.compare_exchange_strong(expected, st)) {
-                    // Only the first error's arguments reach the message fields.
-#pragma omp critical(kesmo_analyser_error)
-                    {
-                        MERGEERRSTATE(pool_, s_, &record);
-                        s_->LINEMARK = r.line;
-                    }
-                }
-            }
+            if (errnum > 0) fail(errnum <= 36 ? errnum + 2 : errnum + 5);
             if (r.unfinished != 0) {
                 if (s_->TRACELEVEL > 0) r.trace.push_back("EXPRESSION NOT FINISHED, REQUIRES ANOTHER PASS...");
-#pragma omp critical(kesmo_analyser_line)
-                {
-                    if (unfinishedExpr_ == 0 || i < unfinishedExpr_) {
-                        unfinishedExpr_ = i;
-                        unfinishedLine_ = r.line;
-                        unfinishedObject_ = record.INTS[0];
-                    }
-                }
             } else if (errnum == 0) {
                 if (s_->TRACELEVEL > 0) r.trace.push_back("MARKING EXPRESSION AS DONE...");
                 start[i - 1] = std::abs(start[i - 1]);
@@ -404,6 +393,8 @@ void Analyser::walkLongLoops() {
         std::size_t count = 0;
         std::vector<std::int32_t> members(static_cast<std::size_t>(nexp_) + 1, 0),
             partCount(static_cast<std::size_t>(nexp_) + 1, 0);
+        // Each statement's code is read alone: many statements are looked at side by side.
+#pragma omp parallel for schedule(static) reduction(+ : count) num_threads(allThreads_) if (nexp_ > 256)
         for (std::int32_t i = 1; i <= nexp_; ++i) {
             if (starts_[static_cast<std::size_t>(i - 1)] >= 0) continue;  // done in an earlier pass
             std::int32_t part = 1;
@@ -596,8 +587,51 @@ std::int32_t Analyser::runExpression(std::int32_t i, ExprResult& r, ERRSTATERECO
     return errnum;
 }
 
+// What the pass's expressions left, taken in expression order up to the first failing
+// one: the objective's owner, a second objective as a failure, the first unfinished
+// expression. Returns the first failing expression, nexp_ + 1 for none.
+std::int32_t Analyser::settleInOrder(std::int32_t first, std::vector<ERRSTATERECORD>& records) {
+    const std::int32_t last = std::min(first, nexp_);
+    for (std::int32_t i = 1; i <= last; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        ExprResult& r = results_[u];
+        if (ran_[u] == 0 || r.objective == 0 || r.error != 0) continue;
+        if (s_->OBJROW == 0 && objExpr_ == 0) {
+            objExpr_ = i;
+            continue;
+        }
+        if (failure_[u] == 0) failure_[u] = EXEC_OBJECTIVES + 2;
+        if (r.unfinished == 0) {
+            // Not done after all: drop the mark and its trace line.
+            starts_[u - 1] = -std::abs(starts_[u - 1]);
+            if (s_->TRACELEVEL > 0 && !r.trace.empty()) r.trace.pop_back();
+        }
+        first = std::min(first, i);
+        break;
+    }
+    const std::int32_t end = std::min(first, nexp_);
+    for (std::int32_t i = 1; i <= end; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        if (ran_[u] != 0 && results_[u].unfinished != 0) {
+            unfinishedExpr_ = i;
+            unfinishedLine_ = results_[u].line;
+            unfinishedObject_ = records[u].INTS[0];
+            break;
+        }
+    }
+    if (first <= nexp_ && failure_[static_cast<std::size_t>(first)] != ST_DEFERREDAGAIN) {
+        // Only the first error's arguments reach the message fields.
+        MERGEERRSTATE(pool_, s_, &records[static_cast<std::size_t>(first)]);
+        s_->LINEMARK = results_[static_cast<std::size_t>(first)].line;
+    }
+    return first;
+}
+
 bool Analyser::symbolicExecution() {
-    std::atomic<std::int32_t> error{0}, interrupt{0}, skipped{0}, processed{0};
+    const std::int32_t none = nexp_ + 1;
+    std::atomic<std::int32_t> error{none}, interrupt{0}, skipped{0}, processed{0};
+    ran_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
+    failure_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
     std::vector<ERRSTATERECORD> records(static_cast<std::size_t>(nexp_ + 1));
     unfinishedExpr_ = 0;
     unfinishedLine_ = 0;
@@ -622,25 +656,27 @@ bool Analyser::symbolicExecution() {
     for (std::int32_t i = 1; i <= nexp_; ++i)
         executeOne(i, false, error, interrupt, skipped, processed, records);
     std::fill(merged_.begin(), merged_.end(), 0);
-    if (skipped.load() > 0 && error.load() == 0 && interrupt.load() == 0) {
+    if (skipped.load() > 0 && interrupt.load() == 0) {
         // The expressions that are not thread safe, once more on this thread alone.
         processed.store(0);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(1)
         for (std::int32_t i = 1; i <= nexp_; ++i)
             executeOne(i, true, error, interrupt, skipped, processed, records);
     }
+    const std::int32_t first = settleInOrder(error.load(), records);
     if (std::int32_t* table = exprStart()) std::copy(starts_.begin(), starts_.end(), table);
-    for (std::int32_t i = 1; i <= nexp_; ++i)
+    const std::int32_t shown = std::min(first, nexp_);
+    for (std::int32_t i = 1; i <= shown; ++i)
         for (const std::string& line : results_[static_cast<std::size_t>(i)].trace) writeLine(s_, line);
-    for (std::int32_t i = 1; i <= nexp_; ++i)
+    for (std::int32_t i = 1; i <= shown; ++i)
         deferredwarn::deliver(s_, results_[static_cast<std::size_t>(i)].warnings);
     if (s_->TRACELEVEL > 0) {
         writeLine(s_, "EXIT FROM SYM EXEC LOOP...");
         PRINTB();
     }
     if (unfinishedLine_ != 0) s_->LINEMARK = unfinishedLine_;
-    if (error.load() != 0) {
-        status_ = error.load();
+    if (first <= nexp_) {
+        status_ = failure_[static_cast<std::size_t>(first)];
         return false;
     }
     if (interrupt.load() != 0) {
@@ -663,50 +699,77 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
         at(s_->ROWINDEXSTART, 1) = 1;
         at(s_->ROWVARSTART, 1) = 1;
     }
-    std::int32_t r = rows0;
+    // Where each expression's rows, index values and variables go, in expression order;
+    // the copying is then each expression's own and runs side by side.
+    struct Place {
+        std::int32_t row = 0, index = 0, var = 0, frameBase = 0, varBase = 0;
+    };
+    std::vector<Place> place(static_cast<std::size_t>(nexp_) + 1);
+    std::int32_t r = rows0, nindex = s_->ROWINDEXCOUNT, nvar = s_->ROWVARCOUNT;
+    std::int32_t frameBase = at(s_->ROWINDEXSTART, rows0 + 1) - 1, varBase = at(s_->ROWVARSTART, rows0 + 1) - 1;
     for (std::int32_t i = 1; i <= nexp_; ++i) {
         ExprResult& e = results_[static_cast<std::size_t>(i)];
-        if (e.numdef <= 0) {
-            takeBlockRecords(e);
-            e.release();
-            continue;
-        }
-        WINDOZ();
-        const auto& w = e.work;
-        const std::int32_t nframe = heapWord(w[FRAMEENDS], e.numdef);
-        const std::int32_t nvars = heapWord(w[VARCOUNTS], e.numdef);
-        const std::int32_t needIndex = s_->ROWINDEXCOUNT + nframe;
-        if (needIndex > s_->ROWINDEXCAP) {
-            const std::int32_t cap = std::max(512, 2 * s_->ROWINDEXCAP + 2 * nframe);
-            if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWINDEXLIST)) return ST_NOMEMORY;
-            s_->ROWINDEXCAP = cap;
-        }
-        if (s_->ROWVARCOUNT + nvars > s_->ROWVARCAP) {
-            std::int32_t cap = s_->ROWVARCAP, need = s_->ROWVARCOUNT + nvars;
-            if (GROWCAP(&cap, &need) == 0) return ST_ROWVARS;
-            cap = std::max(512, cap);
-            if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWVARLIST)) return ST_NOMEMORY;
-            s_->ROWVARCAP = cap;
-        }
-        if (e.objective != 0) s_->OBJROW = r + e.objective;
         takeBlockRecords(e);
-        std::int32_t* index = elems<std::int32_t>(pool_, s_, s_->ROWINDEXLIST);
-        std::int32_t* vars = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
-        for (std::int32_t k = 1; k <= nframe; ++k) index[s_->ROWINDEXCOUNT++] = heapWord(w[FRAMES], k);
-        for (std::int32_t k = 1; k <= nvars; ++k) vars[s_->ROWVARCOUNT++] = heapWord(w[VARS], k);
-        std::int32_t frameBase = at(s_->ROWINDEXSTART, r + 1) - 1;
-        std::int32_t varBase = at(s_->ROWVARSTART, r + 1) - 1;
-        for (std::int32_t j = 1; j <= e.numdef; ++j) {
-            const std::int32_t row = r + j;
-            at(s_->ROWINDEXSTART, row + 1) = frameBase + heapWord(w[FRAMEENDS], j) + 1;
-            at(s_->ROWVARSTART, row + 1) = varBase + heapWord(w[VARCOUNTS], j) + 1;
-            at(s_->ROWCODESTART, row) = heapWord(w[STARTS], j);
-            at(s_->ROWNAMEDROW, row) = heapWord(w[NAMES], j);
-            at(s_->ROWTYPECODES, row) = heapWord(w[TYPES], j);
-        }
+        if (e.numdef <= 0) continue;
+        WINDOZ();
+        const std::int32_t nframe = heapElems<std::int32_t>(e.work[FRAMEENDS])[e.numdef - 1];
+        const std::int32_t nvars = heapElems<std::int32_t>(e.work[VARCOUNTS])[e.numdef - 1];
+        if (std::int64_t{nindex} + nframe > INT32_MAX || std::int64_t{nvar} + nvars > INT32_MAX) return ST_ROWVARS;
+        place[static_cast<std::size_t>(i)] = {r, nindex, nvar, frameBase, varBase};
+        if (e.objective != 0) s_->OBJROW = r + e.objective;
         r += e.numdef;
+        nindex += nframe;
+        nvar += nvars;
+        frameBase += nframe;
+        varBase += nvars;
+    }
+    if (nindex > s_->ROWINDEXCAP) {
+        const std::int32_t cap = static_cast<std::int32_t>(
+            std::min<std::int64_t>(INT32_MAX, std::max<std::int64_t>(512, 2 * std::int64_t{s_->ROWINDEXCAP} + 2 * (nindex - s_->ROWINDEXCOUNT))));
+        if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWINDEXLIST)) return ST_NOMEMORY;
+        s_->ROWINDEXCAP = cap;
+    }
+    if (nvar > s_->ROWVARCAP) {
+        std::int32_t cap = s_->ROWVARCAP, need = nvar;
+        if (GROWCAP(&cap, &need) == 0) return ST_ROWVARS;
+        cap = std::max(512, cap);
+        if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWVARLIST)) return ST_NOMEMORY;
+        s_->ROWVARCAP = cap;
+    }
+    std::int32_t* index = elems<std::int32_t>(pool_, s_, s_->ROWINDEXLIST);
+    std::int32_t* vars = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
+    std::int32_t* indexStart = elems<std::int32_t>(pool_, s_, s_->ROWINDEXSTART);
+    std::int32_t* varStart = elems<std::int32_t>(pool_, s_, s_->ROWVARSTART);
+    std::int32_t* codeStart = elems<std::int32_t>(pool_, s_, s_->ROWCODESTART);
+    std::int32_t* named = elems<std::int32_t>(pool_, s_, s_->ROWNAMEDROW);
+    std::int32_t* types = elems<std::int32_t>(pool_, s_, s_->ROWTYPECODES);
+#pragma omp parallel for schedule(dynamic, 16) num_threads(threads_) if (nexp_ > 64)
+    for (std::int32_t i = 1; i <= nexp_; ++i) {
+        ExprResult& e = results_[static_cast<std::size_t>(i)];
+        if (e.numdef > 0) {
+            const Place& p = place[static_cast<std::size_t>(i)];
+            const auto& w = e.work;
+            const std::int32_t* frameEnds = heapElems<std::int32_t>(w[FRAMEENDS]);
+            const std::int32_t* varCounts = heapElems<std::int32_t>(w[VARCOUNTS]);
+            const std::int32_t nframe = frameEnds[e.numdef - 1], nvars = varCounts[e.numdef - 1];
+            if (nframe > 0) std::copy_n(heapElems<std::int32_t>(w[FRAMES]), nframe, index + p.index);
+            if (nvars > 0) std::copy_n(heapElems<std::int32_t>(w[VARS]), nvars, vars + p.var);
+            const std::int32_t* starts = heapElems<std::int32_t>(w[STARTS]);
+            const std::int32_t* names = heapElems<std::int32_t>(w[NAMES]);
+            const std::int32_t* kinds = heapElems<std::int32_t>(w[TYPES]);
+            for (std::int32_t j = 0; j < e.numdef; ++j) {
+                const std::int32_t row = p.row + j + 1;  // 1-based
+                indexStart[row] = p.frameBase + frameEnds[j] + 1;
+                varStart[row] = p.varBase + varCounts[j] + 1;
+                codeStart[row - 1] = starts[j];
+                named[row - 1] = names[j];
+                types[row - 1] = kinds[j];
+            }
+        }
         e.release();
     }
+    s_->ROWINDEXCOUNT = nindex;
+    s_->ROWVARCOUNT = nvar;
     // Every generated row carries its model name from here on, solved or not.
     s_->LASTGENROW = s_->LASTROW = r;
     return 0;
@@ -810,22 +873,24 @@ void Analyser::classify(std::int32_t rows0) {
         const std::int32_t nv = word(s_->ROWVARSTART, r + 1) - word(s_->ROWVARSTART, r);
         const bool equality = word(s_->ROWTYPECODES, r) == 0;
         at(s_->ROWEQVARS, r) = equality ? nv : 0;
-        std::string kind;
+        const char* kind = nullptr;
+        std::int32_t count = 0;
         if (!equality || nv == 0) {
-            ++inequalities_;
-            kind = "   INEQUALITY: " + std::to_string(inequalities_);
+            count = ++inequalities_;
+            kind = "   INEQUALITY: ";
         } else if (nv == 1) {
-            ++singletons_;
+            count = ++singletons_;
             ++equalities_;
-            kind = "   SINGLETON EQUALITY: " + std::to_string(singletons_);
+            kind = "   SINGLETON EQUALITY: ";
         } else {
-            ++equalities_;
-            kind = "   NON-SINGLETON EQUALITY: " + std::to_string(equalities_ - singletons_);
+            count = ++equalities_ - singletons_;
+            kind = "   NON-SINGLETON EQUALITY: ";
         }
+        // Texts only when shown: a model of many short rows pays for each.
         if (s_->TRACELEVEL > 1) {
             writeLine(s_, "   I, NRTYPE( I): " + std::to_string(r) + " " + std::to_string(word(s_->ROWTYPECODES, r)));
             writeLine(s_, "   NUMBER OF VARS IN THE ROW: " + std::to_string(nv));
-            writeLine(s_, kind);
+            writeLine(s_, kind + std::to_string(count));
         }
     }
     if (s_->TRACELEVEL > 0)

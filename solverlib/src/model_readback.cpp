@@ -91,7 +91,11 @@ int32_t ZSgetDimensions(ZSmodel handle, int32_t* nvars, int32_t* ncons, int32_t*
     return withModel(handle, [&](Model& m) {
         const ModelStore& s = m.store;
         std::int64_t nz = 0, nlp = 0, quad = 0, words = 0;
-        for (const Row& r : s.rows) {
+        // A model of many short rows is read at memory speed: the rows side by side.
+        const auto nrows = static_cast<std::int64_t>(s.rows.size());
+#pragma omp parallel for schedule(static) reduction(+ : nz, nlp, quad, words) if (nrows > (1 << 16))
+        for (std::int64_t i = 0; i < nrows; ++i) {
+            const Row& r = s.rows[static_cast<std::size_t>(i)];
             nz += static_cast<std::int64_t>(lpEntryCount(r));
             nlp += nonlinearCount(r);
             quad += static_cast<std::int64_t>(r.analysis.quadratic.size());
@@ -140,7 +144,7 @@ int32_t ZSgetLPData(ZSmodel handle, int32_t* objsense, double* objconst, double*
             if (s.hasObjective)
                 for (const auto& t : s.objective.analysis.linear) cost[t.column] = t.coef;
         }
-        for (std::int32_t i = 0; i < s.numRows(); ++i) {
+        for (std::int32_t i = 0; (rhs || contype) && i < s.numRows(); ++i) {
             if (rhs) rhs[i] = rhsOf(s.rows[at(i)]);
             if (contype) contype[i] = s.rows[at(i)].type;
         }
