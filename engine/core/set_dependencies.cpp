@@ -193,8 +193,12 @@ class Resolver {
             code.push_back(settab::word(pool_, state_, state_->SETCONDCODE,
                                         std::int64_t{cond.first} + i));
 
-        if (code.empty() && mode < 0 && parents.size() <= settab::MAXDIM && d <= settab::MAXDIM) {
-            if (!fillProduct(t, parents, d)) return fail(t, kNoMemory, kOutOfMemorySet);
+        if (code.empty() && parents.size() <= settab::MAXDIM && d <= settab::MAXDIM) {
+            // The parents' members are distinct, and so is every combination of them: the
+            // checks one member at a time would all pass. A parent with a hash makes the
+            // set one that needs its own.
+            if (!fillProduct(t, parents, d) || (mode >= 0 && !hashStoredMembers(pool_, state_, t)))
+                return fail(t, kNoMemory, kOutOfMemorySet);
         } else {
             const std::int32_t failed = admitEach(t, parents, code, mode);
             if (failed != 0) return failed;

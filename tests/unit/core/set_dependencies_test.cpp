@@ -138,6 +138,43 @@ TEST_F(SetDependenciesTest, LargeConditionsGiveTheSameMembersAndErrorsForEveryTh
     }
 }
 
+// Every combination of a hashed parent's members with a primitive one's: the members in
+// odometer order, each found through the set's own hash, for every thread count.
+TEST_F(SetDependenciesTest, ProductOverAHashedParentIsHashedAndFound) {
+    std::vector<std::string> many;
+    for (int i = 1; i <= 12000; ++i) many.push_back("N" + std::to_string(i));
+    const std::int32_t a = primitive("A", {"A1", "A2", "A3"});
+    const std::int32_t n = primitive("N", many);
+    const std::int32_t pairs = derived("PAIRS", {a, a}, 0, kDiffer);
+    ASSERT_EQ(resolve(pairs), 0);
+    const Tuples pairList = tuples(pairs);
+    for (const std::int32_t threads : {1, 4}) {
+        st()->OPTIONCOPIES.NTHRDS = threads;
+        std::int32_t q = derived("PN" + std::to_string(threads), {pairs, n});
+        ASSERT_EQ(resolve(q), 0);
+        ASSERT_EQ(count(q), 6 * 12000);
+        EXPECT_EQ(kind(q), 0);
+        EXPECT_GE(entry(&KSMTYPE::SETSLOTCNT, q), 4 * entry(&KSMTYPE::SETTUPLECAP, q));
+        const Tuples all = tuples(q);
+        for (std::int32_t k = 1; k <= 6 * 12000; ++k) {
+            const std::vector<std::int32_t>& pair = pairList[static_cast<std::size_t>((k - 1) / 12000)];
+            const std::vector<std::int32_t> want{pair[0], pair[1], (k - 1) % 12000 + 1};
+            ASSERT_EQ(all[static_cast<std::size_t>(k - 1)], want) << threads << " threads, " << k;
+            std::int32_t out = 0;
+            ASSERT_EQ(SETHASHINSERT(pool(), st(), &q, want.data(), &out), -1) << k;
+            ASSERT_EQ(out, k);
+        }
+        // The hash refuses a member twice and still takes a new one.
+        std::array<std::int32_t, 3> again{1, 2, 7};
+        std::int32_t status = -1;
+        SET_HASH_ADD_MEMBER(pool(), st(), &q, again.data(), &status);
+        EXPECT_EQ(status, SETADD_DUPLICATE);
+        std::array<std::int32_t, 3> absent{1, 1, 7};
+        std::int32_t out = 0;
+        EXPECT_EQ(SETHASHINSERT(pool(), st(), &q, absent.data(), &out), 0);
+    }
+}
+
 TEST_F(SetDependenciesTest, EmptyParentGivesNoMembersWithoutEvaluatingTheCondition) {
     const std::int32_t a = primitive("A", {"A1", "A2"});
     const std::int32_t e = primitive("E", {});
