@@ -175,6 +175,44 @@ TEST_F(SetDependenciesTest, ProductOverAHashedParentIsHashedAndFound) {
     }
 }
 
+// A condition judged over many candidates at once leaves the members and the hash of
+// the admission one at a time: the admitted pairs in odometer order, each found at its
+// number; a condition that admits every candidate leaves a dense set.
+TEST_F(SetDependenciesTest, LargeJudgedConditionsLeaveTheOneAtATimeSet) {
+    std::vector<std::string> many;
+    for (int i = 1; i <= 200; ++i) many.push_back("M" + std::to_string(i));
+    const std::int32_t m = primitive("M", many);
+    for (const std::int32_t threads : {1, 3}) {
+        st()->OPTIONCOPIES.NTHRDS = threads;
+        const std::string tag = std::to_string(threads);
+        std::int32_t differ = derived("DIFFER" + tag, {m, m}, 0, kDiffer);
+        // &1 #GE# &2 #OR# &1 #LT# &2 holds everywhere.
+        const std::int32_t all = derived("ALL" + tag, {m, m}, 0,
+                                         {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPGE, OP_PUSHATX, 1,
+                                          OP_PUSHATX, 2, OP_CMPLT, OP_OR});
+        ASSERT_EQ(resolve(differ), 0);
+        ASSERT_EQ(resolve(all), 0);
+        Tuples want;
+        for (std::int32_t i = 1; i <= 200; ++i)
+            for (std::int32_t j = 1; j <= 200; ++j)
+                if (i != j) want.push_back({i, j});
+        ASSERT_EQ(tuples(differ), want);
+        EXPECT_EQ(kind(differ), 0);
+        EXPECT_GE(entry(&KSMTYPE::SETSLOTCNT, differ), 4 * entry(&KSMTYPE::SETTUPLECAP, differ));
+        for (std::size_t k = 0; k < want.size(); k += 97) {
+            std::int32_t out = 0;
+            ASSERT_EQ(SETHASHINSERT(pool(), st(), &differ, want[k].data(), &out), -1);
+            EXPECT_EQ(out, static_cast<std::int32_t>(k) + 1);
+        }
+        std::array<std::int32_t, 2> same{5, 5};
+        std::int32_t out = 0;
+        EXPECT_EQ(SETHASHINSERT(pool(), st(), &differ, same.data(), &out), 0);
+        EXPECT_EQ(count(all), 200 * 200);
+        EXPECT_EQ(kind(all), -1);
+        EXPECT_EQ(entry(&KSMTYPE::SETSLOTBLK, all), 0);
+    }
+}
+
 TEST_F(SetDependenciesTest, EmptyParentGivesNoMembersWithoutEvaluatingTheCondition) {
     const std::int32_t a = primitive("A", {"A1", "A2"});
     const std::int32_t e = primitive("E", {});
