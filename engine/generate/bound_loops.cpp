@@ -43,12 +43,30 @@ const MemberIndex::Entry& MemberIndex::entry(std::int32_t* pool, KSMTYPE* state,
         }
     }
     std::vector<std::int32_t> order(n);
-    std::iota(order.begin(), order.end(), 1);
-    std::stable_sort(order.begin(), order.end(), [&keys, k](std::int32_t x, std::int32_t y) {
-        return std::lexicographical_compare(
-            keys.begin() + static_cast<std::ptrdiff_t>((x - 1) * k), keys.begin() + static_cast<std::ptrdiff_t>(x * k),
-            keys.begin() + static_cast<std::ptrdiff_t>((y - 1) * k), keys.begin() + static_cast<std::ptrdiff_t>(y * k));
-    });
+    // One bound position over a range of values not much wider than the set: the members
+    // counted out by value, in set order within a value, as the stable sort orders them.
+    std::int32_t lowest = 0, highest = -1;
+    if (k == 1 && n > 0) {
+        const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
+        lowest = *lo;
+        highest = *hi;
+    }
+    const std::int64_t width = std::int64_t{highest} - lowest + 1;
+    if (k == 1 && n > 0 && width <= 4 * static_cast<std::int64_t>(n) + 64) {
+        std::vector<std::int32_t> start(static_cast<std::size_t>(width) + 1, 0);
+        for (const std::int32_t key : keys) ++start[static_cast<std::size_t>(key - lowest) + 1];
+        for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+        for (std::size_t m = 0; m < n; ++m)
+            order[static_cast<std::size_t>(start[static_cast<std::size_t>(keys[m] - lowest)]++)] =
+                static_cast<std::int32_t>(m) + 1;
+    } else {
+        std::iota(order.begin(), order.end(), 1);
+        std::stable_sort(order.begin(), order.end(), [&keys, k](std::int32_t x, std::int32_t y) {
+            return std::lexicographical_compare(
+                keys.begin() + static_cast<std::ptrdiff_t>((x - 1) * k), keys.begin() + static_cast<std::ptrdiff_t>(x * k),
+                keys.begin() + static_cast<std::ptrdiff_t>((y - 1) * k), keys.begin() + static_cast<std::ptrdiff_t>(y * k));
+        });
+    }
     e->keys.resize(n * k);
     for (std::size_t i = 0; i < n; ++i) {
         const auto from = static_cast<std::size_t>(order[i] - 1) * k;

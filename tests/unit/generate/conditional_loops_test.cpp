@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generate/generated_store.h"
@@ -110,6 +112,36 @@ TEST_F(ConditionalLoops, TermsOverAHashedSetReachTheirOwnColumns) {
     for (std::int32_t threads : {1, 4}) {
         const LoadedModel m = generateLoaded(sparse(z), threads);
         EXPECT_EQ(m.costs, costs) << threads;
+    }
+}
+
+// Each row over the sparse set with one position bound holds the members that agree with
+// it, on either position: the columns and coefficients of a hand count.
+TEST_F(ConditionalLoops, BoundRowsHoldTheirAgreeingMembers) {
+    const std::int32_t z = 60;
+    std::vector<std::pair<std::int32_t, std::int32_t>> members;
+    for (std::int32_t i = 1; i <= z; ++i)
+        for (std::int32_t j = 1; j <= z; ++j)
+            if ((7 * i + 3 * j) % 10 == 0) members.emplace_back(i, j);
+    using Row = std::vector<std::pair<std::int32_t, double>>;
+    std::vector<Row> want(2 * z);
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const auto [i, j] = members[m];
+        want[static_cast<std::size_t>(i - 1)].emplace_back(static_cast<std::int32_t>(m), 1.0);
+        want[static_cast<std::size_t>(z + j - 1)].emplace_back(static_cast<std::int32_t>(m), 1.0 + i % 3);
+    }
+    for (std::int32_t threads : {1, 4}) {
+        const LoadedModel m = generateLoaded(sparse(z), threads);
+        ASSERT_EQ(m.rows, 2 * z) << threads;
+        for (std::int32_t r = 0; r < 2 * z; ++r) {
+            Row got;
+            const auto at = static_cast<std::size_t>(r);
+            for (std::int32_t k = m.rowStart[at]; k < m.rowStart[at + 1]; ++k)
+                got.emplace_back(m.cols[2 * static_cast<std::size_t>(k - 1)] - 1,
+                                 m.coefs[static_cast<std::size_t>(k - 1)]);
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, want[static_cast<std::size_t>(r)]) << threads << " threads, row " << r;
+        }
     }
 }
 
