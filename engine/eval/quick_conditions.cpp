@@ -50,6 +50,7 @@ bool QuickCode::prepare(KSMTYPE* state, std::span<const std::int32_t> code) {
         if (n < 0 || depth < n) return false;
         Step s;
         s.op = op;
+        s.pops = n - 1;
         if (op == OP_PUSHN) {
             const auto words = static_cast<std::size_t>(std::max(0, state->WORDSPERDBL));
             if (p + words >= code.size()) return false;
@@ -116,8 +117,11 @@ bool QuickCode::value(const std::int32_t* args, std::int32_t nargs, double& out)
         }
         case OP_MOD: {
             if (std::fabs(x) < kTiny) return false;
-            double a = l, b = x;
-            MODULOF(&a, &b, &r);
+            // MODULOF's own steps, here where the compiler can keep them in registers.
+            const double q = l / x;
+            double k = std::trunc(q);
+            if (q < 0 && k != q) k -= 1;
+            r = l - k * x;
             break;
         }
         case OP_CMPEQ: case OP_CMPNE: case OP_CMPLE: case OP_CMPGE: case OP_CMPLT: case OP_CMPGT: {
@@ -143,7 +147,7 @@ bool QuickCode::value(const std::int32_t* args, std::int32_t nargs, double& out)
         }
         default: return false;
         }
-        sp -= operandsOf(s.op) - 1;
+        sp -= s.pops;
         v[static_cast<std::size_t>(sp)] = r;
     }
     out = sp > 0 ? v[1] : 0;

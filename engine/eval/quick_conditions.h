@@ -24,6 +24,7 @@ private:
     struct Step {
         std::int32_t op = 0;
         std::int32_t arg = 0;
+        std::int32_t pops = 0;  // operands taken, less the result left
         double number = 0;
     };
     std::vector<Step> steps_;
