@@ -445,6 +445,25 @@ class Resolver {
             return verdict_[static_cast<std::size_t>(candidate - begin_)];
         }
 
+        std::int64_t total() const { return total_; }
+
+        // Judges the block of candidates from `from` on, keeping each chunk's admitted
+        // tuples (width positions each, in candidate order); the block's size.
+        std::int64_t judgeKeeping(std::int32_t* pool, KSMTYPE* state, std::int64_t from,
+                                  const std::vector<std::int32_t>& code) {
+            keep_ = true;
+            judge(pool, state, from, code);
+            keep_ = false;
+            return static_cast<std::int64_t>(verdict_.size());
+        }
+        // Over the block last judged: whether some verdict is left to the evaluator, and
+        // whether some candidate was refused.
+        bool unjudged() const { return std::find(verdict_.begin(), verdict_.end(), -1) != verdict_.end(); }
+        bool refused() const { return std::find(verdict_.begin(), verdict_.end(), 0) != verdict_.end(); }
+        void appendKept(std::vector<std::int32_t>& out) const {
+            for (const std::vector<std::int32_t>& chunk : kept_) out.insert(out.end(), chunk.begin(), chunk.end());
+        }
+
       private:
         // One team for a few million candidates: a team that cannot start at once on a busy
         // machine leaves the chunks to the threads that did.
@@ -457,6 +476,7 @@ class Resolver {
             const std::vector<Parent>& parents = *parents_;
             const auto n = static_cast<std::int64_t>(verdict_.size());
             const std::int64_t chunks = (n + kChunk - 1) / kChunk;
+            kept_.assign(keep_ ? static_cast<std::size_t>(chunks) : 0, {});
             std::int32_t width = 0;
             for (const Parent& p : parents) width += p.width;
             // Each tuple padded as the one-at-a-time tuple is, with zeros.
@@ -482,14 +502,21 @@ class Resolver {
                 std::int8_t* verdict = verdict_.data() + lo;
                 if (!quick_) {
                     evalexpr::judgeQuietly(pool, state, code, tuples.data(), stride, hi - lo, verdict);
-                    continue;
+                } else {
+                    for (std::int64_t i = 0; i < hi - lo; ++i) {
+                        double value = 0;
+                        verdict[i] = !quickCode_.value(tuples.data() + i * stride, stride, value)
+                                         ? -1
+                                         : (value != 0.0 ? 1 : 0);
+                    }
                 }
-                for (std::int64_t i = 0; i < hi - lo; ++i) {
-                    double value = 0;
-                    verdict[i] = !quickCode_.value(tuples.data() + i * stride, stride, value)
-                                     ? -1
-                                     : (value != 0.0 ? 1 : 0);
-                }
+                if (!keep_) continue;
+                std::vector<std::int32_t>& kept = kept_[static_cast<std::size_t>(c)];
+                for (std::int64_t i = 0; i < hi - lo; ++i)
+                    if (verdict[i] == 1) {
+                        const std::int32_t* tuple = tuples.data() + i * stride;
+                        kept.insert(kept.end(), tuple, tuple + width);
+                    }
             }
         }
 
@@ -499,6 +526,8 @@ class Resolver {
         std::int32_t threads_ = 1;
         std::int64_t total_ = 0, begin_ = 0;
         std::vector<std::int8_t> verdict_;
+        bool keep_ = false;
+        std::vector<std::vector<std::int32_t>> kept_;
     };
 
     static constexpr std::int32_t kUnjudged = -1;
@@ -512,33 +541,15 @@ class Resolver {
         std::int32_t d = 0;
         for (const Parent& p : parents) d += p.width;
         std::vector<std::int32_t> members;
-        std::vector<std::int32_t> digits(parents.size(), 1);
         bool refused = false;
-        for (std::int64_t candidate = 0;; ++candidate) {
-            const std::int32_t verdict = judged.at(pool_, state_, candidate, code);
-            if (verdict < 0) return kUnjudged;
-            if (candidate % kChunkMembers == 0) {
-                const std::int32_t interrupt = POLLINTERRUPT(state_);
-                if (interrupt == 2) return fail(t, kNone, kTimeLimit);
-                if (interrupt >= 1 && interrupt <= 4) return fail(t, kNone, kUserInterrupt);
-            }
-            if (verdict == 0) {
-                refused = true;
-            } else {
-                const std::size_t at = members.size();
-                members.resize(at + static_cast<std::size_t>(d));
-                std::int32_t* tuple = members.data() + at;
-                for (std::size_t j = 0; j < parents.size(); ++j) {
-                    const Parent& p = parents[j];
-                    if (p.primitive) *tuple = digits[j];
-                    else settab::memberTuple(pool_, state_, p.set, digits[j], tuple);
-                    tuple += p.width;
-                }
-            }
-            std::size_t j = parents.size();
-            while (j > 0 && digits[j - 1] >= parents[j - 1].size) digits[--j] = 1;
-            if (j == 0) break;
-            ++digits[j - 1];
+        for (std::int64_t from = 0; from < judged.total();) {
+            from += judged.judgeKeeping(pool_, state_, from, code);
+            if (judged.unjudged()) return kUnjudged;
+            const std::int32_t interrupt = POLLINTERRUPT(state_);
+            if (interrupt == 2) return fail(t, kNone, kTimeLimit);
+            if (interrupt >= 1 && interrupt <= 4) return fail(t, kNone, kUserInterrupt);
+            refused = refused || judged.refused();
+            judged.appendKept(members);
         }
         state_->OUTCHARCOUNT = state_->OUTNUMCOUNT = state_->OUTITEMCOUNT = 0;
         state_->ERRREAL1 = 0;
