@@ -479,8 +479,12 @@ class Resolver {
             kept_.assign(keep_ ? static_cast<std::size_t>(chunks) : 0, {});
             std::int32_t width = 0;
             for (const Parent& p : parents) width += p.width;
-            // Each tuple padded as the one-at-a-time tuple is, with zeros.
-            constexpr std::int32_t stride = settab::MAXDIM + 1;
+            // Each tuple padded with zeros to the highest argument the code reads, as the
+            // one-at-a-time tuple is.
+            std::int32_t stride = width;
+            for (std::size_t p = 0; p + 1 < code.size(); ++p)
+                if (code[p] == OP_PUSHATX)
+                    stride = std::max(stride, std::min(code[p + 1], settab::MAXDIM + 1));
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads_) if (threads_ > 1)
             for (std::int64_t c = 0; c < chunks; ++c) {
                 const std::int64_t lo = c * kChunk, hi = std::min(n, (c + 1) * kChunk);
