@@ -9,9 +9,9 @@
 namespace {
 
 // A table spans at most this many combinations per member (and a few to spare for small
-// sets): beyond, it would cost more memory than the hash it stands in for.
+// sets): beyond, it would cost more memory than the slots of the hash it stands in for.
 constexpr std::int64_t kCombinationsPerMember = 4;
-constexpr std::int64_t kSpare = 1 << 16;
+constexpr std::int64_t kSpare = 64;
 constexpr std::int32_t kMaxPositions = 8;
 
 // Table block: [members at build, k, size of each position..., entries...]
