@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/compiler/instruction_code.h"
 #include "engine/compiler/interrupt_polling.h"
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
