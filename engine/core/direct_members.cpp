@@ -113,7 +113,10 @@ DirectMembers::DirectMembers(std::int32_t* pool, KSMTYPE* state) : pool_(pool), 
             if (h > 0) RLSBLK(state, &h);
         return;
     }
-    std::copy(handles.begin(), handles.end(), blockPtr<std::int32_t>(pool, state, list));
+    // The block may hold more entries than sets: those are no tables.
+    std::int32_t* entries = blockPtr<std::int32_t>(pool, state, list);
+    std::fill_n(entries, state->BLKSIZE[list], 0);
+    std::copy(handles.begin(), handles.end(), entries);
     state->SETDIRECT = list;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,13 @@ TEST_F(DirectMembersTest, PlaceTuplesAsTheHashDoes) {
     for (int i = 0; i <= 13; ++i)
         for (int j = 0; j <= 8; ++j)
             for (int k = 0; k <= 4; ++k) before.push_back(place(abc, {double(i), double(j), double(k)}));
+    // A block of its own, and a freed one whose words name it, where the table list may
+    // come to lie: the tables go, the block stays.
+    std::int32_t type = BT_INT, n = 64, own = 0, freed = 0, status = 0;
+    SETBLK(&type, &n, pool(), st(), &own, &status);
+    SETBLK(&type, &n, pool(), st(), &freed, &status);
+    std::fill_n(blockPtr<std::int32_t>(pool(), st(), freed), 64, own);
+    RLSBLK(st(), &freed);
     {
         const DirectMembers direct(pool(), st());
         ASSERT_NE(st()->SETDIRECT, 0);
@@ -74,6 +82,7 @@ TEST_F(DirectMembersTest, PlaceTuplesAsTheHashDoes) {
         EXPECT_GT(place(ab, {3, 3}), 0);
     }
     EXPECT_EQ(st()->SETDIRECT, 0);
+    EXPECT_EQ(st()->BLKSIZE[own], 64);
     std::array<std::int64_t, 3> t{1, 2, 1};
     EXPECT_EQ(directMember(pool(), st(), abc, 3, t.data()), -1);
 }
