@@ -1,9 +1,11 @@
 #include "engine/generate/bound_loops.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "engine/core/pool.h"
+#include "numerics/inverse_and_rounding.h"
 #include "engine/messages/message_format.h"
 
 namespace boundloop {
@@ -112,6 +114,137 @@ std::span<const std::int32_t> MemberIndex::members(std::int32_t* pool, KSMTYPE* 
 void MemberIndex::clear() {
     const std::lock_guard<std::mutex> hold(lock_);
     entries_.clear();
+    const std::unique_lock<std::shared_mutex> holdAdmitted(admittedLock_);
+    admitted_.clear();
+}
+
+bool readFilter(KSMTYPE* state, const std::int32_t* words, std::int32_t len, std::int32_t getnext,
+                std::int32_t firstIndex, std::int32_t dim, Filter& f) {
+    f = Filter{};
+    const auto at = [words, len](std::int32_t p) { return p >= 1 && p <= len ? words[p - 1] : 99999; };
+    std::int32_t p = getnext + 2;
+    if (at(p) == OP_LINEMARK) {
+        f.line = at(p + 1);
+        p += 2;
+    }
+    if (at(p) != OP_BEGCND) return false;
+    ++p;
+    const std::int32_t wordsPerDbl = state->WORDSPERDBL;
+    std::int32_t depth = 0;
+    for (;;) {
+        const std::int32_t op = at(p);
+        if (op == OP_ENDCND) break;
+        Filter::Step step;
+        step.op = op;
+        std::int32_t pops = 0;
+        switch (op) {
+        case OP_PUSHX:
+            step.at = at(p + 1);
+            if (step.at < 1 || step.at >= firstIndex + dim) return false;
+            if (step.at < firstIndex &&
+                std::find(f.outer.begin(), f.outer.begin() + f.nouter, step.at) == f.outer.begin() + f.nouter) {
+                if (f.nouter >= MAXBOUND) return false;
+                f.outer[static_cast<std::size_t>(f.nouter++)] = step.at;
+            }
+            p += 2;
+            break;
+        case OP_PUSHN:
+            if (wordsPerDbl < 0 || p + wordsPerDbl > len) return false;
+            GETINLINEDBL(state, words + p, &step.number);
+            p += 1 + wordsPerDbl;
+            break;
+        case OP_NEGATE: case OP_NOT: case OP_ABS:
+            pops = 1;
+            ++p;
+            break;
+        case OP_ADD: case OP_SUB: case OP_MUL: case OP_MOD: case OP_CMPEQ: case OP_CMPNE:
+        case OP_CMPLE: case OP_CMPGE: case OP_CMPLT: case OP_CMPGT: case OP_AND: case OP_OR:
+            pops = 2;
+            ++p;
+            break;
+        default:
+            return false;
+        }
+        if (depth < pops || f.steps.size() >= 64) return false;
+        depth += 1 - pops;
+        f.steps.push_back(step);
+    }
+    if (depth != 1 || at(p + 1) != OP_IFGOTO || p + 2 + at(p + 2) != getnext) return false;
+    f.getnext = getnext;
+    f.resume = p + 3;
+    f.firstIndex = firstIndex;
+    f.dim = dim;
+    return true;
+}
+
+double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t* frame) {
+    std::array<double, 66> v;
+    std::size_t sp = 0;  // v[1..sp]
+    for (const Filter::Step& s : f.steps) {
+        switch (s.op) {
+        case OP_PUSHX:
+            v[++sp] = s.at >= f.firstIndex ? own[s.at - f.firstIndex] : frame[s.at];
+            continue;
+        case OP_PUSHN: v[++sp] = s.number; continue;
+        case OP_NEGATE: v[sp] = -v[sp]; continue;
+        case OP_NOT: v[sp] = v[sp] == 0; continue;
+        case OP_ABS: v[sp] = std::fabs(v[sp]); continue;
+        default: break;
+        }
+        const double x = v[sp - 1], y = v[sp];
+        double r = 0;
+        switch (s.op) {
+        case OP_ADD: r = x + y; break;
+        case OP_SUB: r = x - y; break;
+        case OP_MUL: r = x * y; break;
+        case OP_MOD: {
+            double xx = x, yy = y;
+            FMODF(&xx, &yy, &r);
+            break;
+        }
+        case OP_CMPEQ: r = x == y; break;
+        case OP_CMPNE: r = !(x == y); break;
+        case OP_CMPLE: r = x <= y; break;
+        case OP_CMPGE: r = x >= y; break;
+        case OP_CMPLT: r = x < y; break;
+        case OP_CMPGT: r = x > y; break;
+        case OP_AND: r = (x != 0) && (y != 0); break;
+        default: r = (x != 0) || (y != 0); break;
+        }
+        v[--sp] = r;
+    }
+    return sp >= 1 ? v[sp] : 0;
+}
+
+std::span<const std::int32_t> MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
+                                                    const Filter& f, const std::int32_t* frame) {
+    std::vector<std::int32_t> key;
+    key.reserve(static_cast<std::size_t>(f.nouter) + 2);
+    key.push_back(q);
+    key.push_back(f.getnext);
+    for (std::int32_t k = 0; k < f.nouter; ++k) key.push_back(frame[f.outer[static_cast<std::size_t>(k)]]);
+    {
+        const std::shared_lock<std::shared_mutex> hold(admittedLock_);
+        if (const auto it = admitted_.find(key); it != admitted_.end()) return *it->second;
+    }
+    std::int32_t size = 0;
+    if (state->SETCOUNT >= 1 && q >= 1 && q <= state->BLKSIZE[state->SETCOUNT])
+        size = blockPtr<std::int32_t>(pool, state, state->SETCOUNT)[q - 1];
+    auto members = std::make_unique<std::vector<std::int32_t>>();
+    std::array<std::int32_t, 64> tuple{};
+    for (std::int32_t m = 1; m <= size; ++m) {
+        if (f.primitive) {
+            tuple[0] = m;
+        } else {
+            std::int32_t set = q, member = m, d = 0;
+            SETTUPLE(pool, state, &set, &member, &d, tuple.data());
+        }
+        if (!(filterValue(f, tuple.data(), frame) == 0)) members->push_back(m);
+    }
+    const std::unique_lock<std::shared_mutex> hold(admittedLock_);
+    auto [it, fresh] = admitted_.try_emplace(std::move(key), std::move(members));
+    (void)fresh;
+    return *it->second;
 }
 
 }  // namespace boundloop
