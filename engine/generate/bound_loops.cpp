@@ -6,6 +6,7 @@
 
 #include "engine/core/pool.h"
 #include "numerics/inverse_and_rounding.h"
+#include "numerics/language_arithmetic.h"
 #include "engine/messages/message_format.h"
 
 namespace boundloop {
@@ -114,8 +115,10 @@ std::span<const std::int32_t> MemberIndex::members(std::int32_t* pool, KSMTYPE* 
 void MemberIndex::clear() {
     const std::lock_guard<std::mutex> hold(lock_);
     entries_.clear();
-    const std::unique_lock<std::shared_mutex> holdAdmitted(admittedLock_);
-    admitted_.clear();
+    for (AdmittedShard& shard : admitted_) {
+        const std::unique_lock<std::shared_mutex> holdShard(shard.lock);
+        shard.lists.clear();
+    }
 }
 
 bool readFilter(KSMTYPE* state, const std::int32_t* words, std::int32_t len, std::int32_t getnext,
@@ -177,7 +180,8 @@ bool readFilter(KSMTYPE* state, const std::int32_t* words, std::int32_t len, std
     return true;
 }
 
-double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t* frame) {
+double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t* frame, bool& ok) {
+    ok = true;
     std::array<double, 66> v;
     std::size_t sp = 0;  // v[1..sp]
     for (const Filter::Step& s : f.steps) {
@@ -186,7 +190,7 @@ double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t*
             v[++sp] = s.at >= f.firstIndex ? own[s.at - f.firstIndex] : frame[s.at];
             continue;
         case OP_PUSHN: v[++sp] = s.number; continue;
-        case OP_NEGATE: v[sp] = -v[sp]; continue;
+        case OP_NEGATE: v[sp] = f.calcRules ? 0 - v[sp] : -v[sp]; continue;
         case OP_NOT: v[sp] = v[sp] == 0; continue;
         case OP_ABS: v[sp] = std::fabs(v[sp]); continue;
         default: break;
@@ -199,14 +203,21 @@ double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t*
         case OP_MUL: r = x * y; break;
         case OP_MOD: {
             double xx = x, yy = y;
-            FMODF(&xx, &yy, &r);
+            if (!f.calcRules) {
+                FMODF(&xx, &yy, &r);
+            } else if (std::fabs(y) >= 1e-30) {
+                MODULOF(&xx, &yy, &r);
+            } else {
+                ok = false;
+                return 0;
+            }
             break;
         }
         case OP_CMPEQ: r = x == y; break;
         case OP_CMPNE: r = !(x == y); break;
-        case OP_CMPLE: r = x <= y; break;
+        case OP_CMPLE: r = f.calcRules ? !(x > y) : x <= y; break;
         case OP_CMPGE: r = x >= y; break;
-        case OP_CMPLT: r = x < y; break;
+        case OP_CMPLT: r = f.calcRules ? !(x >= y) : x < y; break;
         case OP_CMPGT: r = x > y; break;
         case OP_AND: r = (x != 0) && (y != 0); break;
         default: r = (x != 0) || (y != 0); break;
@@ -216,16 +227,24 @@ double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t*
     return sp >= 1 ? v[sp] : 0;
 }
 
-std::span<const std::int32_t> MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
-                                                    const Filter& f, const std::int32_t* frame) {
+bool MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Filter& f,
+                           const std::int32_t* frame, std::span<const std::int32_t>& out) {
     std::vector<std::int32_t> key;
-    key.reserve(static_cast<std::size_t>(f.nouter) + 2);
+    key.reserve(static_cast<std::size_t>(f.nouter) + 3);
     key.push_back(q);
     key.push_back(f.getnext);
+    key.push_back(f.calcRules ? 1 : 0);
     for (std::int32_t k = 0; k < f.nouter; ++k) key.push_back(frame[f.outer[static_cast<std::size_t>(k)]]);
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (const std::int32_t w : key) hash = (hash ^ static_cast<std::uint32_t>(w)) * 1099511628211ULL;
+    AdmittedShard& shard = admitted_[(hash ^ (hash >> 29)) % kAdmittedShards];
     {
-        const std::shared_lock<std::shared_mutex> hold(admittedLock_);
-        if (const auto it = admitted_.find(key); it != admitted_.end()) return *it->second;
+        const std::shared_lock<std::shared_mutex> hold(shard.lock);
+        if (const auto it = shard.lists.find(key); it != shard.lists.end()) {
+            if (!it->second) return false;
+            out = *it->second;
+            return true;
+        }
     }
     std::int32_t size = 0;
     if (state->SETCOUNT >= 1 && q >= 1 && q <= state->BLKSIZE[state->SETCOUNT])
@@ -239,12 +258,20 @@ std::span<const std::int32_t> MemberIndex::admitted(std::int32_t* pool, KSMTYPE*
             std::int32_t set = q, member = m, d = 0;
             SETTUPLE(pool, state, &set, &member, &d, tuple.data());
         }
-        if (!(filterValue(f, tuple.data(), frame) == 0)) members->push_back(m);
+        bool ok = true;
+        const double v = filterValue(f, tuple.data(), frame, ok);
+        if (!ok) {
+            members.reset();
+            break;
+        }
+        if (!(v == 0)) members->push_back(m);
     }
-    const std::unique_lock<std::shared_mutex> hold(admittedLock_);
-    auto [it, fresh] = admitted_.try_emplace(std::move(key), std::move(members));
+    const std::unique_lock<std::shared_mutex> hold(shard.lock);
+    auto [it, fresh] = shard.lists.try_emplace(std::move(key), std::move(members));
     (void)fresh;
-    return *it->second;
+    if (!it->second) return false;
+    out = *it->second;
+    return true;
 }
 
 }  // namespace boundloop

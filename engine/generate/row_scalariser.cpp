@@ -567,7 +567,7 @@ void Walker::filter(LoopRec& rec, std::int32_t entries, bool primitive) {
     boundloop::Filter f;
     if (!boundloop::readFilter(state_, code_, codeLen_, ip_ + 2, nframe_ + 1, entries, f)) return;
     f.primitive = primitive;
-    rec.bound = boundMembers_->admitted(pool_, state_, rec.set, f, frame_.data());
+    if (!boundMembers_->admitted(pool_, state_, rec.set, f, frame_.data(), rec.bound)) return;
     rec.boundAt = 0;
     rec.resume = f.resume;
     rec.line = f.line;

@@ -160,11 +160,14 @@ TEST_F(ConditionalLoops, ConditionsOfIndexValuesGiveTheRowByRowRows) {
         "@FOR(B(J): @SUM(A(I) | -I + 2 * J #GT# 0 #AND# @MOD(I + J, 3) #NE# 0: X(I, J))\n"
         "  + @SUM(BC(J, K) | K #GE# J - 3: Y(J, K)) <= 10);\n"
         "@FOR(BC(J, K): @SUM(A(I) | @MOD(I * K, J + 1) #EQ# 0 #AND# I #LT# 0: X(I, J)) + Y(J, K) >= 2);\n"
+        // Each row a single term, which the analysis solves: three columns fewer.
+        "@FOR(A(I) | I #LE# 3: @SUM(B(J) | J #EQ# I + 1: 2 * X(I, J)) = 5);\n"
         "END\n";
     st.OPTIONCOPIES.LINEAR = 1;
     const LoadedModel rowByRow = generateLoaded(text, 1);
     st.OPTIONCOPIES.LINEAR = 0;
     EXPECT_GT(rowByRow.rows, 40);
+    EXPECT_EQ(rowByRow.vars, 40 * 9 + (9 * 5 - 5) - 3);
     for (std::int32_t threads : {1, 4}) {
         const LoadedModel m = generateLoaded(text, threads);
         EXPECT_EQ(m.rowStart, rowByRow.rowStart) << threads;
