@@ -115,9 +115,11 @@ std::span<const std::int32_t> MemberIndex::members(std::int32_t* pool, KSMTYPE* 
 void MemberIndex::clear() {
     const std::lock_guard<std::mutex> hold(lock_);
     entries_.clear();
-    for (AdmittedShard& shard : admitted_) {
-        const std::unique_lock<std::shared_mutex> holdShard(shard.lock);
-        shard.lists.clear();
+    if (admitted_) {
+        for (AdmittedShard& shard : *admitted_) {
+            const std::unique_lock<std::shared_mutex> holdShard(shard.lock);
+            shard.lists.clear();
+        }
     }
 }
 
@@ -237,7 +239,9 @@ bool MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, c
     for (std::int32_t k = 0; k < f.nouter; ++k) key.push_back(frame[f.outer[static_cast<std::size_t>(k)]]);
     std::uint64_t hash = 1469598103934665603ULL;
     for (const std::int32_t w : key) hash = (hash ^ static_cast<std::uint32_t>(w)) * 1099511628211ULL;
-    AdmittedShard& shard = admitted_[(hash ^ (hash >> 29)) % kAdmittedShards];
+    std::call_once(admittedMade_,
+                   [this] { admitted_ = std::make_unique<std::array<AdmittedShard, kAdmittedShards>>(); });
+    AdmittedShard& shard = (*admitted_)[(hash ^ (hash >> 29)) % kAdmittedShards];
     {
         const std::shared_lock<std::shared_mutex> hold(shard.lock);
         if (const auto it = shard.lists.find(key); it != shard.lists.end()) {

@@ -101,7 +101,9 @@ private:
         std::map<std::vector<std::int32_t>, std::unique_ptr<std::vector<std::int32_t>>> lists;
     };
     static constexpr std::size_t kAdmittedShards = 64;
-    std::array<AdmittedShard, kAdmittedShards> admitted_;
+    // Made on the first look-up: most indexes (an evaluator's) never see one.
+    std::once_flag admittedMade_;
+    std::unique_ptr<std::array<AdmittedShard, kAdmittedShards>> admitted_;
 };
 
 template <class At>
