@@ -444,17 +444,34 @@ void pushZeros(ExecContext& ctx) {
 void bindLoop(ExecContext& ctx, SetLoop& loop, std::int32_t claim) {
     const std::int32_t indexBase = ctx.depth > 0 ? ctx.calls[static_cast<std::size_t>(ctx.depth)].indexBase : 0;
     boundloop::Binding b;
+    boundloop::MemberIndex& index =
+        ctx.window != nullptr && ctx.window->members != nullptr ? *ctx.window->members : ctx.boundMembers;
     if (!boundloop::readBinding(ctx.wordAddress(1), *ctx.args.last, ctx.ip + 1, loop.firstPos - indexBase,
-                                claim, b))
+                                claim, b)) {
+        // A condition of index values and constants alone: the members it admits at the
+        // enclosing values, worked out once for them (in a model's statements only: a calc
+        // section's jumps are counted).
+        boundloop::Filter f;
+        if (ctx.calcMode || ctx.depth > 0) return;
+        if (!boundloop::readFilter(ctx.state, ctx.wordAddress(1), *ctx.args.last, ctx.ip + 1,
+                                   loop.firstPos - indexBase, claim, f))
+            return;
+        f.primitive = loop.step == -1;
+        f.calcRules = true;
+        if (!index.admitted(ctx.pool, ctx.state, loop.set, f, ctx.frame.data() + indexBase, loop.bound))
+            return;
+        loop.boundAt = 0;
+        loop.resume = f.resume;
+        loop.line = f.line;
+        loop.bounded = true;
         return;
+    }
     std::array<std::int32_t, boundloop::MAXBOUND> values{};
     for (std::int32_t k = 0; k < b.count; ++k) {
         const std::int32_t at = b.outer[static_cast<std::size_t>(k)] + indexBase;
         if (at < 1 || at >= loop.firstPos) return;
         values[static_cast<std::size_t>(k)] = ctx.frame[static_cast<std::size_t>(at)];
     }
-    boundloop::MemberIndex& index =
-        ctx.window != nullptr && ctx.window->members != nullptr ? *ctx.window->members : ctx.boundMembers;
     loop.bound = index.members(ctx.pool, ctx.state, loop.set, b, values.data());
     loop.boundAt = 0;
     loop.resume = b.resume;

@@ -10,6 +10,7 @@
 #include "engine/compiler/generator_support.h"
 #include "engine/compiler/interrupt_polling.h"
 #include "engine/compiler/code_listing.h"
+#include "engine/core/direct_members.h"
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
 #include "engine/core/model_dumps.h"
@@ -199,6 +200,9 @@ Attempt generateOnce(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub, std
     if (NEWSOLVERMODEL(state) > 0) return fail(pool, state, 191);
     if (*nsub >= 0 && !computeSets(pool, state, *nsub, subs)) return Attempt::Failed;
     SLIDEVECTORS(pool, state);
+    // Every term finds its members by their index values; the sets stay as they are now
+    // until the model is loaded.
+    const DirectMembers directMembers(pool, state);
 
     const std::int32_t nv = state->NUMVARSTOTAL;
     if (!sizeInts(pool, state, BT_INT, nv, state->COLVARMAP) ||

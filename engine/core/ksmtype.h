@@ -229,6 +229,9 @@ struct KSMTYPE {
     std::int32_t SETTUPLEBLK, SETCOUNT, SETTUPLECAP, SETSLOTBLK, SETSLOTCNT;
     std::int32_t SETINSCOUNT, SETINSMAP, SETINSMAPCAP;
     std::int32_t SETPARENTS;  // parent-set list, one set per index position of a derived set
+    // While a model is generated: per set the handle of its member numbers by direct
+    // address (engine/core/direct_members.h), 0 for none.
+    std::int32_t SETDIRECT;
     // The index sets of the statements being compiled, and per submodel (entry 1: outside
     // submodels, entry k + 1: submodel k) a handle of per-set use flags and its size.
     std::int32_t INDEXSETLIST, INDEXSETUSED, INDEXSETCAP;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/compiler/instruction_code.h"
 #include "engine/compiler/interrupt_polling.h"
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
@@ -17,6 +18,7 @@
 #include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/eval/expression_evaluator.h"
+#include "engine/eval/quick_conditions.h"
 #include "engine/generate/thread_count.h"
 #include "engine/messages/errmsh.h"
 
@@ -193,8 +195,12 @@ class Resolver {
             code.push_back(settab::word(pool_, state_, state_->SETCONDCODE,
                                         std::int64_t{cond.first} + i));
 
-        if (code.empty() && mode < 0 && parents.size() <= settab::MAXDIM && d <= settab::MAXDIM) {
-            if (!fillProduct(t, parents, d)) return fail(t, kNoMemory, kOutOfMemorySet);
+        if (code.empty() && parents.size() <= settab::MAXDIM && d <= settab::MAXDIM) {
+            // The parents' members are distinct, and so is every combination of them: the
+            // checks one member at a time would all pass. A parent with a hash makes the
+            // set one that needs its own.
+            if (!fillProduct(t, parents, d) || (mode >= 0 && !hashStoredMembers(pool_, state_, t)))
+                return fail(t, kNoMemory, kOutOfMemorySet);
         } else {
             const std::int32_t failed = admitEach(t, parents, code, mode);
             if (failed != 0) return failed;
@@ -351,7 +357,11 @@ class Resolver {
         // block of candidates at a time; the members are still admitted in order here.
         Judged judged;
         const bool sideBySide = !code.empty() && evalexpr::selfContained(state_, code) &&
-                                judged.prepare(parents, GETNUMTHREADS(state_));
+                                judged.prepare(state_, code, parents, GETNUMTHREADS(state_));
+        if (sideBySide && plain) {
+            const std::int32_t done = admitJudged(t, parents, code, judged);
+            if (done != kUnjudged) return done;
+        }
         std::int64_t candidate = 0;
         for (;; ++candidate) {
             std::int32_t at = 0;
@@ -414,8 +424,10 @@ class Resolver {
     // reports it as it would have without the blocks).
     class Judged {
       public:
-        bool prepare(const std::vector<Parent>& parents, std::int32_t threads) {
-            if (threads < 2 || parents.size() > settab::MAXDIM) return false;
+        bool prepare(KSMTYPE* state, const std::vector<std::int32_t>& code,
+                     const std::vector<Parent>& parents, std::int32_t threads) {
+            if (threads < 1 || parents.size() > settab::MAXDIM) return false;
+            quick_ = quickCode_.prepare(state, code);
             total_ = 1;
             for (const Parent& p : parents) {
                 if (p.size < 1 || total_ > (std::int64_t{1} << 40) / p.size) return false;
@@ -434,43 +446,134 @@ class Resolver {
             return verdict_[static_cast<std::size_t>(candidate - begin_)];
         }
 
+        std::int64_t total() const { return total_; }
+
+        // Judges the block of candidates from `from` on, keeping each chunk's admitted
+        // tuples (width positions each, in candidate order); the block's size.
+        std::int64_t judgeKeeping(std::int32_t* pool, KSMTYPE* state, std::int64_t from,
+                                  const std::vector<std::int32_t>& code) {
+            keep_ = true;
+            judge(pool, state, from, code);
+            keep_ = false;
+            return static_cast<std::int64_t>(verdict_.size());
+        }
+        // Over the block last judged: whether some verdict is left to the evaluator, and
+        // whether some candidate was refused.
+        bool unjudged() const { return std::find(verdict_.begin(), verdict_.end(), -1) != verdict_.end(); }
+        bool refused() const { return std::find(verdict_.begin(), verdict_.end(), 0) != verdict_.end(); }
+        void appendKept(std::vector<std::int32_t>& out) const {
+            for (const std::vector<std::int32_t>& chunk : kept_) out.insert(out.end(), chunk.begin(), chunk.end());
+        }
+
       private:
-        static constexpr std::int64_t kBlock = std::int64_t{1} << 18;
+        // One team for a few million candidates: a team that cannot start at once on a busy
+        // machine leaves the chunks to the threads that did.
+        static constexpr std::int64_t kBlock = std::int64_t{1} << 22;
+        static constexpr std::int64_t kChunk = 4096;
 
         void judge(std::int32_t* pool, KSMTYPE* state, std::int64_t from, const std::vector<std::int32_t>& code) {
             begin_ = from;
             verdict_.assign(static_cast<std::size_t>(std::min(kBlock, total_ - from)), -1);
             const std::vector<Parent>& parents = *parents_;
             const auto n = static_cast<std::int64_t>(verdict_.size());
-            const std::int64_t chunks = (n + 4095) / 4096;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads_)
+            const std::int64_t chunks = (n + kChunk - 1) / kChunk;
+            kept_.assign(keep_ ? static_cast<std::size_t>(chunks) : 0, {});
+            std::int32_t width = 0;
+            for (const Parent& p : parents) width += p.width;
+            // Each tuple padded with zeros to the highest argument the code reads, as the
+            // one-at-a-time tuple is.
+            std::int32_t stride = width;
+            for (std::size_t p = 0; p + 1 < code.size(); ++p)
+                if (code[p] == OP_PUSHATX)
+                    stride = std::max(stride, std::min(code[p + 1], settab::MAXDIM + 1));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads_) if (threads_ > 1)
             for (std::int64_t c = 0; c < chunks; ++c) {
-                std::array<std::int32_t, settab::MAXDIM + 1> tuple{};
-                for (std::int64_t i = c * 4096; i < std::min(n, (c + 1) * 4096); ++i) {
-                    // The candidate's members, the last parent fastest.
+                const std::int64_t lo = c * kChunk, hi = std::min(n, (c + 1) * kChunk);
+                // The candidates' tuples, the last parent fastest, then their verdicts.
+                std::vector<std::int32_t> tuples(static_cast<std::size_t>((hi - lo) * stride), 0);
+                for (std::int64_t i = lo; i < hi; ++i) {
                     std::int64_t rest = from + i;
-                    std::int32_t at = 0;
-                    for (const Parent& p : parents) at += p.width;
+                    std::int32_t at = width;
+                    std::int32_t* tuple = tuples.data() + (i - lo) * stride;
                     for (auto j = parents.size(); j-- > 0;) {
                         const Parent& p = parents[j];
                         const auto digit = static_cast<std::int32_t>(rest % p.size) + 1;
                         rest /= p.size;
                         at -= p.width;
-                        if (p.primitive) tuple[static_cast<std::size_t>(at)] = digit;
-                        else settab::memberTuple(pool, state, p.set, digit, tuple.data() + at);
+                        if (p.primitive) tuple[at] = digit;
+                        else settab::memberTuple(pool, state, p.set, digit, tuple + at);
                     }
-                    double value = 0;
-                    if (evalexpr::evaluateQuietly(pool, state, code, tuple.data(), value) == EVAL_OK)
-                        verdict_[static_cast<std::size_t>(i)] = value != 0.0 ? 1 : 0;
                 }
+                std::int8_t* verdict = verdict_.data() + lo;
+                if (!quick_) {
+                    evalexpr::judgeQuietly(pool, state, code, tuples.data(), stride, hi - lo, verdict);
+                } else {
+                    for (std::int64_t i = 0; i < hi - lo; ++i) {
+                        double value = 0;
+                        verdict[i] = !quickCode_.value(tuples.data() + i * stride, stride, value)
+                                         ? -1
+                                         : (value != 0.0 ? 1 : 0);
+                    }
+                }
+                if (!keep_) continue;
+                std::vector<std::int32_t>& kept = kept_[static_cast<std::size_t>(c)];
+                for (std::int64_t i = 0; i < hi - lo; ++i)
+                    if (verdict[i] == 1) {
+                        const std::int32_t* tuple = tuples.data() + i * stride;
+                        kept.insert(kept.end(), tuple, tuple + width);
+                    }
             }
         }
 
+        evalexpr::QuickCode quickCode_;
+        bool quick_ = false;
         const std::vector<Parent>* parents_ = nullptr;
         std::int32_t threads_ = 1;
         std::int64_t total_ = 0, begin_ = 0;
         std::vector<std::int8_t> verdict_;
+        bool keep_ = false;
+        std::vector<std::vector<std::int32_t>> kept_;
     };
+
+    static constexpr std::int32_t kUnjudged = -1;
+
+    // The admitted candidates, all of them judged, written at once into a store of their
+    // number and hashed once when some candidate was refused: what the admission one at a
+    // time leaves, without its growth and checks. kUnjudged, with nothing written, when a
+    // verdict is left to the evaluator, whose one-at-a-time run then reports it.
+    std::int32_t admitJudged(std::int32_t t, const std::vector<Parent>& parents,
+                             const std::vector<std::int32_t>& code, Judged& judged) {
+        std::int32_t d = 0;
+        for (const Parent& p : parents) d += p.width;
+        std::vector<std::int32_t> members;
+        bool refused = false;
+        for (std::int64_t from = 0; from < judged.total();) {
+            from += judged.judgeKeeping(pool_, state_, from, code);
+            if (judged.unjudged()) return kUnjudged;
+            const std::int32_t interrupt = POLLINTERRUPT(state_);
+            if (interrupt == 2) return fail(t, kNone, kTimeLimit);
+            if (interrupt >= 1 && interrupt <= 4) return fail(t, kNone, kUserInterrupt);
+            refused = refused || judged.refused();
+            judged.appendKept(members);
+        }
+        state_->OUTCHARCOUNT = state_->OUTNUMCOUNT = state_->OUTITEMCOUNT = 0;
+        state_->ERRREAL1 = 0;
+        if (refused) put(pool_, state_, &KSMTYPE::SETKIND, t, 0);
+        const auto words = static_cast<std::int64_t>(members.size());
+        if (words == 0) return 0;
+        if (words > GROWLIMIT) return fail(t, kNoMemory, kOutOfMemorySet);
+        std::int32_t h = get(pool_, state_, &KSMTYPE::SETTUPLEBLK, t);
+        std::int32_t type = BT_INT, size = static_cast<std::int32_t>(words), blk = 0;
+        SETBLK(&type, &size, pool_, state_, &h, &blk);
+        put(pool_, state_, &KSMTYPE::SETTUPLEBLK, t, h);
+        if (blk != BLK_DONE) return fail(t, kNoMemory, kOutOfMemorySet);
+        std::copy(members.begin(), members.end(), blockPtr<std::int32_t>(pool_, state_, h));
+        const auto n = static_cast<std::int32_t>(words / d);
+        put(pool_, state_, &KSMTYPE::SETTUPLECAP, t, n);
+        put(pool_, state_, &KSMTYPE::SETCOUNT, t, n);
+        if (refused && !hashStoredMembers(pool_, state_, t)) return fail(t, kNoMemory, kOutOfMemorySet);
+        return 0;
+    }
 
     // Runs t's condition at the candidate tuple; 0 with admit set, or 1 once the messages
     // are printed.

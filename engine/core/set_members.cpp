@@ -305,3 +305,15 @@ void addMemberFromParents(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
     put(pool, state, &KSMTYPE::SETCOUNT, q, n + 1);
     *status = SETADD_DONE;
 }
+
+bool hashStoredMembers(std::int32_t* pool, KSMTYPE* state, std::int32_t q) {
+    const std::int64_t cap = std::max(1, get(pool, state, &KSMTYPE::SETTUPLECAP, q));
+    if (cap * 4 > GROWLIMIT) return false;
+    const std::int32_t slots = nextPrime(cap * 4);
+    if (!resizeOwned(pool, state, &KSMTYPE::SETSLOTBLK, q, slots)) return false;
+    put(pool, state, &KSMTYPE::SETSLOTCNT, q, slots);
+    const Store s = storeOf(pool, state, q);
+    clearSlots(s.slots, s.slotCount, state);
+    for (std::int32_t k = 1; k <= s.members; ++k) enter(s, k);
+    return true;
+}

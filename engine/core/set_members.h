@@ -45,3 +45,6 @@ void SETDUPMSG(std::int32_t* pool, KSMTYPE* state, std::int32_t* q, std::int32_t
 // them computed and primitive or holding every combination: the parent checks would pass.
 void addMemberFromParents(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
                           const std::int32_t* tuple, std::int32_t* status);
+// Gives derived set q, whose store holds distinct members, a slot table four times its
+// places and enters every member, in member order; false when memory runs out.
+bool hashStoredMembers(std::int32_t* pool, KSMTYPE* state, std::int32_t q);

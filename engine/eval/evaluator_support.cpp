@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/direct_members.h"
 #include "engine/core/pool.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/core/symtab.h"
@@ -206,8 +207,11 @@ void MEMBERPOS(std::int32_t* pool, KSMTYPE* state, std::int32_t* e, std::int32_t
         } else {
             // The hash answers at once; a tuple it does not give is searched for as well,
             // so that a member entered without the hash is still found.
-            p = hashedTuple(pool, state, set, k, tuple);
-            if (p < 1) p = findTuple(pool, state, set, k, tuple);
+            p = directMember(pool, state, set, k, tuple);
+            if (p < 0) {
+                p = hashedTuple(pool, state, set, k, tuple);
+                if (p < 1) p = findTuple(pool, state, set, k, tuple);
+            }
             if (p < 1) {
                 *pos = MEMBER_ABSENT;
                 return;

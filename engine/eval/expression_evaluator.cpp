@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/output_channels.h"
@@ -727,6 +728,27 @@ std::int32_t evaluateQuietly(std::int32_t* pool, KSMTYPE* state, std::span<const
         return m.status != EVAL_OK ? m.status : EVAL_INTERNAL;
     result = m.sp > 0 ? m.val[1] : 0;
     return EVAL_OK;
+}
+
+void judgeQuietly(std::int32_t* pool, KSMTYPE* state, std::span<const std::int32_t> code,
+                  const std::int32_t* args, std::int32_t width, std::int64_t n, std::int8_t* verdict) {
+    // Such code leaves nothing behind but its stack: each run starts the one machine over,
+    // and a new one follows a failed run.
+    std::optional<Machine> m;
+    const auto last = static_cast<std::int32_t>(code.size());
+    for (std::int64_t k = 0; k < n; ++k) {
+        if (!m) {
+            m.emplace(pool, state, code.data(), 0);
+            m->quiet = true;
+        }
+        m->args = args + k * width;
+        m->ip = 1;
+        m->sp = 0;
+        std::int32_t stopWord = 1;
+        const bool ran = runCode(*m, last, stopWord, false);
+        verdict[k] = !ran ? -1 : (m->sp > 0 && m->val[1] != 0.0 ? 1 : 0);
+        if (!ran || m->status != EVAL_OK || m->ended) m.reset();
+    }
 }
 
 }  // namespace evalexpr

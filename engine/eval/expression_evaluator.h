@@ -68,4 +68,8 @@ bool selfContained(const KSMTYPE* state, std::span<const std::int32_t> code);
 // which is neither recorded nor reported (the caller runs EVALEXPR for that).
 std::int32_t evaluateQuietly(std::int32_t* pool, KSMTYPE* state, std::span<const std::int32_t> code,
                              const std::int32_t* args, double& result);
+// evaluateQuietly at each of the argument lists args[k * width ..] (k = 0..n-1) on one
+// machine: verdict[k] = 1 for a value other than 0, 0 for 0, -1 for an error.
+void judgeQuietly(std::int32_t* pool, KSMTYPE* state, std::span<const std::int32_t> code,
+                  const std::int32_t* args, std::int32_t width, std::int64_t n, std::int8_t* verdict);
 }  // namespace evalexpr

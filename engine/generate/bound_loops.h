@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <span>
 #include <vector>
 
@@ -37,6 +39,33 @@ bool readBinding(const std::int32_t* words, std::int32_t len, std::int32_t getne
 template <class At>
 bool readBindingAt(At at, std::int32_t getnext, std::int32_t firstIndex, std::int32_t dim, Binding& b);
 
+// A loop's condition block, [LINEMARK l] BEGCND expr ENDCND IFGOTO back to the GETNEXT, whose
+// expression reads nothing but index values and constants through plain arithmetic and
+// comparisons: the members it admits depend only on the enclosing loops' index values it
+// reads, and are worked out once for each of them.
+struct Filter {
+    struct Step {
+        std::int32_t op = 0, at = 0;  // at: the frame position of a PUSHX
+        double number = 0;
+    };
+    std::vector<Step> steps;
+    std::int32_t getnext = 0, resume = 0, line = 0;
+    std::int32_t firstIndex = 0, dim = 0;
+    bool primitive = false;  // the loop's set: its member number is its index value
+    // The calc executor's rules (its comparisons, its modulus and the modulus's failure)
+    // rather than the scalariser's.
+    bool calcRules = false;
+    std::int32_t nouter = 0;
+    std::array<std::int32_t, MAXBOUND> outer{};  // the enclosing positions it reads
+};
+// The filter of the block after the GETNEXT at word `getnext` of words[0..len-1], the
+// loop's own index numbers firstIndex..firstIndex+dim-1; false when the block is not one.
+bool readFilter(KSMTYPE* state, const std::int32_t* words, std::int32_t len, std::int32_t getnext,
+                std::int32_t firstIndex, std::int32_t dim, Filter& f);
+// The filter's value at one member, as a row's folded condition gives it: the member's
+// own index values own[0..dim-1], the enclosing ones in frame (frame[p] for position p).
+double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t* frame, bool& ok);
+
 // The members of sets by the values at some of their positions. Each set and choice of
 // positions is indexed once, on first use; lookups may come from several threads.
 class MemberIndex {
@@ -45,6 +74,12 @@ public:
     // positions b.inner[0..b.count-1] are values[0..b.count-1].
     std::span<const std::int32_t> members(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
                                           const Binding& b, const std::int32_t* values);
+
+    // The members (1-based, in set order) of computed set q that filter f admits at the
+    // enclosing index values frame[p] it reads; false when the condition fails at some
+    // member, and the loop then judges its members itself.
+    bool admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Filter& f,
+                  const std::int32_t* frame, std::span<const std::int32_t>& out);
 
     // Forgets every index (the sets may have changed); no span given out may be in use.
     void clear();
@@ -59,6 +94,16 @@ private:
     const Entry& entry(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Binding& b);
     std::mutex lock_;
     std::vector<std::unique_ptr<Entry>> entries_;
+    // Admitted members by set, GETNEXT position and the enclosing values read, in shards
+    // by the key's hash so that the threads' look-ups seldom meet on one lock.
+    struct AdmittedShard {
+        std::shared_mutex lock;
+        std::map<std::vector<std::int32_t>, std::unique_ptr<std::vector<std::int32_t>>> lists;
+    };
+    static constexpr std::size_t kAdmittedShards = 64;
+    // Made on the first look-up: most indexes (an evaluator's) never see one.
+    std::once_flag admittedMade_;
+    std::unique_ptr<std::array<AdmittedShard, kAdmittedShards>> admitted_;
 };
 
 template <class At>

@@ -323,6 +323,7 @@ private:
     void enterSplitLoop(LoopRec& rec);
     std::int32_t openLoopSlot(std::int32_t e, std::int32_t q, std::int32_t dim) const;
     void bind(LoopRec& rec, std::int32_t entries);
+    void filter(LoopRec& rec, std::int32_t entries, bool primitive);
 
     void loadCode() {
         code_ = blockPtr<std::int32_t>(pool_, state_, state_->CODEBLOCK);
@@ -558,6 +559,8 @@ std::int32_t Walker::setup(std::int32_t q) {
     if (nframe_ + entries > MAXFRAME) return FRAME_LONG;
     rec.firstPos = nframe_ + 1;
     if (boundMembers_ != nullptr) bind(rec, entries);
+    // A row walked in member ranges keeps its loops whole.
+    if (boundMembers_ != nullptr && !rec.bounded && split_ == nullptr) filter(rec, entries, dim < 1);
     if (split_ != nullptr && split_->entryWords < 0 && ip_ == split_->setupIp && nloops_ == 0 &&
         !folding() && n >= split_->to)
         enterSplitLoop(rec);
@@ -581,6 +584,19 @@ void Walker::bind(LoopRec& rec, std::int32_t entries) {
     rec.boundAt = 0;
     rec.resume = b.resume;
     rec.line = b.line;
+    rec.bounded = true;
+}
+
+// A loop whose condition reads only index values and constants walks the members it
+// admits at the enclosing values, worked out once for them.
+void Walker::filter(LoopRec& rec, std::int32_t entries, bool primitive) {
+    boundloop::Filter f;
+    if (!boundloop::readFilter(state_, code_, codeLen_, ip_ + 2, nframe_ + 1, entries, f)) return;
+    f.primitive = primitive;
+    if (!boundMembers_->admitted(pool_, state_, rec.set, f, frame_.data(), rec.bound)) return;
+    rec.boundAt = 0;
+    rec.resume = f.resume;
+    rec.line = f.line;
     rec.bounded = true;
 }
 

@@ -138,6 +138,81 @@ TEST_F(SetDependenciesTest, LargeConditionsGiveTheSameMembersAndErrorsForEveryTh
     }
 }
 
+// Every combination of a hashed parent's members with a primitive one's: the members in
+// odometer order, each found through the set's own hash, for every thread count.
+TEST_F(SetDependenciesTest, ProductOverAHashedParentIsHashedAndFound) {
+    std::vector<std::string> many;
+    for (int i = 1; i <= 12000; ++i) many.push_back("N" + std::to_string(i));
+    const std::int32_t a = primitive("A", {"A1", "A2", "A3"});
+    const std::int32_t n = primitive("N", many);
+    const std::int32_t pairs = derived("PAIRS", {a, a}, 0, kDiffer);
+    ASSERT_EQ(resolve(pairs), 0);
+    const Tuples pairList = tuples(pairs);
+    for (const std::int32_t threads : {1, 4}) {
+        st()->OPTIONCOPIES.NTHRDS = threads;
+        std::int32_t q = derived("PN" + std::to_string(threads), {pairs, n});
+        ASSERT_EQ(resolve(q), 0);
+        ASSERT_EQ(count(q), 6 * 12000);
+        EXPECT_EQ(kind(q), 0);
+        EXPECT_GE(entry(&KSMTYPE::SETSLOTCNT, q), 4 * entry(&KSMTYPE::SETTUPLECAP, q));
+        const Tuples all = tuples(q);
+        for (std::int32_t k = 1; k <= 6 * 12000; ++k) {
+            const std::vector<std::int32_t>& pair = pairList[static_cast<std::size_t>((k - 1) / 12000)];
+            const std::vector<std::int32_t> want{pair[0], pair[1], (k - 1) % 12000 + 1};
+            ASSERT_EQ(all[static_cast<std::size_t>(k - 1)], want) << threads << " threads, " << k;
+            std::int32_t out = 0;
+            ASSERT_EQ(SETHASHINSERT(pool(), st(), &q, want.data(), &out), -1) << k;
+            ASSERT_EQ(out, k);
+        }
+        // The hash refuses a member twice and still takes a new one.
+        std::array<std::int32_t, 3> again{1, 2, 7};
+        std::int32_t status = -1;
+        SET_HASH_ADD_MEMBER(pool(), st(), &q, again.data(), &status);
+        EXPECT_EQ(status, SETADD_DUPLICATE);
+        std::array<std::int32_t, 3> absent{1, 1, 7};
+        std::int32_t out = 0;
+        EXPECT_EQ(SETHASHINSERT(pool(), st(), &q, absent.data(), &out), 0);
+    }
+}
+
+// A condition judged over many candidates at once leaves the members and the hash of
+// the admission one at a time: the admitted pairs in odometer order, each found at its
+// number; a condition that admits every candidate leaves a dense set.
+TEST_F(SetDependenciesTest, LargeJudgedConditionsLeaveTheOneAtATimeSet) {
+    std::vector<std::string> many;
+    for (int i = 1; i <= 200; ++i) many.push_back("M" + std::to_string(i));
+    const std::int32_t m = primitive("M", many);
+    for (const std::int32_t threads : {1, 3}) {
+        st()->OPTIONCOPIES.NTHRDS = threads;
+        const std::string tag = std::to_string(threads);
+        std::int32_t differ = derived("DIFFER" + tag, {m, m}, 0, kDiffer);
+        // &1 #GE# &2 #OR# &1 #LT# &2 holds everywhere.
+        const std::int32_t all = derived("ALL" + tag, {m, m}, 0,
+                                         {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPGE, OP_PUSHATX, 1,
+                                          OP_PUSHATX, 2, OP_CMPLT, OP_OR});
+        ASSERT_EQ(resolve(differ), 0);
+        ASSERT_EQ(resolve(all), 0);
+        Tuples want;
+        for (std::int32_t i = 1; i <= 200; ++i)
+            for (std::int32_t j = 1; j <= 200; ++j)
+                if (i != j) want.push_back({i, j});
+        ASSERT_EQ(tuples(differ), want);
+        EXPECT_EQ(kind(differ), 0);
+        EXPECT_GE(entry(&KSMTYPE::SETSLOTCNT, differ), 4 * entry(&KSMTYPE::SETTUPLECAP, differ));
+        for (std::size_t k = 0; k < want.size(); k += 97) {
+            std::int32_t out = 0;
+            ASSERT_EQ(SETHASHINSERT(pool(), st(), &differ, want[k].data(), &out), -1);
+            EXPECT_EQ(out, static_cast<std::int32_t>(k) + 1);
+        }
+        std::array<std::int32_t, 2> same{5, 5};
+        std::int32_t out = 0;
+        EXPECT_EQ(SETHASHINSERT(pool(), st(), &differ, same.data(), &out), 0);
+        EXPECT_EQ(count(all), 200 * 200);
+        EXPECT_EQ(kind(all), -1);
+        EXPECT_EQ(entry(&KSMTYPE::SETSLOTBLK, all), 0);
+    }
+}
+
 TEST_F(SetDependenciesTest, EmptyParentGivesNoMembersWithoutEvaluatingTheCondition) {
     const std::int32_t a = primitive("A", {"A1", "A2"});
     const std::int32_t e = primitive("E", {});

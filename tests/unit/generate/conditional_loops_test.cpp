@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/model_text.h"
 #include "generate/generated_store.h"
 
 namespace {
@@ -96,6 +99,10 @@ TEST_F(ConditionalLoops, RowsWithConditionsAndSeveralIndicesAreTheSameOnEveryThr
         EXPECT_EQ(one.rowStart.back() - 1, shape.entries) << shape.name;
         const LoadedModel four = generateLoaded(shape.text, 4);
         EXPECT_TRUE(four == one) << shape.name;
+        // What the generation set up for itself goes with it, and nothing else.
+        std::int32_t quiet = 0;
+        EXPECT_EQ(CHKMODELTEXT(s.pool(), s.state(), &quiet), 0) << shape.name;
+        EXPECT_EQ(st.SETDIRECT, 0) << shape.name;
     }
 }
 
@@ -110,6 +117,63 @@ TEST_F(ConditionalLoops, TermsOverAHashedSetReachTheirOwnColumns) {
     for (std::int32_t threads : {1, 4}) {
         const LoadedModel m = generateLoaded(sparse(z), threads);
         EXPECT_EQ(m.costs, costs) << threads;
+    }
+}
+
+// Each row over the sparse set with one position bound holds the members that agree with
+// it, on either position: the columns and coefficients of a hand count.
+TEST_F(ConditionalLoops, BoundRowsHoldTheirAgreeingMembers) {
+    const std::int32_t z = 60;
+    std::vector<std::pair<std::int32_t, std::int32_t>> members;
+    for (std::int32_t i = 1; i <= z; ++i)
+        for (std::int32_t j = 1; j <= z; ++j)
+            if ((7 * i + 3 * j) % 10 == 0) members.emplace_back(i, j);
+    using Row = std::vector<std::pair<std::int32_t, double>>;
+    std::vector<Row> want(2 * z);
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const auto [i, j] = members[m];
+        want[static_cast<std::size_t>(i - 1)].emplace_back(static_cast<std::int32_t>(m), 1.0);
+        want[static_cast<std::size_t>(z + j - 1)].emplace_back(static_cast<std::int32_t>(m), 1.0 + i % 3);
+    }
+    for (std::int32_t threads : {1, 4}) {
+        const LoadedModel m = generateLoaded(sparse(z), threads);
+        ASSERT_EQ(m.rows, 2 * z) << threads;
+        for (std::int32_t r = 0; r < 2 * z; ++r) {
+            Row got;
+            const auto at = static_cast<std::size_t>(r);
+            for (std::int32_t k = m.rowStart[at]; k < m.rowStart[at + 1]; ++k)
+                got.emplace_back(m.cols[2 * static_cast<std::size_t>(k - 1)] - 1,
+                                 m.coefs[static_cast<std::size_t>(k - 1)]);
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, want[static_cast<std::size_t>(r)]) << threads << " threads, row " << r;
+        }
+    }
+}
+
+// Sums whose conditions read only index values and constants: the rows hold what the
+// one-row-at-a-time load, which judges every member in the row, gives them.
+TEST_F(ConditionalLoops, ConditionsOfIndexValuesGiveTheRowByRowRows) {
+    const std::string text =
+        "MODEL:\nSETS:\nA /1..40/;\nB /1..9/;\nC /1..5/;\nAB(A, B): X;\nBC(B, C) | &1 #NE# &2: Y;\nENDSETS\n"
+        "MIN = @SUM(AB(I, J): X(I, J)) + @SUM(BC(J, K): Y(J, K));\n"
+        "@FOR(A(I): @SUM(B(J) | @MOD(I - 3 * J, 4) #EQ# 1 #OR# #NOT# (J #LE# 2): X(I, J)) >= 1);\n"
+        "@FOR(B(J): @SUM(A(I) | -I + 2 * J #GT# 0 #AND# @MOD(I + J, 3) #NE# 0: X(I, J))\n"
+        "  + @SUM(BC(J, K) | K #GE# J - 3: Y(J, K)) <= 10);\n"
+        "@FOR(BC(J, K): @SUM(A(I) | @MOD(I * K, J + 1) #EQ# 0 #AND# I #LT# 0: X(I, J)) + Y(J, K) >= 2);\n"
+        // Each row a single term, which the analysis solves: three columns fewer.
+        "@FOR(A(I) | I #LE# 3: @SUM(B(J) | J #EQ# I + 1: 2 * X(I, J)) = 5);\n"
+        "END\n";
+    st.OPTIONCOPIES.LINEAR = 1;
+    const LoadedModel rowByRow = generateLoaded(text, 1);
+    st.OPTIONCOPIES.LINEAR = 0;
+    EXPECT_GT(rowByRow.rows, 40);
+    EXPECT_EQ(rowByRow.vars, 40 * 9 + (9 * 5 - 5) - 3);
+    for (std::int32_t threads : {1, 4}) {
+        const LoadedModel m = generateLoaded(text, threads);
+        EXPECT_EQ(m.rowStart, rowByRow.rowStart) << threads;
+        EXPECT_EQ(m.cols, rowByRow.cols) << threads;
+        EXPECT_EQ(m.coefs, rowByRow.coefs) << threads;
+        EXPECT_EQ(m.rhs, rowByRow.rhs) << threads;
     }
 }
 

@@ -1,0 +1,157 @@
+#include "engine/eval/quick_conditions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/compiler/instruction_code.h"
+#include "engine/eval/expression_evaluator.h"
+#include "numerics/inverse_and_rounding.h"
+#include "numerics/language_arithmetic.h"
+
+namespace evalexpr {
+namespace {
+
+constexpr double kTiny = 1e-30;
+constexpr std::int32_t kMaxDepth = 64;
+
+// Operands taken and results left by each operation this form runs; -1 for others.
+std::int32_t operandsOf(std::int32_t op) {
+    switch (op) {
+    case OP_PUSHN: case OP_PUSHATX: return 0;
+    case OP_NEGATE: case OP_NOT: case OP_ABS: case OP_SIGN: case OP_FLOOR: case OP_INT:
+    case OP_SQRT: case OP_SQR:
+        return 1;
+    case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_POW: case OP_CMPEQ:
+    case OP_CMPNE: case OP_CMPLE: case OP_CMPGE: case OP_CMPLT: case OP_CMPGT: case OP_AND:
+    case OP_OR: case OP_MOD:
+        return 2;
+    case OP_IF: return 3;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+bool QuickCode::prepare(KSMTYPE* state, std::span<const std::int32_t> code) {
+    steps_.clear();
+    depth_ = 0;
+    if (!selfContained(state, code)) return false;
+    divLimit_ = state->BOUNDLIMIT;
+    powLimit_ = state->LNBOUNDLIMIT;
+    std::int32_t depth = 0;
+    for (std::size_t p = 0; p < code.size();) {
+        const std::int32_t op = code[p];
+        if (op == OP_NOPPAREN) {
+            p += 2;
+            continue;
+        }
+        const std::int32_t n = operandsOf(op);
+        if (n < 0 || depth < n) return false;
+        Step s;
+        s.op = op;
+        s.pops = n - 1;
+        if (op == OP_PUSHN) {
+            const auto words = static_cast<std::size_t>(std::max(0, state->WORDSPERDBL));
+            if (p + words >= code.size()) return false;
+            GETINLINEDBL(state, code.data() + p + 1, &s.number);
+            p += 1 + words;
+        } else if (op == OP_PUSHATX) {
+            if (p + 1 >= code.size()) return false;
+            s.arg = code[p + 1];
+            p += 2;
+        } else {
+            p += 1;
+        }
+        depth += 1 - n;
+        if (depth > kMaxDepth) return false;
+        depth_ = std::max(depth_, depth);
+        steps_.push_back(s);
+    }
+    return !steps_.empty();
+}
+
+bool QuickCode::value(const std::int32_t* args, std::int32_t nargs, double& out) const {
+    std::array<double, kMaxDepth + 1> v;
+    std::int32_t sp = 0;  // entries v[1..sp]
+    for (const Step& s : steps_) {
+        const double x = sp >= 1 ? v[static_cast<std::size_t>(sp)] : 0;
+        const double l = sp >= 2 ? v[static_cast<std::size_t>(sp - 1)] : 0;
+        double r = 0;
+        switch (s.op) {
+        case OP_PUSHN: v[static_cast<std::size_t>(++sp)] = s.number; continue;
+        case OP_PUSHATX:
+            v[static_cast<std::size_t>(++sp)] = s.arg >= 1 && s.arg <= nargs ? args[s.arg - 1] : 0;
+            continue;
+        case OP_NEGATE: r = -x; break;
+        case OP_NOT: r = x == 0 ? 1 : 0; break;
+        case OP_ABS: r = std::fabs(x); break;
+        case OP_SIGN: r = x > 0 ? 1 : (x < 0 ? -1 : 0); break;
+        case OP_FLOOR: {
+            double a = x;
+            std::int32_t w = 0;
+            INTPARTF(&a, &r, &w);
+            break;
+        }
+        case OP_INT: {
+            double a = x;
+            r = INTF(&a);
+            break;
+        }
+        case OP_SQRT:
+            if (x < 0) return false;
+            r = std::sqrt(x);
+            break;
+        case OP_SQR: r = x * x; break;
+        case OP_ADD: r = l + x; break;
+        case OP_SUB: r = l - x; break;
+        case OP_MUL: r = l * x; break;
+        case OP_DIV:
+            if (std::fabs(x) < 1 && (std::fabs(l) > divLimit_ * std::fabs(x) || x == 0)) return false;
+            r = l / x;
+            break;
+        case OP_POW: {
+            double a = l, e = x, limit = powLimit_, measure = 0;
+            if (POWERF(&a, &e, &limit, &r, &measure) != 0) return false;
+            break;
+        }
+        case OP_MOD: {
+            if (std::fabs(x) < kTiny) return false;
+            // MODULOF's own steps, here where the compiler can keep them in registers.
+            const double q = l / x;
+            double k = std::trunc(q);
+            if (q < 0 && k != q) k -= 1;
+            r = l - k * x;
+            break;
+        }
+        case OP_CMPEQ: case OP_CMPNE: case OP_CMPLE: case OP_CMPGE: case OP_CMPLT: case OP_CMPGT: {
+            const int c = l < x ? -1 : (l > x ? 1 : 0);
+            bool t = false;
+            switch (s.op) {
+            case OP_CMPEQ: t = c == 0; break;
+            case OP_CMPNE: t = c != 0; break;
+            case OP_CMPLE: t = c <= 0; break;
+            case OP_CMPGE: t = c >= 0; break;
+            case OP_CMPLT: t = c < 0; break;
+            default: t = c > 0; break;
+            }
+            r = t ? 1 : 0;
+            break;
+        }
+        case OP_AND: r = l != 0 && x != 0 ? 1 : 0; break;
+        case OP_OR: r = l != 0 || x != 0 ? 1 : 0; break;
+        case OP_IF: {
+            const double c = v[static_cast<std::size_t>(sp - 2)];
+            r = c != 0 ? l : x;
+            break;
+        }
+        default: return false;
+        }
+        sp -= s.pops;
+        v[static_cast<std::size_t>(sp)] = r;
+    }
+    out = sp > 0 ? v[1] : 0;
+    return true;
+}
+
+}  // namespace evalexpr

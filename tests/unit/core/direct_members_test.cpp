@@ -1,0 +1,102 @@
+#include "engine/core/direct_members.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/set_store_fixture.h"
+#include "engine/compiler/instruction_code.h"
+#include "engine/core/set_dependencies.h"
+#include "engine/core/set_members.h"
+#include "engine/eval/evaluator_support.h"
+
+namespace {
+
+class DirectMembersTest : public SetStoreTest {
+protected:
+    std::int32_t resolve(std::int32_t q) {
+        std::int32_t status = -1;
+        RESOLVEOBJ(pool(), st(), &q, &status);
+        return status;
+    }
+    // MEMBERPOS's place of the tuple in set q (its first tuple word), or its absent code.
+    std::int32_t place(std::int32_t q, const std::vector<double>& values) {
+        std::int32_t e = 0, mode = 0, depth = static_cast<std::int32_t>(values.size()), pos = 0;
+        std::vector<std::int32_t> kinds(values.size(), -16000);
+        MEMBERPOS(pool(), st(), &e, &q, &mode, values.data(), kinds.data(), &depth, &pos);
+        return pos;
+    }
+    std::vector<std::string> names(const std::string& stem, int n) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= n; ++i) out.push_back(stem + std::to_string(i));
+        return out;
+    }
+};
+
+// Every tuple, member or not (and beyond the primitive sets), is placed as the hash
+// places it; the table goes with the guard.
+TEST_F(DirectMembersTest, PlaceTuplesAsTheHashDoes) {
+    const std::int32_t a = primitive("A", names("A", 12));
+    const std::int32_t b = primitive("B", names("B", 7));
+    const std::int32_t c = primitive("C", names("C", 3));
+    // &1 <> &2, then every combination of those pairs with C.
+    const std::int32_t ab = derived("AB", {a, b}, 0, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPNE});
+    const std::int32_t abc = derived("ABC", {ab, c});
+    ASSERT_EQ(resolve(ab), 0);
+    ASSERT_EQ(resolve(abc), 0);
+    ASSERT_GT(count(ab), 0);
+    ASSERT_LT(count(ab), 12 * 7);
+    std::vector<std::int32_t> before;
+    for (int i = 0; i <= 13; ++i)
+        for (int j = 0; j <= 8; ++j)
+            for (int k = 0; k <= 4; ++k) before.push_back(place(abc, {double(i), double(j), double(k)}));
+    // A block of its own, and a freed one whose words name it, where the table list may
+    // come to lie: the tables go, the block stays.
+    std::int32_t type = BT_INT, n = 64, own = 0, freed = 0, status = 0;
+    SETBLK(&type, &n, pool(), st(), &own, &status);
+    SETBLK(&type, &n, pool(), st(), &freed, &status);
+    std::fill_n(blockPtr<std::int32_t>(pool(), st(), freed), 64, own);
+    RLSBLK(st(), &freed);
+    {
+        const DirectMembers direct(pool(), st());
+        ASSERT_NE(st()->SETDIRECT, 0);
+        std::array<std::int64_t, 3> t{1, 2, 1};
+        EXPECT_GE(directMember(pool(), st(), abc, 3, t.data()), 0);
+        std::size_t at = 0;
+        for (int i = 0; i <= 13; ++i)
+            for (int j = 0; j <= 8; ++j)
+                for (int k = 0; k <= 4; ++k)
+                    ASSERT_EQ(place(abc, {double(i), double(j), double(k)}), before[at++]) << i << j << k;
+        // A member added since the table was made is found through the hash.
+        std::array<std::int32_t, 2> pair{3, 3};
+        std::int32_t q = ab, status = -1;
+        std::array<std::int64_t, 2> wide{3, 3};
+        ASSERT_EQ(directMember(pool(), st(), ab, 2, wide.data()), 0);
+        SET_HASH_ADD_MEMBER(pool(), st(), &q, pair.data(), &status);
+        ASSERT_EQ(status, SETADD_DONE);
+        EXPECT_EQ(directMember(pool(), st(), ab, 2, wide.data()), -1);
+        EXPECT_GT(place(ab, {3, 3}), 0);
+    }
+    EXPECT_EQ(st()->SETDIRECT, 0);
+    EXPECT_EQ(st()->BLKSIZE[own], 64);
+    std::array<std::int64_t, 3> t{1, 2, 1};
+    EXPECT_EQ(directMember(pool(), st(), abc, 3, t.data()), -1);
+}
+
+// A set of few members among many combinations keeps to its hash.
+TEST_F(DirectMembersTest, SparseSetsKeepTheirHash) {
+    const std::int32_t a = primitive("A", names("A", 400));
+    // &1 = &2: 400 members of 160,000 combinations.
+    const std::int32_t diag = derived("DIAG", {a, a}, 0, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPEQ});
+    ASSERT_EQ(resolve(diag), 0);
+    const DirectMembers direct(pool(), st());
+    std::array<std::int64_t, 2> t{5, 5};
+    EXPECT_EQ(directMember(pool(), st(), diag, 2, t.data()), -1);
+    EXPECT_GT(place(diag, {5, 5}), 0);
+}
+
+}  // namespace
