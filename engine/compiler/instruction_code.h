@@ -116,6 +116,17 @@ inline constexpr std::int32_t OP_CMPLE = 38;
 inline constexpr std::int32_t OP_CMPGE = 39;
 inline constexpr std::int32_t OP_CMPLT = 40;
 inline constexpr std::int32_t OP_CMPGT = 41;
+// Whether comparison op holds for order -1, 0 or 1 (left below, equal to, above right).
+constexpr bool comparisonHolds(std::int32_t op, int order) {
+    switch (op) {
+    case OP_CMPEQ: return order == 0;
+    case OP_CMPNE: return order != 0;
+    case OP_CMPLE: return order <= 0;
+    case OP_CMPGE: return order >= 0;
+    case OP_CMPLT: return order < 0;
+    default: return order > 0;
+    }
+}
 inline constexpr std::int32_t OP_AND = 42;
 inline constexpr std::int32_t OP_OR = 43;
 inline constexpr std::int32_t OP_MAX = 44;

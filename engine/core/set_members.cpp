@@ -123,15 +123,9 @@ bool grow(std::int32_t* pool, KSMTYPE* state, std::int32_t q) {
     const std::int64_t cap = get(pool, state, &KSMTYPE::SETTUPLECAP, q);
     const std::int32_t c = nextPrime(std::max<std::int64_t>(2 * cap, kFirstPlaces));
     if (std::int64_t{c} * 4 > GROWLIMIT) return false;
-    const std::int32_t slots = nextPrime(std::int64_t{c} * 4);
     if (!resizeOwned(pool, state, &KSMTYPE::SETTUPLEBLK, q, std::int64_t{c} * d)) return false;
     put(pool, state, &KSMTYPE::SETTUPLECAP, q, c);
-    if (!resizeOwned(pool, state, &KSMTYPE::SETSLOTBLK, q, slots)) return false;
-    put(pool, state, &KSMTYPE::SETSLOTCNT, q, slots);
-    const Store s = storeOf(pool, state, q);
-    clearSlots(s.slots, s.slotCount, state);
-    for (std::int32_t k = 1; k <= s.members; ++k) enter(s, k);
-    return true;
+    return hashStoredMembers(pool, state, q);
 }
 
 // A set whose members have no slot table (a dense set) is searched member by member.

@@ -139,16 +139,7 @@ void compare(Machine& m, std::int32_t op) {
     } else {
         c = m.val[l] < m.val[r] ? -1 : (m.val[l] > m.val[r] ? 1 : 0);
     }
-    bool t = false;
-    switch (op) {
-    case OP_CMPEQ: t = c == 0; break;
-    case OP_CMPNE: t = c != 0; break;
-    case OP_CMPLE: t = c <= 0; break;
-    case OP_CMPGE: t = c >= 0; break;
-    case OP_CMPLT: t = c < 0; break;
-    default: t = c > 0; break;
-    }
-    result(m, 2, t ? 1 : 0);
+    result(m, 2, comparisonHolds(op, c) ? 1 : 0);
 }
 
 bool binaryOperator(Machine& m, std::int32_t op) {

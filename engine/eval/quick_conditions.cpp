@@ -125,17 +125,7 @@ bool QuickCode::value(const std::int32_t* args, std::int32_t nargs, double& out)
             break;
         }
         case OP_CMPEQ: case OP_CMPNE: case OP_CMPLE: case OP_CMPGE: case OP_CMPLT: case OP_CMPGT: {
-            const int c = l < x ? -1 : (l > x ? 1 : 0);
-            bool t = false;
-            switch (s.op) {
-            case OP_CMPEQ: t = c == 0; break;
-            case OP_CMPNE: t = c != 0; break;
-            case OP_CMPLE: t = c <= 0; break;
-            case OP_CMPGE: t = c >= 0; break;
-            case OP_CMPLT: t = c < 0; break;
-            default: t = c > 0; break;
-            }
-            r = t ? 1 : 0;
+            r = comparisonHolds(s.op, l < x ? -1 : (l > x ? 1 : 0)) ? 1 : 0;
             break;
         }
         case OP_AND: r = l != 0 && x != 0 ? 1 : 0; break;
