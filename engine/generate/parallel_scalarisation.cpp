@@ -94,6 +94,7 @@ public:
     UnitSink(Chunk& chunk, std::int32_t numBase)
         : chunk_(chunk), numBase_(numBase - 1 - static_cast<std::int32_t>(chunk.nums.size())) {}
     std::int32_t reserve(std::string&) override { return rowscal::OK; }
+    bool reserves() const override { return false; }
     void word(std::int32_t w) override { chunk_.words.push_back(w); }
     std::int32_t number(double x) override {
         chunk_.nums.push_back(x);

@@ -306,6 +306,7 @@ private:
     Variant variant_;
     bool mayResolve_;
     RowResult* out_;
+    const bool reserves_ = sink_.reserves();
 
     const std::int32_t* code_ = nullptr;
     std::int32_t codeLen_ = 0;
@@ -1200,7 +1201,7 @@ bool Walker::runProgram() {
                 return slot >= 1 && slot <= w_.values_.count && w_.values_.status[slot - 1] >= 4;
             }
             bool number(const std::int32_t* words, double& x) const override {
-                GETINLINEDBL(w_.state_, words, &x);
+                icode::getInlineDouble(w_.state_, words, &x);
                 return true;
             }
 
@@ -1269,13 +1270,14 @@ std::int32_t Walker::step(bool& done) {
     if (op == OP_PUSHN && state_->WORDSPERDBL >= 0 && ip_ + state_->WORDSPERDBL <= codeLen_) {
         if (programmable() && runProgram()) return OK;
         double x = 0;
-        GETINLINEDBL(state_, code_ + ip_, &x);
+        icode::getInlineDouble(state_, code_ + ip_, &x);
         const std::int32_t st = result(x);
         ip_ += 1 + state_->WORDSPERDBL;
         return st;
     }
     if (op == OP_BEGSUBSCR && programmable() && runProgram()) return OK;
-    if (const std::int32_t st = sink_.reserve(out_->trace)) return st;
+    if (reserves_)
+        if (const std::int32_t st = sink_.reserve(out_->trace)) return st;
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
     if (npending_ > 0 && !keepsPending(op))
         if (const std::int32_t st = flushPending()) return st;
@@ -1341,7 +1343,7 @@ std::int32_t Walker::step(bool& done) {
         return SET_VALUE;
     case OP_PUSHN: {
         double x = 0;
-        GETINLINEDBL(state_, code_ + ip_, &x);
+        icode::getInlineDouble(state_, code_ + ip_, &x);
         st = result(x);
         break;
     }

@@ -43,6 +43,8 @@ public:
     virtual ~RowSink() = default;
     // Room for 8 more words; a walk status.
     virtual std::int32_t reserve(std::string& trace) = 0;
+    // False when reserve always succeeds without doing anything: the walk then does not ask.
+    virtual bool reserves() const { return true; }
     virtual void word(std::int32_t w) = 0;
     // The constant and its operand word, after PUSHNUM; a walk status.
     virtual std::int32_t number(double x) = 0;
