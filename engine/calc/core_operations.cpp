@@ -641,7 +641,7 @@ bool runCoefficient(ExecContext& ctx, std::int32_t& p) {
             const DenseShape* shape(std::int32_t q) override { return c_.denseShape(q); }
             bool known(std::int32_t slot) const override { return c_.variableStatus(slot) >= 4; }
             bool number(const std::int32_t* words, double& x) const override {
-                GETINLINEDBL(c_.state, words, &x);
+                icode::getInlineDouble(c_.state, words, &x);
                 return true;
             }
 

@@ -188,7 +188,7 @@ ExecContext::ExecContext(std::int32_t* pool_, KSMTYPE* state_, std::int32_t* cod
 
 double ExecContext::inlineDouble(std::int32_t p) const {
     double v = 0;
-    GETINLINEDBL(state, wordAddress(p), &v);
+    icode::getInlineDouble(state, wordAddress(p), &v);
     return v;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -442,6 +443,17 @@ extern "C" {
 void PUTINLINEDBL(KSMTYPE* state, const double* value, std::int32_t* words);
 void GETINLINEDBL(KSMTYPE* state, const std::int32_t* words, double* value);
 }
+
+namespace icode {
+// GETINLINEDBL for the walks that read a number at every other instruction: the layout
+// of two or more words is copied here, any other is left to the routine.
+inline void getInlineDouble(KSMTYPE* state, const std::int32_t* words, double* value) {
+    if (state->WORDSPERDBL >= 2)
+        std::memcpy(value, words, sizeof(double));
+    else
+        GETINLINEDBL(state, words, value);
+}
+}  // namespace icode
 
 // Emitting into CODEBLOCK. Each emitter appends at NUMINS + 1 and returns 0, or the
 // SETBLK status when the block could not grow (NUMINS then unchanged).

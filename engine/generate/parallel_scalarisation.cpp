@@ -94,6 +94,7 @@ public:
     UnitSink(Chunk& chunk, std::int32_t numBase)
         : chunk_(chunk), numBase_(numBase - 1 - static_cast<std::int32_t>(chunk.nums.size())) {}
     std::int32_t reserve(std::string&) override { return rowscal::OK; }
+    bool reserves() const override { return false; }
     void word(std::int32_t w) override { chunk_.words.push_back(w); }
     std::int32_t number(double x) override {
         chunk_.nums.push_back(x);
@@ -199,6 +200,7 @@ void walkShared(std::int32_t* pool, KSMTYPE* state, Unit& u, std::deque<Chunk>& 
     u.numAt = u.numsEnd = static_cast<std::int32_t>(chunk.nums.size());
     UnitSink sink(chunk, state->SCNUMBASE);
     std::array<std::int32_t, rowscal::MAXFRAME> frame{};
+    rowscal::RowWalker walker(pool, state, sink, &index);
     for (std::int32_t i = u.first; i < u.last; ++i) {
         if (i > failed.load(std::memory_order_relaxed) || interrupt.load(std::memory_order_relaxed) != 0)
             return;
@@ -212,9 +214,8 @@ void walkShared(std::int32_t* pool, KSMTYPE* state, Unit& u, std::deque<Chunk>& 
         if (at.size() <= frame.size()) {
             // Sets are not computed here, but the pool is read through the frame: a copy.
             std::copy(at.begin(), at.end(), frame.begin());
-            st = rowscal::walkRow(pool, state, intAt(pool, state, state->ROWCODESTART, row),
-                                  std::span<const std::int32_t>(frame.data(), at.size()), sink,
-                                  rowscal::Variant::OwnArrays, false, result, &index);
+            st = walker.walk(intAt(pool, state, state->ROWCODESTART, row),
+                             std::span<const std::int32_t>(frame.data(), at.size()), result);
         }
         if (!result.trace.empty()) u.trace += result.trace;
         RowCounts& c = counts[static_cast<std::size_t>(i)];

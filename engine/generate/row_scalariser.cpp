@@ -267,13 +267,35 @@ public:
     Walker(std::int32_t* pool, KSMTYPE* state, RowSink& sink, Variant variant, bool mayResolve,
            RowResult& out)
         : pool_(pool), state_(state), sink_(sink), variant_(variant), mayResolve_(mayResolve),
-          out_(out) {
+          out_(&out) {
         val_[0] = 0.0;
         kind_[0] = 0;
         ref_[0] = 0;
     }
 
     std::int32_t run(std::int32_t codestart, std::span<const std::int32_t> frame);
+    // The next row of a run walked by this one walker: the state a new walker starts
+    // with, but the lists keep their room, and the dense sets' shapes are kept, as no set
+    // is computed between the rows (mayResolve false).
+    void nextRow(RowResult& out) {
+        out_ = &out;
+        val_[0] = 0.0;
+        kind_[0] = 0;
+        ref_[0] = 0;
+        sp_ = 0;
+        if (loopsUsed_) {
+            loops_.fill(LoopRec{});
+            frame_.fill(0);
+            loopsUsed_ = false;
+        } else {
+            std::fill_n(frame_.begin(), static_cast<std::size_t>(nframe_) + 1, 0);
+        }
+        nloops_ = nframe_ = depth_ = npending_ = 0;
+        slots_.clear();
+        sections_.clear();
+        written_.clear();
+        keepShapes_ = true;
+    }
     void window(SplitWindow* w) { split_ = w; }
     void memberIndex(boundloop::MemberIndex* index) { boundMembers_ = index; }
 
@@ -283,7 +305,8 @@ private:
     RowSink& sink_;
     Variant variant_;
     bool mayResolve_;
-    RowResult& out_;
+    RowResult* out_;
+    const bool reserves_ = sink_.reserves();
 
     const std::int32_t* code_ = nullptr;
     std::int32_t codeLen_ = 0;
@@ -298,6 +321,8 @@ private:
 
     std::array<LoopRec, MAXLOOPS + 1> loops_{};
     std::int32_t nloops_ = 0;
+    bool loopsUsed_ = false;   // a loop was opened since the last nextRow
+    bool keepShapes_ = false;  // the shapes stay valid at the next loadCode
     std::array<std::int32_t, MAXFRAME + 1> frame_{};
     std::int32_t nframe_ = 0;
     std::vector<std::string> slots_;
@@ -330,7 +355,9 @@ private:
         codeLen_ = static_cast<std::int32_t>(
             std::min<std::int64_t>(state_->NUMINS, state_->BLKSIZE[state_->CODEBLOCK]));
         // Also after a set was computed: the set tables may have changed.
-        for (DenseShape& shape : shapes_) shape.set = 0;
+        if (!keepShapes_)
+            for (DenseShape& shape : shapes_) shape.set = 0;
+        keepShapes_ = false;
         programs_.clear();
         valuesRead_ = false;
     }
@@ -371,8 +398,8 @@ private:
     bool folding() const { return depth_ > 0; }
 
     std::int32_t numeric() {
-        out_.arg1 = out_.arg3 = ip_;
-        out_.argsSet = true;
+        out_->arg1 = out_->arg3 = ip_;
+        out_->argsSet = true;
         return NUMERIC;
     }
     std::int32_t push(double v, std::int32_t kind = KIND_NUMBER, std::int32_t ref = 0) {
@@ -416,11 +443,11 @@ private:
     // Leaves the room a step may write in, as at its start.
     std::int32_t flushPending() {
         for (std::int32_t i = 0; i < npending_; ++i) {
-            if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
+            if (const std::int32_t st = sink_.reserve(out_->trace)) return st;
             if (const std::int32_t st = emitNumber(pending_[static_cast<std::size_t>(i)])) return st;
         }
         npending_ = 0;
-        return sink_.reserve(out_.trace);
+        return sink_.reserve(out_->trace);
     }
     std::int32_t pend(double x) {
         if (npending_ == MAXPENDING)
@@ -487,9 +514,9 @@ std::int32_t Walker::numbers(std::int32_t n, double* args) {
         if (kind_[e] == KIND_TEXT) return NOT_NUMBER;
         if (kind_[e] == KIND_UNKNOWN) {
             // Generation cannot decide on a value that only the solve will give.
-            out_.arg1 = out_.arg3 = ip_;
-            out_.arg2 = ref_[e];
-            out_.argsSet = true;
+            out_->arg1 = out_->arg3 = ip_;
+            out_->arg2 = ref_[e];
+            out_->argsSet = true;
             return NOT_NUMBER;
         }
         args[i] = val_[e];
@@ -514,7 +541,7 @@ std::int32_t Walker::writeVariable(std::int32_t v) {
     if (s.GENSTATE >= 0 && col > s.COLCOUNT + s.GENBASE - s.RNDVARCOUNT) {
         sink_.word(scode::PUSHRNDV);
         sink_.word(s.RNDVARCOUNT + col - s.GENBASE - s.COLCOUNT - 1);
-        out_.rndflag = 1;
+        out_->rndflag = 1;
     } else {
         sink_.word(scode::PUSHVAR);
         sink_.word(col - s.GENBASE - 1);
@@ -529,7 +556,7 @@ std::int32_t Walker::variable(std::int32_t v) {
     if (state_->GENSTATE >= 0) {
         std::int32_t g = intAt(pool_, state_, state_->VARSTAGE, v);
         if (g < 0) g = ~g;
-        if (g != NO_STAGE) out_.stage = std::max(out_.stage, g);
+        if (g != NO_STAGE) out_->stage = std::max(out_->stage, g);
     }
     if (folding()) return s < 4 ? push(0.0, KIND_UNKNOWN, v) : push(x);
     if (s >= 4) return pend(x);
@@ -569,6 +596,7 @@ std::int32_t Walker::setup(std::int32_t q) {
         rec.bounded = false;
     }
     loops_[++nloops_] = rec;
+    loopsUsed_ = true;
     for (std::int32_t i = 0; i < entries; ++i) frame_[++nframe_] = NO_INDEX;
     return OK;
 }
@@ -676,7 +704,7 @@ std::int32_t Walker::getNext(std::int32_t operandPos) {
     }
     if (rec.bounded) {
         // The condition block holds for every member taken.
-        if (rec.line != 0) out_.line = rec.line;
+        if (rec.line != 0) out_->line = rec.line;
         ip_ = rec.resume;
         return OK;
     }
@@ -831,9 +859,9 @@ std::int32_t Walker::foldSimple(std::int32_t op, std::int32_t n) {
         const std::int32_t ce = sp_ - 2;
         if (kind_[ce] == KIND_TEXT) return NOT_NUMBER;
         if (kind_[ce] == KIND_UNKNOWN) {
-            out_.arg1 = out_.arg3 = ip_;
-            out_.arg2 = ref_[ce];
-            out_.argsSet = true;
+            out_->arg1 = out_->arg3 = ip_;
+            out_->arg2 = ref_[ce];
+            out_->argsSet = true;
             return NOT_NUMBER;
         }
         c = val_[ce];
@@ -846,7 +874,11 @@ std::int32_t Walker::foldSimple(std::int32_t op, std::int32_t n) {
         sp_ -= 2;
         return OK;
     }
-    std::vector<double> a(static_cast<std::size_t>(std::max(n, 1)));
+    // Most operations take a few arguments: those stay off the heap.
+    std::array<double, 8> few{};
+    std::vector<double> many;
+    if (n > static_cast<std::int32_t>(few.size())) many.resize(static_cast<std::size_t>(n));
+    const std::span<double> a = many.empty() ? std::span<double>(few) : std::span<double>(many);
     if (const std::int32_t st = numbers(n, a.data())) return st;
     const double x = n >= 1 ? a[0] : 0, y = n >= 2 ? a[1] : 0;
     double r = 0;
@@ -1185,7 +1217,7 @@ bool Walker::runProgram() {
                 return slot >= 1 && slot <= w_.values_.count && w_.values_.status[slot - 1] >= 4;
             }
             bool number(const std::int32_t* words, double& x) const override {
-                GETINLINEDBL(w_.state_, words, &x);
+                icode::getInlineDouble(w_.state_, words, &x);
                 return true;
             }
 
@@ -1212,7 +1244,7 @@ bool Walker::runProgram() {
         else
             pending_[static_cast<std::size_t>(npending_++)] = x;
     }
-    if (prog->line() != 0) out_.line = prog->line();
+    if (prog->line() != 0) out_->line = prog->line();
     ip_ = prog->end();
     return true;
 }
@@ -1230,7 +1262,7 @@ std::int32_t Walker::closeSection() {
         const std::int32_t st = kind_[i] == KIND_UNKNOWN ? writeVariable(ref_[i]) : emitNumber(val_[i]);
         if (st) return st;
         if (i < sp_)
-            if (const std::int32_t r = sink_.reserve(out_.trace)) return r;
+            if (const std::int32_t r = sink_.reserve(out_->trace)) return r;
     }
     sp_ = std::min(sp_, from);
     return OK;
@@ -1254,13 +1286,14 @@ std::int32_t Walker::step(bool& done) {
     if (op == OP_PUSHN && state_->WORDSPERDBL >= 0 && ip_ + state_->WORDSPERDBL <= codeLen_) {
         if (programmable() && runProgram()) return OK;
         double x = 0;
-        GETINLINEDBL(state_, code_ + ip_, &x);
+        icode::getInlineDouble(state_, code_ + ip_, &x);
         const std::int32_t st = result(x);
         ip_ += 1 + state_->WORDSPERDBL;
         return st;
     }
     if (op == OP_BEGSUBSCR && programmable() && runProgram()) return OK;
-    if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
+    if (reserves_)
+        if (const std::int32_t st = sink_.reserve(out_->trace)) return st;
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
     if (npending_ > 0 && !keepsPending(op))
         if (const std::int32_t st = flushPending()) return st;
@@ -1287,7 +1320,7 @@ std::int32_t Walker::step(bool& done) {
         st = closeSection();
         break;
     case OP_LINEMARK:
-        out_.line = at(ip_ + 1);
+        out_->line = at(ip_ + 1);
         break;
     case OP_NOPPAREN:
         if (!folding() && at(ip_ + 1) == OP_MAX) {
@@ -1310,10 +1343,10 @@ std::int32_t Walker::step(bool& done) {
     case OP_GETNEXT:
         return getNext(ip_ + 1);
     case OP_CONVEXROW: case OP_QCONVEXROW:
-        out_.property = 1;
+        out_->property = 1;
         break;
     case OP_CONCAVEROW:
-        out_.property = 2;
+        out_->property = 2;
         break;
     case OP_PUSHINF:
         // The start value of a loop's MAX or MIN: the loop's counter writes the combination
@@ -1321,12 +1354,12 @@ std::int32_t Walker::step(bool& done) {
         if (at(next) == OP_NEGATE) ++next;
         break;
     case OP_PUSHSETN:
-        out_.arg2 = at(ip_ + 1);
-        out_.argsSet = true;
+        out_->arg2 = at(ip_ + 1);
+        out_->argsSet = true;
         return SET_VALUE;
     case OP_PUSHN: {
         double x = 0;
-        GETINLINEDBL(state_, code_ + ip_, &x);
+        icode::getInlineDouble(state_, code_ + ip_, &x);
         st = result(x);
         break;
     }
@@ -1337,7 +1370,7 @@ std::int32_t Walker::step(bool& done) {
     }
     case OP_PUSHZ:
         if (at(ip_ + 1) != 1) {
-            out_.trace += "MULTIPLE 0 PUSH\n";
+            out_->trace += "MULTIPLE 0 PUSH\n";
             return BAD_CODE;
         }
         st = result(0);
@@ -1436,7 +1469,7 @@ std::int32_t Walker::run(std::int32_t codestart, std::span<const std::int32_t> f
     if (static_cast<std::int32_t>(frame.size()) > MAXFRAME) return FRAME_LONG;
     nframe_ = static_cast<std::int32_t>(frame.size());
     for (std::int32_t i = 0; i < nframe_; ++i) frame_[static_cast<std::size_t>(i + 1)] = frame[static_cast<std::size_t>(i)];
-    if (const std::int32_t st = sink_.reserve(out_.trace)) return st;
+    if (const std::int32_t st = sink_.reserve(out_->trace)) return st;
     sink_.word(scode::MARKER);
     sink_.word(scode::ROW_MARK);
     loadCode();
@@ -1705,6 +1738,25 @@ std::int32_t walkRow(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
     Walker walker(pool, state, sink, variant, mayResolve, out);
     walker.memberIndex(index);
     return walker.run(codestart, frame);
+}
+
+struct RowWalker::Impl {
+    RowResult first;  // stands in until the first row's own result is given
+    Walker walker;
+    Impl(std::int32_t* pool, KSMTYPE* state, RowSink& sink)
+        : walker(pool, state, sink, Variant::OwnArrays, false, first) {}
+};
+
+RowWalker::RowWalker(std::int32_t* pool, KSMTYPE* state, RowSink& sink, boundloop::MemberIndex* index)
+    : impl_(std::make_unique<Impl>(pool, state, sink)) {
+    impl_->walker.memberIndex(index);
+}
+
+RowWalker::~RowWalker() = default;
+
+std::int32_t RowWalker::walk(std::int32_t codestart, std::span<const std::int32_t> frame, RowResult& out) {
+    impl_->walker.nextRow(out);
+    return impl_->walker.run(codestart, frame);
 }
 
 std::span<const std::int32_t> rowFrame(std::int32_t* pool, const KSMTYPE* state, std::int32_t row) {

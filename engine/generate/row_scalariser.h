@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     virtual ~RowSink() = default;
     // Room for 8 more words; a walk status.
     virtual std::int32_t reserve(std::string& trace) = 0;
+    // False when reserve always succeeds without doing anything: the walk then does not ask.
+    virtual bool reserves() const { return true; }
     virtual void word(std::int32_t w) = 0;
     // The constant and its operand word, after PUSHNUM; a walk status.
     virtual std::int32_t number(double x) = 0;
@@ -80,6 +83,22 @@ struct RowResult {
 std::int32_t walkRow(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
                      std::span<const std::int32_t> frame, RowSink& sink, Variant variant,
                      bool mayResolve, RowResult& out, boundloop::MemberIndex* index = nullptr);
+
+// walkRow for a run of rows into one sink (Variant::OwnArrays, mayResolve false), by one
+// walker: a row of a few terms would otherwise pay for setting up and tearing down a walker
+// and for looking up its dense sets again.
+class RowWalker {
+public:
+    RowWalker(std::int32_t* pool, KSMTYPE* state, RowSink& sink, boundloop::MemberIndex* index);
+    ~RowWalker();
+    RowWalker(const RowWalker&) = delete;
+    RowWalker& operator=(const RowWalker&) = delete;
+    std::int32_t walk(std::int32_t codestart, std::span<const std::int32_t> frame, RowResult& out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // The frame of generated row `row` (second half of the list for a named row); empty when
 // the row has no index values.

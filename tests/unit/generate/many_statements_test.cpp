@@ -59,4 +59,49 @@ TEST_F(ManyStatements, RowsOfManyShortStatementsAreTheSameOnEveryThreadCount) {
     }
 }
 
+// Short rows walked one after another by one walker: a row that opens a loop, one that
+// does not, and one of no index values, in turn, so that none sees what the one before it
+// left. Odd statements k: sum(J <= 2) J X(J, k) + X(I, k) <= k; even ones: 3 X(I, k) >= I;
+// after the first, X(1, 1) + X(2, 1) >= 1.
+TEST_F(ManyStatements, RowsWithAndWithoutLoopsInTurnKeepTheirOwnTerms) {
+    constexpr std::int32_t n = 6;
+    std::string text = "MODEL:\nSETS:\nS /1.." + std::to_string(MEMBERS) + "/;\nT /1.." + std::to_string(n) +
+                       "/;\nST(S, T): X;\nENDSETS\nMIN = @SUM(ST(I, J): X(I, J));\n";
+    std::vector<std::vector<double>> want;
+    std::vector<double> rhs;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::string K = std::to_string(k);
+        if (k % 2 == 1) {
+            text += "@FOR(S(I): @SUM(S(J) | J #LE# 2: J * X(J, " + K + ")) + X(I, " + K + ") <= " + K + ");\n";
+            for (std::int32_t i = 1; i <= MEMBERS; ++i) {
+                want.push_back(i == 1 ? std::vector<double>{2, 2} : i == 2 ? std::vector<double>{1, 3}
+                                                                           : std::vector<double>{1, 1, 2});
+                rhs.push_back(k);
+            }
+        } else {
+            text += "@FOR(S(I): 3 * X(I, " + K + ") >= I);\n";
+            for (std::int32_t i = 1; i <= MEMBERS; ++i) {
+                want.push_back({3});
+                rhs.push_back(i);
+            }
+        }
+        if (k == 1) {
+            text += "X(1, 1) + X(2, 1) >= 1;\n";
+            want.push_back({1, 1});
+            rhs.push_back(1);
+        }
+    }
+    text += "END\n";
+    const LoadedModel one = generateLoaded(text, 1);
+    ASSERT_EQ(one.rows, static_cast<std::int32_t>(want.size()));
+    EXPECT_EQ(one.rhs, rhs);
+    for (std::int32_t r = 0; r < one.rows; ++r) {
+        const auto u = static_cast<std::size_t>(r);
+        std::vector<double> c(one.coefs.begin() + one.rowStart[u] - 1, one.coefs.begin() + one.rowStart[u + 1] - 1);
+        std::sort(c.begin(), c.end());
+        EXPECT_EQ(c, want[u]) << "row " << r;
+    }
+    for (const std::int32_t threads : {2, 4}) EXPECT_TRUE(generateLoaded(text, threads) == one) << threads;
+}
+
 }  // namespace
