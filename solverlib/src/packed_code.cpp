@@ -39,7 +39,11 @@ public:
     // Codes words into out, which has room for five bytes a word (the most a word takes),
     // noting them as note does; returns the end of what was written. Instruction by
     // instruction: a code's kind is looked at once for its operands.
-    std::uint8_t* pack(std::uint8_t* out, std::span<const std::int32_t> words);
+    std::uint8_t* pack(std::uint8_t* out, std::span<const std::int32_t> words) {
+        return walk<true>(out, words);
+    }
+    // Notes words as note does, coding nothing.
+    void skim(std::span<const std::int32_t> words) { walk<false>(nullptr, words); }
 
     // The state after a part that starts at an instruction, from the state before it and
     // the state the part alone leaves (seen_ tells which kinds it met).
@@ -52,6 +56,9 @@ public:
     }
 
 private:
+    template <bool Write>
+    std::uint8_t* walk(std::uint8_t* out, std::span<const std::int32_t> words);
+
     std::uint32_t last_[3] = {0, 0, 0};
     bool seen_[3] = {false, false, false};
     int pending_ = 0;
@@ -72,13 +79,14 @@ std::uint8_t* putVarint(std::uint8_t* out, std::uint32_t z) {
     return out;
 }
 
-std::uint8_t* WordKinds::pack(std::uint8_t* out, std::span<const std::int32_t> words) {
+template <bool Write>
+std::uint8_t* WordKinds::walk(std::uint8_t* out, std::span<const std::int32_t> words) {
     const std::size_t n = words.size();
     std::size_t i = 0;
     const auto operands = [&](int count, int kind) {
         for (; count > 0 && i < n; --count) {
             const auto u = static_cast<std::uint32_t>(words[i++]);
-            out = putVarint(out, zigzag(u - last_[kind]));
+            if constexpr (Write) out = putVarint(out, zigzag(u - last_[kind]));
             last_[kind] = u;
             seen_[kind] = true;
         }
@@ -89,7 +97,8 @@ std::uint8_t* WordKinds::pack(std::uint8_t* out, std::span<const std::int32_t> w
     if (pending_ > 0) operands(pending_, kind_);
     while (i < n) {
         const std::int32_t w = words[i++];
-        out = putVarint(out, zigzag(static_cast<std::uint32_t>(w) - static_cast<std::uint32_t>(code::FIRST)));
+        if constexpr (Write)
+            out = putVarint(out, zigzag(static_cast<std::uint32_t>(w) - static_cast<std::uint32_t>(code::FIRST)));
         const int count = operandWords(w);
         if (count <= 0) continue;
         operands(count, (w == code::PUSHVAR || w == code::PUSHVAR2) ? 0
@@ -159,7 +168,7 @@ void PackedCode::assign(std::span<const std::int32_t> words, std::span<const std
 #pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t k = 0; k < n; ++k) {
         WordKinds kinds;
-        for (const std::int32_t w : partOf(static_cast<std::size_t>(k))) kinds.note(w);
+        kinds.skim(partOf(static_cast<std::size_t>(k)));
         left[static_cast<std::size_t>(k)] = kinds;
     }
     std::vector<WordKinds> states(nparts);
