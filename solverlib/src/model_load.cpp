@@ -165,6 +165,21 @@ private:
             case code::PUSHNUM2: {
                 if (operand < 0 || static_cast<std::size_t>(operand) >= numbers.size()) return false;
                 const double x = numbers[static_cast<std::size_t>(operand)];
+                if (i + 3 <= code.size() && (code[i] == code::PUSHVAR || code[i] == code::PUSHVAR2) &&
+                    code[i + 2] == code::MULTIPLY) {
+                    // A constant times a column, the commonest term, in one step that leaves
+                    // what the three leave.
+                    const std::int32_t column = code[i + 1];
+                    if (column < 0 || static_cast<std::size_t>(column) >= point.size()) return false;
+                    const double at = point[static_cast<std::size_t>(column)];
+                    if (!std::isfinite(at)) return false;
+                    const double value = x * at;
+                    if (!std::isfinite(value)) return false;
+                    stack_.push_back({0.0 * x, value, terms_.size()});
+                    terms_.push_back({column, 1.0 * x});
+                    i += 3;
+                    break;
+                }
                 stack_.push_back({x, x, terms_.size()});
                 break;
             }
