@@ -165,6 +165,21 @@ private:
             case code::PUSHNUM2: {
                 if (operand < 0 || static_cast<std::size_t>(operand) >= numbers.size()) return false;
                 const double x = numbers[static_cast<std::size_t>(operand)];
+                if (i + 3 <= code.size() && (code[i] == code::PUSHVAR || code[i] == code::PUSHVAR2) &&
+                    code[i + 2] == code::MULTIPLY) {
+                    // A constant times a column, the commonest term, in one step that leaves
+                    // what the three leave.
+                    const std::int32_t column = code[i + 1];
+                    if (column < 0 || static_cast<std::size_t>(column) >= point.size()) return false;
+                    const double at = point[static_cast<std::size_t>(column)];
+                    if (!std::isfinite(at)) return false;
+                    const double value = x * at;
+                    if (!std::isfinite(value)) return false;
+                    stack_.push_back({0.0 * x, value, terms_.size()});
+                    terms_.push_back({column, 1.0 * x});
+                    i += 3;
+                    break;
+                }
                 stack_.push_back({x, x, terms_.size()});
                 break;
             }
@@ -543,16 +558,28 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
         return true;
     };
 
-    // Each row is analysed from the caller's words and keeps them packed.
+    // Each row is analysed from the caller's words and keeps them packed. Types and lists
+    // are taken on the model's threads for a large model; the first faulty row in row
+    // order decides the answer.
+    const bool manyRows = ncons > (1 << 14);
+    reserveBacked(store.rows, static_cast<std::size_t>(ncons));
     store.rows.resize(static_cast<std::size_t>(ncons));
-    std::vector<std::span<const std::int32_t>> lists(static_cast<std::size_t>(ncons));
-    for (std::int32_t i = 0; i < ncons; ++i) {
+    std::vector<std::span<const std::int32_t>> lists;
+    reserveBacked(lists, static_cast<std::size_t>(ncons));
+    lists.resize(static_cast<std::size_t>(ncons));
+    const auto takeRow = [&](std::int32_t i) {
         Row& row = store.rows[static_cast<std::size_t>(i)];
         row.type = contype[i];
         if (!validRowType(row.type)) return ZS_ERR_INVALID_CONSTRAINT_TYPE;
         if (!slice(conbegin[i], conlength[i], lists[static_cast<std::size_t>(i)]))
             return ZS_ERR_INVALID_ARGUMENT;
-    }
+        return ZS_OK;
+    };
+    std::int32_t firstBadRow = ncons;
+#pragma omp parallel for schedule(static) reduction(min : firstBadRow) if (manyRows)
+    for (std::int32_t i = 0; i < ncons; ++i)
+        if (takeRow(i) != ZS_OK) firstBadRow = std::min(firstBadRow, i);
+    if (firstBadRow < ncons) return takeRow(firstBadRow);
     std::span<const std::int32_t> objectiveList;
     if (nobjs == 1) {
         if (objsense[0] != ZS_MIN && objsense[0] != ZS_MAX) return ZS_ERR_INVALID_ARGUMENT;
@@ -565,13 +592,15 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     // bounds (or was not given): then a copy that is.
     std::vector<double> moved;
     std::span<const double> point = store.start;
-    for (std::int32_t j = 0; j < store.numColumns(); ++j) {
-        const double v = store.start[static_cast<std::size_t>(j)];
-        if (!(store.startValue(j) == v)) {
-            moved = store.startPoint();
-            point = moved;
-            break;
-        }
+    const std::int32_t ncols = store.numColumns();
+    std::int32_t firstMoved = ncols;
+#pragma omp parallel for schedule(static) reduction(min : firstMoved) if (ncols > (1 << 16))
+    for (std::int32_t j = 0; j < ncols; ++j)
+        if (!(store.startValue(j) == store.start[static_cast<std::size_t>(j)]))
+            firstMoved = std::min(firstMoved, j);
+    if (firstMoved < ncols) {
+        moved = store.startPoint();
+        point = moved;
     }
     InteriorPoint interior(store, point);
     for (std::int32_t i = 0; i < ncons; ++i) {

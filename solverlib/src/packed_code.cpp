@@ -36,6 +36,15 @@ public:
                                                               : 2;
     }
 
+    // Codes words into out, which has room for five bytes a word (the most a word takes),
+    // noting them as note does; returns the end of what was written. Instruction by
+    // instruction: a code's kind is looked at once for its operands.
+    std::uint8_t* pack(std::uint8_t* out, std::span<const std::int32_t> words) {
+        return walk<true>(out, words);
+    }
+    // Notes words as note does, coding nothing.
+    void skim(std::span<const std::int32_t> words) { walk<false>(nullptr, words); }
+
     // The state after a part that starts at an instruction, from the state before it and
     // the state the part alone leaves (seen_ tells which kinds it met).
     static WordKinds after(const WordKinds& before, const WordKinds& part) {
@@ -47,6 +56,9 @@ public:
     }
 
 private:
+    template <bool Write>
+    std::uint8_t* walk(std::uint8_t* out, std::span<const std::int32_t> words);
+
     std::uint32_t last_[3] = {0, 0, 0};
     bool seen_[3] = {false, false, false};
     int pending_ = 0;
@@ -56,6 +68,44 @@ private:
 std::uint32_t zigzag(std::uint32_t d) {
     const auto s = static_cast<std::int32_t>(d);
     return (d << 1) ^ static_cast<std::uint32_t>(s >> 31);
+}
+
+std::uint8_t* putVarint(std::uint8_t* out, std::uint32_t z) {
+    while (z >= 0x80) {
+        *out++ = static_cast<std::uint8_t>(z | 0x80);
+        z >>= 7;
+    }
+    *out++ = static_cast<std::uint8_t>(z);
+    return out;
+}
+
+template <bool Write>
+std::uint8_t* WordKinds::walk(std::uint8_t* out, std::span<const std::int32_t> words) {
+    const std::size_t n = words.size();
+    std::size_t i = 0;
+    const auto operands = [&](int count, int kind) {
+        for (; count > 0 && i < n; --count) {
+            const auto u = static_cast<std::uint32_t>(words[i++]);
+            if constexpr (Write) out = putVarint(out, zigzag(u - last_[kind]));
+            last_[kind] = u;
+            seen_[kind] = true;
+        }
+        pending_ = count;
+        kind_ = kind;
+    };
+    // The operands of an instruction that the words before these began.
+    if (pending_ > 0) operands(pending_, kind_);
+    while (i < n) {
+        const std::int32_t w = words[i++];
+        if constexpr (Write)
+            out = putVarint(out, zigzag(static_cast<std::uint32_t>(w) - static_cast<std::uint32_t>(code::FIRST)));
+        const int count = operandWords(w);
+        if (count <= 0) continue;
+        operands(count, (w == code::PUSHVAR || w == code::PUSHVAR2) ? 0
+                        : (w == code::PUSHNUM || w == code::PUSHNUM2) ? 1
+                                                                      : 2);
+    }
+    return out;
 }
 
 std::uint32_t unzigzag(std::uint32_t z) { return (z >> 1) ^ (0u - (z & 1u)); }
@@ -83,26 +133,19 @@ void unpack(std::span<const std::uint8_t> bytes, std::size_t count, Put put) {
 
 namespace {
 
-// Codes words into bytes, from the given coding state.
+// A word takes at most this many bytes.
+constexpr std::size_t kMaxBytes = 5;
+
+// Codes words onto the end of a vector, grown a slice at a time (a generated row takes one
+// to one and a half bytes a word, far from the most).
 void packInto(std::vector<std::uint8_t>& bytes, std::span<const std::int32_t> words, WordKinds& kinds) {
-    // Written through a pointer, the room checked once a word (a word takes at most five).
-    std::size_t at = bytes.size();
-    bytes.resize(at + words.size() + words.size() / 2 + 16);
-    std::uint8_t* out = bytes.data();
-    for (const std::int32_t w : words) {
-        if (bytes.size() - at < 5) {
-            bytes.resize(bytes.size() + bytes.size() / 2 + 16);
-            out = bytes.data();
-        }
-        std::uint32_t z = zigzag(static_cast<std::uint32_t>(w) - kinds.reference());
-        kinds.note(w);
-        while (z >= 0x80) {
-            out[at++] = static_cast<std::uint8_t>(z | 0x80);
-            z >>= 7;
-        }
-        out[at++] = static_cast<std::uint8_t>(z);
+    constexpr std::size_t kSlice = 4096;
+    for (std::size_t from = 0; from < words.size(); from += kSlice) {
+        const auto slice = words.subspan(from, std::min(kSlice, words.size() - from));
+        const std::size_t at = bytes.size();
+        bytes.resize(at + kMaxBytes * slice.size());
+        bytes.resize(static_cast<std::size_t>(kinds.pack(bytes.data() + at, slice) - bytes.data()));
     }
-    bytes.resize(at);
 }
 
 }  // namespace
@@ -125,7 +168,7 @@ void PackedCode::assign(std::span<const std::int32_t> words, std::span<const std
 #pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t k = 0; k < n; ++k) {
         WordKinds kinds;
-        for (const std::int32_t w : partOf(static_cast<std::size_t>(k))) kinds.note(w);
+        kinds.skim(partOf(static_cast<std::size_t>(k)));
         left[static_cast<std::size_t>(k)] = kinds;
     }
     std::vector<WordKinds> states(nparts);
@@ -158,7 +201,15 @@ void PackedCode::assign(std::span<const std::int32_t> words, std::span<const std
 }
 
 void PackedCode::assign(std::span<const std::int32_t> words) {
-    // A generated row takes one to one and a half bytes a word.
+    // Most rows are short: coded on the stack and kept in one block of their size.
+    constexpr std::size_t kShort = 256;
+    if (words.size() <= kShort) {
+        std::uint8_t room[kMaxBytes * kShort];
+        WordKinds kinds;
+        const std::uint8_t* end = kinds.pack(room, words);
+        keep({room, static_cast<std::size_t>(end - room)}, words.size());
+        return;
+    }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(words.size() + words.size() / 2 + 16);
     WordKinds kinds;
@@ -166,7 +217,7 @@ void PackedCode::assign(std::span<const std::int32_t> words) {
     keep(bytes, words.size());
 }
 
-void PackedCode::keep(const std::vector<std::uint8_t>& bytes, std::size_t count) {
+void PackedCode::keep(std::span<const std::uint8_t> bytes, std::size_t count) {
     if (bytes.size() > UINT32_MAX || count > UINT32_MAX) throw std::bad_alloc();
     std::unique_ptr<std::uint8_t[]> block;
     if (!bytes.empty()) {

@@ -36,7 +36,7 @@ public:
 private:
     // Held by every row of a model: the bytes in a block of their exact size, the
     // counts beside the pointer.
-    void keep(const std::vector<std::uint8_t>& bytes, std::size_t count);
+    void keep(std::span<const std::uint8_t> bytes, std::size_t count);
     std::span<const std::uint8_t> bytes() const { return {bytes_.get(), size_}; }
 
     std::unique_ptr<std::uint8_t[]> bytes_;

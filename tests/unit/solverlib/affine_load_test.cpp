@@ -64,7 +64,7 @@ void expectAsAnalysed(ModelText& m) {
 
 TEST(AffineLoad, HandWrittenRowsMatchTheGeneralAnalysis) {
     ModelText m(4);
-    m.start = {1.0, 2.0, 3.0, 4.0};
+    m.start = {1.0, 2.0, 0.0, 4.0};
     // A plain sum of multiples, columns in any order.
     m.row(m.list().term(0.1, 3, true).term(0.7, 0).term(1.3, 2).num(0.3).op(ZS_OP_MINUS), 'L');
     // A column times a constant, a negated column, a column over a constant.
@@ -82,6 +82,13 @@ TEST(AffineLoad, HandWrittenRowsMatchTheGeneralAnalysis) {
     // A column twice, a zero coefficient, and a product of two columns.
     m.row(m.list().term(0.1, 1, true).term(0.2, 2).term(0.3, 1).term(0.0, 3), 'L');
     m.row(m.list().var(0).var(1).op(ZS_OP_MULTIPLY).var(2).op(ZS_OP_PLUS), 'L');
+    // Negative and zero multiples, of a column at zero too, as the sum's first term.
+    m.row(m.list().num(-2.0).var(1).op(ZS_OP_MULTIPLY).num(0.0).var(2).op(ZS_OP_MULTIPLY)
+              .op(ZS_OP_PLUS).num(-0.0).var(3).op(ZS_OP_MULTIPLY).op(ZS_OP_MINUS),
+          'L');
+    m.row(m.list().num(-0.0).var(0).op(ZS_OP_MULTIPLY).num(-3.0).var(0).op(ZS_OP_MULTIPLY)
+              .op(ZS_OP_PLUS),
+          'G');
     // Only constants.
     m.row(m.list().num(0.1).num(0.2).op(ZS_OP_PLUS).num(0.3).op(ZS_OP_PLUS), 'L');
     expectAsAnalysed(m);

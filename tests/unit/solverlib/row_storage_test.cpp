@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "solverlib/src/model_store.h"
+#include "solverlib/src/tape.h"
 
 namespace {
 
@@ -53,6 +55,47 @@ TEST(RowStorage, RareTextReadsAsItsString) {
 TEST(RowStorage, ARowTakesLessThanItsFullRecord) {
     // The record every row of a large model carries; the rare parts live apart.
     EXPECT_LE(sizeof(zumra::Row), 104u);
+}
+
+// Any words come back as given, whole or coded in parts: codes with and without
+// operands, operands near and far from the last of their kind, words that are no code.
+TEST(RowStorage, PackedWordsComeBackAsGiven) {
+    namespace code = zumra::code;
+    std::mt19937 random(7);
+    const std::int32_t kinds[] = {code::PUSHVAR, code::PUSHNUM, code::PLUS, code::MULTIPLY, code::MAX,
+                                  code::PUSHVAR2, code::MARKER, 0, -5, INT32_MIN, INT32_MAX};
+    const auto list = [&](std::size_t n) {
+        std::vector<std::int32_t> w;
+        while (w.size() < n) {
+            const std::int32_t c = kinds[random() % std::size(kinds)];
+            w.push_back(c);
+            if (w.size() < n && zumra::operandWords(c) > 0)
+                w.push_back(random() % 4 == 0 ? static_cast<std::int32_t>(random())
+                                              : static_cast<std::int32_t>(random() % 300));
+        }
+        return w;
+    };
+    // Lengths about the short rows' limit and the long rows' slices.
+    for (const std::size_t n : {0u, 1u, 2u, 255u, 256u, 257u, 4095u, 4096u, 4097u, 20001u}) {
+        SCOPED_TRACE(n);
+        const std::vector<std::int32_t> words = list(n);
+        zumra::PackedCode whole;
+        whole.assign(words);
+        EXPECT_EQ(whole.size(), n);
+        EXPECT_EQ(whole.words(), words);
+        std::vector<std::int32_t> copied(n + 1, 42);
+        whole.copyTo(copied.data());
+        EXPECT_EQ(std::vector<std::int32_t>(copied.begin(), copied.end() - 1), words);
+        EXPECT_EQ(copied.back(), 42);
+        // Cut at instruction starts.
+        std::vector<std::size_t> cuts;
+        for (std::size_t i = 0; i < n; i += 1 + static_cast<std::size_t>(zumra::operandWords(words[i])))
+            if (i > 0 && i % 97 < 2) cuts.push_back(i);
+        zumra::PackedCode parts;
+        parts.assign(words, cuts);
+        EXPECT_EQ(parts.words(), words);
+        EXPECT_TRUE(parts == whole);
+    }
 }
 
 }  // namespace
