@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -70,6 +71,34 @@ void writeSlot(char* slot, std::int32_t width, std::string_view name) {
     std::memset(slot + n, ' ', static_cast<std::size_t>(width) - n);
 }
 
+// Words kept after a hash table's slots: whether each name of the table is known to be
+// the only one of its text, and the last two entries FINDNAME found in it. A model text
+// names its variables mostly in the order they were entered, one after another or at a
+// fixed step: the entry after the last one found, or a step on, is then read in the
+// name table instead of a far slot of the hash table.
+constexpr std::int32_t kHintWords = 3;
+constexpr std::size_t kUniqueWord = 0;
+constexpr std::size_t kLastWord = 1;
+constexpr std::size_t kBeforeWord = 2;
+
+std::int32_t* hintWords(std::int32_t* pool, const KSMTYPE* state, std::int32_t hashBlk,
+                        std::int32_t hsize) {
+    if (hashBlk < 1 || hashBlk > KSM_MAXHANDLES || hsize <= 0 ||
+        state->BLKSIZE[hashBlk] < std::int64_t{hsize} + kHintWords)
+        return nullptr;
+    return blockPtr<std::int32_t>(pool, state, hashBlk) + hsize;
+}
+
+// Several threads may look names up at once: the hints are only ever a guess checked
+// against the name, read and written whole.
+std::int32_t loadHint(std::int32_t* hints, std::size_t w) {
+    return std::atomic_ref<std::int32_t>(hints[w]).load(std::memory_order_relaxed);
+}
+
+void storeHint(std::int32_t* hints, std::size_t w, std::int32_t v) {
+    std::atomic_ref<std::int32_t>(hints[w]).store(v, std::memory_order_relaxed);
+}
+
 struct Probe {
     std::int32_t found = 0;      // index of a matching entry
     std::int32_t emptySlot = 0;  // first empty slot on the path
@@ -134,6 +163,8 @@ std::int32_t insertName(std::int32_t* pool, KSMTYPE* state, std::int32_t* nameBl
     const Probe p = probe(names, slots, *hsize, key, 1, used, false);
     if (p.emptySlot == 0) return 1;
     if (duplicate != nullptr) *duplicate = p.found;
+    std::int32_t* hints = p.found != 0 ? hintWords(pool, state, *hashBlk, *hsize) : nullptr;
+    if (hints != nullptr) storeHint(hints, kUniqueWord, 0);
     const std::int32_t index = used + 1;
     writeSlot(names + std::int64_t{NAMEWIDTH} * (index - 1), NAMEWIDTH, key);
     slots[p.emptySlot - 1] = index;
@@ -150,6 +181,34 @@ bool loopNameMatches(const char* stored, std::string_view name) {
         if (a != b) return false;
     }
     return true;
+}
+
+// As findIn over entries 1..count, trying first the entries the table's hints point to
+// when each name of the table is known to be the only one of its text.
+std::int32_t findHinted(std::int32_t* pool, KSMTYPE* state, const SYMTAB& t, std::string_view key,
+                        std::int32_t count) {
+    std::int32_t* hints = t.NAMEBLK >= 1 ? hintWords(pool, state, t.HASHBLK, t.HSIZE) : nullptr;
+    if (hints == nullptr) return findIn(pool, state, t.NAMEBLK, key, t.HASHBLK, t.HSIZE, 1, count);
+    const std::int32_t last = loadHint(hints, kLastWord);
+    const std::int32_t before = loadHint(hints, kBeforeWord);
+    std::int32_t hit = 0;
+    if (loadHint(hints, kUniqueWord) == 1 && last > 0) {
+        const char* names = blockPtr<char>(pool, state, t.NAMEBLK);
+        const std::int64_t step = before > 0 ? std::int64_t{last} - before : 1;
+        for (const std::int64_t n : {std::int64_t{last} + 1, std::int64_t{last} + step}) {
+            if (n >= 1 && n <= count && slotHolds(names, static_cast<std::int32_t>(n), key)) {
+                hit = static_cast<std::int32_t>(n);
+                break;
+            }
+            if (step == 1) break;
+        }
+    }
+    if (hit == 0) hit = findIn(pool, state, t.NAMEBLK, key, t.HASHBLK, t.HSIZE, 1, count);
+    if (hit > 0 && hit != last) {
+        storeHint(hints, kBeforeWord, last);
+        storeHint(hints, kLastWord, hit);
+    }
+    return hit;
 }
 
 void copyName(const char* array, std::int32_t n, std::int32_t width, char* buffer,
@@ -422,9 +481,12 @@ void HASHGROW(std::int32_t* pool, KSMTYPE* state, std::int32_t* hashBlk, std::in
     if (size <= names || (names > 0 && *nameBlk < 1)) return;
 
     // The new table is built beside the old one, which stays usable when memory runs out.
+    // Names already there without a table known to hold each once are not assumed unique.
+    const std::int32_t* old = hintWords(pool, state, *hashBlk, *hsize);
+    const std::int32_t unique = names == 0 ? 1 : old != nullptr ? old[kUniqueWord] : 0;
     std::int32_t fresh = 0;
     std::int32_t type = BT_INT;
-    std::int32_t n = size;
+    std::int32_t n = size + kHintWords;
     std::int32_t blkStatus = 0;
     SETBLK(&type, &n, pool, state, &fresh, &blkStatus);
     if (blkStatus != 0) {
@@ -440,6 +502,10 @@ void HASHGROW(std::int32_t* pool, KSMTYPE* state, std::int32_t* hashBlk, std::in
         while (slots[h - 1] != 0) h = h == size ? 1 : h + 1;
         slots[h - 1] = i;
     }
+    std::int32_t* hints = slots + size;
+    hints[kUniqueWord] = unique;
+    hints[kLastWord] = 0;
+    hints[kBeforeWord] = 0;
     RLSBLK(state, hashBlk);
     *hashBlk = fresh;
     *hsize = size;
@@ -477,7 +543,7 @@ void FINDNAME(std::int32_t* pool, KSMTYPE* state, const char* name, std::int32_t
             }
         } else {
             const SYMTAB& t = state->SYMTABS[k];
-            hit = findIn(pool, state, t.NAMEBLK, key, t.HASHBLK, t.HSIZE, 1, count);
+            hit = findHinted(pool, state, t, key, count);
         }
         if (hit > 0) {
             *kind = k;

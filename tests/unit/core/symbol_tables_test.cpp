@@ -230,6 +230,45 @@ TEST_F(SymbolTablesTest, RangedFindMatchesOnlyEntriesInsideTheRange) {
     EXPECT_EQ(t.COUNT, 5);
 }
 
+TEST_F(SymbolTablesTest, LookupsInEntryOrderOrAtAStepFindEveryName) {
+    constexpr int kRows = 7;
+    constexpr int kCols = 9;
+    auto name = [](int i, int j) { return "X_" + std::to_string(i) + "_" + std::to_string(j); };
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kCols; ++j) ASSERT_EQ(insert(SYMKIND_SCALAR, name(i, j)), 0);
+    auto index = [](int i, int j) { return (i - 1) * kCols + j; };
+    // By rows (entry after entry), by columns (a step of kCols), then backwards.
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kCols; ++j)
+            EXPECT_EQ(findName(name(i, j)), std::make_pair(SYMKIND_SCALAR, index(i, j)));
+    for (int j = 1; j <= kCols; ++j)
+        for (int i = 1; i <= kRows; ++i)
+            EXPECT_EQ(findName(name(i, j)), std::make_pair(SYMKIND_SCALAR, index(i, j)));
+    for (int i = kRows; i >= 1; --i)
+        EXPECT_EQ(findName(name(i, 1)), std::make_pair(SYMKIND_SCALAR, index(i, 1)));
+    EXPECT_EQ(findName("X_8_1").first, 0);
+}
+
+TEST_F(SymbolTablesTest, ARepeatedNameIsFoundAtItsFirstEntryWhateverWasFoundBefore) {
+    for (const char* n : {"A", "B", "A", "C", "B"}) ASSERT_EQ(insert(SYMKIND_ROW, n), 0);
+    // After B (entry 2) the entry after it, 3, holds A; after C (4), 5 holds B.
+    EXPECT_EQ(findName("B"), std::make_pair(SYMKIND_ROW, 2));
+    EXPECT_EQ(findName("A"), std::make_pair(SYMKIND_ROW, 1));
+    EXPECT_EQ(findName("C"), std::make_pair(SYMKIND_ROW, 4));
+    EXPECT_EQ(findName("B"), std::make_pair(SYMKIND_ROW, 2));
+}
+
+TEST_F(SymbolTablesTest, EntriesBeyondTheCountAreNotFoundAfterTheirNeighbour) {
+    for (const char* n : {"P", "Q", "R"}) ASSERT_EQ(insert(SYMKIND_SCALAR, n), 0);
+    EXPECT_EQ(findName("Q"), std::make_pair(SYMKIND_SCALAR, 2));
+    st()->NUMSCALARS = 2;
+    EXPECT_EQ(findName("R").first, 0);
+    ASSERT_EQ(insert(SYMKIND_SCALAR, "S"), 0);
+    EXPECT_EQ(findName("Q"), std::make_pair(SYMKIND_SCALAR, 2));
+    EXPECT_EQ(findName("S"), std::make_pair(SYMKIND_SCALAR, 3));
+    EXPECT_EQ(findName("R").first, 0);
+}
+
 TEST_F(SymbolTablesTest, NameBlockThatCannotGrowLeavesTheTableIntact) {
     // Room for a 64-slot name table and its hashes, not for 128 slots.
     resetPool(8 * 1024);
