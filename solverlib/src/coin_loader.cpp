@@ -54,49 +54,37 @@ int32_t onHandle(Entry CoinEntries::*entry, Args... args) {
     return e != nullptr ? (e->*entry)(args...) : ZS_ERR_MODULE_MISSING;
 }
 
+// An entry of the module called on a loaded model: without the module, its log says why.
+template <class Entry, class... Args>
+std::int32_t onModel(Entry CoinEntries::*entry, Model& model, Args&... args) {
+    const CoinEntries* e = coinModule();
+    return e != nullptr ? (e->*entry)(model, args...) : missing(model);
+}
+
 }  // namespace
 
 std::int32_t solveLp(Model& model, std::int32_t method, std::int32_t& status) {
-    const CoinEntries* e = coinModule();
-    if (e == nullptr) {
-        status = ZS_STATUS_UNKNOWN;
-        return missing(model);
-    }
-    return e->solveLp(model, method, status);
+    if (coinModule() == nullptr) status = ZS_STATUS_UNKNOWN;
+    return onModel(&CoinEntries::solveLp, model, method, status);
 }
 
 std::int32_t solveQp(Model& model, std::int32_t& status) {
-    const CoinEntries* e = coinModule();
-    if (e == nullptr) {
-        status = ZS_STATUS_UNKNOWN;
-        return missing(model);
-    }
-    return e->solveQp(model, status);
+    if (coinModule() == nullptr) status = ZS_STATUS_UNKNOWN;
+    return onModel(&CoinEntries::solveQp, model, status);
 }
 
 std::int32_t solveMilp(Model& model, std::int32_t& status) {
-    const CoinEntries* e = coinModule();
-    if (e == nullptr) {
-        status = ZS_STATUS_UNKNOWN;
-        return missing(model);
-    }
-    return e->solveMilp(model, status);
+    if (coinModule() == nullptr) status = ZS_STATUS_UNKNOWN;
+    return onModel(&CoinEntries::solveMilp, model, status);
 }
 
-std::int32_t computeRanges(Model& model) {
-    const CoinEntries* e = coinModule();
-    return e != nullptr ? e->computeRanges(model) : missing(model);
-}
+std::int32_t computeRanges(Model& model) { return onModel(&CoinEntries::computeRanges, model); }
 
 std::int32_t computeNonlinearRanges(Model& model) {
-    const CoinEntries* e = coinModule();
-    return e != nullptr ? e->computeNonlinearRanges(model) : missing(model);
+    return onModel(&CoinEntries::computeNonlinearRanges, model);
 }
 
-std::int32_t computeFixedDuals(Model& model) {
-    const CoinEntries* e = coinModule();
-    return e != nullptr ? e->computeFixedDuals(model) : missing(model);
-}
+std::int32_t computeFixedDuals(Model& model) { return onModel(&CoinEntries::computeFixedDuals, model); }
 
 }  // namespace zumra
 
