@@ -34,12 +34,9 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-// Marks variable v for the open row's variable list (model mode), once per row.
+// Marks variable v, not known, for the open row's variable list (model mode, mark
+// arrays held), once per row.
 void markVariable(ExecContext& ctx, std::int32_t v) {
-    if (ctx.calcMode || !ctx.rowOpen || *ctx.args.markArray == 0 || *ctx.args.markList == 0)
-        return;
-    const std::int32_t status = ctx.variableStatus(v);
-    if (status >= 4) return;
     std::int8_t& mark = ctx.markOf(v);
     if (mark != 0) return;
     mark = 1;
@@ -50,8 +47,9 @@ void markVariable(ExecContext& ctx, std::int32_t v) {
 
 // Model mode: a condition or subscript that reads a variable fixed in pass p makes what
 // it governs known from pass p on.
+// v is known (status 4 or more); model mode.
 void noteFixedPass(ExecContext& ctx, std::int32_t v) {
-    if (ctx.calcMode || ctx.condDepth < 1 || ctx.variableStatus(v) < 4) return;
+    if (ctx.condDepth < 1) return;
     const std::int32_t pass = settab::word(ctx.pool, ctx.state, ctx.state->VARFIXPASS, v);
     if (pass < 1 || pass >= GROWLIMIT) return;
     // What a member learns here reaches the members after it: a window cannot stand alone.
@@ -64,9 +62,19 @@ void noteFixedPass(ExecContext& ctx, std::int32_t v) {
     levelTag = std::max(levelTag, pass);
 }
 
+// The slot's value and status are read once: every push of a variable comes here.
 void pushVariable(ExecContext& ctx, std::int32_t slot) {
-    if (!ctx.push(ctx.variableValue(slot), KIND_VARREF, slot)) return;
-    markVariable(ctx, slot);
+    const KSMTYPE& s = *ctx.state;
+    const bool inTable = slot >= 1 && slot <= s.VARCOUNT;
+    const double v = inTable && s.VARVALUES >= 1 ? blockPtr<double>(ctx.pool, ctx.state, s.VARVALUES)[slot - 1] : 0;
+    if (!ctx.push(v, KIND_VARREF, slot)) return;
+    if (ctx.calcMode || (!ctx.rowOpen && ctx.condDepth < 1)) return;
+    const std::int32_t status =
+        inTable && s.VARSTATUS >= 1 ? blockPtr<std::int32_t>(ctx.pool, ctx.state, s.VARSTATUS)[slot - 1] : 0;
+    if (status < 4) {
+        if (ctx.rowOpen && *ctx.args.markArray != 0 && *ctx.args.markList != 0) markVariable(ctx, slot);
+        return;
+    }
     noteFixedPass(ctx, slot);
 }
 
@@ -153,19 +161,26 @@ std::int32_t openLoopSlot(const ExecContext& ctx, std::int32_t e, std::int32_t q
     return 0;
 }
 
+// The kinds MEMBERPOS is given for a subscript of numbers.
+constexpr auto kNumberKinds = [] {
+    std::array<std::int32_t, settab::MAXDIM> k{};
+    k.fill(KIND_NUMBER);
+    return k;
+}();
+
 void pushElement(ExecContext& ctx) {
     std::int32_t e = ctx.word(ctx.ip + 1), q = ctx.word(ctx.ip + 2);
     ctx.ip += 2;
     if (pushDenseElement(ctx, e, q)) return;
-    if (!ctx.computeObject(q)) return;
-    const std::int32_t n = std::max(1, parentCount(ctx.pool, ctx.state, q));
+    const std::int32_t n = ctx.elementDims(q);
+    if (n < 1) return;
     if (!haveOperands(ctx, n)) return;
     if (passTag(ctx, n)) return;
-    for (std::int32_t i = ctx.sp - n + 1; i <= ctx.sp; ++i)
-        if (!ctx.needNumber(i)) return;
     const std::int32_t low = ctx.sp - n + 1;
-    std::array<double, settab::MAXDIM> values{};
-    for (std::int32_t i = 0; i < n && i < settab::MAXDIM; ++i) values[static_cast<std::size_t>(i)] = ctx.val[low + i];
+    for (std::int32_t i = low; i <= ctx.sp; ++i)
+        if (!ctx.needNumber(i)) return;
+    // The subscript's values stay in their entries until the element is pushed.
+    const double* values = ctx.val.data() + low;
     ctx.combineKinds(low, n);
     if (ctx.kind[low] != KIND_NUMBER) {
         // A subscript that depends on decision variables addresses no element yet.
@@ -173,12 +188,10 @@ void pushElement(ExecContext& ctx) {
         ctx.val[low] = 0;
         return;
     }
-    std::int32_t slot = openLoopSlot(ctx, e, q, values.data(), n);
+    std::int32_t slot = openLoopSlot(ctx, e, q, values, n);
     if (slot < 1) {
         std::int32_t mode = 0, depth = n;
-        std::array<std::int32_t, settab::MAXDIM> kinds{};
-        kinds.fill(KIND_NUMBER);
-        MEMBERPOS(ctx.pool, ctx.state, &e, &q, &mode, values.data(), kinds.data(), &depth, &slot);
+        MEMBERPOS(ctx.pool, ctx.state, &e, &q, &mode, values, kNumberKinds.data(), &depth, &slot);
     }
     ctx.sp = low - 1;
     if (slot < 1) {
@@ -188,7 +201,7 @@ void pushElement(ExecContext& ctx) {
         rec.INTS[2] = ctx.ip;
         rec.INTS[3] = 0;
         if (n <= 5) {
-            for (std::int32_t i = 0; i < n; ++i) rec.REALS[i] = values[static_cast<std::size_t>(i)];
+            for (std::int32_t i = 0; i < n; ++i) rec.REALS[i] = values[i];
             rec.INTS[3] = 1;
         }
         ctx.push(0);
@@ -328,7 +341,7 @@ void binary(ExecContext& ctx, std::int32_t op) {
         recogniseAssignment(ctx);
         if (ctx.ended) return;
     }
-    const double b = ctx.topValue;
+    const double b = ctx.val[ctx.sp];
     ctx.sp -= 1;
     const std::int32_t i = ctx.sp;
     const double a = ctx.val[i];
@@ -953,74 +966,125 @@ void pushSize(ExecContext& ctx) {
     ctx.push(memberCount(ctx.pool, ctx.state, q));
 }
 
+void pushText(ExecContext& ctx) {
+    const std::int32_t n = std::max(ctx.word(ctx.ip + 1), 0);
+    const std::string text(ctx.inlineText(ctx.ip + 1));
+    ctx.ip += 1 + textWords(n);
+    ctx.pushString(text);
+}
+
 void duplicateTop(ExecContext& ctx) {
     if (!haveOperands(ctx, 1)) return;
     const std::int32_t i = ctx.sp;
     if (ctx.push(0)) ctx.copyEntry(ctx.sp, i);
 }
 
-}  // namespace
+void pushNumber(ExecContext& ctx) {
+    double v = 0;
+    icode::getInlineDouble(ctx.state, ctx.wordAddress(ctx.ip + 1), &v);
+    ctx.push(v);
+    ctx.ip += std::max(ctx.state->WORDSPERDBL, 0);
+}
 
-void runCoreOp(ExecContext& ctx, std::int32_t op) {
+// The core operations; false for any other opcode.
+[[gnu::always_inline]] inline bool coreOp(ExecContext& ctx, std::int32_t op) {
     switch (op) {
-    case OP_PUSHN:
-        ctx.push(ctx.inlineDouble(ctx.ip + 1));
-        ctx.ip += std::max(ctx.state->WORDSPERDBL, 0);
-        return;
+    case OP_PUSHN: pushNumber(ctx); return true;
     case OP_PUSHV:
         ctx.ip += 1;
         pushVariable(ctx, ctx.word(ctx.ip));
-        return;
-    case OP_PUSHS: pushElement(ctx); return;
-    case OP_PUSHX: pushIndex(ctx); return;
-    case OP_PUSHZ: pushZeros(ctx); return;
-    case OP_SETUP: openLoop(ctx); return;
-    case OP_GETNEXT: nextMember(ctx); return;
-    case OP_GOTO: ctx.jump(ctx.ip + 1); return;
-    case OP_IFGOTO: conditionalJump(ctx); return;
-    case OP_POPSET: closeLoop(ctx); return;
-    case OP_PUSHINF: ctx.push(ctx.state->BOUNDLIMIT); return;
-    case OP_PUSHSTR: {
-        const std::int32_t n = std::max(ctx.word(ctx.ip + 1), 0);
-        const std::string text(ctx.inlineText(ctx.ip + 1));
-        ctx.ip += 1 + textWords(n);
-        ctx.pushString(text);
-        return;
-    }
-    case OP_PUSHSETN: pushMemberName(ctx); return;
-    case OP_PUSHSR: pushRowReference(ctx); return;
+        return true;
+    case OP_PUSHS: pushElement(ctx); return true;
+    case OP_PUSHX: pushIndex(ctx); return true;
+    case OP_PUSHZ: pushZeros(ctx); return true;
+    case OP_SETUP: openLoop(ctx); return true;
+    case OP_GETNEXT: nextMember(ctx); return true;
+    case OP_GOTO: ctx.jump(ctx.ip + 1); return true;
+    case OP_IFGOTO: conditionalJump(ctx); return true;
+    case OP_POPSET: closeLoop(ctx); return true;
+    case OP_PUSHINF: ctx.push(ctx.state->BOUNDLIMIT); return true;
+    case OP_PUSHSTR: pushText(ctx); return true;
+    case OP_PUSHSETN: pushMemberName(ctx); return true;
+    case OP_PUSHSR: pushRowReference(ctx); return true;
     case OP_NEGATE:
-    case OP_NOT: unary(ctx, op); return;
+    case OP_NOT: unary(ctx, op); return true;
     case OP_IN:
-    case OP_INDEX: membership(ctx, op); return;
-    case OP_IF: conditional(ctx); return;
+    case OP_INDEX: membership(ctx, op); return true;
+    case OP_IF: conditional(ctx); return true;
     case OP_PSHATREF:
         ctx.ip += 1;
         ctx.push(0, KIND_ATTRREF, ctx.word(ctx.ip));
-        return;
+        return true;
     case OP_PSHSTREF:
         ctx.ip += 1;
         ctx.push(0, KIND_SETREF, ctx.word(ctx.ip));
-        return;
+        return true;
     case OP_ROWVEC:
         ctx.ip += 1;
         ctx.push(0, KIND_ROWFAMILY, ctx.word(ctx.ip));
-        return;
-    case OP_SIZE: pushSize(ctx); return;
-    case OP_DUPETOS: duplicateTop(ctx); return;
+        return true;
+    case OP_SIZE: pushSize(ctx); return true;
+    case OP_DUPETOS: duplicateTop(ctx); return true;
     case OP_LINEMARK:
         ctx.ip += 1;
         *ctx.args.sourceLine = ctx.word(ctx.ip);
-        return;
-    case OP_NOPPAREN: ctx.ip += 1; return;
-    case OP_VERSION: ctx.push(ENGINE_VERSION); return;
-    default: break;
+        return true;
+    case OP_NOPPAREN: ctx.ip += 1; return true;
+    case OP_VERSION: ctx.push(ENGINE_VERSION); return true;
+    case OP_ADD:
+    case OP_SUB:
+    case OP_MUL:
+    case OP_DIV:
+    case OP_CMPEQ:
+    case OP_CMPNE:
+    case OP_CMPLE:
+    case OP_CMPGE:
+    case OP_CMPLT:
+    case OP_CMPGT:
+    case OP_AND:
+    case OP_OR:
+    case OP_MAX:
+    case OP_MIN: binary(ctx, op); return true;
+    default: return false;
     }
-    if ((op >= OP_ADD && op <= OP_DIV) || (op >= OP_CMPEQ && op <= OP_MIN)) {
-        binary(ctx, op);
-        return;
+}
+
+}  // namespace
+
+void runCoreOp(ExecContext& ctx, std::int32_t op) {
+    if (!coreOp(ctx, op)) ctx.internalError();
+}
+
+void runInstructions(ExecContext& ctx) {
+    const std::int32_t* const last = ctx.args.last;
+    for (;;) {
+        if (!ctx.jumped) ++ctx.ip;
+        ctx.jumped = false;
+        if (ctx.ip > *last) return;
+        if (ctx.sp >= STACKSIZE) {
+            ctx.overflow();
+            return;
+        }
+        const std::int32_t op = ctx.word(ctx.ip);
+        if (!coreOp(ctx, op)) {
+            // The row markers of model statements are as frequent as the core operations.
+            switch (op) {
+            case OP_BEGROW:
+            case OP_ROWNAME:
+            case OP_ENDROW:
+            case OP_BEGFOR:
+            case OP_ENDFOR:
+            case OP_BEGCND:
+            case OP_ENDCND:
+            case OP_BEGSUBSCR:
+            case OP_ENDSUBSCR: runModelRowOp(ctx, op); break;
+            default:
+                if (!runOtherOp(ctx, op)) return;
+                break;
+            }
+        }
+        if (ctx.ended) return;
     }
-    ctx.internalError();
 }
 
 }  // namespace calc

@@ -104,6 +104,24 @@ void dispatch(ExecContext& ctx, std::int32_t op) {
     }
 }
 
+}  // namespace
+
+bool runOtherOp(ExecContext& ctx, std::int32_t op) {
+    if (op < OPCODE_MIN || op > OPCODE_MAX) {
+        if (op == SKIPPEDWORD) {
+            ctx.ip += 2;
+            ctx.jumped = true;
+            return true;
+        }
+        unsupported(ctx, op);
+        return false;
+    }
+    dispatch(ctx, op);
+    return true;
+}
+
+namespace {
+
 void traceEntry(ExecContext& ctx) {
     const std::string line = "      XECUTES: IP, IEND= " + std::to_string(ctx.ip) + " " +
                              std::to_string(*ctx.args.last);
@@ -153,31 +171,7 @@ void run(ExecContext& ctx) {
     ctx.ip = *ctx.args.first - 1;
     ctx.rebase();
     if (ctx.state->TRACELEVEL >= 3) traceEntry(ctx);
-    for (;;) {
-        if (!ctx.jumped) ++ctx.ip;
-        ctx.jumped = false;
-        if (ctx.ip > *ctx.args.last) break;
-        if (ctx.sp >= STACKSIZE) {
-            ctx.overflow();
-            break;
-        }
-        if (ctx.sp >= 1) {
-            ctx.topValue = ctx.val[ctx.sp];
-            ctx.topKind = ctx.kind[ctx.sp];
-        }
-        const std::int32_t op = ctx.word(ctx.ip);
-        if (op < OPCODE_MIN || op > OPCODE_MAX) {
-            if (op == SKIPPEDWORD) {
-                ctx.ip += 2;
-                ctx.jumped = true;
-                continue;
-            }
-            unsupported(ctx, op);
-            break;
-        }
-        dispatch(ctx, op);
-        if (ctx.ended) break;
-    }
+    runInstructions(ctx);
 }
 
 }  // namespace
@@ -200,6 +194,7 @@ std::string_view ExecContext::inlineText(std::int32_t p) const {
 
 void ExecContext::rebase() {
     CODEBASE(state, &base);
+    words = code + (base - 1);
     for (DenseShape& shape : shapes) shape.set = 0;
     for (auto& entry : plainLoops) entry.first = 0;
     coefficients.clear();
@@ -235,10 +230,13 @@ void ExecContext::overflow() {
     fail(XERR_OVERFLOW);
 }
 
-bool ExecContext::needNumber(std::int32_t i) {
-    if (kind[i] != KIND_STRING) return true;
-    fail(XERR_STRING);
-    return false;
+std::int32_t ExecContext::elementDims(std::int32_t q) {
+    auto& entry = elementSets[static_cast<std::size_t>(q) % elementSets.size()];
+    if (!calcMode && q >= 1 && entry.first == q) return entry.second;
+    if (!computeObject(q)) return 0;
+    const std::int32_t n = std::max(1, parentCount(pool, state, q));
+    if (!calcMode) entry = {q, n};
+    return n;
 }
 
 std::int32_t ExecContext::maxTag(std::int32_t lo, std::int32_t hi) const {

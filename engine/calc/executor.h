@@ -158,6 +158,8 @@ public:
     bool jumped = false;
     std::int64_t base = 0;
     std::int32_t jumps = 0;
+    // Word 1 of the current code block, set with base.
+    const std::int32_t* words = nullptr;
 
     // The value stack, entries 1..sp.
     std::array<double, STACKSIZE + 2> val{};
@@ -165,8 +167,6 @@ public:
     std::array<std::int32_t, STACKSIZE + 2> index{};
     std::array<std::int32_t, STACKSIZE + 2> tag{};
     std::int32_t sp = 0;
-    double topValue = 0;        // entry sp as it was before the instruction
-    std::int32_t topKind = 0;
 
     std::array<SetLoop, MAXSETLOOPS + 1> loops{};  // levels 1..nloops
     std::int32_t nloops = 0;
@@ -208,8 +208,8 @@ public:
     bool ended = false;
 
     // Code word p of the current instruction-code block.
-    std::int32_t word(std::int32_t p) const { return code[base + p - 2]; }
-    const std::int32_t* wordAddress(std::int32_t p) const { return code + (base + p - 2); }
+    std::int32_t word(std::int32_t p) const { return words[p - 1]; }
+    const std::int32_t* wordAddress(std::int32_t p) const { return words + (p - 1); }
     // The inline double whose first word is p.
     double inlineDouble(std::int32_t p) const;
     // The characters of the inline text whose count word is at p.
@@ -286,7 +286,11 @@ public:
     }
     bool isString(std::int32_t i) const { return kind[i] == KIND_STRING; }
     // True when entry i may be read as a number; else the run ends with error number 4.
-    bool needNumber(std::int32_t i);
+    bool needNumber(std::int32_t i) {
+        if (kind[i] != KIND_STRING) return true;
+        fail(XERR_STRING);
+        return false;
+    }
     // The base of the current procedure frame: the entry below the statement's own
     // (the call's last argument; 0 at depth 0).
     std::int32_t frameBase() const {
@@ -325,6 +329,12 @@ public:
     // Makes set or attribute `object` computed (RESOLVEOBJ) and re-bases the run; false
     // (error 51, record integer 2 = object) when it cannot be computed.
     bool computeObject(std::int32_t object);
+    // The index positions that an element of set q takes (at least 1), q made computed;
+    // 0 when it cannot be computed (the run ended). Model mode keeps the last sets asked
+    // for: there a computed set stays computed for the run, and a set's positions are
+    // fixed.
+    std::int32_t elementDims(std::int32_t q);
+    std::array<std::pair<std::int32_t, std::int32_t>, 8> elementSets{};
     // After the variable table grew by n slots: re-base and shift variable references.
     void variablesGrew(std::int32_t n);
     // COMBINEKINDS over entries i..i+n-1; the result kind and index go into entry i.
@@ -362,6 +372,10 @@ public:
 
 // Handlers shared by the files of the executor. Each runs the instruction at ctx.ip.
 void runCoreOp(ExecContext& ctx, std::int32_t opcode);       // core_operations.cpp
+// The instruction loop (core_operations.cpp): the core operations run in it, every other
+// opcode through runOtherOp (executor.cpp), which is false when the run must stop.
+void runInstructions(ExecContext& ctx);
+bool runOtherOp(ExecContext& ctx, std::int32_t opcode);
 bool runProcedureOp(ExecContext& ctx, std::int32_t opcode);  // procedures.cpp
 bool runSetChangeOp(ExecContext& ctx, std::int32_t opcode);  // set_changes.cpp
 bool runModelRowOp(ExecContext& ctx, std::int32_t opcode);   // model_statement_rows.cpp

@@ -111,8 +111,6 @@ void logMean(ExecContext& ctx, bool reciprocal) {
 void square(ExecContext& ctx) {
     if (ctx.sp < 1) return ctx.internalError();
     if (!ctx.push(ctx.val[ctx.sp], ctx.kind[ctx.sp], ctx.index[ctx.sp], ctx.tag[ctx.sp])) return;
-    ctx.topValue = ctx.val[ctx.sp];
-    ctx.topKind = ctx.kind[ctx.sp];
     runCoreOp(ctx, OP_MUL);
 }
 
