@@ -335,7 +335,9 @@ void concatenate(ExecContext& ctx, std::int32_t i) {
     ctx.setString(i, joined);
 }
 
-void binary(ExecContext& ctx, std::int32_t op) {
+// The general path of the operators: strings, deferred errors, division and calc-mode
+// assignments.
+[[gnu::noinline]] void binaryGeneral(ExecContext& ctx, std::int32_t op) {
     if (!haveOperands(ctx, 2)) return;
     if (op == OP_SUB && ctx.calcMode) {
         recogniseAssignment(ctx);
@@ -375,6 +377,39 @@ void binary(ExecContext& ctx, std::int32_t op) {
             return;
         }
         break;
+    case OP_CMPEQ: v = a == b ? 1 : 0; break;
+    case OP_CMPNE: v = a != b ? 1 : 0; break;
+    case OP_CMPLE: v = !(a > b) ? 1 : 0; break;
+    case OP_CMPGE: v = a >= b ? 1 : 0; break;
+    case OP_CMPLT: v = !(a >= b) ? 1 : 0; break;
+    case OP_CMPGT: v = a > b ? 1 : 0; break;
+    case OP_AND: v = (a != 0 && b != 0) ? 1 : 0; break;
+    case OP_OR: v = (a != 0 || b != 0) ? 1 : 0; break;
+    case OP_MAX: v = b > a ? b : a; break;
+    case OP_MIN: v = b < a ? b : a; break;
+    default: ctx.internalError(); return;
+    }
+    ctx.val[i] = v;
+}
+
+// Two numbers or references, no deferred error: the common case, the general path's
+// results.
+void binary(ExecContext& ctx, std::int32_t op) {
+    const std::int32_t i = ctx.sp - 1;
+    if (i < 1 || op == OP_DIV || ctx.hasDeferred() || (op == OP_SUB && ctx.calcMode) ||
+        ctx.kind[i] == KIND_STRING || ctx.kind[i + 1] == KIND_STRING) {
+        binaryGeneral(ctx, op);
+        return;
+    }
+    const double a = ctx.val[i], b = ctx.val[i + 1];
+    ctx.sp = i;
+    if (ctx.kind[i] == KIND_NUMBER && ctx.kind[i + 1] == KIND_NUMBER) ctx.index[i] = -1;
+    else ctx.combineKinds(i, 2);
+    double v = 0;
+    switch (op) {
+    case OP_ADD: v = a + b; break;
+    case OP_SUB: v = a + (-b); break;
+    case OP_MUL: v = a * b; break;
     case OP_CMPEQ: v = a == b ? 1 : 0; break;
     case OP_CMPNE: v = a != b ? 1 : 0; break;
     case OP_CMPLE: v = !(a > b) ? 1 : 0; break;
