@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "calc/exec_runner.h"
@@ -62,11 +63,14 @@ TEST(ExecutorFrame, ComputesTheCoreOperators) {
         {"nop paren", Code().num(6).op(OP_NOPPAREN, 44), 6},
         {"skipped word", Code().num(6).op(1070, 1234), 6},
     };
-    for (const ValueCase& c : cases) {
-        Session s;
-        const auto r = exectest::run(s, c.code);
-        EXPECT_EQ(r.errnum, 0) << c.what;
-        EXPECT_DOUBLE_EQ(r.result, c.expected) << c.what;
+    // Model mode takes the operators' short path for plain numbers.
+    for (const bool calc : {true, false}) {
+        for (const ValueCase& c : cases) {
+            Session s;
+            const auto r = exectest::run(s, c.code, Options{.calc = calc});
+            EXPECT_EQ(r.errnum, 0) << c.what << (calc ? "" : " (model)");
+            EXPECT_DOUBLE_EQ(r.result, c.expected) << c.what << (calc ? "" : " (model)");
+        }
     }
 }
 
@@ -98,6 +102,14 @@ TEST(ExecutorFrame, EndsRunsWithTheirErrorNumbers) {
         EXPECT_EQ(r.errnum, c.errnum) << c.what;
         EXPECT_EQ(r.failed, -1) << c.what;
     }
+    // The operators' failures are the same in model mode.
+    for (const ErrorCase& c : std::span(cases).first(5)) {
+        Session s;
+        const auto r = exectest::run(s, c.code, Options{.calc = false});
+        EXPECT_EQ(r.errnum, c.errnum) << c.what << " (model)";
+    }
+    Session s;
+    EXPECT_EQ(exectest::run(s, Code().num(1).op(OP_MUL), Options{.calc = false}).errnum, 9999);
 }
 
 TEST(ExecutorFrame, UnsupportedCodesAreNamedOnTheScreen) {
