@@ -468,7 +468,7 @@ void conditionalJump(ExecContext& ctx) {
     ctx.ip += 1;
 }
 
-void pushIndex(ExecContext& ctx) {
+[[gnu::always_inline]] inline void pushIndex(ExecContext& ctx) {
     const std::int32_t k = ctx.word(ctx.ip + 1) + (ctx.depth > 0 ? ctx.calls[ctx.depth].indexBase : 0);
     ctx.ip += 1;
     if (k < 1 || k > MAXINDEXPOS) {
@@ -1014,7 +1014,7 @@ void duplicateTop(ExecContext& ctx) {
     if (ctx.push(0)) ctx.copyEntry(ctx.sp, i);
 }
 
-void pushNumber(ExecContext& ctx) {
+[[gnu::always_inline]] inline void pushNumber(ExecContext& ctx) {
     double v = 0;
     icode::getInlineDouble(ctx.state, ctx.wordAddress(ctx.ip + 1), &v);
     ctx.push(v);
@@ -1084,6 +1084,35 @@ void pushNumber(ExecContext& ctx) {
     }
 }
 
+// How the loop runs each opcode: the frequent core operations and the row markers of
+// model statements straight from one table, the other core operations through coreOp,
+// everything else through runOtherOp.
+enum class Route : std::uint8_t { Other, Core, PushN, PushV, PushS, PushX, Binary, Jump, JumpIf, Next, Line, Row };
+
+constexpr auto kRoutes = [] {
+    std::array<Route, NUMOPCODES> t{};
+    auto set = [&t](std::int32_t op, Route r) { t[static_cast<std::size_t>(op - OPCODE_MIN)] = r; };
+    for (std::int32_t op : {OP_PUSHZ, OP_SETUP, OP_POPSET, OP_PUSHINF, OP_PUSHSTR, OP_PUSHSETN, OP_PUSHSR,
+                            OP_NEGATE, OP_NOT, OP_IN, OP_INDEX, OP_IF, OP_PSHATREF, OP_PSHSTREF, OP_ROWVEC,
+                            OP_SIZE, OP_DUPETOS, OP_NOPPAREN, OP_VERSION})
+        set(op, Route::Core);
+    set(OP_PUSHN, Route::PushN);
+    set(OP_PUSHV, Route::PushV);
+    set(OP_PUSHS, Route::PushS);
+    set(OP_PUSHX, Route::PushX);
+    for (std::int32_t op : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_CMPEQ, OP_CMPNE, OP_CMPLE, OP_CMPGE, OP_CMPLT,
+                            OP_CMPGT, OP_AND, OP_OR, OP_MAX, OP_MIN})
+        set(op, Route::Binary);
+    set(OP_GOTO, Route::Jump);
+    set(OP_IFGOTO, Route::JumpIf);
+    set(OP_GETNEXT, Route::Next);
+    set(OP_LINEMARK, Route::Line);
+    for (std::int32_t op : {OP_BEGROW, OP_ROWNAME, OP_ENDROW, OP_BEGFOR, OP_ENDFOR, OP_BEGCND, OP_ENDCND,
+                            OP_BEGSUBSCR, OP_ENDSUBSCR})
+        set(op, Route::Row);
+    return t;
+}();
+
 }  // namespace
 
 void runCoreOp(ExecContext& ctx, std::int32_t op) {
@@ -1101,22 +1130,28 @@ void runInstructions(ExecContext& ctx) {
             return;
         }
         const std::int32_t op = ctx.word(ctx.ip);
-        if (!coreOp(ctx, op)) {
-            // The row markers of model statements are as frequent as the core operations.
-            switch (op) {
-            case OP_BEGROW:
-            case OP_ROWNAME:
-            case OP_ENDROW:
-            case OP_BEGFOR:
-            case OP_ENDFOR:
-            case OP_BEGCND:
-            case OP_ENDCND:
-            case OP_BEGSUBSCR:
-            case OP_ENDSUBSCR: runModelRowOp(ctx, op); break;
-            default:
-                if (!runOtherOp(ctx, op)) return;
-                break;
-            }
+        const auto at = static_cast<std::uint32_t>(op - OPCODE_MIN);
+        switch (at < static_cast<std::uint32_t>(NUMOPCODES) ? kRoutes[at] : Route::Other) {
+        case Route::PushN: pushNumber(ctx); break;
+        case Route::PushV:
+            ctx.ip += 1;
+            pushVariable(ctx, ctx.word(ctx.ip));
+            break;
+        case Route::PushS: pushElement(ctx); break;
+        case Route::PushX: pushIndex(ctx); break;
+        case Route::Binary: binary(ctx, op); break;
+        case Route::Jump: ctx.jump(ctx.ip + 1); break;
+        case Route::JumpIf: conditionalJump(ctx); break;
+        case Route::Next: nextMember(ctx); break;
+        case Route::Line:
+            ctx.ip += 1;
+            *ctx.args.sourceLine = ctx.word(ctx.ip);
+            break;
+        case Route::Row: runModelRowOp(ctx, op); break;
+        case Route::Core: coreOp(ctx, op); break;
+        case Route::Other:
+            if (!runOtherOp(ctx, op)) return;
+            break;
         }
         if (ctx.ended) return;
     }
