@@ -67,12 +67,14 @@ void pushVariable(ExecContext& ctx, std::int32_t slot) {
     const KSMTYPE& s = *ctx.state;
     const bool inTable = slot >= 1 && slot <= s.VARCOUNT;
     const double v = inTable && s.VARVALUES >= 1 ? blockPtr<double>(ctx.pool, ctx.state, s.VARVALUES)[slot - 1] : 0;
-    if (!ctx.push(v, KIND_VARREF, slot)) return;
-    if (ctx.calcMode || (!ctx.rowOpen && ctx.condDepth < 1)) return;
-    const std::int32_t status =
-        inTable && s.VARSTATUS >= 1 ? blockPtr<std::int32_t>(ctx.pool, ctx.state, s.VARSTATUS)[slot - 1] : 0;
+    // Read before the push, whose stores could otherwise be taken to change them.
+    const bool rowOpen = ctx.rowOpen, watched = !ctx.calcMode && (rowOpen || ctx.condDepth >= 1);
+    const std::int32_t status = watched && inTable && s.VARSTATUS >= 1
+                                    ? blockPtr<std::int32_t>(ctx.pool, ctx.state, s.VARSTATUS)[slot - 1]
+                                    : 0;
+    if (!ctx.push(v, KIND_VARREF, slot) || !watched) return;
     if (status < 4) {
-        if (ctx.rowOpen && *ctx.args.markArray != 0 && *ctx.args.markList != 0) markVariable(ctx, slot);
+        if (rowOpen && *ctx.args.markArray != 0 && *ctx.args.markList != 0) markVariable(ctx, slot);
         return;
     }
     noteFixedPass(ctx, slot);
@@ -396,14 +398,18 @@ void concatenate(ExecContext& ctx, std::int32_t i) {
 // results.
 void binary(ExecContext& ctx, std::int32_t op) {
     const std::int32_t i = ctx.sp - 1;
-    if (i < 1 || op == OP_DIV || ctx.hasDeferred() || (op == OP_SUB && ctx.calcMode) ||
-        ctx.kind[i] == KIND_STRING || ctx.kind[i + 1] == KIND_STRING) {
+    if (i < 1 || op == OP_DIV || ctx.hasDeferred() || (op == OP_SUB && ctx.calcMode)) {
+        binaryGeneral(ctx, op);
+        return;
+    }
+    const std::int32_t ka = ctx.kind[i], kb = ctx.kind[i + 1];
+    if (ka == KIND_STRING || kb == KIND_STRING) {
         binaryGeneral(ctx, op);
         return;
     }
     const double a = ctx.val[i], b = ctx.val[i + 1];
     ctx.sp = i;
-    if (ctx.kind[i] == KIND_NUMBER && ctx.kind[i + 1] == KIND_NUMBER) ctx.index[i] = -1;
+    if (ka == KIND_NUMBER && kb == KIND_NUMBER) ctx.index[i] = -1;
     else ctx.combineKinds(i, 2);
     double v = 0;
     switch (op) {
@@ -469,8 +475,9 @@ void conditionalJump(ExecContext& ctx) {
 }
 
 [[gnu::always_inline]] inline void pushIndex(ExecContext& ctx) {
-    const std::int32_t k = ctx.word(ctx.ip + 1) + (ctx.depth > 0 ? ctx.calls[ctx.depth].indexBase : 0);
-    ctx.ip += 1;
+    const std::int32_t ip = ctx.ip + 1;
+    const std::int32_t k = ctx.word(ip) + (ctx.depth > 0 ? ctx.calls[ctx.depth].indexBase : 0);
+    ctx.ip = ip;
     if (k < 1 || k > MAXINDEXPOS) {
         ctx.internalError();
         return;
@@ -1016,9 +1023,10 @@ void duplicateTop(ExecContext& ctx) {
 
 [[gnu::always_inline]] inline void pushNumber(ExecContext& ctx) {
     double v = 0;
-    icode::getInlineDouble(ctx.state, ctx.wordAddress(ctx.ip + 1), &v);
+    const std::int32_t ip = ctx.ip;
+    icode::getInlineDouble(ctx.state, ctx.wordAddress(ip + 1), &v);
+    ctx.ip = ip + std::max(ctx.state->WORDSPERDBL, 0);
     ctx.push(v);
-    ctx.ip += std::max(ctx.state->WORDSPERDBL, 0);
 }
 
 // The core operations; false for any other opcode.

@@ -266,11 +266,12 @@ public:
             overflow();
             return false;
         }
-        ++sp;
-        val[sp] = v;
-        kind[sp] = k;
-        index[sp] = idx;
-        tag[sp] = t;
+        // One read of sp: the stores below could otherwise be taken to change it.
+        const std::int32_t i = ++sp;
+        val[i] = v;
+        kind[i] = k;
+        index[i] = idx;
+        tag[i] = t;
         return true;
     }
     void setNumber(std::int32_t i, double v) {
