@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -87,6 +89,10 @@ std::string padded(std::int32_t v, std::size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
+// Per expression the error record its run left, held only when it is not blank: most
+// runs leave none, and a record is over 1.6 KB.
+using RecordList = std::vector<std::unique_ptr<ERRSTATERECORD>>;
+
 // What one expression's symbolic execution left behind.
 struct ExprResult {
     std::array<std::int64_t, 10> work{};
@@ -160,7 +166,7 @@ private:
 
     void setDoneMarks(std::int32_t nsub, const std::int32_t* sublist);
     bool symbolicExecution();
-    std::int32_t settleInOrder(std::int32_t first, std::vector<ERRSTATERECORD>& records);
+    std::int32_t settleInOrder(std::int32_t first, RecordList& records);
     std::int32_t runExpression(std::int32_t i, ExprResult& r, ERRSTATERECORD& record,
                                calc::MemberWindow* window);
     // Expressions whose first loop is long are walked in member windows on all threads
@@ -175,7 +181,10 @@ private:
     boundloop::MemberIndex partMembers_;
     void executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int32_t>& error,
                     std::atomic<std::int32_t>& interrupt, std::atomic<std::int32_t>& skipped,
-                    std::atomic<std::int32_t>& processed, std::vector<ERRSTATERECORD>& records);
+                    std::atomic<std::int32_t>& processed, RecordList& records);
+    // Per thread the record a run writes into, and a blank one to tell whether it wrote.
+    std::vector<ERRSTATERECORD> scratch_;
+    ERRSTATERECORD blank_{};
     std::int32_t gather(std::int32_t rows0);
     // Row annotations of this pass by kind (@BLOCKROW, stage, chance): per expression its
     // records (named row, value, the row's index values, source line).
@@ -244,7 +253,7 @@ void Analyser::setDoneMarks(std::int32_t nsub, const std::int32_t* sublist) {
 void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int32_t>& error,
                           std::atomic<std::int32_t>& interrupt, std::atomic<std::int32_t>& skipped,
                           std::atomic<std::int32_t>& processed,
-                          std::vector<ERRSTATERECORD>& records) {
+                          RecordList& records) {
     ExprResult& r = results_[static_cast<std::size_t>(i)];
     const bool safe = word(s_->EXPRSAFE, i) == 1;
     const std::int32_t n = omp_get_num_threads();
@@ -268,11 +277,13 @@ void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int
                 }
             };
             if (s_->TRACELEVEL > 0) r.trace.push_back("PERFORM SYM EXEC FOR EXP: " + std::to_string(i));
-            ERRSTATERECORD& record = records[static_cast<std::size_t>(i)];
+            ERRSTATERECORD& record = scratch_[static_cast<std::size_t>(tid)];
             CLEARERRSTATE(&record);
             auto& w = r.work;
             // An expression walked in parts already has its joined result.
             std::int32_t errnum = merged_[static_cast<std::size_t>(i)] != 0 ? 0 : runExpression(i, r, record, nullptr);
+            if (std::memcmp(&record, &blank_, sizeof record) != 0)
+                records[static_cast<std::size_t>(i)] = std::make_unique<ERRSTATERECORD>(record);
             const std::int32_t numdef = r.numdef;
             r.error = errnum;
             if (s_->TRACELEVEL > 0) {
@@ -590,7 +601,7 @@ std::int32_t Analyser::runExpression(std::int32_t i, ExprResult& r, ERRSTATERECO
 // What the pass's expressions left, taken in expression order up to the first failing
 // one: the objective's owner, a second objective as a failure, the first unfinished
 // expression. Returns the first failing expression, nexp_ + 1 for none.
-std::int32_t Analyser::settleInOrder(std::int32_t first, std::vector<ERRSTATERECORD>& records) {
+std::int32_t Analyser::settleInOrder(std::int32_t first, RecordList& records) {
     const std::int32_t last = std::min(first, nexp_);
     for (std::int32_t i = 1; i <= last; ++i) {
         const auto u = static_cast<std::size_t>(i);
@@ -615,13 +626,14 @@ std::int32_t Analyser::settleInOrder(std::int32_t first, std::vector<ERRSTATEREC
         if (ran_[u] != 0 && results_[u].unfinished != 0) {
             unfinishedExpr_ = i;
             unfinishedLine_ = results_[u].line;
-            unfinishedObject_ = records[u].INTS[0];
+            unfinishedObject_ = records[u] != nullptr ? records[u]->INTS[0] : 0;
             break;
         }
     }
     if (first <= nexp_ && failure_[static_cast<std::size_t>(first)] != ST_DEFERREDAGAIN) {
         // Only the first error's arguments reach the message fields.
-        MERGEERRSTATE(pool_, s_, &records[static_cast<std::size_t>(first)]);
+        if (const auto& record = records[static_cast<std::size_t>(first)]; record != nullptr)
+            MERGEERRSTATE(pool_, s_, record.get());
         s_->LINEMARK = results_[static_cast<std::size_t>(first)].line;
     }
     return first;
@@ -632,7 +644,9 @@ bool Analyser::symbolicExecution() {
     std::atomic<std::int32_t> error{none}, interrupt{0}, skipped{0}, processed{0};
     ran_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
     failure_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
-    std::vector<ERRSTATERECORD> records(static_cast<std::size_t>(nexp_ + 1));
+    RecordList records(static_cast<std::size_t>(nexp_ + 1));
+    CLEARERRSTATE(&blank_);
+    scratch_.resize(static_cast<std::size_t>(std::max(threads_, 1)));
     unfinishedExpr_ = 0;
     unfinishedLine_ = 0;
     unfinishedObject_ = 0;
@@ -652,7 +666,10 @@ bool Analyser::symbolicExecution() {
     }
     walkLongLoops();
     const std::int32_t n = std::min(threads_, nexp_);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(n) if (n > 1)
+    // Many small statements are handed out in runs: one at a time, taking the next costs
+    // about as much as a short statement's run.
+    const std::int32_t chunk = std::clamp(nexp_ / (32 * std::max(n, 1)), 1, 16);
+#pragma omp parallel for schedule(dynamic, chunk) num_threads(n) if (n > 1)
     for (std::int32_t i = 1; i <= nexp_; ++i)
         executeOne(i, false, error, interrupt, skipped, processed, records);
     std::fill(merged_.begin(), merged_.end(), 0);
@@ -691,7 +708,11 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
     std::int32_t total = rows0;
     for (std::int32_t i = 1; i <= nexp_; ++i) total += results_[static_cast<std::size_t>(i)].numdef;
     if (total + 1 >= s_->ROWCAP) {
-        std::int32_t request = 2 * (total + 1), st = 0;
+        // A pass that leaves nothing unfinished is usually the last: the tables then take
+        // the rows as they are, where doubling would copy and fault in twice the room.
+        const std::int64_t want = unfinishedExpr_ == 0 ? std::int64_t{total} + 2 : 2 * (std::int64_t{total} + 1);
+        if (want > INT32_MAX) return ST_NOMEMORY;
+        std::int32_t request = static_cast<std::int32_t>(want), st = 0;
         ADDROWSLOTS(pool_, s_, &request, &st);
         if (st != 0) return ST_NOMEMORY;
     }
