@@ -277,13 +277,15 @@ void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int
                 }
             };
             if (s_->TRACELEVEL > 0) r.trace.push_back("PERFORM SYM EXEC FOR EXP: " + std::to_string(i));
+            // Blank on entry: cleared only after a run that wrote into it.
             ERRSTATERECORD& record = scratch_[static_cast<std::size_t>(tid)];
-            CLEARERRSTATE(&record);
             auto& w = r.work;
             // An expression walked in parts already has its joined result.
             std::int32_t errnum = merged_[static_cast<std::size_t>(i)] != 0 ? 0 : runExpression(i, r, record, nullptr);
-            if (std::memcmp(&record, &blank_, sizeof record) != 0)
+            if (std::memcmp(&record, &blank_, sizeof record) != 0) {
                 records[static_cast<std::size_t>(i)] = std::make_unique<ERRSTATERECORD>(record);
+                CLEARERRSTATE(&record);
+            }
             const std::int32_t numdef = r.numdef;
             r.error = errnum;
             if (s_->TRACELEVEL > 0) {
@@ -646,7 +648,7 @@ bool Analyser::symbolicExecution() {
     failure_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
     RecordList records(static_cast<std::size_t>(nexp_ + 1));
     CLEARERRSTATE(&blank_);
-    scratch_.resize(static_cast<std::size_t>(std::max(threads_, 1)));
+    scratch_.assign(static_cast<std::size_t>(std::max(threads_, 1)), blank_);
     unfinishedExpr_ = 0;
     unfinishedLine_ = 0;
     unfinishedObject_ = 0;
@@ -707,15 +709,6 @@ bool Analyser::symbolicExecution() {
 std::int32_t Analyser::gather(std::int32_t rows0) {
     std::int32_t total = rows0;
     for (std::int32_t i = 1; i <= nexp_; ++i) total += results_[static_cast<std::size_t>(i)].numdef;
-    if (total + 1 >= s_->ROWCAP) {
-        // A pass that leaves nothing unfinished is usually the last: the tables then take
-        // the rows as they are, where doubling would copy and fault in twice the room.
-        const std::int64_t want = unfinishedExpr_ == 0 ? std::int64_t{total} + 2 : 2 * (std::int64_t{total} + 1);
-        if (want > INT32_MAX) return ST_NOMEMORY;
-        std::int32_t request = static_cast<std::int32_t>(want), st = 0;
-        ADDROWSLOTS(pool_, s_, &request, &st);
-        if (st != 0) return ST_NOMEMORY;
-    }
     if (rows0 == 0) {
         at(s_->ROWINDEXSTART, 1) = 1;
         at(s_->ROWVARSTART, 1) = 1;
@@ -744,15 +737,31 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
         frameBase += nframe;
         varBase += nvars;
     }
+    // Lists that hold nothing yet are let go before the row tables grow: grown in place
+    // they would be moved up with every block above them, the row tables included.
+    if (nindex > s_->ROWINDEXCAP && s_->ROWINDEXCOUNT == 0) RLSBLK(s_, &s_->ROWINDEXLIST);
+    if (nvar > s_->ROWVARCAP && s_->ROWVARCOUNT == 0) RLSBLK(s_, &s_->ROWVARLIST);
+    // A pass that leaves nothing unfinished is usually the last: the tables and lists then
+    // take what it defined as it is, where room to grow would be copied and faulted in
+    // for nothing (the generator cuts them to their use after the last pass).
+    const bool exact = unfinishedExpr_ == 0;
+    if (total + 1 >= s_->ROWCAP) {
+        const std::int64_t want = exact ? std::int64_t{total} + 2 : 2 * (std::int64_t{total} + 1);
+        if (want > INT32_MAX) return ST_NOMEMORY;
+        std::int32_t request = static_cast<std::int32_t>(want), st = 0;
+        ADDROWSLOTS(pool_, s_, &request, &st);
+        if (st != 0) return ST_NOMEMORY;
+    }
     if (nindex > s_->ROWINDEXCAP) {
-        const std::int32_t cap = static_cast<std::int32_t>(
-            std::min<std::int64_t>(INT32_MAX, std::max<std::int64_t>(512, 2 * std::int64_t{s_->ROWINDEXCAP} + 2 * (nindex - s_->ROWINDEXCOUNT))));
+        const std::int64_t grown = exact ? nindex : 2 * std::int64_t{s_->ROWINDEXCAP} + 2 * (nindex - s_->ROWINDEXCOUNT);
+        const std::int32_t cap = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, std::max<std::int64_t>(512, grown)));
         if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWINDEXLIST)) return ST_NOMEMORY;
         s_->ROWINDEXCAP = cap;
     }
     if (nvar > s_->ROWVARCAP) {
         std::int32_t cap = s_->ROWVARCAP, need = nvar;
-        if (GROWCAP(&cap, &need) == 0) return ST_ROWVARS;
+        if (exact) cap = need;
+        else if (GROWCAP(&cap, &need) == 0) return ST_ROWVARS;
         cap = std::max(512, cap);
         if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWVARLIST)) return ST_NOMEMORY;
         s_->ROWVARCAP = cap;
