@@ -477,7 +477,6 @@ void Analyser::walkLongLoops() {
 // the rows one after the other, for a loop inside one row that row with each variable
 // once, in the order of first use. False when the parts do not fit together so.
 bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
-    ExprResult& out = results_[static_cast<std::size_t>(i)];
     const auto used = [](const ExprResult& r, std::size_t k, std::int32_t n) {
         return std::span<const std::int32_t>(r.work[k] != 0 ? heapElems<std::int32_t>(r.work[k]) : nullptr,
                                              static_cast<std::size_t>(std::max(n, 0)));
@@ -485,7 +484,30 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
     const auto frames = [&](const ExprResult& r) { return r.numdef > 0 ? heapWord(r.work[FRAMEENDS], r.numdef) : 0; };
     const auto vars = [&](const ExprResult& r) { return r.numdef > 0 ? heapWord(r.work[VARCOUNTS], r.numdef) : 0; };
     const bool oneRow = parts.front().window.rowOpen;
-    std::vector<std::vector<std::int32_t>> lists(VARS + 1);
+    // The joined lists go straight into arrays of the size they take (the variables of one
+    // row: of the most they can take): no list is built twice or grown on the way.
+    ExprResult joined;
+    std::array<std::int32_t, VARS + 1> length{};
+    const auto allocate = [&](std::array<std::int64_t, VARS + 1> sizes) {
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            if (sizes[k] == 0) continue;
+            if (sizes[k] >= INT32_MAX - 64) return false;
+            std::int32_t type = BT_INT, count = static_cast<std::int32_t>(sizes[k]) + 1, st = 0;
+            ALLOCARRAY(&type, &count, &joined.work[k], &st);
+            if (st != 0) return false;
+        }
+        return true;
+    };
+    const auto put = [&](std::size_t k, std::int32_t v) { heapElems<std::int32_t>(joined.work[k])[length[k]++] = v; };
+    const auto putAll = [&](std::size_t k, std::span<const std::int32_t> list) {
+        if (list.empty()) return;
+        std::copy(list.begin(), list.end(), heapElems<std::int32_t>(joined.work[k]) + length[k]);
+        length[k] += static_cast<std::int32_t>(list.size());
+    };
+    const auto fail = [&] {
+        joined.release();
+        return false;
+    };
     if (oneRow) {
         const ExprResult& a = parts.front().result;
         if (a.numdef != 1) return false;
@@ -498,81 +520,87 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
             const auto frame = used(r, FRAMES, frames(r));
             if (!std::equal(frame.begin(), frame.end(), frameA.begin())) return false;
         }
-        for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}})
-            lists[k].push_back(heapWord(a.work[k], 1));
-        lists[FRAMES].assign(frameA.begin(), frameA.end());
-        lists[FRAMEENDS].push_back(frames(a));
         // The row's variables in the order of first use of one pass: those marked before
         // the loop (the same in every part), the loop's in member order, then those the
         // code after the loop marks (the last part shows every one the others did not).
         const std::int32_t before = parts.front().window.marksAtOpen;
+        std::int64_t most = 0;
         for (const LoopPart& part : parts) {
             const calc::MemberWindow& w = part.window;
             if (w.marksAtOpen != before || w.marksAtClose < w.marksAtOpen ||
                 w.marksAtClose > vars(part.result))
                 return false;
+            most += vars(part.result);
         }
+        const auto all = [&](const LoopPart& part) { return used(part.result, VARS, vars(part.result)); };
+        // The prefix must be the same in every part.
+        const auto prefix = all(parts.front()).first(static_cast<std::size_t>(before));
+        for (const LoopPart& part : parts)
+            if (!std::equal(prefix.begin(), prefix.end(), all(part).begin())) return false;
         std::vector<std::int8_t> seen(static_cast<std::size_t>(s_->NUMVARSTOTAL) + 2, 0);
+        if (!allocate({1, 1, 1, frames(a), 1, 1, most})) return fail();
+        for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}}) put(k, heapWord(a.work[k], 1));
+        putAll(FRAMES, frameA);
+        put(FRAMEENDS, frames(a));
+        std::int32_t* out = joined.work[VARS] != 0 ? heapElems<std::int32_t>(joined.work[VARS]) : nullptr;
         const auto take = [&](std::span<const std::int32_t> list) {
             for (const std::int32_t v : list) {
                 if (v < 1 || v > s_->NUMVARSTOTAL + 1) return false;
                 if (seen[static_cast<std::size_t>(v)] != 0) continue;
                 seen[static_cast<std::size_t>(v)] = 1;
-                lists[VARS].push_back(v);
+                out[length[VARS]++] = v;
             }
             return true;
         };
-        const auto all = [&](const LoopPart& part) { return used(part.result, VARS, vars(part.result)); };
-        if (!take(all(parts.front()).first(static_cast<std::size_t>(before)))) return false;
+        if (!take(prefix)) return fail();
         for (const LoopPart& part : parts) {
             const auto list = all(part);
             const auto loop = list.subspan(static_cast<std::size_t>(before),
                                            static_cast<std::size_t>(part.window.marksAtClose - before));
-            if (!take(loop)) return false;
+            if (!take(loop)) return fail();
         }
         const auto last = all(parts.back());
-        if (!take(last.subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)))) return false;
-        // The prefix must be the same in every part.
-        const auto prefix = all(parts.front()).first(static_cast<std::size_t>(before));
-        for (const LoopPart& part : parts)
-            if (!std::equal(prefix.begin(), prefix.end(), all(part).begin())) return false;
-        lists[VARCOUNTS].push_back(static_cast<std::int32_t>(lists[VARS].size()));
-        out.objective = a.objective;
+        if (!take(last.subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)))) return fail();
+        put(VARCOUNTS, length[VARS]);
+        if (length[VARS] == 0) {
+            FREEALLOC(&joined.work[VARS]);
+        } else if (length[VARS] < most) {
+            // Shrunk to what the row took: cannot fail to give back what is held.
+            std::int32_t type = BT_INT, count = length[VARS] + 1, st = 0;
+            ALLOCARRAY(&type, &count, &joined.work[VARS], &st);
+        }
+        joined.objective = a.objective;
     } else {
-        std::int32_t frameBase = 0, varBase = 0;
+        std::array<std::int64_t, VARS + 1> sizes{};
         for (const LoopPart& part : parts) {
             const ExprResult& r = part.result;
             if (r.objective != 0) return false;
-            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}}) {
-                const auto list = used(r, k, r.numdef);
-                lists[k].insert(lists[k].end(), list.begin(), list.end());
-            }
-            for (const std::int32_t e : used(r, FRAMEENDS, r.numdef)) lists[FRAMEENDS].push_back(frameBase + e);
-            for (const std::int32_t e : used(r, VARCOUNTS, r.numdef)) lists[VARCOUNTS].push_back(varBase + e);
-            const auto frame = used(r, FRAMES, frames(r));
-            lists[FRAMES].insert(lists[FRAMES].end(), frame.begin(), frame.end());
-            const auto list = used(r, VARS, vars(r));
-            lists[VARS].insert(lists[VARS].end(), list.begin(), list.end());
+            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES},
+                                  std::size_t{FRAMEENDS}, std::size_t{VARCOUNTS}})
+                sizes[k] += r.numdef;
+            sizes[FRAMES] += frames(r);
+            sizes[VARS] += vars(r);
+        }
+        if (!allocate(sizes)) return fail();
+        std::int32_t frameBase = 0, varBase = 0;
+        for (const LoopPart& part : parts) {
+            const ExprResult& r = part.result;
+            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}})
+                putAll(k, used(r, k, r.numdef));
+            for (const std::int32_t e : used(r, FRAMEENDS, r.numdef)) put(FRAMEENDS, frameBase + e);
+            for (const std::int32_t e : used(r, VARCOUNTS, r.numdef)) put(VARCOUNTS, varBase + e);
+            putAll(FRAMES, used(r, FRAMES, frames(r)));
+            putAll(VARS, used(r, VARS, vars(r)));
             frameBase += frames(r);
             varBase += vars(r);
         }
-        out.objective = 0;
+        joined.objective = 0;
     }
+    ExprResult& out = results_[static_cast<std::size_t>(i)];
     out.release();
-    std::int32_t numdef = 0;
-    for (std::size_t k = 0; k < lists.size(); ++k) {
-        const auto n = static_cast<std::int32_t>(lists[k].size());
-        if (k == STARTS) numdef = n;
-        if (n == 0) continue;
-        std::int32_t type = BT_INT, count = n + 1, st = 0;
-        ALLOCARRAY(&type, &count, &out.work[k], &st);
-        if (st != 0) {
-            out.release();
-            return false;
-        }
-        std::copy(lists[k].begin(), lists[k].end(), heapElems<std::int32_t>(out.work[k]));
-    }
-    out.numdef = numdef;
+    out.work = joined.work;
+    out.objective = joined.objective;
+    out.numdef = length[STARTS];
     out.unfinished = out.deferred = out.error = 0;
     out.line = parts.back().result.line;
     out.trace.clear();
