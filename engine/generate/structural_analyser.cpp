@@ -767,8 +767,14 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
     }
     // Lists that hold nothing yet are let go before the row tables grow: grown in place
     // they would be moved up with every block above them, the row tables included.
-    if (nindex > s_->ROWINDEXCAP && s_->ROWINDEXCOUNT == 0) RLSBLK(s_, &s_->ROWINDEXLIST);
-    if (nvar > s_->ROWVARCAP && s_->ROWVARCOUNT == 0) RLSBLK(s_, &s_->ROWVARLIST);
+    if (nindex > s_->ROWINDEXCAP && s_->ROWINDEXCOUNT == 0) {
+        RLSBLK(s_, &s_->ROWINDEXLIST);
+        s_->ROWINDEXCAP = 0;
+    }
+    if (nvar > s_->ROWVARCAP && s_->ROWVARCOUNT == 0) {
+        RLSBLK(s_, &s_->ROWVARLIST);
+        s_->ROWVARCAP = 0;
+    }
     // A pass that leaves nothing unfinished is usually the last: the tables and lists then
     // take what it defined as it is, where room to grow would be copied and faulted in
     // for nothing (the generator cuts them to their use after the last pass).
