@@ -23,7 +23,7 @@ namespace calc {
 namespace {
 
 constexpr std::int32_t XERR_BLOCKROW = 119;
-constexpr std::int32_t WORK_FIRST = 16;
+constexpr std::int32_t WORK_FIRST = 64;
 
 // The ten work arrays in model mode.
 enum WorkArray : std::size_t {
@@ -44,41 +44,54 @@ void trace(ExecContext& ctx, const std::string& line) {
     PUTLINE(ctx.state, &ctx.state->CUROUTPUT, line.data(), static_cast<std::int32_t>(line.size()));
 }
 
-// Appends one int32 to work array k, doubling it from 16 entries; false (error 19) when
-// it cannot grow.
-bool append(ExecContext& ctx, std::size_t k, std::int32_t value) {
-    std::int64_t* w = ctx.args.work[k];
-    std::int32_t& used = ctx.workUsed[k];
+std::int32_t* workData(const ExecContext& ctx, std::size_t k) {
+    return static_cast<std::int32_t*>(accessors_detail::heldArray(ctx.args.work[k]));
+}
+
+// Room for `extra` more int32 entries in work array k, which at least doubles when it
+// grows (from 64 entries); false (error 19) when it cannot grow.
+bool reserve(ExecContext& ctx, std::size_t k, std::int32_t extra) {
     std::int32_t& cap = ctx.workCap[k];
-    if (*w == 0) cap = 0;
-    if (used + 1 > cap) {
-        const std::int32_t type = BT_INT;
-        std::int32_t n = std::max(WORK_FIRST, 2 * cap), st = 0;
-        ALLOCARRAY(&type, &n, w, &st);
-        if (st != 0) {
-            ctx.fail(XERR_WORKARRAY);
-            return false;
-        }
-        cap = n;
+    if (*ctx.args.work[k] == 0) cap = 0;
+    const std::int64_t need = std::int64_t{ctx.workUsed[k]} + extra;
+    if (need <= cap) return true;
+    const std::int32_t type = BT_INT;
+    const std::int64_t want = std::max({std::int64_t{WORK_FIRST}, 2 * std::int64_t{cap}, need});
+    std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(want, INT32_MAX - 32)), st = 0;
+    if (n < need) st = 1;
+    else ALLOCARRAY(&type, &n, ctx.args.work[k], &st);
+    if (st != 0) {
+        ctx.fail(XERR_WORKARRAY);
+        return false;
     }
-    std::int32_t at = ++used;
-    POKEI4P(w, &at, &value);
+    cap = n;
+    return true;
+}
+
+// Appends one int32 to work array k; false (error 19) when it cannot grow.
+inline bool append(ExecContext& ctx, std::size_t k, std::int32_t value) {
+    if (ctx.workUsed[k] >= ctx.workCap[k] || *ctx.args.work[k] == 0) {
+        if (!reserve(ctx, k, 1)) return false;
+    }
+    workData(ctx, k)[ctx.workUsed[k]++] = value;
     return true;
 }
 
 std::int32_t workWord(const ExecContext& ctx, std::size_t k, std::int32_t i) {
-    std::int32_t v = 0;
-    PEEKI4P(ctx.args.work[k], &i, &v);
-    return v;
+    return workData(ctx, k)[i - 1];
 }
 
+const std::int32_t* markedVars(const ExecContext& ctx) {
+    return static_cast<const std::int32_t*>(accessors_detail::heldArray(ctx.args.markList));
+}
+
+// Only the variables the list names were marked: cleared one by one, not by range.
 void clearRowMarks(ExecContext& ctx) {
-    if (*ctx.args.markArray != 0 && *ctx.args.markList != 0) {
-        for (std::int32_t i = 1; i <= ctx.marks; ++i) {
-            std::int32_t v = 0;
-            PEEKI4P(ctx.args.markList, &i, &v);
-            if (v >= 1) ctx.markOf(v) = 0;
-        }
+    if (ctx.marks > 0 && *ctx.args.markArray != 0 && *ctx.args.markList != 0) {
+        const std::int32_t* list = markedVars(ctx);
+        auto* mark = static_cast<std::int8_t*>(accessors_detail::heldArray(ctx.args.markArray));
+        for (std::int32_t i = 0; i < ctx.marks; ++i)
+            if (list[i] >= 1) mark[list[i] - 1] = 0;
     }
     ctx.marks = 0;
     ctx.rowVarCount = 0;
@@ -165,10 +178,10 @@ void recordRow(ExecContext& ctx, std::int32_t type) {
     const std::int32_t k = ctx.workUsed[ROW_VARCOUNTS];
     const std::int32_t before = k > 0 ? workWord(ctx, ROW_VARCOUNTS, k) : 0;
     if (!append(ctx, ROW_VARCOUNTS, before + ctx.marks)) return;
-    for (std::int32_t i = 1; i <= ctx.marks; ++i) {
-        std::int32_t v = 0;
-        PEEKI4P(ctx.args.markList, &i, &v);
-        if (!append(ctx, ROW_VARS, v)) return;
+    if (ctx.marks > 0) {
+        if (!reserve(ctx, ROW_VARS, ctx.marks)) return;
+        std::copy_n(markedVars(ctx), ctx.marks, workData(ctx, ROW_VARS) + ctx.workUsed[ROW_VARS]);
+        ctx.workUsed[ROW_VARS] += ctx.marks;
     }
     clearRowMarks(ctx);
 }

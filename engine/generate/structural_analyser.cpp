@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -87,6 +89,10 @@ std::string padded(std::int32_t v, std::size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
+// Per expression the error record its run left, held only when it is not blank: most
+// runs leave none, and a record is over 1.6 KB.
+using RecordList = std::vector<std::unique_ptr<ERRSTATERECORD>>;
+
 // What one expression's symbolic execution left behind.
 struct ExprResult {
     std::array<std::int64_t, 10> work{};
@@ -160,7 +166,7 @@ private:
 
     void setDoneMarks(std::int32_t nsub, const std::int32_t* sublist);
     bool symbolicExecution();
-    std::int32_t settleInOrder(std::int32_t first, std::vector<ERRSTATERECORD>& records);
+    std::int32_t settleInOrder(std::int32_t first, RecordList& records);
     std::int32_t runExpression(std::int32_t i, ExprResult& r, ERRSTATERECORD& record,
                                calc::MemberWindow* window);
     // Expressions whose first loop is long are walked in member windows on all threads
@@ -175,7 +181,10 @@ private:
     boundloop::MemberIndex partMembers_;
     void executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int32_t>& error,
                     std::atomic<std::int32_t>& interrupt, std::atomic<std::int32_t>& skipped,
-                    std::atomic<std::int32_t>& processed, std::vector<ERRSTATERECORD>& records);
+                    std::atomic<std::int32_t>& processed, RecordList& records);
+    // Per thread the record a run writes into, and a blank one to tell whether it wrote.
+    std::vector<ERRSTATERECORD> scratch_;
+    ERRSTATERECORD blank_{};
     std::int32_t gather(std::int32_t rows0);
     // Row annotations of this pass by kind (@BLOCKROW, stage, chance): per expression its
     // records (named row, value, the row's index values, source line).
@@ -244,7 +253,7 @@ void Analyser::setDoneMarks(std::int32_t nsub, const std::int32_t* sublist) {
 void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int32_t>& error,
                           std::atomic<std::int32_t>& interrupt, std::atomic<std::int32_t>& skipped,
                           std::atomic<std::int32_t>& processed,
-                          std::vector<ERRSTATERECORD>& records) {
+                          RecordList& records) {
     ExprResult& r = results_[static_cast<std::size_t>(i)];
     const bool safe = word(s_->EXPRSAFE, i) == 1;
     const std::int32_t n = omp_get_num_threads();
@@ -268,11 +277,15 @@ void Analyser::executeOne(std::int32_t i, bool serialRerun, std::atomic<std::int
                 }
             };
             if (s_->TRACELEVEL > 0) r.trace.push_back("PERFORM SYM EXEC FOR EXP: " + std::to_string(i));
-            ERRSTATERECORD& record = records[static_cast<std::size_t>(i)];
-            CLEARERRSTATE(&record);
+            // Blank on entry: cleared only after a run that wrote into it.
+            ERRSTATERECORD& record = scratch_[static_cast<std::size_t>(tid)];
             auto& w = r.work;
             // An expression walked in parts already has its joined result.
             std::int32_t errnum = merged_[static_cast<std::size_t>(i)] != 0 ? 0 : runExpression(i, r, record, nullptr);
+            if (std::memcmp(&record, &blank_, sizeof record) != 0) {
+                records[static_cast<std::size_t>(i)] = std::make_unique<ERRSTATERECORD>(record);
+                CLEARERRSTATE(&record);
+            }
             const std::int32_t numdef = r.numdef;
             r.error = errnum;
             if (s_->TRACELEVEL > 0) {
@@ -464,7 +477,6 @@ void Analyser::walkLongLoops() {
 // the rows one after the other, for a loop inside one row that row with each variable
 // once, in the order of first use. False when the parts do not fit together so.
 bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
-    ExprResult& out = results_[static_cast<std::size_t>(i)];
     const auto used = [](const ExprResult& r, std::size_t k, std::int32_t n) {
         return std::span<const std::int32_t>(r.work[k] != 0 ? heapElems<std::int32_t>(r.work[k]) : nullptr,
                                              static_cast<std::size_t>(std::max(n, 0)));
@@ -472,7 +484,30 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
     const auto frames = [&](const ExprResult& r) { return r.numdef > 0 ? heapWord(r.work[FRAMEENDS], r.numdef) : 0; };
     const auto vars = [&](const ExprResult& r) { return r.numdef > 0 ? heapWord(r.work[VARCOUNTS], r.numdef) : 0; };
     const bool oneRow = parts.front().window.rowOpen;
-    std::vector<std::vector<std::int32_t>> lists(VARS + 1);
+    // The joined lists go straight into arrays of the size they take (the variables of one
+    // row: of the most they can take): no list is built twice or grown on the way.
+    ExprResult joined;
+    std::array<std::int32_t, VARS + 1> length{};
+    const auto allocate = [&](std::array<std::int64_t, VARS + 1> sizes) {
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            if (sizes[k] == 0) continue;
+            if (sizes[k] >= INT32_MAX - 64) return false;
+            std::int32_t type = BT_INT, count = static_cast<std::int32_t>(sizes[k]) + 1, st = 0;
+            ALLOCARRAY(&type, &count, &joined.work[k], &st);
+            if (st != 0) return false;
+        }
+        return true;
+    };
+    const auto put = [&](std::size_t k, std::int32_t v) { heapElems<std::int32_t>(joined.work[k])[length[k]++] = v; };
+    const auto putAll = [&](std::size_t k, std::span<const std::int32_t> list) {
+        if (list.empty()) return;
+        std::copy(list.begin(), list.end(), heapElems<std::int32_t>(joined.work[k]) + length[k]);
+        length[k] += static_cast<std::int32_t>(list.size());
+    };
+    const auto fail = [&] {
+        joined.release();
+        return false;
+    };
     if (oneRow) {
         const ExprResult& a = parts.front().result;
         if (a.numdef != 1) return false;
@@ -485,81 +520,87 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
             const auto frame = used(r, FRAMES, frames(r));
             if (!std::equal(frame.begin(), frame.end(), frameA.begin())) return false;
         }
-        for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}})
-            lists[k].push_back(heapWord(a.work[k], 1));
-        lists[FRAMES].assign(frameA.begin(), frameA.end());
-        lists[FRAMEENDS].push_back(frames(a));
         // The row's variables in the order of first use of one pass: those marked before
         // the loop (the same in every part), the loop's in member order, then those the
         // code after the loop marks (the last part shows every one the others did not).
         const std::int32_t before = parts.front().window.marksAtOpen;
+        std::int64_t most = 0;
         for (const LoopPart& part : parts) {
             const calc::MemberWindow& w = part.window;
             if (w.marksAtOpen != before || w.marksAtClose < w.marksAtOpen ||
                 w.marksAtClose > vars(part.result))
                 return false;
+            most += vars(part.result);
         }
+        const auto all = [&](const LoopPart& part) { return used(part.result, VARS, vars(part.result)); };
+        // The prefix must be the same in every part.
+        const auto prefix = all(parts.front()).first(static_cast<std::size_t>(before));
+        for (const LoopPart& part : parts)
+            if (!std::equal(prefix.begin(), prefix.end(), all(part).begin())) return false;
         std::vector<std::int8_t> seen(static_cast<std::size_t>(s_->NUMVARSTOTAL) + 2, 0);
+        if (!allocate({1, 1, 1, frames(a), 1, 1, most})) return fail();
+        for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}}) put(k, heapWord(a.work[k], 1));
+        putAll(FRAMES, frameA);
+        put(FRAMEENDS, frames(a));
+        std::int32_t* out = joined.work[VARS] != 0 ? heapElems<std::int32_t>(joined.work[VARS]) : nullptr;
         const auto take = [&](std::span<const std::int32_t> list) {
             for (const std::int32_t v : list) {
                 if (v < 1 || v > s_->NUMVARSTOTAL + 1) return false;
                 if (seen[static_cast<std::size_t>(v)] != 0) continue;
                 seen[static_cast<std::size_t>(v)] = 1;
-                lists[VARS].push_back(v);
+                out[length[VARS]++] = v;
             }
             return true;
         };
-        const auto all = [&](const LoopPart& part) { return used(part.result, VARS, vars(part.result)); };
-        if (!take(all(parts.front()).first(static_cast<std::size_t>(before)))) return false;
+        if (!take(prefix)) return fail();
         for (const LoopPart& part : parts) {
             const auto list = all(part);
             const auto loop = list.subspan(static_cast<std::size_t>(before),
                                            static_cast<std::size_t>(part.window.marksAtClose - before));
-            if (!take(loop)) return false;
+            if (!take(loop)) return fail();
         }
         const auto last = all(parts.back());
-        if (!take(last.subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)))) return false;
-        // The prefix must be the same in every part.
-        const auto prefix = all(parts.front()).first(static_cast<std::size_t>(before));
-        for (const LoopPart& part : parts)
-            if (!std::equal(prefix.begin(), prefix.end(), all(part).begin())) return false;
-        lists[VARCOUNTS].push_back(static_cast<std::int32_t>(lists[VARS].size()));
-        out.objective = a.objective;
+        if (!take(last.subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)))) return fail();
+        put(VARCOUNTS, length[VARS]);
+        if (length[VARS] == 0) {
+            FREEALLOC(&joined.work[VARS]);
+        } else if (length[VARS] < most) {
+            // Shrunk to what the row took: cannot fail to give back what is held.
+            std::int32_t type = BT_INT, count = length[VARS] + 1, st = 0;
+            ALLOCARRAY(&type, &count, &joined.work[VARS], &st);
+        }
+        joined.objective = a.objective;
     } else {
-        std::int32_t frameBase = 0, varBase = 0;
+        std::array<std::int64_t, VARS + 1> sizes{};
         for (const LoopPart& part : parts) {
             const ExprResult& r = part.result;
             if (r.objective != 0) return false;
-            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}}) {
-                const auto list = used(r, k, r.numdef);
-                lists[k].insert(lists[k].end(), list.begin(), list.end());
-            }
-            for (const std::int32_t e : used(r, FRAMEENDS, r.numdef)) lists[FRAMEENDS].push_back(frameBase + e);
-            for (const std::int32_t e : used(r, VARCOUNTS, r.numdef)) lists[VARCOUNTS].push_back(varBase + e);
-            const auto frame = used(r, FRAMES, frames(r));
-            lists[FRAMES].insert(lists[FRAMES].end(), frame.begin(), frame.end());
-            const auto list = used(r, VARS, vars(r));
-            lists[VARS].insert(lists[VARS].end(), list.begin(), list.end());
+            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES},
+                                  std::size_t{FRAMEENDS}, std::size_t{VARCOUNTS}})
+                sizes[k] += r.numdef;
+            sizes[FRAMES] += frames(r);
+            sizes[VARS] += vars(r);
+        }
+        if (!allocate(sizes)) return fail();
+        std::int32_t frameBase = 0, varBase = 0;
+        for (const LoopPart& part : parts) {
+            const ExprResult& r = part.result;
+            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}})
+                putAll(k, used(r, k, r.numdef));
+            for (const std::int32_t e : used(r, FRAMEENDS, r.numdef)) put(FRAMEENDS, frameBase + e);
+            for (const std::int32_t e : used(r, VARCOUNTS, r.numdef)) put(VARCOUNTS, varBase + e);
+            putAll(FRAMES, used(r, FRAMES, frames(r)));
+            putAll(VARS, used(r, VARS, vars(r)));
             frameBase += frames(r);
             varBase += vars(r);
         }
-        out.objective = 0;
+        joined.objective = 0;
     }
+    ExprResult& out = results_[static_cast<std::size_t>(i)];
     out.release();
-    std::int32_t numdef = 0;
-    for (std::size_t k = 0; k < lists.size(); ++k) {
-        const auto n = static_cast<std::int32_t>(lists[k].size());
-        if (k == STARTS) numdef = n;
-        if (n == 0) continue;
-        std::int32_t type = BT_INT, count = n + 1, st = 0;
-        ALLOCARRAY(&type, &count, &out.work[k], &st);
-        if (st != 0) {
-            out.release();
-            return false;
-        }
-        std::copy(lists[k].begin(), lists[k].end(), heapElems<std::int32_t>(out.work[k]));
-    }
-    out.numdef = numdef;
+    out.work = joined.work;
+    out.objective = joined.objective;
+    out.numdef = length[STARTS];
     out.unfinished = out.deferred = out.error = 0;
     out.line = parts.back().result.line;
     out.trace.clear();
@@ -590,7 +631,7 @@ std::int32_t Analyser::runExpression(std::int32_t i, ExprResult& r, ERRSTATERECO
 // What the pass's expressions left, taken in expression order up to the first failing
 // one: the objective's owner, a second objective as a failure, the first unfinished
 // expression. Returns the first failing expression, nexp_ + 1 for none.
-std::int32_t Analyser::settleInOrder(std::int32_t first, std::vector<ERRSTATERECORD>& records) {
+std::int32_t Analyser::settleInOrder(std::int32_t first, RecordList& records) {
     const std::int32_t last = std::min(first, nexp_);
     for (std::int32_t i = 1; i <= last; ++i) {
         const auto u = static_cast<std::size_t>(i);
@@ -615,13 +656,14 @@ std::int32_t Analyser::settleInOrder(std::int32_t first, std::vector<ERRSTATEREC
         if (ran_[u] != 0 && results_[u].unfinished != 0) {
             unfinishedExpr_ = i;
             unfinishedLine_ = results_[u].line;
-            unfinishedObject_ = records[u].INTS[0];
+            unfinishedObject_ = records[u] != nullptr ? records[u]->INTS[0] : 0;
             break;
         }
     }
     if (first <= nexp_ && failure_[static_cast<std::size_t>(first)] != ST_DEFERREDAGAIN) {
         // Only the first error's arguments reach the message fields.
-        MERGEERRSTATE(pool_, s_, &records[static_cast<std::size_t>(first)]);
+        if (const auto& record = records[static_cast<std::size_t>(first)]; record != nullptr)
+            MERGEERRSTATE(pool_, s_, record.get());
         s_->LINEMARK = results_[static_cast<std::size_t>(first)].line;
     }
     return first;
@@ -632,7 +674,9 @@ bool Analyser::symbolicExecution() {
     std::atomic<std::int32_t> error{none}, interrupt{0}, skipped{0}, processed{0};
     ran_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
     failure_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
-    std::vector<ERRSTATERECORD> records(static_cast<std::size_t>(nexp_ + 1));
+    RecordList records(static_cast<std::size_t>(nexp_ + 1));
+    CLEARERRSTATE(&blank_);
+    scratch_.assign(static_cast<std::size_t>(std::max(threads_, 1)), blank_);
     unfinishedExpr_ = 0;
     unfinishedLine_ = 0;
     unfinishedObject_ = 0;
@@ -652,7 +696,10 @@ bool Analyser::symbolicExecution() {
     }
     walkLongLoops();
     const std::int32_t n = std::min(threads_, nexp_);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(n) if (n > 1)
+    // Many small statements are handed out in runs: one at a time, taking the next costs
+    // about as much as a short statement's run.
+    const std::int32_t chunk = std::clamp(nexp_ / (32 * std::max(n, 1)), 1, 16);
+#pragma omp parallel for schedule(dynamic, chunk) num_threads(n) if (n > 1)
     for (std::int32_t i = 1; i <= nexp_; ++i)
         executeOne(i, false, error, interrupt, skipped, processed, records);
     std::fill(merged_.begin(), merged_.end(), 0);
@@ -690,11 +737,6 @@ bool Analyser::symbolicExecution() {
 std::int32_t Analyser::gather(std::int32_t rows0) {
     std::int32_t total = rows0;
     for (std::int32_t i = 1; i <= nexp_; ++i) total += results_[static_cast<std::size_t>(i)].numdef;
-    if (total + 1 >= s_->ROWCAP) {
-        std::int32_t request = 2 * (total + 1), st = 0;
-        ADDROWSLOTS(pool_, s_, &request, &st);
-        if (st != 0) return ST_NOMEMORY;
-    }
     if (rows0 == 0) {
         at(s_->ROWINDEXSTART, 1) = 1;
         at(s_->ROWVARSTART, 1) = 1;
@@ -723,15 +765,37 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
         frameBase += nframe;
         varBase += nvars;
     }
+    // Lists that hold nothing yet are let go before the row tables grow: grown in place
+    // they would be moved up with every block above them, the row tables included.
+    if (nindex > s_->ROWINDEXCAP && s_->ROWINDEXCOUNT == 0) {
+        RLSBLK(s_, &s_->ROWINDEXLIST);
+        s_->ROWINDEXCAP = 0;
+    }
+    if (nvar > s_->ROWVARCAP && s_->ROWVARCOUNT == 0) {
+        RLSBLK(s_, &s_->ROWVARLIST);
+        s_->ROWVARCAP = 0;
+    }
+    // A pass that leaves nothing unfinished is usually the last: the tables and lists then
+    // take what it defined as it is, where room to grow would be copied and faulted in
+    // for nothing (the generator cuts them to their use after the last pass).
+    const bool exact = unfinishedExpr_ == 0;
+    if (total + 1 >= s_->ROWCAP) {
+        const std::int64_t want = exact ? std::int64_t{total} + 2 : 2 * (std::int64_t{total} + 1);
+        if (want > INT32_MAX) return ST_NOMEMORY;
+        std::int32_t request = static_cast<std::int32_t>(want), st = 0;
+        ADDROWSLOTS(pool_, s_, &request, &st);
+        if (st != 0) return ST_NOMEMORY;
+    }
     if (nindex > s_->ROWINDEXCAP) {
-        const std::int32_t cap = static_cast<std::int32_t>(
-            std::min<std::int64_t>(INT32_MAX, std::max<std::int64_t>(512, 2 * std::int64_t{s_->ROWINDEXCAP} + 2 * (nindex - s_->ROWINDEXCOUNT))));
+        const std::int64_t grown = exact ? nindex : 2 * std::int64_t{s_->ROWINDEXCAP} + 2 * (nindex - s_->ROWINDEXCOUNT);
+        const std::int32_t cap = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, std::max<std::int64_t>(512, grown)));
         if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWINDEXLIST)) return ST_NOMEMORY;
         s_->ROWINDEXCAP = cap;
     }
     if (nvar > s_->ROWVARCAP) {
         std::int32_t cap = s_->ROWVARCAP, need = nvar;
-        if (GROWCAP(&cap, &need) == 0) return ST_ROWVARS;
+        if (exact) cap = need;
+        else if (GROWCAP(&cap, &need) == 0) return ST_ROWVARS;
         cap = std::max(512, cap);
         if (!sizeBlock(pool_, s_, BT_INT, cap, s_->ROWVARLIST)) return ST_NOMEMORY;
         s_->ROWVARCAP = cap;

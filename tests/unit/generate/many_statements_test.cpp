@@ -104,4 +104,37 @@ TEST_F(ManyStatements, RowsWithAndWithoutLoopsInTurnKeepTheirOwnTerms) {
     for (const std::int32_t threads : {2, 4}) EXPECT_TRUE(generateLoaded(text, threads) == one) << threads;
 }
 
+// Many short statements go to the threads in runs; the one reported is still the first
+// failing one in statement order: statement 200 of 400 divides by zero at its last
+// member, and every later one at its first.
+TEST_F(ManyStatements, TheFirstFailingOfManyStatementsIsReportedOnEveryThreadCount) {
+    constexpr std::int32_t n = 400, failing = 200;
+    std::string text = "MODEL:\nSETS:\nS /1.." + std::to_string(MEMBERS) + "/;\nT /1.." + std::to_string(n) +
+                       "/;\nST(S, T): X;\nENDSETS\nMIN = @SUM(ST(I, J): X(I, J));\n";
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::int32_t zeroAt = k < failing ? 0 : (k == failing ? MEMBERS : 1);
+        text += "@FOR(S(I): X(I, " + std::to_string(k) + ") <= " + std::to_string(k) + " / (I - " +
+                std::to_string(zeroAt) + "));\n";
+    }
+    text += "END\n";
+    std::string first;
+    for (const std::int32_t threads : {1, 2, 4}) {
+        testhost::output().clear();
+        std::int32_t size = static_cast<std::int32_t>(text.size());
+        st.OPTIONCOPIES.NTHRDS = threads;
+        LOADMODEL(s.pool(), s.state(), text.c_str(), &size);
+        std::int32_t nsub = 0, compiled = 0, skip = 0, mode = 0;
+        EXPECT_NE(GENMODEL(s.pool(), s.state(), &nsub, nullptr, &compiled, &skip, &mode), -1);
+        if (threads == 1) {
+            first = testhost::output();
+            EXPECT_NE(first.find("Undefined arithmetic operation."), std::string::npos) << first;
+            EXPECT_NE(first.find(std::to_string(failing) + " / (I - " + std::to_string(MEMBERS) + ")"),
+                      std::string::npos)
+                << first;
+        } else {
+            EXPECT_EQ(testhost::output(), first) << threads << " threads";
+        }
+    }
+}
+
 }  // namespace
