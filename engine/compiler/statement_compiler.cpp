@@ -148,72 +148,86 @@ Parser::Parser(std::int32_t* pool, KSMTYPE* state, std::int32_t* pstate, std::in
 
 // ---- token lists ----
 
-std::span<const std::int32_t> Parser::operandStarts() const {
-    static const std::vector<std::int32_t> list = buildOperandStarts();
-    return list;
+namespace {
+
+// The lists read at fixed points of the grammar, each made once with its dispatch by first
+// character. Their storage never changes, so a list is known again by its address alone.
+struct FixedList {
+    std::vector<std::int32_t> tokens;
+    TokenDispatch dispatch;
+    explicit FixedList(std::vector<std::int32_t> t)
+        : tokens(std::move(t)), dispatch(TOKENTEXT.data(), tokenStartTable(), tokens) {}
+};
+
+struct FixedLists {
+    FixedList operand, condition, statement, firstStatement, calc, calcBody, modelBody, afterRowName;
+    FixedLists();
+    std::array<const FixedList*, 8> all() const {
+        return {&operand,  &condition, &statement, &firstStatement,
+                &calc,     &calcBody,  &modelBody, &afterRowName};
+    }
+};
+
+std::vector<std::int32_t> withOperandStarts(std::vector<std::int32_t> v) {
+    for (std::int32_t t : buildOperandStarts()) v.push_back(t);
+    return v;
 }
 
+FixedLists::FixedLists()
+    : operand(buildOperandStarts()),
+      condition(withOperandStarts({T_AMP})),
+      statement(withOperandStarts({T_END, T_SETS, T_SETSB, T_DATA, T_DATAB, T_INIT, T_INITB, T_CALC,
+                                   T_CALCB, T_SUBMODEL, T_ENDSUBMODEL, T_PROCEDURE, T_ENDPROCEDURE,
+                                   T_TITLE, T_FOR, T_LBRACKET, T_MAXEQ, T_MINEQ, T_SEMI, T_WHILE,
+                                   T_ELSE, T_BREAKP, T_BREAK, T_ENDSETS, T_ENDDATA, T_ENDINIT,
+                                   T_ENDCALC})),
+      // The first statement may also be the model header.
+      firstStatement([this] {
+          std::vector<std::int32_t> v = {T_MODEL};
+          v.insert(v.end(), statement.tokens.begin(), statement.tokens.end());
+          return v;
+      }()),
+      calc(withOperandStarts({T_ENDCALC, T_ENDPROCEDURE, T_FOR, T_WHILE, T_ELSE, T_BREAKP, T_BREAK,
+                              T_SEMI, T_CALC, T_CALCB, T_PROCEDURE, T_SUBMODEL, T_ENDSUBMODEL,
+                              T_SETS, T_SETSB, T_DATA, T_DATAB, T_INIT, T_INITB, T_END, T_ENDSETS,
+                              T_ENDDATA, T_ENDINIT, T_LBRACKET, T_MAXEQ, T_MINEQ})),
+      calcBody(withOperandStarts({T_RPAREN, T_ELSE, T_SEMI, T_END, T_ENDCALC, T_ENDPROCEDURE, T_FOR,
+                                  T_WHILE, T_BREAKP, T_BREAK, T_LBRACKET, T_MAXEQ, T_MINEQ})),
+      modelBody(withOperandStarts({T_RPAREN, T_SEMI, T_END, T_FOR, T_LBRACKET, T_MAXEQ, T_MINEQ,
+                                   T_WHILE, T_ELSE, T_BREAKP, T_BREAK})),
+      afterRowName(withOperandStarts({T_MAXEQ, T_MINEQ})) {}
+
+const FixedLists& fixedLists() {
+    static const FixedLists lists;
+    return lists;
+}
+
+const TokenDispatch* fixedDispatch(std::span<const std::int32_t> list) {
+    for (const FixedList* f : fixedLists().all())
+        if (f->tokens.data() == list.data() && f->tokens.size() == list.size()) return &f->dispatch;
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const std::int32_t> Parser::operandStarts() const { return fixedLists().operand.tokens; }
+
 std::span<const std::int32_t> Parser::conditionStarts() const {
-    static const std::vector<std::int32_t> list = [] {
-        std::vector<std::int32_t> v = buildOperandStarts();
-        v.insert(v.begin(), T_AMP);
-        return v;
-    }();
-    return list;
+    return fixedLists().condition.tokens;
 }
 
 std::span<const std::int32_t> Parser::statementStarts(bool first) const {
-    static const std::vector<std::int32_t> plain = [] {
-        std::vector<std::int32_t> v = {
-            T_END,       T_SETS,         T_SETSB,  T_DATA,     T_DATAB,       T_INIT,
-            T_INITB,     T_CALC,         T_CALCB,  T_SUBMODEL, T_ENDSUBMODEL, T_PROCEDURE,
-            T_ENDPROCEDURE, T_TITLE,     T_FOR,    T_LBRACKET, T_MAXEQ,       T_MINEQ,
-            T_SEMI,      T_WHILE,        T_ELSE,   T_BREAKP,   T_BREAK,       T_ENDSETS,
-            T_ENDDATA,   T_ENDINIT,      T_ENDCALC};
-        for (std::int32_t t : buildOperandStarts()) v.push_back(t);
-        return v;
-    }();
-    // The first statement may also be the model header.
-    static const std::vector<std::int32_t> withHeader = [] {
-        std::vector<std::int32_t> v = {T_MODEL};
-        v.insert(v.end(), plain.begin(), plain.end());
-        return v;
-    }();
-    if (first) return withHeader;
-    return plain;
+    return first ? fixedLists().firstStatement.tokens : fixedLists().statement.tokens;
 }
 
-std::span<const std::int32_t> Parser::calcStarts() const {
-    static const std::vector<std::int32_t> list = [] {
-        std::vector<std::int32_t> v = {
-            T_ENDCALC, T_ENDPROCEDURE, T_FOR,     T_WHILE,    T_ELSE,   T_BREAKP, T_BREAK,
-            T_SEMI,    T_CALC,         T_CALCB,   T_PROCEDURE, T_SUBMODEL, T_ENDSUBMODEL,
-            T_SETS,    T_SETSB,        T_DATA,    T_DATAB,    T_INIT,   T_INITB,  T_END,
-            T_ENDSETS, T_ENDDATA,      T_ENDINIT, T_LBRACKET, T_MAXEQ,  T_MINEQ};
-        for (std::int32_t t : buildOperandStarts()) v.push_back(t);
-        return v;
-    }();
-    return list;
+std::span<const std::int32_t> Parser::calcStarts() const { return fixedLists().calc.tokens; }
+
+std::span<const std::int32_t> Parser::rowNameFollowers() const {
+    return fixedLists().afterRowName.tokens;
 }
 
 std::span<const std::int32_t> Parser::bodyStarts(bool model) const {
-    static const std::vector<std::int32_t> lists[2] = {
-        [] {
-            std::vector<std::int32_t> v = {T_RPAREN,  T_ELSE,     T_SEMI,   T_END,
-                                           T_ENDCALC, T_ENDPROCEDURE, T_FOR, T_WHILE,
-                                           T_BREAKP,  T_BREAK,    T_LBRACKET, T_MAXEQ,
-                                           T_MINEQ};
-            for (std::int32_t t : buildOperandStarts()) v.push_back(t);
-            return v;
-        }(),
-        [] {
-            std::vector<std::int32_t> v = {T_RPAREN, T_SEMI,     T_END,   T_FOR,
-                                           T_LBRACKET, T_MAXEQ,  T_MINEQ, T_WHILE,
-                                           T_ELSE,   T_BREAKP,   T_BREAK};
-            for (std::int32_t t : buildOperandStarts()) v.push_back(t);
-            return v;
-        }()};
-    return lists[model ? 1 : 0];
+    return model ? fixedLists().modelBody.tokens : fixedLists().calcBody.tokens;
 }
 
 // ---- reading ----
@@ -250,6 +264,7 @@ const TokenDispatch* Parser::dispatchFor(std::span<const std::int32_t> list) {
     constexpr std::size_t kLongList = 24;
     constexpr std::size_t kMostLists = 16;
     if (list.size() < kLongList) return nullptr;
+    if (const TokenDispatch* fixed = fixedDispatch(list)) return fixed;
     for (const RecentDispatch& r : recent_)
         if (r.data == list.data() && r.dispatch != nullptr && r.tokens.size() == list.size() &&
             std::memcmp(r.tokens.data(), list.data(), list.size_bytes()) == 0)
@@ -278,7 +293,50 @@ const TokenDispatch* Parser::dispatchFor(std::span<const std::int32_t> list) {
     return found;
 }
 
+// The operators that may follow an operand, then the terms that end the expression: made
+// once for each list of terms with its dispatch, as every operand of a long sum reads it.
+const Parser::FollowList& Parser::followList(std::span<const std::int32_t> terms) {
+    for (const FollowList* f : follows_)
+        if (std::ranges::equal(f->terms, terms)) return *f;
+    static std::mutex guard;
+    static std::vector<std::unique_ptr<const FollowList>> kept;
+    const FollowList* found = nullptr;
+    {
+        const std::scoped_lock lock(guard);
+        for (const auto& f : kept)
+            if (std::ranges::equal(f->terms, terms)) {
+                found = f.get();
+                break;
+            }
+        if (found == nullptr) {
+            std::vector<std::int32_t> tokens;
+            tokens.reserve(16 + terms.size());
+            for (std::int32_t t = T_PLUS; t <= 17; ++t) tokens.push_back(t);
+            tokens.insert(tokens.end(), terms.begin(), terms.end());
+            kept.push_back(std::make_unique<const FollowList>(
+                std::vector<std::int32_t>(terms.begin(), terms.end()), std::move(tokens)));
+            found = kept.back().get();
+        }
+    }
+    follows_.push_back(found);
+    return *found;
+}
+
+Parser::FollowList::FollowList(std::vector<std::int32_t> ends, std::vector<std::int32_t> list)
+    : terms(std::move(ends)), tokens(std::move(list)),
+      dispatch(TOKENTEXT.data(), tokenStartTable(), tokens) {}
+
 std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags) {
+    return read(list, dispatchFor(list), flags);
+}
+
+std::int32_t Parser::readOperandStart() {
+    const FixedList& l = condDim_ > 0 ? fixedLists().condition : fixedLists().operand;
+    return read(l.tokens, &l.dispatch);
+}
+
+std::int32_t Parser::read(std::span<const std::int32_t> list, const TokenDispatch* dispatch,
+                          std::int32_t flags) {
     std::vector<std::int32_t> narrowed;
     std::span<const std::int32_t> tried = list;
     for (;;) {
@@ -289,10 +347,9 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags
         std::int32_t special = TOK_END;
         std::int32_t integer = 0;
         double real = 0.0;
-        char name[NAMEWIDTH + 8];
-        std::memset(name, ' ', sizeof name);
+        char name[NAMEWIDTH + 8];  // blank-padded by the scanner when a name matched
         scanSymbol(pool_, state_, chars, &state_->MODPTR, &end_, TOKENTEXT.data(),
-                   tokenStartTable(), tried, dispatchFor(tried), &result, &integer, &real, name,
+                   tokenStartTable(), tried, dispatch, &result, &integer, &real, name,
                    &nameLen, text_, &textLen, &spare, &special, &start, &flags, &status);
         if (state_->TRACELEVEL >= kTraceSymbols) {
             char value[40];
@@ -312,11 +369,12 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags
             narrowed.assign(tried.begin(), tried.end());
             narrowed.erase(std::remove(narrowed.begin(), narrowed.end(), tok), narrowed.end());
             tried = narrowed;
+            dispatch = dispatchFor(tried);
             continue;
         }
         if (tok == TOK_NAME) {
-            std::memcpy(name_, name, NAMEWIDTH);
             nameLen_ = std::clamp(nameLen, 0, NAMEWIDTH);
+            std::memcpy(name_, name, static_cast<std::size_t>(nameLen_));
         } else if (tok == TOK_REAL) {
             real_ = real;
         } else if (tok == TOK_INTEGER) {
@@ -345,23 +403,44 @@ void Parser::newState(std::int32_t s) const {
 
 // ---- emitting ----
 
+// Words that fit the code block go straight in; the block grows through the emitter.
+template <std::size_t N>
+void Parser::put(const std::int32_t (&words)[N]) {
+    if (state_->CODEBLOCK >= 1 && std::int64_t{state_->NUMINS} + std::int64_t{N} <= state_->CODECAP) {
+        std::int32_t* at = blockPtr<std::int32_t>(pool_, state_, state_->CODEBLOCK) + state_->NUMINS;
+        for (std::size_t k = 0; k < N; ++k) at[k] = words[k];
+        state_->NUMINS += static_cast<std::int32_t>(N);
+        return;
+    }
+    if (icode::emit(pool_, state_, words) != 0) fail(ST_NOMEMORY);
+}
+
 void Parser::op(std::int32_t code) {
-    if (icode::emitOp(pool_, state_, code) != 0) fail(ST_NOMEMORY);
+    const std::int32_t w[] = {code};
+    put(w);
     lastOp_ = code;
 }
 
 void Parser::op(std::int32_t code, std::int32_t a) {
-    if (icode::emitOp(pool_, state_, code, a) != 0) fail(ST_NOMEMORY);
+    const std::int32_t w[] = {code, a};
+    put(w);
     lastOp_ = code;
 }
 
 void Parser::op(std::int32_t code, std::int32_t a, std::int32_t b) {
-    if (icode::emitOp(pool_, state_, code, a, b) != 0) fail(ST_NOMEMORY);
+    const std::int32_t w[] = {code, a, b};
+    put(w);
     lastOp_ = code;
 }
 
 void Parser::number(double x) {
-    if (icode::emitNumber(pool_, state_, x) != 0) fail(ST_NOMEMORY);
+    if (state_->WORDSPERDBL == 2) {
+        std::int32_t w[3] = {OP_PUSHN};
+        std::memcpy(w + 1, &x, sizeof x);
+        put(w);
+    } else if (icode::emitNumber(pool_, state_, x) != 0) {
+        fail(ST_NOMEMORY);
+    }
     lastOp_ = OP_PUSHN;
 }
 
@@ -401,7 +480,29 @@ Parser::Found Parser::find(std::string_view n) {
     return f;
 }
 
+Parser::Found Parser::findName() {
+    // A statement names the same few sets, attributes and indices again and again; what a
+    // name means changes only when a name is added or an index opened or closed.
+    const auto len = static_cast<std::size_t>(nameLen_);
+    if (len == 0) return find(name());
+    const std::size_t slot = (len * 31 + static_cast<unsigned char>(name_[0]) +
+                              7 * static_cast<unsigned char>(name_[len - 1])) %
+                             names_.size();
+    NameHit& hit = names_[slot];
+    if (hit.epoch == namesEpoch_ && hit.len == len && std::memcmp(hit.name.data(), name_, len) == 0)
+        return hit.found;
+    const Found f = find(name());
+    if (f.kind != 0) {
+        std::memcpy(hit.name.data(), name_, len);
+        hit.len = len;
+        hit.found = f;
+        hit.epoch = namesEpoch_;
+    }
+    return f;
+}
+
 std::int32_t Parser::insert(std::int32_t kind, std::string_view n) {
+    forgetNames();
     SYMTAB& t = state_->SYMTABS[kind];
     std::int32_t& count = symbolCount(*state_, kind);
     char buf[NAMEWIDTH + 8];
@@ -463,6 +564,7 @@ void Parser::markSet(std::int32_t q) {
 
 std::int32_t Parser::pushIndexVar(std::string_view n) {
     if (state_->NUMLOOPVARS >= MAXINDEXVARS) fail(ST_INDEXSTACK);
+    forgetNames();
     char* slot = state_->LOOPVARNAMES[state_->NUMLOOPVARS];
     std::memset(slot, ' ', NAMEWIDTH);
     std::memcpy(slot, n.data(), std::min<std::size_t>(n.size(), NAMEWIDTH));
@@ -477,6 +579,7 @@ bool ownsSubmodelRanges(std::int32_t* pool, const KSMTYPE* state) {
 }
 
 void Parser::popIndexVars(std::int32_t count) {
+    forgetNames();
     state_->NUMLOOPVARS = std::max(0, state_->NUMLOOPVARS - count);
 }
 
@@ -486,6 +589,7 @@ void Parser::run() {
     const bool first = *pstate_ == PSTATE_START;
     if (icode::makeRoom(pool_, state_) != 0) fail(ST_NOMEMORY);
     state_->NUMLOOPVARS = 0;
+    forgetNames();
     if (first) newState(PSTATE_START);
     const std::int32_t t = read(statementStarts(first));
     *pstate_ = PSTATE_STATEMENT;
