@@ -74,6 +74,19 @@ void appendRange(std::vector<std::int32_t>& v, std::int32_t from, std::int32_t t
     for (std::int32_t t = from; t <= to; ++t) v.push_back(t);
 }
 
+// The tokens that read() checks further once matched: those a model section refuses and
+// those this build does not evaluate.
+const std::array<bool, NUMTOKENS + 1>& checkedTokens() {
+    static const std::array<bool, NUMTOKENS + 1> table = [] {
+        std::array<bool, NUMTOKENS + 1> t{};
+        for (std::int32_t k = T_LPAREN; k <= NUMTOKENS; ++k) t[static_cast<std::size_t>(k)] = TOKENMODELOK[k] == 0;
+        for (std::int32_t k = T_NONZ; k <= T_CLASS; ++k) t[static_cast<std::size_t>(k)] = true;
+        t[T_R] = t[T_RCMD] = true;
+        return t;
+    }();
+    return table;
+}
+
 std::vector<std::int32_t> buildOperandStarts() {
     std::vector<std::int32_t> v = {T_MINUS, T_PLUS, T_NOT, T_LPAREN, TOK_QUOTED, TOK_REAL};
     appendRange(v, T_SIZE, T_WRITEFOR);
@@ -347,7 +360,7 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, const TokenDispatc
         std::int32_t special = TOK_END;
         std::int32_t integer = 0;
         double real = 0.0;
-        char name[NAMEWIDTH + 8];  // blank-padded by the scanner when a name matched
+        char name[NAMEWIDTH + 8];  // written, blank-padded, by the scanner when a name matched
         scanSymbol(pool_, state_, chars, &state_->MODPTR, &end_, TOKENTEXT.data(),
                    tokenStartTable(), tried, dispatch, &result, &integer, &real, name,
                    &nameLen, text_, &textLen, &spare, &special, &start, &flags, &status);
@@ -373,8 +386,8 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, const TokenDispatc
             continue;
         }
         if (tok == TOK_NAME) {
+            std::memcpy(name_, name, NAMEWIDTH);
             nameLen_ = std::clamp(nameLen, 0, NAMEWIDTH);
-            std::memcpy(name_, name, static_cast<std::size_t>(nameLen_));
         } else if (tok == TOK_REAL) {
             real_ = real;
         } else if (tok == TOK_INTEGER) {
@@ -383,6 +396,7 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, const TokenDispatc
             textLen_ = std::clamp(textLen, 0, KSM_TEXTLEN);
         }
         if (threadsafe == 1 && tok >= 1 && tok <= NUMTOKENS) threadsafe = TOKENSAFE[tok];
+        if (tok >= 1 && tok <= NUMTOKENS && !checkedTokens()[static_cast<std::size_t>(tok)]) return tok;
         if (tok >= T_LPAREN && tok <= NUMTOKENS && TOKENMODELOK[tok] == 0 && modelStatement() &&
             !ownStatusInModel(tok))
             fail(ST_NOTINMODEL);
@@ -485,16 +499,19 @@ Parser::Found Parser::findName() {
     // name means changes only when a name is added or an index opened or closed.
     const auto len = static_cast<std::size_t>(nameLen_);
     if (len == 0) return find(name());
-    const std::size_t slot = (len * 31 + static_cast<unsigned char>(name_[0]) +
-                              7 * static_cast<unsigned char>(name_[len - 1])) %
-                             names_.size();
-    NameHit& hit = names_[slot];
-    if (hit.epoch == namesEpoch_ && hit.len == len && std::memcmp(hit.name.data(), name_, len) == 0)
+    // Its first eight characters in one word pick the slot and settle most comparisons.
+    std::uint64_t head = 0;
+    std::memcpy(&head, name_, sizeof head);
+    if (len < sizeof head) head &= (std::uint64_t{1} << (8 * len)) - 1;
+    NameHit& hit = names_[((head ^ len) * 0x9E3779B97F4A7C15ull) >> 60];
+    if (hit.head == head && hit.len == len && hit.epoch == namesEpoch_ &&
+        (len <= sizeof head || std::memcmp(hit.name.data(), name_, len) == 0))
         return hit.found;
     const Found f = find(name());
     if (f.kind != 0) {
         std::memcpy(hit.name.data(), name_, len);
         hit.len = len;
+        hit.head = head;
         hit.found = f;
         hit.epoch = namesEpoch_;
     }

@@ -341,10 +341,11 @@ public:
     struct NameHit {
         std::array<char, NAMEWIDTH> name{};
         std::size_t len = 0;
+        std::uint64_t head = 0;
         Found found;
         std::uint32_t epoch = 0;
     };
-    std::array<NameHit, 16> names_{};
+    std::array<NameHit, 16> names_{};  // 16: the slot is the top four bits of a hash
     std::uint32_t namesEpoch_ = 1;
     const FollowList& followList(std::span<const std::int32_t> terms);
 };
