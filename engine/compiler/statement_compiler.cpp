@@ -507,7 +507,9 @@ Parser::Found Parser::findName() {
     if (hit.head == head && hit.len == len && hit.epoch == namesEpoch_ &&
         (len <= sizeof head || std::memcmp(hit.name.data(), name_, len) == 0))
         return hit.found;
-    const Found f = find(name());
+    // The scanner leaves the name blank-padded to its full width, as FINDNAME takes it.
+    Found f;
+    FINDNAME(pool_, state_, name_, &f.kind, &f.index);
     if (f.kind != 0) {
         std::memcpy(hit.name.data(), name_, len);
         hit.len = len;
