@@ -246,6 +246,18 @@ std::int32_t reserve(std::int32_t* pool, KSMTYPE* state, std::int64_t more) {
     return 0;
 }
 
+// The words go after NUMINS in one copy; the block grows only when they do not fit.
+inline std::int32_t append(std::int32_t* pool, KSMTYPE* state, const std::int32_t* words,
+                           std::int32_t count) {
+    if (state->CODEBLOCK < 1 || std::int64_t{state->NUMINS} + count > state->CODECAP) {
+        if (const std::int32_t s = reserve(pool, state, count); s != 0) return s;
+    }
+    std::memcpy(codeBase(pool, state) + state->NUMINS, words,
+                static_cast<std::size_t>(count) * sizeof(std::int32_t));
+    state->NUMINS += count;
+    return 0;
+}
+
 }  // namespace
 
 std::int32_t makeRoom(std::int32_t* pool, KSMTYPE* state) {
@@ -254,41 +266,31 @@ std::int32_t makeRoom(std::int32_t* pool, KSMTYPE* state) {
 }
 
 std::int32_t emit(std::int32_t* pool, KSMTYPE* state, std::span<const std::int32_t> words) {
-    if (const std::int32_t s = reserve(pool, state, static_cast<std::int64_t>(words.size())); s != 0)
-        return s;
-    std::int32_t* base = codeBase(pool, state);
-    for (std::int32_t w : words) {
-        std::int32_t p = state->NUMINS + 1;
-        POKEI4(base, &p, &w);
-        state->NUMINS = p;
-    }
-    return 0;
+    if (words.size() > static_cast<std::size_t>(GROWLIMIT)) return BLK_NOMEMORY;
+    return append(pool, state, words.data(), static_cast<std::int32_t>(words.size()));
 }
 
 std::int32_t emitOp(std::int32_t* pool, KSMTYPE* state, std::int32_t op) {
     const std::int32_t w[] = {op};
-    return emit(pool, state, w);
+    return append(pool, state, w, 1);
 }
 
 std::int32_t emitOp(std::int32_t* pool, KSMTYPE* state, std::int32_t op, std::int32_t operand) {
     const std::int32_t w[] = {op, operand};
-    return emit(pool, state, w);
+    return append(pool, state, w, 2);
 }
 
 std::int32_t emitOp(std::int32_t* pool, KSMTYPE* state, std::int32_t op, std::int32_t a,
                     std::int32_t b) {
     const std::int32_t w[] = {op, a, b};
-    return emit(pool, state, w);
+    return append(pool, state, w, 3);
 }
 
 std::int32_t emitNumber(std::int32_t* pool, KSMTYPE* state, double value) {
-    const std::int32_t n = std::max(state->WORDSPERDBL, 0);
-    if (const std::int32_t s = reserve(pool, state, 1 + std::int64_t{n}); s != 0) return s;
-    std::int32_t words[8] = {};
-    std::int32_t op[] = {OP_PUSHN};
-    emit(pool, state, op);
-    PUTINLINEDBL(state, &value, words);
-    return emit(pool, state, std::span<const std::int32_t>(words, static_cast<std::size_t>(std::min(n, 8))));
+    const std::int32_t n = std::min(std::max(state->WORDSPERDBL, 0), 8);
+    std::int32_t words[9] = {OP_PUSHN};
+    PUTINLINEDBL(state, &value, words + 1);
+    return append(pool, state, words, 1 + n);
 }
 
 std::int32_t emitTextOperand(std::int32_t* pool, KSMTYPE* state, std::string_view text) {

@@ -65,10 +65,7 @@ void Parser::popMarker(std::int32_t entries) {
 
 std::int32_t Parser::expression(std::span<const std::int32_t> terms, std::int32_t first,
                                 ExprInfo* info) {
-    std::vector<std::int32_t> after;
-    after.reserve(16 + terms.size());
-    for (std::int32_t t = T_PLUS; t <= 17; ++t) after.push_back(t);
-    after.insert(after.end(), terms.begin(), terms.end());
+    const FollowList& after = followList(terms);
 
     const std::size_t base = ops_.size();
     ExprInfo local;
@@ -88,7 +85,7 @@ std::int32_t Parser::expression(std::span<const std::int32_t> terms, std::int32_
     };
 
     for (;;) {
-        std::int32_t t = first != 0 ? first : read(condDim_ > 0 ? conditionStarts() : operandStarts());
+        std::int32_t t = first != 0 ? first : readOperandStart();
         first = 0;
         if (t == T_MINUS) {
             pushOperator(TOK_TEXT);  // unary minus stands on the stack as token 3
@@ -103,7 +100,7 @@ std::int32_t Parser::expression(std::span<const std::int32_t> terms, std::int32_
         operand(t);
         ++local.operands;
 
-        t = read(after);
+        t = read(after.tokens, &after.dispatch);
         if (t >= T_PLUS && t <= 17) {
             popDown(TOKENPRIO[t]);
             pushOperator(t);
@@ -231,7 +228,7 @@ void Parser::subscripts(std::int32_t dim, std::int32_t namePos, std::int32_t q) 
 void Parser::nameOperand(std::int32_t memberSet, std::int32_t memberPlace) {
     const std::string n(name());
     const std::int32_t at = errpos;
-    const Found f = find(n);
+    const Found f = findName();
     if (const std::int32_t member = memberSubscript(n, f, memberSet, memberPlace)) {
         number(member);
         return;

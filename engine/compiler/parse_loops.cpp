@@ -1,5 +1,6 @@
 // Statements: rows and relations, calc statements, set loops, @IFC, @WHILE and @BREAK,
 // and the solver commands.
+#include <span>
 #include <vector>
 
 #include "engine/compiler/instruction_code.h"
@@ -12,16 +13,15 @@ namespace stmtc {
 namespace {
 
 // Terms that end a statement's expression: the relations, ";", and ")" inside a block.
-std::vector<std::int32_t> statementTerms(bool inBlock) {
-    std::vector<std::int32_t> v = {T_LE, T_LEC, T_LT, T_EQC, T_EQ, T_GE, T_GEC, T_GT, T_SEMI};
-    if (inBlock) v.push_back(T_RPAREN);
-    return v;
+std::span<const std::int32_t> statementTerms(bool inBlock) {
+    static constexpr std::int32_t terms[] = {T_LE, T_LEC, T_LT, T_EQC, T_EQ,    T_GE,
+                                             T_GEC, T_GT, T_SEMI, T_RPAREN};
+    return std::span<const std::int32_t>(terms, inBlock ? 10 : 9);
 }
 
-std::vector<std::int32_t> endTerms(bool inBlock) {
-    std::vector<std::int32_t> v = {T_SEMI};
-    if (inBlock) v.push_back(T_RPAREN);
-    return v;
+std::span<const std::int32_t> endTerms(bool inBlock) {
+    static constexpr std::int32_t terms[] = {T_SEMI, T_RPAREN};
+    return std::span<const std::int32_t>(terms, inBlock ? 2 : 1);
 }
 
 std::int32_t solverCode(std::int32_t t) {
@@ -88,7 +88,7 @@ void Parser::finishRow() {
 std::int32_t Parser::rowStatement(std::int32_t first, bool inBlock) {
     rowType_ = NOROWTYPE;
     lastOp_ = 0;
-    const std::vector<std::int32_t> ends = endTerms(inBlock);
+    const std::span<const std::int32_t> ends = endTerms(inBlock);
     if (first == T_FOR) {
         setLoop(T_FOR);
         const std::int32_t t = read(ends);
@@ -109,12 +109,10 @@ std::int32_t Parser::rowStatement(std::int32_t first, bool inBlock) {
         op(OP_ROWNAME, row);
         expect(T_RBRACKET);
         lineMark();
-        std::vector<std::int32_t> starts = {T_MAXEQ, T_MINEQ};
-        for (std::int32_t x : operandStarts()) starts.push_back(x);
-        t = read(starts);
+        t = read(rowNameFollowers());
         if (t <= 0) fail(ST_SYNTAX);
     }
-    const std::vector<std::int32_t> terms = statementTerms(inBlock);
+    const std::span<const std::int32_t> terms = statementTerms(inBlock);
     if (t == T_MAXEQ || t == T_MINEQ) {
         rowType_ = 74 - 4 * t;
         t = expression(terms);
@@ -133,7 +131,7 @@ std::int32_t Parser::rowStatement(std::int32_t first, bool inBlock) {
 std::int32_t Parser::calcStatement(std::int32_t first, bool inBlock) {
     rowType_ = NOROWTYPE;
     lastOp_ = 0;
-    const std::vector<std::int32_t> ends = endTerms(inBlock);
+    const std::span<const std::int32_t> ends = endTerms(inBlock);
     auto finish = [&] {
         const std::int32_t t = read(ends);
         if (t <= 0) fail(ST_SYNTAX);
@@ -220,7 +218,7 @@ std::int32_t Parser::calcStatement(std::int32_t first, bool inBlock) {
         }
     }
     if (isDataSource(first) || first == T_RCMD) return calcDataOutput(*this, first, ends);
-    const std::vector<std::int32_t> terms = statementTerms(inBlock);
+    const std::span<const std::int32_t> terms = statementTerms(inBlock);
     ExprInfo lhs;
     std::int32_t t = expression(terms, first, &lhs);
     if (isRelation(t)) {
@@ -289,7 +287,7 @@ void Parser::setLoop(std::int32_t t) {
     }
     pushMarker(1);
     if (read1(TOK_NAME) != TOK_NAME) fail(ST_NOTASET);
-    const Found f = find(name());
+    const Found f = findName();
     if (f.kind != SYMKIND_SET) fail(ST_NOTASET);
     const std::int32_t q = f.index;
     const std::int32_t dim = setDim(q);

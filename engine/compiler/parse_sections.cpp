@@ -191,6 +191,7 @@ void Parser::procedure() {
     // The argument names belong to this procedure only.
     SYMTAB& args = state_->SYMTABS[SYMKIND_PROCARG];
     args.COUNT = 0;
+    forgetNames();
     RLSBLK(state_, &args.HASHBLK);
     args.HSIZE = 0;
 }

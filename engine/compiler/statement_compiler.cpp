@@ -74,6 +74,19 @@ void appendRange(std::vector<std::int32_t>& v, std::int32_t from, std::int32_t t
     for (std::int32_t t = from; t <= to; ++t) v.push_back(t);
 }
 
+// The tokens that read() checks further once matched: those a model section refuses and
+// those this build does not evaluate.
+const std::array<bool, NUMTOKENS + 1>& checkedTokens() {
+    static const std::array<bool, NUMTOKENS + 1> table = [] {
+        std::array<bool, NUMTOKENS + 1> t{};
+        for (std::int32_t k = T_LPAREN; k <= NUMTOKENS; ++k) t[static_cast<std::size_t>(k)] = TOKENMODELOK[k] == 0;
+        for (std::int32_t k = T_NONZ; k <= T_CLASS; ++k) t[static_cast<std::size_t>(k)] = true;
+        t[T_R] = t[T_RCMD] = true;
+        return t;
+    }();
+    return table;
+}
+
 std::vector<std::int32_t> buildOperandStarts() {
     std::vector<std::int32_t> v = {T_MINUS, T_PLUS, T_NOT, T_LPAREN, TOK_QUOTED, TOK_REAL};
     appendRange(v, T_SIZE, T_WRITEFOR);
@@ -148,72 +161,86 @@ Parser::Parser(std::int32_t* pool, KSMTYPE* state, std::int32_t* pstate, std::in
 
 // ---- token lists ----
 
-std::span<const std::int32_t> Parser::operandStarts() const {
-    static const std::vector<std::int32_t> list = buildOperandStarts();
-    return list;
+namespace {
+
+// The lists read at fixed points of the grammar, each made once with its dispatch by first
+// character. Their storage never changes, so a list is known again by its address alone.
+struct FixedList {
+    std::vector<std::int32_t> tokens;
+    TokenDispatch dispatch;
+    explicit FixedList(std::vector<std::int32_t> t)
+        : tokens(std::move(t)), dispatch(TOKENTEXT.data(), tokenStartTable(), tokens) {}
+};
+
+struct FixedLists {
+    FixedList operand, condition, statement, firstStatement, calc, calcBody, modelBody, afterRowName;
+    FixedLists();
+    std::array<const FixedList*, 8> all() const {
+        return {&operand,  &condition, &statement, &firstStatement,
+                &calc,     &calcBody,  &modelBody, &afterRowName};
+    }
+};
+
+std::vector<std::int32_t> withOperandStarts(std::vector<std::int32_t> v) {
+    for (std::int32_t t : buildOperandStarts()) v.push_back(t);
+    return v;
 }
 
+FixedLists::FixedLists()
+    : operand(buildOperandStarts()),
+      condition(withOperandStarts({T_AMP})),
+      statement(withOperandStarts({T_END, T_SETS, T_SETSB, T_DATA, T_DATAB, T_INIT, T_INITB, T_CALC,
+                                   T_CALCB, T_SUBMODEL, T_ENDSUBMODEL, T_PROCEDURE, T_ENDPROCEDURE,
+                                   T_TITLE, T_FOR, T_LBRACKET, T_MAXEQ, T_MINEQ, T_SEMI, T_WHILE,
+                                   T_ELSE, T_BREAKP, T_BREAK, T_ENDSETS, T_ENDDATA, T_ENDINIT,
+                                   T_ENDCALC})),
+      // The first statement may also be the model header.
+      firstStatement([this] {
+          std::vector<std::int32_t> v = {T_MODEL};
+          v.insert(v.end(), statement.tokens.begin(), statement.tokens.end());
+          return v;
+      }()),
+      calc(withOperandStarts({T_ENDCALC, T_ENDPROCEDURE, T_FOR, T_WHILE, T_ELSE, T_BREAKP, T_BREAK,
+                              T_SEMI, T_CALC, T_CALCB, T_PROCEDURE, T_SUBMODEL, T_ENDSUBMODEL,
+                              T_SETS, T_SETSB, T_DATA, T_DATAB, T_INIT, T_INITB, T_END, T_ENDSETS,
+                              T_ENDDATA, T_ENDINIT, T_LBRACKET, T_MAXEQ, T_MINEQ})),
+      calcBody(withOperandStarts({T_RPAREN, T_ELSE, T_SEMI, T_END, T_ENDCALC, T_ENDPROCEDURE, T_FOR,
+                                  T_WHILE, T_BREAKP, T_BREAK, T_LBRACKET, T_MAXEQ, T_MINEQ})),
+      modelBody(withOperandStarts({T_RPAREN, T_SEMI, T_END, T_FOR, T_LBRACKET, T_MAXEQ, T_MINEQ,
+                                   T_WHILE, T_ELSE, T_BREAKP, T_BREAK})),
+      afterRowName(withOperandStarts({T_MAXEQ, T_MINEQ})) {}
+
+const FixedLists& fixedLists() {
+    static const FixedLists lists;
+    return lists;
+}
+
+const TokenDispatch* fixedDispatch(std::span<const std::int32_t> list) {
+    for (const FixedList* f : fixedLists().all())
+        if (f->tokens.data() == list.data() && f->tokens.size() == list.size()) return &f->dispatch;
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const std::int32_t> Parser::operandStarts() const { return fixedLists().operand.tokens; }
+
 std::span<const std::int32_t> Parser::conditionStarts() const {
-    static const std::vector<std::int32_t> list = [] {
-        std::vector<std::int32_t> v = buildOperandStarts();
-        v.insert(v.begin(), T_AMP);
-        return v;
-    }();
-    return list;
+    return fixedLists().condition.tokens;
 }
 
 std::span<const std::int32_t> Parser::statementStarts(bool first) const {
-    static const std::vector<std::int32_t> plain = [] {
-        std::vector<std::int32_t> v = {
-            T_END,       T_SETS,         T_SETSB,  T_DATA,     T_DATAB,       T_INIT,
-            T_INITB,     T_CALC,         T_CALCB,  T_SUBMODEL, T_ENDSUBMODEL, T_PROCEDURE,
-            T_ENDPROCEDURE, T_TITLE,     T_FOR,    T_LBRACKET, T_MAXEQ,       T_MINEQ,
-            T_SEMI,      T_WHILE,        T_ELSE,   T_BREAKP,   T_BREAK,       T_ENDSETS,
-            T_ENDDATA,   T_ENDINIT,      T_ENDCALC};
-        for (std::int32_t t : buildOperandStarts()) v.push_back(t);
-        return v;
-    }();
-    // The first statement may also be the model header.
-    static const std::vector<std::int32_t> withHeader = [] {
-        std::vector<std::int32_t> v = {T_MODEL};
-        v.insert(v.end(), plain.begin(), plain.end());
-        return v;
-    }();
-    if (first) return withHeader;
-    return plain;
+    return first ? fixedLists().firstStatement.tokens : fixedLists().statement.tokens;
 }
 
-std::span<const std::int32_t> Parser::calcStarts() const {
-    static const std::vector<std::int32_t> list = [] {
-        std::vector<std::int32_t> v = {
-            T_ENDCALC, T_ENDPROCEDURE, T_FOR,     T_WHILE,    T_ELSE,   T_BREAKP, T_BREAK,
-            T_SEMI,    T_CALC,         T_CALCB,   T_PROCEDURE, T_SUBMODEL, T_ENDSUBMODEL,
-            T_SETS,    T_SETSB,        T_DATA,    T_DATAB,    T_INIT,   T_INITB,  T_END,
-            T_ENDSETS, T_ENDDATA,      T_ENDINIT, T_LBRACKET, T_MAXEQ,  T_MINEQ};
-        for (std::int32_t t : buildOperandStarts()) v.push_back(t);
-        return v;
-    }();
-    return list;
+std::span<const std::int32_t> Parser::calcStarts() const { return fixedLists().calc.tokens; }
+
+std::span<const std::int32_t> Parser::rowNameFollowers() const {
+    return fixedLists().afterRowName.tokens;
 }
 
 std::span<const std::int32_t> Parser::bodyStarts(bool model) const {
-    static const std::vector<std::int32_t> lists[2] = {
-        [] {
-            std::vector<std::int32_t> v = {T_RPAREN,  T_ELSE,     T_SEMI,   T_END,
-                                           T_ENDCALC, T_ENDPROCEDURE, T_FOR, T_WHILE,
-                                           T_BREAKP,  T_BREAK,    T_LBRACKET, T_MAXEQ,
-                                           T_MINEQ};
-            for (std::int32_t t : buildOperandStarts()) v.push_back(t);
-            return v;
-        }(),
-        [] {
-            std::vector<std::int32_t> v = {T_RPAREN, T_SEMI,     T_END,   T_FOR,
-                                           T_LBRACKET, T_MAXEQ,  T_MINEQ, T_WHILE,
-                                           T_ELSE,   T_BREAKP,   T_BREAK};
-            for (std::int32_t t : buildOperandStarts()) v.push_back(t);
-            return v;
-        }()};
-    return lists[model ? 1 : 0];
+    return model ? fixedLists().modelBody.tokens : fixedLists().calcBody.tokens;
 }
 
 // ---- reading ----
@@ -250,6 +277,7 @@ const TokenDispatch* Parser::dispatchFor(std::span<const std::int32_t> list) {
     constexpr std::size_t kLongList = 24;
     constexpr std::size_t kMostLists = 16;
     if (list.size() < kLongList) return nullptr;
+    if (const TokenDispatch* fixed = fixedDispatch(list)) return fixed;
     for (const RecentDispatch& r : recent_)
         if (r.data == list.data() && r.dispatch != nullptr && r.tokens.size() == list.size() &&
             std::memcmp(r.tokens.data(), list.data(), list.size_bytes()) == 0)
@@ -278,7 +306,50 @@ const TokenDispatch* Parser::dispatchFor(std::span<const std::int32_t> list) {
     return found;
 }
 
+// The operators that may follow an operand, then the terms that end the expression: made
+// once for each list of terms with its dispatch, as every operand of a long sum reads it.
+const Parser::FollowList& Parser::followList(std::span<const std::int32_t> terms) {
+    for (const FollowList* f : follows_)
+        if (std::ranges::equal(f->terms, terms)) return *f;
+    static std::mutex guard;
+    static std::vector<std::unique_ptr<const FollowList>> kept;
+    const FollowList* found = nullptr;
+    {
+        const std::scoped_lock lock(guard);
+        for (const auto& f : kept)
+            if (std::ranges::equal(f->terms, terms)) {
+                found = f.get();
+                break;
+            }
+        if (found == nullptr) {
+            std::vector<std::int32_t> tokens;
+            tokens.reserve(16 + terms.size());
+            for (std::int32_t t = T_PLUS; t <= 17; ++t) tokens.push_back(t);
+            tokens.insert(tokens.end(), terms.begin(), terms.end());
+            kept.push_back(std::make_unique<const FollowList>(
+                std::vector<std::int32_t>(terms.begin(), terms.end()), std::move(tokens)));
+            found = kept.back().get();
+        }
+    }
+    follows_.push_back(found);
+    return *found;
+}
+
+Parser::FollowList::FollowList(std::vector<std::int32_t> ends, std::vector<std::int32_t> list)
+    : terms(std::move(ends)), tokens(std::move(list)),
+      dispatch(TOKENTEXT.data(), tokenStartTable(), tokens) {}
+
 std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags) {
+    return read(list, dispatchFor(list), flags);
+}
+
+std::int32_t Parser::readOperandStart() {
+    const FixedList& l = condDim_ > 0 ? fixedLists().condition : fixedLists().operand;
+    return read(l.tokens, &l.dispatch);
+}
+
+std::int32_t Parser::read(std::span<const std::int32_t> list, const TokenDispatch* dispatch,
+                          std::int32_t flags) {
     std::vector<std::int32_t> narrowed;
     std::span<const std::int32_t> tried = list;
     for (;;) {
@@ -289,10 +360,9 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags
         std::int32_t special = TOK_END;
         std::int32_t integer = 0;
         double real = 0.0;
-        char name[NAMEWIDTH + 8];
-        std::memset(name, ' ', sizeof name);
+        char name[NAMEWIDTH + 8];  // written, blank-padded, by the scanner when a name matched
         scanSymbol(pool_, state_, chars, &state_->MODPTR, &end_, TOKENTEXT.data(),
-                   tokenStartTable(), tried, dispatchFor(tried), &result, &integer, &real, name,
+                   tokenStartTable(), tried, dispatch, &result, &integer, &real, name,
                    &nameLen, text_, &textLen, &spare, &special, &start, &flags, &status);
         if (state_->TRACELEVEL >= kTraceSymbols) {
             char value[40];
@@ -312,6 +382,7 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags
             narrowed.assign(tried.begin(), tried.end());
             narrowed.erase(std::remove(narrowed.begin(), narrowed.end(), tok), narrowed.end());
             tried = narrowed;
+            dispatch = dispatchFor(tried);
             continue;
         }
         if (tok == TOK_NAME) {
@@ -325,6 +396,7 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, std::int32_t flags
             textLen_ = std::clamp(textLen, 0, KSM_TEXTLEN);
         }
         if (threadsafe == 1 && tok >= 1 && tok <= NUMTOKENS) threadsafe = TOKENSAFE[tok];
+        if (tok >= 1 && tok <= NUMTOKENS && !checkedTokens()[static_cast<std::size_t>(tok)]) return tok;
         if (tok >= T_LPAREN && tok <= NUMTOKENS && TOKENMODELOK[tok] == 0 && modelStatement() &&
             !ownStatusInModel(tok))
             fail(ST_NOTINMODEL);
@@ -345,23 +417,44 @@ void Parser::newState(std::int32_t s) const {
 
 // ---- emitting ----
 
+// Words that fit the code block go straight in; the block grows through the emitter.
+template <std::size_t N>
+void Parser::put(const std::int32_t (&words)[N]) {
+    if (state_->CODEBLOCK >= 1 && std::int64_t{state_->NUMINS} + std::int64_t{N} <= state_->CODECAP) {
+        std::int32_t* at = blockPtr<std::int32_t>(pool_, state_, state_->CODEBLOCK) + state_->NUMINS;
+        for (std::size_t k = 0; k < N; ++k) at[k] = words[k];
+        state_->NUMINS += static_cast<std::int32_t>(N);
+        return;
+    }
+    if (icode::emit(pool_, state_, words) != 0) fail(ST_NOMEMORY);
+}
+
 void Parser::op(std::int32_t code) {
-    if (icode::emitOp(pool_, state_, code) != 0) fail(ST_NOMEMORY);
+    const std::int32_t w[] = {code};
+    put(w);
     lastOp_ = code;
 }
 
 void Parser::op(std::int32_t code, std::int32_t a) {
-    if (icode::emitOp(pool_, state_, code, a) != 0) fail(ST_NOMEMORY);
+    const std::int32_t w[] = {code, a};
+    put(w);
     lastOp_ = code;
 }
 
 void Parser::op(std::int32_t code, std::int32_t a, std::int32_t b) {
-    if (icode::emitOp(pool_, state_, code, a, b) != 0) fail(ST_NOMEMORY);
+    const std::int32_t w[] = {code, a, b};
+    put(w);
     lastOp_ = code;
 }
 
 void Parser::number(double x) {
-    if (icode::emitNumber(pool_, state_, x) != 0) fail(ST_NOMEMORY);
+    if (state_->WORDSPERDBL == 2) {
+        std::int32_t w[3] = {OP_PUSHN};
+        std::memcpy(w + 1, &x, sizeof x);
+        put(w);
+    } else if (icode::emitNumber(pool_, state_, x) != 0) {
+        fail(ST_NOMEMORY);
+    }
     lastOp_ = OP_PUSHN;
 }
 
@@ -401,7 +494,34 @@ Parser::Found Parser::find(std::string_view n) {
     return f;
 }
 
+Parser::Found Parser::findName() {
+    // A statement names the same few sets, attributes and indices again and again; what a
+    // name means changes only when a name is added or an index opened or closed.
+    const auto len = static_cast<std::size_t>(nameLen_);
+    if (len == 0) return find(name());
+    // Its first eight characters in one word pick the slot and settle most comparisons.
+    std::uint64_t head = 0;
+    std::memcpy(&head, name_, sizeof head);
+    if (len < sizeof head) head &= (std::uint64_t{1} << (8 * len)) - 1;
+    NameHit& hit = names_[((head ^ len) * 0x9E3779B97F4A7C15ull) >> 60];
+    if (hit.head == head && hit.len == len && hit.epoch == namesEpoch_ &&
+        (len <= sizeof head || std::memcmp(hit.name.data(), name_, len) == 0))
+        return hit.found;
+    // The scanner leaves the name blank-padded to its full width, as FINDNAME takes it.
+    Found f;
+    FINDNAME(pool_, state_, name_, &f.kind, &f.index);
+    if (f.kind != 0) {
+        std::memcpy(hit.name.data(), name_, len);
+        hit.len = len;
+        hit.head = head;
+        hit.found = f;
+        hit.epoch = namesEpoch_;
+    }
+    return f;
+}
+
 std::int32_t Parser::insert(std::int32_t kind, std::string_view n) {
+    forgetNames();
     SYMTAB& t = state_->SYMTABS[kind];
     std::int32_t& count = symbolCount(*state_, kind);
     char buf[NAMEWIDTH + 8];
@@ -463,6 +583,7 @@ void Parser::markSet(std::int32_t q) {
 
 std::int32_t Parser::pushIndexVar(std::string_view n) {
     if (state_->NUMLOOPVARS >= MAXINDEXVARS) fail(ST_INDEXSTACK);
+    forgetNames();
     char* slot = state_->LOOPVARNAMES[state_->NUMLOOPVARS];
     std::memset(slot, ' ', NAMEWIDTH);
     std::memcpy(slot, n.data(), std::min<std::size_t>(n.size(), NAMEWIDTH));
@@ -477,6 +598,7 @@ bool ownsSubmodelRanges(std::int32_t* pool, const KSMTYPE* state) {
 }
 
 void Parser::popIndexVars(std::int32_t count) {
+    forgetNames();
     state_->NUMLOOPVARS = std::max(0, state_->NUMLOOPVARS - count);
 }
 
@@ -486,6 +608,7 @@ void Parser::run() {
     const bool first = *pstate_ == PSTATE_START;
     if (icode::makeRoom(pool_, state_) != 0) fail(ST_NOMEMORY);
     state_->NUMLOOPVARS = 0;
+    forgetNames();
     if (first) newState(PSTATE_START);
     const std::int32_t t = read(statementStarts(first));
     *pstate_ = PSTATE_STATEMENT;

@@ -19,6 +19,7 @@
 
 #include "engine/core/ksmtype.h"
 #include "engine/core/model_scanner.h"
+#include "engine/core/symbol_tables.h"
 
 namespace stmtc {
 
@@ -149,6 +150,11 @@ public:
     // The next symbol: a token of `list` (token number), 0 when none is admissible there,
     // -1 at the end of the text.
     std::int32_t read(std::span<const std::int32_t> list, std::int32_t flags = 0);
+    // The same with the list's dispatch given (nullptr: tried token by token).
+    std::int32_t read(std::span<const std::int32_t> list, const TokenDispatch* dispatch,
+                      std::int32_t flags = 0);
+    // The first symbol of an operand (with "&" where a membership condition is read).
+    std::int32_t readOperandStart();
     std::int32_t read1(std::int32_t token) { return read(std::span<const std::int32_t>(&token, 1)); }
     void expect(std::int32_t token, std::int32_t status = ST_SYNTAX);
     std::string_view name() const { return {name_, static_cast<std::size_t>(nameLen_)}; }
@@ -159,6 +165,8 @@ public:
 
     // ---- emitting ----
     std::int32_t here() const { return state_->NUMINS + 1; }
+    template <std::size_t N>
+    void put(const std::int32_t (&words)[N]);
     void op(std::int32_t code);
     void op(std::int32_t code, std::int32_t a);
     void op(std::int32_t code, std::int32_t a, std::int32_t b);
@@ -174,6 +182,9 @@ public:
         std::int32_t index = 0;
     };
     Found find(std::string_view n);
+    Found findName();  // the name just read
+    // Names found in this statement are kept until the tables or the open indices change.
+    void forgetNames() { ++namesEpoch_; }
     std::int32_t insert(std::int32_t kind, std::string_view n);
     std::int32_t newScalar(std::string_view n);
     std::int32_t setDim(std::int32_t q);
@@ -253,6 +264,7 @@ public:
     std::span<const std::int32_t> conditionStarts() const;  // also "&" of a tuple member
     std::span<const std::int32_t> statementStarts(bool first) const;
     std::span<const std::int32_t> calcStarts() const;
+    std::span<const std::int32_t> rowNameFollowers() const;  // after "[NAME]": MAX=, MIN=, an operand
     std::span<const std::int32_t> bodyStarts(bool model) const;
 
     bool modelStatement() const {
@@ -317,6 +329,25 @@ public:
     std::array<RecentDispatch, 4> recent_{};
     std::size_t nextRecent_ = 0;
     const TokenDispatch* dispatchFor(std::span<const std::int32_t> list);
+    // What may follow an operand of an expression ending in `terms`: the operators, then
+    // the terms. Kept for the whole run.
+    struct FollowList {
+        FollowList(std::vector<std::int32_t> ends, std::vector<std::int32_t> list);
+        std::vector<std::int32_t> terms;
+        std::vector<std::int32_t> tokens;
+        TokenDispatch dispatch;
+    };
+    std::vector<const FollowList*> follows_;  // those this statement has used
+    struct NameHit {
+        std::array<char, NAMEWIDTH> name{};
+        std::size_t len = 0;
+        std::uint64_t head = 0;
+        Found found;
+        std::uint32_t epoch = 0;
+    };
+    std::array<NameHit, 16> names_{};  // 16: the slot is the top four bits of a hash
+    std::uint32_t namesEpoch_ = 1;
+    const FollowList& followList(std::span<const std::int32_t> terms);
 };
 
 // SUBMRANGES ends in this word, combined with its handle, so that a later compile knows
