@@ -327,21 +327,14 @@ constexpr std::int32_t kRangeColumns = 1 << 15;
 // Arrays from this size on are backed before they are filled.
 constexpr std::size_t kBackedBytes = std::size_t{1} << 20;
 
-// Storage for an array that is then written in full on one thread: a large one is backed
-// over the threads first, since a page fault per page costs more than the fill itself.
+// Storage for an array that `writers` threads then fill: a large one that one thread fills
+// is backed first, since a page fault per page costs more than the fill itself; threads
+// side by side back their own pages as they go.
 template <class T>
-std::unique_ptr<T[]> freshArray(std::size_t n, std::int32_t threads) {
+std::unique_ptr<T[]> freshArray(std::size_t n, std::int32_t writers = 1) {
     auto a = std::make_unique_for_overwrite<T[]>(std::max<std::size_t>(n, 1));
-    if (n * sizeof(T) >= kBackedBytes) prefaultPages(a.get(), n * sizeof(T), threads);
+    if (n * sizeof(T) >= kBackedBytes) prefaultPages(a.get(), n * sizeof(T), writers);
     return a;
-}
-
-// The same for an array that `threads` threads then fill side by side: they back its
-// pages as they go, and on a busy machine one parallel step less is worth more.
-template <class T>
-std::unique_ptr<T[]> spareArray(std::size_t n, std::int32_t threads) {
-    if (threads == 1) return freshArray<T>(n, 1);
-    return std::make_unique_for_overwrite<T[]>(std::max<std::size_t>(n, 1));
 }
 
 // The constraint rows of the loaded model as the library gives them: the entry counts of
@@ -368,12 +361,12 @@ std::int32_t windowEnd(const RowEntries& m, std::int32_t nc, std::int32_t first,
 }
 
 // False when the rows cannot be read: the entry counts of all rows, no window yet.
-bool readCounts(const std::int64_t* model, std::int32_t nc, std::int32_t threads, RowEntries& m) {
-    m.start = freshArray<std::int64_t>(static_cast<std::size_t>(nc) + 1, threads);
+bool readCounts(const std::int64_t* model, std::int32_t nc, RowEntries& m) {
+    m.start = freshArray<std::int64_t>(static_cast<std::size_t>(nc) + 1);
     std::int64_t* start = m.start.get();
     start[0] = 0;
     {
-        auto counts = freshArray<std::int32_t>(static_cast<std::size_t>(nc), threads);
+        auto counts = freshArray<std::int32_t>(static_cast<std::size_t>(nc));
         std::int32_t first = 0;
         if (nc > 0 && ZSGETLPCONSTRAINTDATARANGE(model, &first, &nc, counts.get(), nullptr, nullptr) != 0)
             return false;
@@ -394,8 +387,8 @@ bool readWindow(const std::int64_t* model, std::int32_t first, std::int32_t last
     const std::int64_t* start = m.start.get();
     const std::int64_t from = start[first], total = start[last] - from;
     if (m.room < static_cast<std::size_t>(total) || (values && !m.valueAt)) {
-        m.colAt = spareArray<std::int32_t>(static_cast<std::size_t>(total), threads);
-        m.valueAt = values ? spareArray<double>(static_cast<std::size_t>(total), threads) : nullptr;
+        m.colAt = freshArray<std::int32_t>(static_cast<std::size_t>(total), threads);
+        m.valueAt = values ? freshArray<double>(static_cast<std::size_t>(total), threads) : nullptr;
         m.room = static_cast<std::size_t>(total);
     }
     m.first = first;
@@ -468,9 +461,9 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         const std::int32_t threads = statsThreads(state);
         std::int32_t objsense = 1;
         double objconst = 0;
-        auto cost = freshArray<double>(snv, threads);
-        auto rhs0 = freshArray<double>(snc, threads);
-        auto contype = freshArray<char>(snc, threads);
+        auto cost = freshArray<double>(snv);
+        auto rhs0 = freshArray<double>(snc);
+        auto contype = freshArray<char>(snc);
         if (ZSGETLPDATA2(model, &objsense, &objconst, cost.get()) != 0 ||
             ZSGETLPDATA4(model, rhs0.get()) != 0 || ZSGETLPDATA(model, contype.get()) != 0) {
             *status = 1;
@@ -534,7 +527,7 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         // thread count.
         RowEntries m;
         const std::int32_t ncons = std::max(nc, 0);
-        if (!readCounts(model, ncons, threads, m)) {
+        if (!readCounts(model, ncons, m)) {
             *status = 1;
             return;
         }
@@ -573,7 +566,7 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         };
         // colStart[j + 1] first counts column j's entries within its range, then holds the
         // place of its next entry, and ends as the start of column j + 1.
-        auto colStart = spareArray<std::int32_t>(snv + 1, parts > 1 ? threads : 1);
+        auto colStart = freshArray<std::int32_t>(snv + 1, parts > 1 ? threads : 1);
         std::int32_t* next = colStart.get() + 1;
         std::vector<std::int64_t> partOffset(static_cast<std::size_t>(parts) + 1, 0);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
@@ -610,8 +603,8 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
             *status = 2;
             return;
         }
-        auto coef = spareArray<double>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
-        auto entryRow = spareArray<std::int32_t>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
+        auto coef = freshArray<double>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
+        auto entryRow = freshArray<std::int32_t>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
         for (std::int32_t p = 0; p < parts; ++p) {
             const std::int32_t lo = partFirst(p), hi = partFirst(p + 1);
@@ -652,9 +645,9 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         m = RowEntries{};
 
         const auto srows = static_cast<std::size_t>(rows);
-        auto nonlinear = freshArray<std::int32_t>(srows, threads);
-        auto sense = freshArray<std::int32_t>(srows, threads);
-        auto rhs = freshArray<double>(srows, threads);
+        auto nonlinear = freshArray<std::int32_t>(srows);
+        auto sense = freshArray<std::int32_t>(srows);
+        auto rhs = freshArray<double>(srows);
         nonlinear[0] = nobj > 0 || std::find(objNl.begin(), objNl.end(), 1) != objNl.end() ? 1 : 0;
         sense[0] = objsense == -1 ? -1 : 1;
         rhs[0] = 0;
@@ -667,8 +660,8 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         }
         rhs0.reset();
         contype.reset();
-        auto list = freshArray<std::int32_t>(srows + 1, threads);
-        auto weight = freshArray<std::int32_t>(srows + 1, threads);
+        auto list = freshArray<std::int32_t>(srows + 1);
+        auto weight = freshArray<std::int32_t>(srows + 1);
         // The report counts the loaded model; put the session's counts back afterwards.
         const std::int32_t savedRows = state->NUMROWS, savedVars = state->NUMVARS;
         state->NUMROWS = rows;
