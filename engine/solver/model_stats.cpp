@@ -125,6 +125,36 @@ void tallyColumns(const ColumnArrays& m, std::int32_t first, std::int32_t last, 
     out = t;
 }
 
+// How many of rows 2..rows, the heaviest first, it takes for their weights to reach
+// `total` (all of them when they never do). The count depends only on the weights, so
+// they are counted by value when their largest is small, as it is unless rows are very
+// long; else the rows are ordered in place in `rowList`.
+std::int64_t heaviestRowsCovering(const std::int32_t* rowWeight, std::int32_t rows,
+                                  std::int64_t total, std::int32_t* rowList) {
+    const std::int32_t n = std::max(rows - 1, 0);
+    if (total <= 0 || n == 0) return 0;
+    const std::int32_t* w = rowWeight + 1;
+    const auto [low, high] = std::minmax_element(w, w + n);
+    std::int64_t left = total, taken = 0;
+    if (*low >= 0 && *high <= std::max(n, 1 << 16)) {
+        std::vector<std::int32_t> count(static_cast<std::size_t>(*high) + 1, 0);
+        for (std::int32_t i = 0; i < n; ++i) ++count[static_cast<std::size_t>(w[i])];
+        for (std::int32_t v = *high; v > 0 && left > 0; --v) {
+            const std::int64_t c = count[static_cast<std::size_t>(v)];
+            const std::int64_t take = std::min(c, (left + v - 1) / v);
+            taken += take;
+            left -= take * v;
+        }
+        // Rows of weight 0 leave the total unreached: every row is taken.
+        return left > 0 ? n : taken;
+    }
+    for (std::int32_t r = 2; r <= rows; ++r) rowList[r - 2] = r;
+    std::sort(rowList, rowList + n,
+              [&](std::int32_t a, std::int32_t b) { return rowWeight[a - 1] > rowWeight[b - 1]; });
+    while (left > 0 && taken < n) left -= rowWeight[rowList[taken++] - 1];
+    return taken;
+}
+
 }  // namespace
 
 extern "C" void PRINTSTATS(std::int32_t*, KSMTYPE* state, std::int32_t* print, const double* coef,
@@ -220,18 +250,7 @@ extern "C" void PRINTSTATS(std::int32_t*, KSMTYPE* state, std::int32_t* print, c
                        unitEntries = all.unitEntries, pairTotal = all.pairTotal;
     if (*print <= 0) return;
 
-    std::int64_t taken = 0;
-    {
-        // The heaviest rows first, ordered in place in the row list: the count depends only
-        // on the weights, not on the order of equal ones.
-        const std::int32_t n = std::max(rows - 1, 0);
-        for (std::int32_t r = 2; r <= rows; ++r) rowList[r - 2] = r;
-        std::sort(rowList, rowList + n,
-                  [&](std::int32_t a, std::int32_t b) { return rowWeight[a - 1] > rowWeight[b - 1]; });
-        std::int64_t left = pairTotal;
-        while (left > 0 && taken < n) left -= rowWeight[rowList[taken++] - 1];
-    }
-    const std::int64_t gubs = rows - taken - 1;
+    const std::int64_t gubs = rows - heaviestRowsCovering(rowWeight, rows, pairTotal, rowList) - 1;
     const char* objSense = !hasObjective ? "N/A" : (rows >= 1 && sense[0] > 0 ? "MIN" : "MAX");
     const std::string range = "  Smallest and largest elements in abs value=  " +
                               elementField(smallest >= s->BOUNDLIMIT ? 0.0 : smallest) + "  " +
