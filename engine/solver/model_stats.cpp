@@ -483,9 +483,34 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         auto cost = freshArray<double>(snv);
         auto rhs0 = freshArray<double>(snc);
         auto contype = freshArray<char>(snc);
-        if (ZSGETLPDATA2(model, &objsense, &objconst, cost.get()) != 0 ||
-            ZSGETLPDATA4(model, rhs0.get()) != 0 || ZSGETLPDATA(model, contype.get()) != 0) {
-            *status = 1;
+        // The objective, the right-hand sides, the row types and the rows' entry counts are
+        // independent reads of the library's model, each a walk of its rows: side by side.
+        // The statuses: 0 read, 1 the library refused, 2 no memory.
+        RowEntries m;
+        const std::int32_t ncons = std::max(nc, 0);
+        std::array<std::int32_t, 4> read{};
+        const auto guarded = [](auto&& f) -> std::int32_t {
+            try {
+                return f() ? 0 : 1;
+            } catch (const std::bad_alloc&) {
+                return 2;
+            } catch (...) {
+                return 1;
+            }
+        };
+#pragma omp parallel sections num_threads(threads) if (ncons >= kParallelColumns)
+        {
+#pragma omp section
+            read[0] = guarded([&] { return ZSGETLPDATA2(model, &objsense, &objconst, cost.get()) == 0; });
+#pragma omp section
+            read[1] = guarded([&] { return ZSGETLPDATA4(model, rhs0.get()) == 0; });
+#pragma omp section
+            read[2] = guarded([&] { return ZSGETLPDATA(model, contype.get()) == 0; });
+#pragma omp section
+            read[3] = guarded([&] { return readCounts(model, ncons, m); });
+        }
+        if (const std::int32_t worst = *std::max_element(read.begin(), read.end()); worst != 0) {
+            *status = worst;
             return;
         }
         // Nonlinear (row, column) pairs and the objective's nonlinear columns; a linear
@@ -544,12 +569,6 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         // ranges, each range by one thread walking all rows, so that every column holds
         // the objective's entry first and then the constraints' in row order whatever the
         // thread count.
-        RowEntries m;
-        const std::int32_t ncons = std::max(nc, 0);
-        if (!readCounts(model, ncons, m)) {
-            *status = 1;
-            return;
-        }
         // The rows are read twice, a window at a time: once for the columns' counts, once
         // for the entries themselves. A window still takes many blocks, read side by side.
         const std::int64_t entries = m.start[ncons];
