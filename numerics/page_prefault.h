@@ -1,14 +1,18 @@
-// Backing fresh memory before first use, spread over threads, and giving back memory whose
-// contents are done with before it is freed.
+// Backing fresh memory before first use, and giving back memory whose contents are done
+// with before it is freed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// Asks the system to back [begin, begin + bytes) with writable pages now, in slices over
-// `threads` threads; the contents are left as they are. Memory already backed costs only
-// the walk. Where the system cannot do it, the pages are backed on first touch as usual.
-void prefaultPages(void* begin, std::size_t bytes, std::int32_t threads);
+// Asks the system to back [begin, begin + bytes) with writable pages now, on the calling
+// thread, when `writers` (the threads that will write the range) is one: one call costs
+// less than a fault per page. A range that several threads will write is left alone: each
+// writer faults in the pages it writes as it goes, on its own thread, where a team woken
+// only to back them would cost every thread a wake-up and keep the pages of a range
+// written only in part. The contents are left as they are; where the system cannot back
+// pages ahead, they are backed on first touch as usual.
+void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers);
 
 // Gives the whole pages inside [begin, begin + bytes) back to the system: they read as
 // zero afterwards. Pages only partly inside are kept, so a block's neighbours and its

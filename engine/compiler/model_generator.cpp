@@ -144,11 +144,12 @@ bool keepFixedInRowLists(std::int32_t* pool, KSMTYPE* state) {
 // Parameters (status 5 and 6) move to the end of the column list, the first one last.
 void parametersToEnd(std::int32_t* pool, KSMTYPE* state) {
     const std::int32_t n = state->NUMVARSTOTAL - state->GENBASE;
-    // Every entry is written below: no zeros first, and a large list backed in parallel.
+    // Every entry is written below, on this thread: no zeros first, and a large list backed
+    // at once.
     const auto size = static_cast<std::size_t>(n > 0 ? n : 0);
     const auto order = std::make_unique_for_overwrite<std::int32_t[]>(std::max<std::size_t>(size, 1));
     if (size > (std::size_t{1} << 16))
-        prefaultPages(order.get(), size * sizeof(std::int32_t), GETNUMTHREADS(state));
+        prefaultPages(order.get(), size * sizeof(std::int32_t), 1);
     std::int32_t* map = elems<std::int32_t>(pool, state, state->COLVARMAP);
     std::int32_t* colPos = elems<std::int32_t>(pool, state, state->VARCOLPOS);
     const std::int32_t* status = elems<std::int32_t>(pool, state, state->VARSTATUS);
@@ -347,6 +348,7 @@ void STRUCKMSG(std::int32_t* pool, KSMTYPE* state, std::int32_t* nerr) {
 
 std::int32_t MODELGEN(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub,
                       std::int32_t* subs) {
+    const SessionTeam team(state);
     try {
         state->KEEPVARCOUNT = 0;
         Attempt a = Attempt::Restart;

@@ -9,7 +9,6 @@
 
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
-#include "numerics/page_prefault.h"
 #include "engine/generate/thread_count.h"
 
 namespace {
@@ -80,15 +79,6 @@ char* wordAddress(std::int32_t* pool, std::int64_t word) {
     return reinterpret_cast<char*>(pool) + 4 * (word - 1);
 }
 
-// Words a block is about to receive, backed in parallel when there are enough of them: a
-// large model's first touch of fresh pool pages is otherwise a fault per page on one thread.
-constexpr std::int64_t kPrefaultWords = std::int64_t{1} << 18;
-void prefaultWords(std::int32_t* pool, KSMTYPE* s, std::int64_t word, std::int64_t count) {
-    if (count < kPrefaultWords) return;
-    prefaultPages(wordAddress(pool, word), static_cast<std::size_t>(4 * count),
-                  GETNUMTHREADS(s));
-}
-
 void moveWords(std::int32_t* pool, KSMTYPE* s, std::int64_t target, std::int64_t source,
                std::int64_t count) {
     MOVBLK(pool, s, &target, &source, &count);
@@ -101,7 +91,6 @@ void shiftUp(std::int32_t* pool, KSMTYPE* s, std::int32_t h, std::int64_t d) {
     const std::int32_t last = s->BLKPREV[kLast];
     const std::int64_t from = s->BLKSTART[first];
     const std::int64_t words = s->BLKSTART[last] + s->BLKSIZE[last] - from;
-    prefaultWords(pool, s, from + words, d);
     std::memmove(wordAddress(pool, from + d), wordAddress(pool, from),
                  static_cast<std::size_t>(4 * words));
     s->MOVEDWORDS += words;
@@ -143,7 +132,6 @@ bool relocate(std::int32_t* pool, KSMTYPE* s, std::int32_t h, std::int64_t w, st
     if (a <= 0) return false;
     const std::int64_t start = s->BLKSTART[a] + s->BLKSIZE[a];
     const std::int64_t old = s->BLKSIZE[h];
-    prefaultWords(pool, s, start, w);
     moveWords(pool, s, start, s->BLKSTART[h], old);
     ++s->NUMMOVED;
     s->MOVEDWORDS += old;
@@ -173,7 +161,6 @@ void resize(std::int32_t* type, std::int32_t* n, std::int32_t* pool, KSMTYPE* s,
         if (s->BLKNEXT[h] != kLast) s->COMPACTED = 0;
     } else if (d > 0) {
         if (s->BLKSTART[s->BLKNEXT[h]] - s->BLKSTART[h] >= w) {
-            prefaultWords(pool, s, s->BLKSTART[h] + s->BLKSIZE[h], d);
             s->BLKSIZE[h] = w;
             s->FREEWORDS -= d;
         } else if (!relocate(pool, s, h, w, d)) {
@@ -296,7 +283,6 @@ void GETBLK(std::int32_t* type, std::int32_t* n, std::int32_t* pool, KSMTYPE* st
         }
         s->BLKSTART[nh] = s->BLKSTART[at] + s->BLKSIZE[at];
         s->BLKSIZE[nh] = w;
-        prefaultWords(pool, s, s->BLKSTART[nh], w);
         s->FREEWORDS -= w;
         linkAfter(s, nh, at);
         *h = nh;

@@ -79,3 +79,9 @@ extern "C" std::int32_t GETNUMTHREADS(KSMTYPE* state) {
     else n = option >= 2 ? option : 1;
     return std::clamp(n, 1, machineCores());
 }
+
+SessionTeam::SessionTeam(KSMTYPE* state) : saved_(omp_get_max_threads()) {
+    omp_set_num_threads(GETNUMTHREADS(state));
+}
+
+SessionTeam::~SessionTeam() { omp_set_num_threads(saved_); }

@@ -14,3 +14,18 @@ std::int32_t GETNUMTHREADS(KSMTYPE* state);
 // Sets a thread option above the machine's cores, or above what the system lets start, to
 // what can run, and says so; the parameter table follows.
 void limitThreadOption(KSMTYPE* state);
+
+// Within its life, parallel regions that name no thread count (the solver library's among
+// them) take the session's, as the engine's own do: the runtime ends the threads a smaller
+// team leaves idle and starts them again for the next larger one, and one thread asked for
+// means one. The count before is put back at the end.
+class SessionTeam {
+public:
+    explicit SessionTeam(KSMTYPE* state);
+    ~SessionTeam();
+    SessionTeam(const SessionTeam&) = delete;
+    SessionTeam& operator=(const SessionTeam&) = delete;
+
+private:
+    int saved_;
+};

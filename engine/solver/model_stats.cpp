@@ -125,6 +125,36 @@ void tallyColumns(const ColumnArrays& m, std::int32_t first, std::int32_t last, 
     out = t;
 }
 
+// How many of rows 2..rows, the heaviest first, it takes for their weights to reach
+// `total` (all of them when they never do). The count depends only on the weights, so
+// they are counted by value when their largest is small, as it is unless rows are very
+// long; else the rows are ordered in place in `rowList`.
+std::int64_t heaviestRowsCovering(const std::int32_t* rowWeight, std::int32_t rows,
+                                  std::int64_t total, std::int32_t* rowList) {
+    const std::int32_t n = std::max(rows - 1, 0);
+    if (total <= 0 || n == 0) return 0;
+    const std::int32_t* w = rowWeight + 1;
+    const auto [low, high] = std::minmax_element(w, w + n);
+    std::int64_t left = total, taken = 0;
+    if (*low >= 0 && *high <= std::max(n, 1 << 16)) {
+        std::vector<std::int32_t> count(static_cast<std::size_t>(*high) + 1, 0);
+        for (std::int32_t i = 0; i < n; ++i) ++count[static_cast<std::size_t>(w[i])];
+        for (std::int32_t v = *high; v > 0 && left > 0; --v) {
+            const std::int64_t c = count[static_cast<std::size_t>(v)];
+            const std::int64_t take = std::min(c, (left + v - 1) / v);
+            taken += take;
+            left -= take * v;
+        }
+        // Rows of weight 0 leave the total unreached: every row is taken.
+        return left > 0 ? n : taken;
+    }
+    for (std::int32_t r = 2; r <= rows; ++r) rowList[r - 2] = r;
+    std::sort(rowList, rowList + n,
+              [&](std::int32_t a, std::int32_t b) { return rowWeight[a - 1] > rowWeight[b - 1]; });
+    while (left > 0 && taken < n) left -= rowWeight[rowList[taken++] - 1];
+    return taken;
+}
+
 }  // namespace
 
 extern "C" void PRINTSTATS(std::int32_t*, KSMTYPE* state, std::int32_t* print, const double* coef,
@@ -220,18 +250,7 @@ extern "C" void PRINTSTATS(std::int32_t*, KSMTYPE* state, std::int32_t* print, c
                        unitEntries = all.unitEntries, pairTotal = all.pairTotal;
     if (*print <= 0) return;
 
-    std::int64_t taken = 0;
-    {
-        // The heaviest rows first, ordered in place in the row list: the count depends only
-        // on the weights, not on the order of equal ones.
-        const std::int32_t n = std::max(rows - 1, 0);
-        for (std::int32_t r = 2; r <= rows; ++r) rowList[r - 2] = r;
-        std::sort(rowList, rowList + n,
-                  [&](std::int32_t a, std::int32_t b) { return rowWeight[a - 1] > rowWeight[b - 1]; });
-        std::int64_t left = pairTotal;
-        while (left > 0 && taken < n) left -= rowWeight[rowList[taken++] - 1];
-    }
-    const std::int64_t gubs = rows - taken - 1;
+    const std::int64_t gubs = rows - heaviestRowsCovering(rowWeight, rows, pairTotal, rowList) - 1;
     const char* objSense = !hasObjective ? "N/A" : (rows >= 1 && sense[0] > 0 ? "MIN" : "MAX");
     const std::string range = "  Smallest and largest elements in abs value=  " +
                               elementField(smallest >= s->BOUNDLIMIT ? 0.0 : smallest) + "  " +
@@ -327,21 +346,14 @@ constexpr std::int32_t kRangeColumns = 1 << 15;
 // Arrays from this size on are backed before they are filled.
 constexpr std::size_t kBackedBytes = std::size_t{1} << 20;
 
-// Storage for an array that is then written in full on one thread: a large one is backed
-// over the threads first, since a page fault per page costs more than the fill itself.
+// Storage for an array that `writers` threads then fill: a large one that one thread fills
+// is backed first, since a page fault per page costs more than the fill itself; threads
+// side by side back their own pages as they go.
 template <class T>
-std::unique_ptr<T[]> freshArray(std::size_t n, std::int32_t threads) {
+std::unique_ptr<T[]> freshArray(std::size_t n, std::int32_t writers = 1) {
     auto a = std::make_unique_for_overwrite<T[]>(std::max<std::size_t>(n, 1));
-    if (n * sizeof(T) >= kBackedBytes) prefaultPages(a.get(), n * sizeof(T), threads);
+    if (n * sizeof(T) >= kBackedBytes) prefaultPages(a.get(), n * sizeof(T), writers);
     return a;
-}
-
-// The same for an array that `threads` threads then fill side by side: they back its
-// pages as they go, and on a busy machine one parallel step less is worth more.
-template <class T>
-std::unique_ptr<T[]> spareArray(std::size_t n, std::int32_t threads) {
-    if (threads == 1) return freshArray<T>(n, 1);
-    return std::make_unique_for_overwrite<T[]>(std::max<std::size_t>(n, 1));
 }
 
 // The constraint rows of the loaded model as the library gives them: the entry counts of
@@ -368,12 +380,12 @@ std::int32_t windowEnd(const RowEntries& m, std::int32_t nc, std::int32_t first,
 }
 
 // False when the rows cannot be read: the entry counts of all rows, no window yet.
-bool readCounts(const std::int64_t* model, std::int32_t nc, std::int32_t threads, RowEntries& m) {
-    m.start = freshArray<std::int64_t>(static_cast<std::size_t>(nc) + 1, threads);
+bool readCounts(const std::int64_t* model, std::int32_t nc, RowEntries& m) {
+    m.start = freshArray<std::int64_t>(static_cast<std::size_t>(nc) + 1);
     std::int64_t* start = m.start.get();
     start[0] = 0;
     {
-        auto counts = freshArray<std::int32_t>(static_cast<std::size_t>(nc), threads);
+        auto counts = freshArray<std::int32_t>(static_cast<std::size_t>(nc));
         std::int32_t first = 0;
         if (nc > 0 && ZSGETLPCONSTRAINTDATARANGE(model, &first, &nc, counts.get(), nullptr, nullptr) != 0)
             return false;
@@ -394,8 +406,8 @@ bool readWindow(const std::int64_t* model, std::int32_t first, std::int32_t last
     const std::int64_t* start = m.start.get();
     const std::int64_t from = start[first], total = start[last] - from;
     if (m.room < static_cast<std::size_t>(total) || (values && !m.valueAt)) {
-        m.colAt = spareArray<std::int32_t>(static_cast<std::size_t>(total), threads);
-        m.valueAt = values ? spareArray<double>(static_cast<std::size_t>(total), threads) : nullptr;
+        m.colAt = freshArray<std::int32_t>(static_cast<std::size_t>(total), threads);
+        m.valueAt = values ? freshArray<double>(static_cast<std::size_t>(total), threads) : nullptr;
         m.room = static_cast<std::size_t>(total);
     }
     m.first = first;
@@ -468,12 +480,37 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         const std::int32_t threads = statsThreads(state);
         std::int32_t objsense = 1;
         double objconst = 0;
-        auto cost = freshArray<double>(snv, threads);
-        auto rhs0 = freshArray<double>(snc, threads);
-        auto contype = freshArray<char>(snc, threads);
-        if (ZSGETLPDATA2(model, &objsense, &objconst, cost.get()) != 0 ||
-            ZSGETLPDATA4(model, rhs0.get()) != 0 || ZSGETLPDATA(model, contype.get()) != 0) {
-            *status = 1;
+        auto cost = freshArray<double>(snv);
+        auto rhs0 = freshArray<double>(snc);
+        auto contype = freshArray<char>(snc);
+        // The objective, the right-hand sides, the row types and the rows' entry counts are
+        // independent reads of the library's model, each a walk of its rows: side by side.
+        // The statuses: 0 read, 1 the library refused, 2 no memory.
+        RowEntries m;
+        const std::int32_t ncons = std::max(nc, 0);
+        std::array<std::int32_t, 4> read{};
+        const auto guarded = [](auto&& f) -> std::int32_t {
+            try {
+                return f() ? 0 : 1;
+            } catch (const std::bad_alloc&) {
+                return 2;
+            } catch (...) {
+                return 1;
+            }
+        };
+#pragma omp parallel sections num_threads(threads) if (ncons >= kParallelColumns)
+        {
+#pragma omp section
+            read[0] = guarded([&] { return ZSGETLPDATA2(model, &objsense, &objconst, cost.get()) == 0; });
+#pragma omp section
+            read[1] = guarded([&] { return ZSGETLPDATA4(model, rhs0.get()) == 0; });
+#pragma omp section
+            read[2] = guarded([&] { return ZSGETLPDATA(model, contype.get()) == 0; });
+#pragma omp section
+            read[3] = guarded([&] { return readCounts(model, ncons, m); });
+        }
+        if (const std::int32_t worst = *std::max_element(read.begin(), read.end()); worst != 0) {
+            *status = worst;
             return;
         }
         // Nonlinear (row, column) pairs and the objective's nonlinear columns; a linear
@@ -532,12 +569,6 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         // ranges, each range by one thread walking all rows, so that every column holds
         // the objective's entry first and then the constraints' in row order whatever the
         // thread count.
-        RowEntries m;
-        const std::int32_t ncons = std::max(nc, 0);
-        if (!readCounts(model, ncons, threads, m)) {
-            *status = 1;
-            return;
-        }
         // The rows are read twice, a window at a time: once for the columns' counts, once
         // for the entries themselves. A window still takes many blocks, read side by side.
         const std::int64_t entries = m.start[ncons];
@@ -573,7 +604,7 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         };
         // colStart[j + 1] first counts column j's entries within its range, then holds the
         // place of its next entry, and ends as the start of column j + 1.
-        auto colStart = spareArray<std::int32_t>(snv + 1, parts > 1 ? threads : 1);
+        auto colStart = freshArray<std::int32_t>(snv + 1, parts > 1 ? threads : 1);
         std::int32_t* next = colStart.get() + 1;
         std::vector<std::int64_t> partOffset(static_cast<std::size_t>(parts) + 1, 0);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
@@ -610,8 +641,8 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
             *status = 2;
             return;
         }
-        auto coef = spareArray<double>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
-        auto entryRow = spareArray<std::int32_t>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
+        auto coef = freshArray<double>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
+        auto entryRow = freshArray<std::int32_t>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
         for (std::int32_t p = 0; p < parts; ++p) {
             const std::int32_t lo = partFirst(p), hi = partFirst(p + 1);
@@ -652,9 +683,9 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         m = RowEntries{};
 
         const auto srows = static_cast<std::size_t>(rows);
-        auto nonlinear = freshArray<std::int32_t>(srows, threads);
-        auto sense = freshArray<std::int32_t>(srows, threads);
-        auto rhs = freshArray<double>(srows, threads);
+        auto nonlinear = freshArray<std::int32_t>(srows);
+        auto sense = freshArray<std::int32_t>(srows);
+        auto rhs = freshArray<double>(srows);
         nonlinear[0] = nobj > 0 || std::find(objNl.begin(), objNl.end(), 1) != objNl.end() ? 1 : 0;
         sense[0] = objsense == -1 ? -1 : 1;
         rhs[0] = 0;
@@ -667,8 +698,8 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
         }
         rhs0.reset();
         contype.reset();
-        auto list = freshArray<std::int32_t>(srows + 1, threads);
-        auto weight = freshArray<std::int32_t>(srows + 1, threads);
+        auto list = freshArray<std::int32_t>(srows + 1);
+        auto weight = freshArray<std::int32_t>(srows + 1);
         // The report counts the loaded model; put the session's counts back afterwards.
         const std::int32_t savedRows = state->NUMROWS, savedVars = state->NUMVARS;
         state->NUMROWS = rows;

@@ -91,3 +91,28 @@ TEST(ThreadCount, FollowsTheOptionOnEveryCall) {
 }
 
 }  // namespace
+
+// Regions that name no count take the session's while a generation runs, and the count
+// before comes back after it.
+TEST(ThreadCount, SessionTeamSetsTheDefaultTeamForItsLife) {
+    const int before = omp_get_max_threads();
+    for (std::int32_t option : {1, 2, 0}) {
+        auto state = std::make_unique<KSMTYPE>();
+        state->OPTIONCOPIES.NTHRDS = option;
+        const std::int32_t expected = GETNUMTHREADS(state.get());
+        {
+            const SessionTeam team(state.get());
+            EXPECT_EQ(omp_get_max_threads(), expected) << option;
+            int size = 0;
+#pragma omp parallel
+            {
+#pragma omp single
+                size = omp_get_num_threads();
+            }
+            EXPECT_EQ(size, expected) << option;
+            // The option 0 still means every thread, not the count set above.
+            EXPECT_EQ(GETNUMTHREADS(state.get()), expected) << option;
+        }
+        EXPECT_EQ(omp_get_max_threads(), before) << option;
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -111,3 +113,71 @@ TEST(LengthToNul, CountsUpToTheFirstNul) {
 }
 
 }  // namespace
+
+// The GUB count: the rows left once the heaviest rows, taken in turn, cover every pair of
+// a column's constraint entries (at most 8 a column per entry). Checked against the count
+// taken by ordering the rows, for short rows and for rows far longer than the row count.
+TEST_F(ModelStats, GubCountMatchesTheHeaviestRowsInTurn) {
+    struct Case {
+        const char* name;
+        std::int32_t rows, columns;
+        std::int32_t (*entries)(std::int32_t column);  // constraint entries of a column
+        std::int32_t (*rowOf)(std::int32_t column, std::int32_t entry, std::int32_t rows);
+    };
+    const Case cases[] = {
+        {"pairs", 40, 300, [](std::int32_t) { return 2; },
+         [](std::int32_t j, std::int32_t e, std::int32_t r) { return (j * 7 + e * 13) % r; }},
+        {"mixed", 25, 500, [](std::int32_t j) { return 1 + j % 12; },
+         [](std::int32_t j, std::int32_t e, std::int32_t r) { return (j * 3 + e * (1 + j % 5)) % r; }},
+        {"long rows", 10, 9000, [](std::int32_t) { return 10; },
+         [](std::int32_t, std::int32_t e, std::int32_t) { return e; }},
+        {"some rows unused", 30, 50, [](std::int32_t j) { return 1 + j % 3; },
+         [](std::int32_t j, std::int32_t e, std::int32_t) { return (j + e) % 6; }},
+    };
+    for (const Case& c : cases) {
+        Matrix m;
+        m.coef.clear();
+        m.row.clear();
+        m.start.assign(1, 1);
+        std::vector<std::int64_t> weight(static_cast<std::size_t>(c.rows) + 2, 0);
+        std::int64_t pairs = 0;
+        for (std::int32_t j = 0; j < c.columns; ++j) {
+            m.coef.push_back(1);
+            m.row.push_back(1);
+            const std::int32_t k = c.entries(j);
+            std::vector<std::int32_t> used;
+            for (std::int32_t e = 0; e < k; ++e) {
+                const std::int32_t r = 2 + c.rowOf(j, e, c.rows);
+                if (std::find(used.begin(), used.end(), r) != used.end()) continue;
+                used.push_back(r);
+                m.coef.push_back(2);
+                m.row.push_back(r);
+            }
+            const auto n = static_cast<std::int64_t>(used.size());
+            if (n > 1) {
+                const std::int64_t w = std::min<std::int64_t>(n - 1, 8);
+                pairs += (n - 1) * w;
+                for (std::int32_t r : used) weight[static_cast<std::size_t>(r)] += w;
+            }
+            m.start.push_back(static_cast<std::int32_t>(m.coef.size()) + 1);
+        }
+        std::vector<std::int64_t> order(weight.begin() + 2, weight.end());
+        std::sort(order.rbegin(), order.rend());
+        std::int64_t taken = 0;
+        for (std::int64_t left = pairs; left > 0 && taken < c.rows;) left -= order[static_cast<std::size_t>(taken++)];
+        const std::int32_t rows = c.rows + 1;
+        m.nonlinear.assign(static_cast<std::size_t>(rows), 0);
+        m.rhs.assign(static_cast<std::size_t>(rows), 1);
+        m.sense.assign(static_cast<std::size_t>(rows), 1);
+        st()->NUMROWS = rows;
+        st()->NUMVARS = c.columns;
+        testhost::clear();
+        std::vector<std::int32_t> list(static_cast<std::size_t>(rows) + 1), w(static_cast<std::size_t>(rows) + 1);
+        std::int32_t on = 1;
+        PRINTSTATS(pool(), st(), &on, m.coef.data(), m.row.data(), m.start.data(), m.nonlinear.data(),
+                   m.rhs.data(), m.sense.data(), list.data(), w.data());
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "GUBs <=%8lld\n", static_cast<long long>(rows - taken - 1));
+        EXPECT_NE(out().find(expected), std::string::npos) << c.name << " " << expected << out();
+    }
+}
