@@ -495,6 +495,8 @@ private:
     std::int32_t variable(std::int32_t v);
     std::int32_t writeVariable(std::int32_t v);
     std::int32_t step(bool& done);
+    std::int32_t pushSubscripted(std::int32_t e, std::int32_t q, bool& failed);
+    bool frameSubscript(std::int32_t& st);
     std::int32_t setup(std::int32_t q);
     std::int32_t getNext(std::int32_t operandPos);
     std::int32_t popSet();
@@ -1268,6 +1270,59 @@ std::int32_t Walker::closeSection() {
     return OK;
 }
 
+// PUSHS e q: attribute e of the member of set q that the top entries name. failed: the
+// walk stops here, before the step is done.
+std::int32_t Walker::pushSubscripted(std::int32_t e, std::int32_t q, bool& failed) {
+    failed = true;
+    if (const std::int32_t st = setReady(q)) return st;
+    const std::int32_t dim = std::max(setDim(q), 1);
+    if (sp_ < dim) return BAD_CODE;
+    for (std::int32_t i = sp_ - dim + 1; i <= sp_; ++i) {
+        if (kind_[i] == KIND_TEXT) return NOT_NUMBER;
+        if (kind_[i] == KIND_UNKNOWN) {
+            double tmp[64];
+            return numbers(dim, tmp);
+        }
+    }
+    failed = false;
+    std::int32_t v = 0;
+    const DenseShape* shape = e >= 1 ? dense(q) : nullptr;
+    if (const std::int64_t p = shape != nullptr && shape->dim == dim ? shape->member(val_.data() + sp_ - dim + 1) : 0; p >= 1)
+        v = shape->slot(p, e);
+    if (v < 1) v = openLoopSlot(e, q, dim);
+    if (v < 1) {
+        std::int32_t mode = 0, depth = sp_;
+        MEMBERPOS(pool_, state_, &e, &q, &mode, val_.data() + 1, kind_.data() + 1, &depth, &v);
+    }
+    sp_ -= dim;
+    return variable(v);
+}
+
+// BEGSUBSCR PUSHX..PUSHX ENDSUBSCR PUSHS, an attribute at the loops' index values (the
+// commonest subscript by far), taken in one step: the stack, the sections and what is
+// written end as the five steps leave them. False when the words are not of that form.
+bool Walker::frameSubscript(std::int32_t& st) {
+    std::int32_t k = 0, p = ip_ + 1;
+    while (p + 1 <= codeLen_ && code_[p - 1] == OP_PUSHX) {
+        ++k;
+        p += 2;
+    }
+    if (k < 1 || p + 3 > codeLen_ || code_[p - 1] != OP_ENDSUBSCR || code_[p] != OP_PUSHS ||
+        refused_[static_cast<std::size_t>(OP_ENDSUBSCR + 63)] || refused_[static_cast<std::size_t>(OP_PUSHS + 63)])
+        return false;
+    const std::int32_t q = code_[p + 2];
+    if (q < 1 || q > state_->NUMSETS || std::max(setDim(q), 1) != k) return false;
+    for (std::int32_t i = 0; i < k; ++i) {
+        const std::int32_t f = code_[ip_ + 1 + 2 * i];
+        if ((st = push(f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0))) return true;
+    }
+    ip_ = p + 1;
+    bool failed = false;
+    st = pushSubscripted(code_[p + 1], q, failed);
+    if (!failed) ip_ = p + 4;
+    return true;
+}
+
 std::int32_t Walker::step(bool& done) {
     const std::int32_t op = at(ip_);
     if (op == scode::MARKER) {
@@ -1297,6 +1352,10 @@ std::int32_t Walker::step(bool& done) {
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
     if (npending_ > 0 && !keepsPending(op))
         if (const std::int32_t st = flushPending()) return st;
+    if (op == OP_BEGSUBSCR) {
+        std::int32_t st = OK;
+        if (frameSubscript(st)) return st;
+    }
     std::int32_t next = 0;
     if (op != OP_GOTO && op != OP_IFGOTO && op != OP_GETNEXT && op != OP_ENDROW) {
         // ip_ holds a code here (at() gave one that is not refused); most have a fixed
@@ -1388,28 +1447,9 @@ std::int32_t Walker::step(bool& done) {
         st = variable(at(ip_ + 1));
         break;
     case OP_PUSHS: {
-        std::int32_t e = at(ip_ + 1), q = at(ip_ + 2);
-        if ((st = setReady(q))) return st;
-        const std::int32_t dim = std::max(setDim(q), 1);
-        if (sp_ < dim) return BAD_CODE;
-        for (std::int32_t i = sp_ - dim + 1; i <= sp_; ++i) {
-            if (kind_[i] == KIND_TEXT) return NOT_NUMBER;
-            if (kind_[i] == KIND_UNKNOWN) {
-                double tmp[64];
-                return numbers(dim, tmp);
-            }
-        }
-        std::int32_t v = 0;
-        const DenseShape* shape = e >= 1 ? dense(q) : nullptr;
-        if (const std::int64_t p = shape != nullptr && shape->dim == dim ? shape->member(val_.data() + sp_ - dim + 1) : 0; p >= 1)
-            v = shape->slot(p, e);
-        if (v < 1) v = openLoopSlot(e, q, dim);
-        if (v < 1) {
-            std::int32_t mode = 0, depth = sp_;
-            MEMBERPOS(pool_, state_, &e, &q, &mode, val_.data() + 1, kind_.data() + 1, &depth, &v);
-        }
-        sp_ -= dim;
-        st = variable(v);
+        bool failed = false;
+        st = pushSubscripted(at(ip_ + 1), at(ip_ + 2), failed);
+        if (failed) return st;
         break;
     }
     case OP_PUSHSTR: {
