@@ -495,6 +495,7 @@ private:
     std::int32_t variable(std::int32_t v);
     std::int32_t writeVariable(std::int32_t v);
     std::int32_t step(bool& done);
+    bool quick(std::int32_t& st);
     std::int32_t pushSubscripted(std::int32_t e, std::int32_t q, bool& failed);
     bool frameSubscript(std::int32_t& st);
     std::int32_t setup(std::int32_t q);
@@ -1312,6 +1313,24 @@ bool Walker::frameSubscript(std::int32_t& st) {
         return false;
     const std::int32_t q = code_[p + 2];
     if (q < 1 || q > state_->NUMSETS || std::max(setDim(q), 1) != k) return false;
+    // A member of a computed dense set is found by arithmetic, without the stack.
+    if (const std::int32_t e = code_[p + 1];
+        e >= 1 && sp_ + k <= MAXSTACK && intAt(pool_, state_, state_->SETREADY, q) >= 1) {
+        if (const DenseShape* shape = dense(q); shape != nullptr && shape->dim == k) {
+            std::array<double, DenseShape::MAXDIM> values{};
+            for (std::int32_t i = 0; i < k; ++i) {
+                const std::int32_t f = code_[ip_ + 1 + 2 * i];
+                values[static_cast<std::size_t>(i)] = f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0;
+            }
+            const std::int64_t m = shape->member(values.data());
+            if (const std::int32_t v = m >= 1 ? shape->slot(m, e) : 0; v >= 1) {
+                ip_ = p + 1;
+                st = variable(v);
+                ip_ = p + 4;
+                return true;
+            }
+        }
+    }
     for (std::int32_t i = 0; i < k; ++i) {
         const std::int32_t f = code_[ip_ + 1 + 2 * i];
         if ((st = push(f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0))) return true;
@@ -1321,6 +1340,40 @@ bool Walker::frameSubscript(std::int32_t& st) {
     st = pushSubscripted(code_[p + 1], q, failed);
     if (!failed) ip_ = p + 4;
     return true;
+}
+
+// The commonest steps that need no room check nor length lookup, taken inside the walk's
+// loop; false when the step at ip_ is not one of them.
+inline bool Walker::quick(std::int32_t& st) {
+    const std::int32_t op = at(ip_);
+    st = OK;
+    // A loop's steps and line marks write nothing: the next step that writes asks for the
+    // room at the same count of words. A waiting constant is written first, by step().
+    if (npending_ == 0) {
+        if (op == OP_GETNEXT) {
+            st = getNext(ip_ + 1);
+            return true;
+        }
+        if (op == OP_GOTO) {
+            ip_ = ip_ + 1 + at(ip_ + 1);
+            return true;
+        }
+    }
+    if (op == OP_LINEMARK && ip_ + 1 <= codeLen_ && lengths_[static_cast<std::size_t>(OP_LINEMARK - OPCODE_MIN)] == 2) {
+        out_->line = code_[ip_];
+        ip_ += 2;
+        return true;
+    }
+    // A sum's or a product's operation with no constant waiting and no folded section
+    // open: written, or folded into the constants just written, as operation() would.
+    if ((op == OP_ADD || op == OP_MUL) && npending_ == 0 && !folding() && !reserves_ &&
+        !refused_[static_cast<std::size_t>(op + 63)] && lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] == 1) {
+        const std::int32_t code = simpleOp(op)->code;
+        if (!foldWritten(code, 2, st)) sink_.word(code);
+        ++ip_;
+        return true;
+    }
+    return false;
 }
 
 std::int32_t Walker::step(bool& done) {
@@ -1516,7 +1569,9 @@ std::int32_t Walker::run(std::int32_t codestart, std::span<const std::int32_t> f
     ip_ = codestart;
     bool done = false;
     while (!done) {
-        if (const std::int32_t st = step(done)) return st;
+        std::int32_t st = OK;
+        if (!quick(st)) st = step(done);
+        if (st) return st;
     }
     return OK;
 }
