@@ -72,6 +72,12 @@ constexpr auto REFUSED = [] {
     for (std::int32_t op = -63; op <= 332; ++op) table[static_cast<std::size_t>(op + 63)] = refusedOp(op, V);
     return table;
 }();
+// The walk's loop takes these without asking.
+static_assert([] {
+    for (const std::int32_t op : {OP_GETNEXT, OP_GOTO, OP_LINEMARK, OP_BEGSUBSCR})
+        if (refusedOp(op, Variant::Store) || refusedOp(op, Variant::OwnArrays)) return false;
+    return true;
+}());
 
 
 // Instruction lengths by code, looked up once: the walk asks for one at every step. 1 to 3
@@ -1370,6 +1376,16 @@ inline bool Walker::quick(std::int32_t& st) {
         !refused_[static_cast<std::size_t>(op + 63)] && lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] == 1) {
         const std::int32_t code = simpleOp(op)->code;
         if (!foldWritten(code, 2, st)) sink_.word(code);
+        ++ip_;
+        return true;
+    }
+    // A subscript: a coefficient's program, a variable at the loops' index values, or else
+    // the section opened as step() opens it.
+    if (op == OP_BEGSUBSCR && !reserves_ && lengths_[static_cast<std::size_t>(OP_BEGSUBSCR - OPCODE_MIN)] == 1) {
+        if (programmable() && runProgram()) return true;
+        if (frameSubscript(st)) return true;
+        sections_.push_back({sp_, false, true});
+        ++depth_;
         ++ip_;
         return true;
     }
