@@ -72,6 +72,12 @@ constexpr auto REFUSED = [] {
     for (std::int32_t op = -63; op <= 332; ++op) table[static_cast<std::size_t>(op + 63)] = refusedOp(op, V);
     return table;
 }();
+// The walk's loop takes these without asking.
+static_assert([] {
+    for (const std::int32_t op : {OP_GETNEXT, OP_GOTO, OP_LINEMARK, OP_BEGSUBSCR})
+        if (refusedOp(op, Variant::Store) || refusedOp(op, Variant::OwnArrays)) return false;
+    return true;
+}());
 
 
 // Instruction lengths by code, looked up once: the walk asks for one at every step. 1 to 3
@@ -495,6 +501,9 @@ private:
     std::int32_t variable(std::int32_t v);
     std::int32_t writeVariable(std::int32_t v);
     std::int32_t step(bool& done);
+    bool quick(std::int32_t& st);
+    std::int32_t pushSubscripted(std::int32_t e, std::int32_t q, bool& failed);
+    bool frameSubscript(std::int32_t& st);
     std::int32_t setup(std::int32_t q);
     std::int32_t getNext(std::int32_t operandPos);
     std::int32_t popSet();
@@ -1268,6 +1277,121 @@ std::int32_t Walker::closeSection() {
     return OK;
 }
 
+// PUSHS e q: attribute e of the member of set q that the top entries name. failed: the
+// walk stops here, before the step is done.
+std::int32_t Walker::pushSubscripted(std::int32_t e, std::int32_t q, bool& failed) {
+    failed = true;
+    if (const std::int32_t st = setReady(q)) return st;
+    const std::int32_t dim = std::max(setDim(q), 1);
+    if (sp_ < dim) return BAD_CODE;
+    for (std::int32_t i = sp_ - dim + 1; i <= sp_; ++i) {
+        if (kind_[i] == KIND_TEXT) return NOT_NUMBER;
+        if (kind_[i] == KIND_UNKNOWN) {
+            double tmp[64];
+            return numbers(dim, tmp);
+        }
+    }
+    failed = false;
+    std::int32_t v = 0;
+    const DenseShape* shape = e >= 1 ? dense(q) : nullptr;
+    if (const std::int64_t p = shape != nullptr && shape->dim == dim ? shape->member(val_.data() + sp_ - dim + 1) : 0; p >= 1)
+        v = shape->slot(p, e);
+    if (v < 1) v = openLoopSlot(e, q, dim);
+    if (v < 1) {
+        std::int32_t mode = 0, depth = sp_;
+        MEMBERPOS(pool_, state_, &e, &q, &mode, val_.data() + 1, kind_.data() + 1, &depth, &v);
+    }
+    sp_ -= dim;
+    return variable(v);
+}
+
+// BEGSUBSCR PUSHX..PUSHX ENDSUBSCR PUSHS, an attribute at the loops' index values (the
+// commonest subscript by far), taken in one step: the stack, the sections and what is
+// written end as the five steps leave them. False when the words are not of that form.
+bool Walker::frameSubscript(std::int32_t& st) {
+    std::int32_t k = 0, p = ip_ + 1;
+    while (p + 1 <= codeLen_ && code_[p - 1] == OP_PUSHX) {
+        ++k;
+        p += 2;
+    }
+    if (k < 1 || p + 3 > codeLen_ || code_[p - 1] != OP_ENDSUBSCR || code_[p] != OP_PUSHS ||
+        refused_[static_cast<std::size_t>(OP_ENDSUBSCR + 63)] || refused_[static_cast<std::size_t>(OP_PUSHS + 63)])
+        return false;
+    const std::int32_t q = code_[p + 2];
+    if (q < 1 || q > state_->NUMSETS || std::max(setDim(q), 1) != k) return false;
+    // A member of a computed dense set is found by arithmetic, without the stack.
+    if (const std::int32_t e = code_[p + 1];
+        e >= 1 && sp_ + k <= MAXSTACK && intAt(pool_, state_, state_->SETREADY, q) >= 1) {
+        if (const DenseShape* shape = dense(q); shape != nullptr && shape->dim == k) {
+            std::array<double, DenseShape::MAXDIM> values{};
+            for (std::int32_t i = 0; i < k; ++i) {
+                const std::int32_t f = code_[ip_ + 1 + 2 * i];
+                values[static_cast<std::size_t>(i)] = f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0;
+            }
+            const std::int64_t m = shape->member(values.data());
+            if (const std::int32_t v = m >= 1 ? shape->slot(m, e) : 0; v >= 1) {
+                ip_ = p + 1;
+                st = variable(v);
+                ip_ = p + 4;
+                return true;
+            }
+        }
+    }
+    for (std::int32_t i = 0; i < k; ++i) {
+        const std::int32_t f = code_[ip_ + 1 + 2 * i];
+        if ((st = push(f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0))) return true;
+    }
+    ip_ = p + 1;
+    bool failed = false;
+    st = pushSubscripted(code_[p + 1], q, failed);
+    if (!failed) ip_ = p + 4;
+    return true;
+}
+
+// The commonest steps that need no room check nor length lookup, taken inside the walk's
+// loop; false when the step at ip_ is not one of them.
+inline bool Walker::quick(std::int32_t& st) {
+    const std::int32_t op = at(ip_);
+    st = OK;
+    // A loop's steps and line marks write nothing: the next step that writes asks for the
+    // room at the same count of words. A waiting constant is written first, by step().
+    if (npending_ == 0) {
+        if (op == OP_GETNEXT) {
+            st = getNext(ip_ + 1);
+            return true;
+        }
+        if (op == OP_GOTO) {
+            ip_ = ip_ + 1 + at(ip_ + 1);
+            return true;
+        }
+    }
+    if (op == OP_LINEMARK && ip_ + 1 <= codeLen_ && lengths_[static_cast<std::size_t>(OP_LINEMARK - OPCODE_MIN)] == 2) {
+        out_->line = code_[ip_];
+        ip_ += 2;
+        return true;
+    }
+    // A sum's or a product's operation with no constant waiting and no folded section
+    // open: written, or folded into the constants just written, as operation() would.
+    if ((op == OP_ADD || op == OP_MUL) && npending_ == 0 && !folding() && !reserves_ &&
+        !refused_[static_cast<std::size_t>(op + 63)] && lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] == 1) {
+        const std::int32_t code = simpleOp(op)->code;
+        if (!foldWritten(code, 2, st)) sink_.word(code);
+        ++ip_;
+        return true;
+    }
+    // A subscript: a coefficient's program, a variable at the loops' index values, or else
+    // the section opened as step() opens it.
+    if (op == OP_BEGSUBSCR && !reserves_ && lengths_[static_cast<std::size_t>(OP_BEGSUBSCR - OPCODE_MIN)] == 1) {
+        if (programmable() && runProgram()) return true;
+        if (frameSubscript(st)) return true;
+        sections_.push_back({sp_, false, true});
+        ++depth_;
+        ++ip_;
+        return true;
+    }
+    return false;
+}
+
 std::int32_t Walker::step(bool& done) {
     const std::int32_t op = at(ip_);
     if (op == scode::MARKER) {
@@ -1297,6 +1421,10 @@ std::int32_t Walker::step(bool& done) {
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
     if (npending_ > 0 && !keepsPending(op))
         if (const std::int32_t st = flushPending()) return st;
+    if (op == OP_BEGSUBSCR) {
+        std::int32_t st = OK;
+        if (frameSubscript(st)) return st;
+    }
     std::int32_t next = 0;
     if (op != OP_GOTO && op != OP_IFGOTO && op != OP_GETNEXT && op != OP_ENDROW) {
         // ip_ holds a code here (at() gave one that is not refused); most have a fixed
@@ -1388,28 +1516,9 @@ std::int32_t Walker::step(bool& done) {
         st = variable(at(ip_ + 1));
         break;
     case OP_PUSHS: {
-        std::int32_t e = at(ip_ + 1), q = at(ip_ + 2);
-        if ((st = setReady(q))) return st;
-        const std::int32_t dim = std::max(setDim(q), 1);
-        if (sp_ < dim) return BAD_CODE;
-        for (std::int32_t i = sp_ - dim + 1; i <= sp_; ++i) {
-            if (kind_[i] == KIND_TEXT) return NOT_NUMBER;
-            if (kind_[i] == KIND_UNKNOWN) {
-                double tmp[64];
-                return numbers(dim, tmp);
-            }
-        }
-        std::int32_t v = 0;
-        const DenseShape* shape = e >= 1 ? dense(q) : nullptr;
-        if (const std::int64_t p = shape != nullptr && shape->dim == dim ? shape->member(val_.data() + sp_ - dim + 1) : 0; p >= 1)
-            v = shape->slot(p, e);
-        if (v < 1) v = openLoopSlot(e, q, dim);
-        if (v < 1) {
-            std::int32_t mode = 0, depth = sp_;
-            MEMBERPOS(pool_, state_, &e, &q, &mode, val_.data() + 1, kind_.data() + 1, &depth, &v);
-        }
-        sp_ -= dim;
-        st = variable(v);
+        bool failed = false;
+        st = pushSubscripted(at(ip_ + 1), at(ip_ + 2), failed);
+        if (failed) return st;
         break;
     }
     case OP_PUSHSTR: {
@@ -1476,7 +1585,9 @@ std::int32_t Walker::run(std::int32_t codestart, std::span<const std::int32_t> f
     ip_ = codestart;
     bool done = false;
     while (!done) {
-        if (const std::int32_t st = step(done)) return st;
+        std::int32_t st = OK;
+        if (!quick(st)) st = step(done);
+        if (st) return st;
     }
     return OK;
 }

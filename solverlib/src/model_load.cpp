@@ -175,6 +175,12 @@ private:
                     if (!std::isfinite(at)) return false;
                     const double value = x * at;
                     if (!std::isfinite(value)) return false;
+                    if (i + 3 < code.size() && code[i + 3] == code::PLUS && !stack_.empty()) {
+                        // And added to the sum below it, as binary() adds it.
+                        if (!addTerm(column, 1.0 * x, 0.0 * x, value)) return false;
+                        i += 4;
+                        break;
+                    }
                     stack_.push_back({0.0 * x, value, terms_.size()});
                     terms_.push_back({column, 1.0 * x});
                     i += 3;
@@ -188,6 +194,11 @@ private:
                 if (operand < 0 || static_cast<std::size_t>(operand) >= point.size()) return false;
                 const double x = point[static_cast<std::size_t>(operand)];
                 if (!std::isfinite(x)) return false;
+                if (i < code.size() && code[i] == code::PLUS && !stack_.empty()) {
+                    if (!addTerm(operand, 1.0, 0.0, x)) return false;
+                    ++i;
+                    break;
+                }
                 stack_.push_back({0.0, x, terms_.size()});
                 terms_.push_back({operand, 1.0});
                 break;
@@ -330,6 +341,24 @@ private:
             return false;
         }
         stack_.back().value = value;
+        return true;
+    }
+    // A term (its constant part c, its value at the point) pushed and added at once to the
+    // entry below it: the stack, the terms and the join's record end as binary(PLUS) leaves
+    // them.
+    bool addTerm(std::int32_t column, double coef, double c, double value) {
+        const std::size_t ia = stack_.size() - 1;
+        if (ia == 0) {
+            const double added = 1.0 * c;
+            addedAbs_ += std::fabs(value);
+            if (added != 0.0) zeroAddends_ = false;
+            if (!std::signbit(added)) negativeZeroAddends_ = false;
+        }
+        const double sum = stack_[ia].value + value;
+        if (!std::isfinite(sum)) return false;
+        terms_.push_back({column, coef});
+        stack_[ia].c += 1.0 * c;
+        stack_[ia].value = sum;
         return true;
     }
     // The terms of a subtracted value enter the sum as -1 times themselves.

@@ -89,6 +89,12 @@ TEST(AffineLoad, HandWrittenRowsMatchTheGeneralAnalysis) {
     m.row(m.list().num(-0.0).var(0).op(ZS_OP_MULTIPLY).num(-3.0).var(0).op(ZS_OP_MULTIPLY)
               .op(ZS_OP_PLUS),
           'G');
+    // Columns added to a value that is not the row's sum: 2 * (x0 + 0.5 x1) - (x2 + -0 x3),
+    // and to a constant that opens the sum, -0 + x1 + 4 x2.
+    m.row(m.list().num(2.0).var(0).term(0.5, 1).op(ZS_OP_MULTIPLY).var(2).term(-0.0, 3)
+              .op(ZS_OP_MINUS),
+          'E');
+    m.row(m.list().num(-0.0).var(1).op(ZS_OP_PLUS).term(4.0, 2), 'G');
     // Only constants.
     m.row(m.list().num(0.1).num(0.2).op(ZS_OP_PLUS).num(0.3).op(ZS_OP_PLUS), 'L');
     expectAsAnalysed(m);
