@@ -3,6 +3,7 @@
 #include "file_readers.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -38,10 +39,41 @@ bool sameLetters(std::string_view s, std::string_view upperWord) {
     return true;
 }
 
+// Plain decimals ("-12", "3.25") of at most 15 digits, the numbers of most files, read
+// without the general routine: the digits make an exact whole number, and one division by
+// an exact power of ten rounds as correctly as the general reading does. False for any
+// other form, which the general reading takes.
+bool plainDecimal(std::string_view text, double& value) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    std::uint64_t digits = 0;
+    std::size_t count = 0, point = 0;
+    bool dot = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (++count > 15) return false;
+            if (dot) ++point;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0) return false;
+    const double v = static_cast<double>(digits) / kTens[point];
+    value = negative ? -v : v;
+    return true;
+}
+
 // A number as the files write it, "inf" and "infinity" with either sign among them; false for
 // anything else, NaN included. Read in place: a file has a number on every line.
 bool parseNumber(std::string_view text, double& value) {
     if (text.empty() || text.size() > 64) return false;
+    if (plainDecimal(text, value)) return true;
     const bool sign = text[0] == '+' || text[0] == '-';
     const std::string_view body = sign ? text.substr(1) : text;
     if (sameLetters(body, "INF") || sameLetters(body, "INFINITY")) {
@@ -292,23 +324,41 @@ private:
     bool objSeen_ = false, rhsSeen_ = false, rangeSeen_ = false, boundSeen_ = false;
 };
 
-void splitWords(std::string_view line, bool& dollarComment, Words& w) {
+// The fields of a line, and whether it holds only text bytes, in one pass over it: a large
+// file is read at the speed of this loop.
+bool splitWords(std::string_view line, bool& dollarComment, Words& w) {
+    // 0 not text, 1 a blank or tab, 2 any other text byte.
+    static constexpr auto kKind = [] {
+        std::array<unsigned char, 256> k{};
+        for (int c = 0x21; c < 0x7f; ++c) k[static_cast<std::size_t>(c)] = 2;
+        k[' '] = 1;
+        k['\t'] = 1;
+        return k;
+    }();
+    const auto kind = [&](std::size_t i) { return kKind[static_cast<unsigned char>(line[i])]; };
     w.clear();
     dollarComment = false;
+    const std::size_t n = line.size();
     std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i >= line.size()) break;
+    while (i < n) {
+        unsigned char k = 0;
+        while (i < n && (k = kind(i)) == 1) ++i;
+        if (i >= n) break;
+        if (k == 0) return false;
         // A field that starts with '$' after the first begins a comment (an older dialect).
         if (line[i] == '$' && !w.empty()) {
             dollarComment = true;
+            for (; i < n; ++i)
+                if (kind(i) == 0) return false;
             break;
         }
         std::size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        while (j < n && (k = kind(j)) == 2) ++j;
+        if (j < n && k == 0) return false;
         w.push_back(line.substr(i, j - i));
         i = j;
     }
+    return true;
 }
 
 
@@ -319,11 +369,8 @@ bool MpsReader::read(std::istream& in) {
         line_ = src.number();
         if (tooLong) return fail("a line longer than " + std::to_string(kLineMax) + " characters");
         if (text_.empty() || text_[0] == '*') continue;
-        for (char c : text_)
-            if (!isTextByte(static_cast<unsigned char>(c)))
-                return fail("a character that is not text");
         bool dollar = false;
-        splitWords(text_, dollar, words_);
+        if (!splitWords(text_, dollar, words_)) return fail("a character that is not text");
         const Words& w = words_;
         if (w.empty()) continue;
         const bool ok = text_[0] == ' ' || text_[0] == '\t' ? data(w) : section(w);
