@@ -1,6 +1,7 @@
 #include "engine/datalinks/model_text_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -85,26 +86,41 @@ void releaseNames(KSMTYPE* state, NAMELIST& list) {
     list.COUNT = 0;
 }
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A name made legal as MAKEVALIDNAME makes it; true when it changed more than in case (names
-// are read without regard to case, so upper-casing alone changes nothing a user could notice).
-// Done in place: a large file has a name per column.
-bool legalName(std::string& name) {
+// A name made legal as MAKEVALIDNAME makes it, appended to `out`; true when it changed more
+// than in case (names are read without regard to case, so upper-casing alone changes
+// nothing a user could notice).
+bool legalNameInto(std::string_view name, std::string& out) {
+    static constexpr auto kLegal = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            const char u = upperAscii(static_cast<char>(c));
+            t[static_cast<std::size_t>(c)] =
+                (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ? u : '_';
+        }
+        return t;
+    }();
     const std::size_t lead = std::min(name.find_first_not_of(' '), name.size());
-    const std::string_view in = std::string_view(name).substr(lead);
+    const std::string_view in = name.substr(lead);
     const bool digitFirst = !in.empty() && in[0] >= '0' && in[0] <= '9';
     const std::size_t keep = std::min<std::size_t>(in.size(), digitFirst ? kMaxName - 1 : kMaxName);
-    char out[kMaxName];
+    char buf[kMaxName];
     std::size_t n = 0;
-    if (digitFirst) out[n++] = '_';
-    for (std::size_t k = 0; k < keep; ++k) {
-        const char c = upperAscii(in[k]);
-        out[n++] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ? c : '_';
-    }
+    if (digitFirst) buf[n++] = '_';
+    for (std::size_t k = 0; k < keep; ++k) buf[n++] = kLegal[static_cast<unsigned char>(in[k])];
     bool patched = n != name.size();
-    for (std::size_t k = 0; k < n && !patched; ++k) patched = out[k] != upperAscii(name[k]);
-    name.assign(out, n);
+    for (std::size_t k = 0; k < n && !patched; ++k) patched = buf[k] != upperAscii(name[k]);
+    out.append(buf, n);
+    return patched;
+}
+
+// The same in place.
+bool legalName(std::string& name) {
+    std::string out;
+    out.reserve(kMaxName);
+    const bool patched = legalNameInto(name, out);
+    name = out;
     return patched;
 }
 
@@ -302,6 +318,8 @@ private:
         return {varText_.data() + varEnds_[u], static_cast<std::size_t>(varEnds_[u + 1] - varEnds_[u])};
     }
     void copyVarNames();
+    Failure legalVarNames(const std::vector<char>& chars, const std::vector<std::int32_t>& ends);
+    bool namesCopied_ = false;  // varText_ and varEnds_ hold the final names
 
     std::int32_t* pool_;
     KSMTYPE* state_;
@@ -319,6 +337,7 @@ private:
 };
 
 void Writer::copyVarNames() {
+    if (namesCopied_) return;
     const std::int32_t n = std::max(vars_.COUNT, 0);
     varEnds_.assign(static_cast<std::size_t>(n) + 1, 0);
     if (n == 0 || vars_.ENDS < 1 || vars_.CHARS < 1) {
@@ -381,6 +400,10 @@ Failure Writer::readNames(std::int32_t scenario) {
     std::vector<char> title(ZSTEXTCAP, '\0'), obj(ZSTEXTCAP, '\0');
     std::vector<std::string> varNames, rowNames;
     const bool generated = state_->OPTIONCOPIES.RCMPSN != 0;
+    const bool stochastic = state_->GENSTATE >= 0;
+    // The library's variable names, packed: an imported file's are made legal as they are.
+    std::vector<char> varText;
+    const bool packed = !generated && !stochastic;
     std::vector<std::int32_t> rowEnds(static_cast<std::size_t>(d_.ncons + 1)),
         varEnds(static_cast<std::size_t>(d_.nvars + 1));
     const std::int32_t zero = 0;
@@ -400,8 +423,8 @@ Failure Writer::readNames(std::int32_t scenario) {
     } else {
         const std::int32_t rowChars = d_.ncons > 0 ? rowEnds[static_cast<std::size_t>(d_.ncons - 1)] : 0;
         const std::int32_t varChars = d_.nvars > 0 ? varEnds[static_cast<std::size_t>(d_.nvars - 1)] : 0;
-        std::vector<char> rowText(static_cast<std::size_t>(rowChars + 1)),
-            varText(static_cast<std::size_t>(varChars + 1));
+        std::vector<char> rowText(static_cast<std::size_t>(rowChars + 1));
+        varText.resize(static_cast<std::size_t>(varChars + 1));
         const std::int32_t rowCap = rowChars + 1, varCap = varChars + 1;
         rc = GETNAMEDATA(&state_->ZSMODELHANDLE, nullptr, obj.data(), rowText.data(), &rowCap,
                          rowEnds.data(), varText.data(), &varCap, varEnds.data());
@@ -421,11 +444,10 @@ Failure Writer::readNames(std::int32_t scenario) {
             return out;
         };
         rowNames = unpack(rowText, rowEnds, d_.ncons);
-        varNames = unpack(varText, varEnds, d_.nvars);
+        if (!packed) varNames = unpack(varText, varEnds, d_.nvars);
         objName_.assign(obj.data(), std::min<std::size_t>(std::strlen(obj.data()), 256));
     }
 
-    const bool stochastic = state_->GENSTATE >= 0;
     if (stochastic && scenario > 0) {
         title_ += " - Scenario " + std::to_string(scenario);
         if (title_.size() > 255) title_.resize(255);
@@ -453,6 +475,8 @@ Failure Writer::readNames(std::int32_t scenario) {
             rowNames = namesOf(pool_, state_, rows_);
         }
     }
+    if (packed)
+        if (Failure f = legalVarNames(varText, varEnds); f.status != 0) return f;
     if (!generated) {
         for (auto& n : varNames)
             if (legalName(n)) ++varsPatched_;
@@ -467,14 +491,61 @@ Failure Writer::readNames(std::int32_t scenario) {
         for (auto& n : rowNames)
             if (rowName(n)) ++rowsPatched_;
         if (rowName(objName_)) ++rowsPatched_;
-        varsPatched_ += separateCollisions(varNames);
+        if (!packed) varsPatched_ += separateCollisions(varNames);
         rowsPatched_ += separateCollisions(rowNames, &objName_);
     }
     if (!generated || stochastic) {
-        if (storeNames(pool_, state_, varNames, vars_) != 0 ||
+        if ((!packed && storeNames(pool_, state_, varNames, vars_) != 0) ||
             storeNames(pool_, state_, rowNames, rows_) != 0)
             return kNoRoom;
     }
+    return {};
+}
+
+// The variables' names of a file made legal and kept apart, as legalName and
+// separateCollisions make them, without a string per name: a file has a name per column.
+// `ends` holds each name's end in `chars`.
+Failure Writer::legalVarNames(const std::vector<char>& chars, const std::vector<std::int32_t>& ends) {
+    const auto n = static_cast<std::size_t>(std::max(d_.nvars, 0));
+    varText_.clear();
+    varText_.reserve(chars.size() + n / 4 + 16);
+    varEnds_.assign(n + 1, 0);
+    std::int32_t from = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int32_t to = ends[k];
+        if (legalNameInto({chars.data() + from, static_cast<std::size_t>(to - from)}, varText_))
+            ++varsPatched_;
+        varEnds_[k + 1] = static_cast<std::int32_t>(varText_.size());
+        from = to;
+    }
+    bool apart = true;
+    {
+        NameSet taken(n + 1);
+        for (std::size_t k = 0; k < n && apart; ++k) {
+            const std::string_view name = varName(static_cast<std::int32_t>(k));
+            apart = name.empty() || taken.insert(name);
+        }
+    }
+    if (!apart) {
+        // Some names came out the same: numbered apart as the general path numbers them.
+        std::vector<std::string> names;
+        names.reserve(n);
+        for (std::size_t k = 0; k < n; ++k) names.emplace_back(varName(static_cast<std::int32_t>(k)));
+        varsPatched_ += separateCollisions(names);
+        varText_.clear();
+        for (std::size_t k = 0; k < n; ++k) {
+            varText_ += names[k];
+            varEnds_[k + 1] = static_cast<std::int32_t>(varText_.size());
+        }
+    }
+    // The declarations' writers read the names from the pool.
+    if (setBlock(pool_, state_, BT_INT, std::max<std::int64_t>(static_cast<std::int64_t>(n), 1), vars_.ENDS) != 0 ||
+        setBlock(pool_, state_, BT_CHAR, std::max<std::int64_t>(static_cast<std::int64_t>(varText_.size()), 1), vars_.CHARS) != 0)
+        return kNoRoom;
+    std::memcpy(blockPtr<std::int32_t>(pool_, state_, vars_.ENDS), varEnds_.data() + 1, n * sizeof(std::int32_t));
+    std::memcpy(blockPtr<char>(pool_, state_, vars_.CHARS), varText_.data(), varText_.size());
+    vars_.COUNT = static_cast<std::int32_t>(n);
+    namesCopied_ = true;
     return {};
 }
 
