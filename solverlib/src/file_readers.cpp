@@ -107,6 +107,27 @@ bool isTextByte(unsigned char c) { return c == '\t' || (c >= 0x20 && c < 0x7f); 
 class LineSource {
 public:
     explicit LineSource(std::istream& in) : in_(in) {}
+    // The same as a view, valid until the next call: a line that lies whole in the block
+    // read is not copied.
+    bool next(std::string_view& line, bool& tooLong) {
+        if (at_ < end_) {
+            const char* from = block_.data() + at_;
+            const std::size_t avail = end_ - at_;
+            const auto* nl = static_cast<const char*>(std::memchr(from, '\n', std::min(avail, kLineMax + 1)));
+            if (nl != nullptr) {
+                std::size_t len = static_cast<std::size_t>(nl - from);
+                at_ += len + 1;
+                tooLong = false;
+                if (len > 0 && from[len - 1] == '\r') --len;
+                ++number_;
+                line = {from, len};
+                return true;
+            }
+        }
+        const bool got = next(spill_, tooLong);
+        line = spill_;
+        return got;
+    }
     // False at the end of the file. A line over the limit is cut and flagged.
     bool next(std::string& line, bool& tooLong) {
         line.clear();
@@ -156,6 +177,7 @@ private:
 
     std::istream& in_;
     std::int32_t number_ = 0;
+    std::string spill_;  // a line across two blocks
     std::vector<char> block_;
     std::size_t at_ = 0, end_ = 0;
     bool ended_ = false;
@@ -300,7 +322,8 @@ private:
     FileModel& m_;
     FileError& e_;
     std::int32_t line_ = 0;
-    std::string text_;
+    std::string_view text_;    // the line being read
+    std::string textOwned_;  // a line made up for a message
     Section sec_ = Section::None;
     bool sawRows_ = false, sawColumns_ = false, sawEnd_ = false;
     bool integerBlock_ = false;
@@ -379,7 +402,7 @@ bool MpsReader::read(std::istream& in) {
     }
     if (!sawEnd_) {
         line_ = src.number();
-        text_.clear();
+        text_ = {};
         return fail("the file ends before its ENDATA line");
     }
     return finish();
@@ -847,7 +870,8 @@ bool MpsReader::finish() {
     for (const FileCone& c : m_.cones)
         if (c.members.size() < (c.type == 'Q' ? 2u : 3u)) {
             line_ = c.line;
-            text_ = "CSECTION      " + c.name;
+            textOwned_ = "CSECTION      " + c.name;
+            text_ = textOwned_;
             return fail("cone " + c.name + " has too few members");
         }
     return true;
