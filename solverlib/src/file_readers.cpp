@@ -219,15 +219,23 @@ public:
     }
     // Stores n under v; false when n is there already.
     bool insert(std::string_view n, std::int32_t v) {
+        place(n, v);
+        return placed_;
+    }
+    // The value stored under n, or v after storing n under it: one probe for a name that
+    // is new, as nearly every column of a large file is.
+    std::int32_t place(std::string_view n, std::int32_t v) {
         if (2 * (entries_.size() + 1) > slots_.size()) grow();
         const auto h = static_cast<std::uint32_t>(hashOf(n));
         std::size_t s = h & mask_;
+        placed_ = false;
         for (; slots_[s].entry != 0; s = (s + 1) & mask_)
-            if (slots_[s].hash == h && holds(slots_[s].entry, n)) return false;
+            if (slots_[s].hash == h && holds(slots_[s].entry, n)) return entries_[slots_[s].entry - 1].value;
         entries_.push_back({static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(n.size()), v});
         chars_.append(n);
         slots_[s] = {h, static_cast<std::uint32_t>(entries_.size())};
-        return true;
+        placed_ = true;
+        return v;
     }
 
 private:
@@ -274,6 +282,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
+    bool placed_ = false;
 };
 
 // The fields of a line: views into the line itself.
@@ -589,8 +598,9 @@ bool MpsReader::columnLine(const Words& w) {
         if (!name(n)) return false;
         // Most lines go on with the column of the line before.
         const bool same = current_ >= 0 && m_.colNames[static_cast<std::size_t>(current_)] == n;
-        const std::int32_t j = same ? current_ : column(n);
-        if (j >= 0) {
+        const auto next = static_cast<std::int32_t>(m_.colNames.size());
+        const std::int32_t j = same ? current_ : cols_.place(n, next);
+        if (j != next) {
             if (j != current_ && !keepPairs_) {
                 keepPairs_ = true;
                 for (std::size_t c = 0; c < objGiven_.size(); ++c)
@@ -599,8 +609,7 @@ bool MpsReader::columnLine(const Words& w) {
             }
             current_ = j;
         } else {
-            current_ = static_cast<std::int32_t>(m_.colNames.size());
-            cols_.insert(n, current_);
+            current_ = next;
             m_.colNames.emplace_back(n);
             m_.colLower.push_back(0.0);
             m_.colUpper.push_back(kInf);
