@@ -265,6 +265,18 @@ private:
         h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
         return h ^ (h >> 29);
     }
+public:
+    // Room for about `names` names without rehashing them on the way.
+    void reserve(std::size_t names) {
+        if (!entries_.empty() || names < 32) return;
+        std::size_t size = 64;
+        while (size < 2 * names + 2) size *= 2;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        entries_.reserve(names);
+    }
+
+private:
     void grow() {
         const std::size_t size = std::max<std::size_t>(64, 2 * slots_.size());
         std::vector<Slot> old(size);
@@ -292,6 +304,7 @@ class MpsReader {
 public:
     MpsReader(FileModel& m, FileError& e) : m_(m), e_(e) {}
     bool read(std::istream& in);
+    void expectColumns(std::size_t n) { cols_.reserve(n); }
 
 private:
     bool fail(const std::string& reason) {
@@ -1359,6 +1372,15 @@ bool readMpsStream(std::istream& in, FileModel& model, FileError& error) {
     model = FileModel{};
     error = FileError{};
     MpsReader reader(model, error);
+    // A file of many columns has a line or two of some twenty characters or more for each.
+    const std::istream::pos_type at = in.tellg();
+    if (at != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        const std::istream::pos_type end = in.tellg();
+        in.seekg(at);
+        if (end != std::istream::pos_type(-1) && end > at)
+            reader.expectColumns(static_cast<std::size_t>(end - at) / 48);
+    }
+    in.clear();
     return reader.read(in);
 }
 
