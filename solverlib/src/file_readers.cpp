@@ -304,7 +304,18 @@ class MpsReader {
 public:
     MpsReader(FileModel& m, FileError& e) : m_(m), e_(e) {}
     bool read(std::istream& in);
-    void expectColumns(std::size_t n) { cols_.reserve(n); }
+    // Room for a file of `bytes` characters. The lists are given more room than the name
+    // table, whose every page a name may land on: room never used costs no memory.
+    void expectSize(std::size_t bytes) {
+        cols_.reserve(bytes / 48);
+        const std::size_t columns = bytes / 32;
+        m_.colNames.reserve(columns);
+        m_.colLower.reserve(columns);
+        m_.colUpper.reserve(columns);
+        m_.obj.reserve(columns);
+        m_.kind.reserve(columns);
+        m_.entries.reserve(bytes / 12);
+    }
 
 private:
     bool fail(const std::string& reason) {
@@ -1372,13 +1383,14 @@ bool readMpsStream(std::istream& in, FileModel& model, FileError& error) {
     model = FileModel{};
     error = FileError{};
     MpsReader reader(model, error);
-    // A file of many columns has a line or two of some twenty characters or more for each.
+    // A file of many columns has a line or two of some twenty characters or more for each,
+    // and every entry takes a handful.
     const std::istream::pos_type at = in.tellg();
     if (at != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
         const std::istream::pos_type end = in.tellg();
         in.seekg(at);
         if (end != std::istream::pos_type(-1) && end > at)
-            reader.expectColumns(static_cast<std::size_t>(end - at) / 48);
+            reader.expectSize(static_cast<std::size_t>(end - at));
     }
     in.clear();
     return reader.read(in);
