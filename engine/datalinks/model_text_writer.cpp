@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -173,6 +174,49 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::string_view> names_;
 };
+
+// True when no two of n names (empty ones aside) are the same. The names are dealt into
+// parts by their hash first and each part is checked in a table of its own, small enough
+// to stay in the cache: a table of a million names would be read a cache miss a name.
+template <class NameAt>
+bool namesApart(std::size_t n, NameAt nameAt) {
+    constexpr std::size_t kPart = 1 << 14;
+    std::size_t parts = 1;
+    while (parts * kPart < n) parts *= 2;
+    std::vector<std::uint64_t> hashes(n);
+    std::vector<std::uint32_t> count(parts + 1, 0);
+    const int shift = std::countr_zero(parts);
+    const auto partOf = [&](std::uint64_t h) { return shift == 0 ? 0 : static_cast<std::size_t>(h >> (64 - shift)); };
+    for (std::size_t k = 0; k < n; ++k) {
+        hashes[k] = std::hash<std::string_view>{}(nameAt(k));
+        ++count[partOf(hashes[k]) + 1];
+    }
+    for (std::size_t p = 0; p < parts; ++p) count[p + 1] += count[p];
+    std::vector<std::uint32_t> order(n);
+    {
+        std::vector<std::uint32_t> fill(count.begin(), count.end() - 1);
+        for (std::size_t k = 0; k < n; ++k) order[fill[partOf(hashes[k])]++] = static_cast<std::uint32_t>(k);
+    }
+    std::vector<std::uint32_t> table;
+    for (std::size_t p = 0; p < parts; ++p) {
+        const std::size_t from = count[p], to = count[p + 1];
+        std::size_t size = 16;
+        while (size < 2 * (to - from) + 2) size *= 2;
+        table.assign(size, 0);
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint32_t k = order[i];
+            const std::string_view name = nameAt(k);
+            if (name.empty()) continue;
+            std::size_t at = hashes[k] & (size - 1);
+            for (; table[at] != 0; at = (at + 1) & (size - 1)) {
+                const std::uint32_t other = table[at] - 1;
+                if (hashes[other] == hashes[k] && nameAt(other) == name) return false;
+            }
+            table[at] = k + 1;
+        }
+    }
+    return true;
+}
 
 // Names that equal an earlier one once patched get a number of their own; how many did.
 // The names are upper case here (legalName made them so).
@@ -518,14 +562,7 @@ Failure Writer::legalVarNames(const std::vector<char>& chars, const std::vector<
         varEnds_[k + 1] = static_cast<std::int32_t>(varText_.size());
         from = to;
     }
-    bool apart = true;
-    {
-        NameSet taken(n + 1);
-        for (std::size_t k = 0; k < n && apart; ++k) {
-            const std::string_view name = varName(static_cast<std::int32_t>(k));
-            apart = name.empty() || taken.insert(name);
-        }
-    }
+    const bool apart = namesApart(n, [this](std::size_t k) { return varName(static_cast<std::int32_t>(k)); });
     if (!apart) {
         // Some names came out the same: numbered apart as the general path numbers them.
         std::vector<std::string> names;
