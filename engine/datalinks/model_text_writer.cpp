@@ -1,6 +1,8 @@
 #include "engine/datalinks/model_text_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <deque>
 #include <new>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,26 +87,41 @@ void releaseNames(KSMTYPE* state, NAMELIST& list) {
     list.COUNT = 0;
 }
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A name made legal as MAKEVALIDNAME makes it; true when it changed more than in case (names
-// are read without regard to case, so upper-casing alone changes nothing a user could notice).
-// Done in place: a large file has a name per column.
-bool legalName(std::string& name) {
+// A name made legal as MAKEVALIDNAME makes it, appended to `out`; true when it changed more
+// than in case (names are read without regard to case, so upper-casing alone changes
+// nothing a user could notice).
+bool legalNameInto(std::string_view name, std::string& out) {
+    static constexpr auto kLegal = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            const char u = upperAscii(static_cast<char>(c));
+            t[static_cast<std::size_t>(c)] =
+                (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ? u : '_';
+        }
+        return t;
+    }();
     const std::size_t lead = std::min(name.find_first_not_of(' '), name.size());
-    const std::string_view in = std::string_view(name).substr(lead);
+    const std::string_view in = name.substr(lead);
     const bool digitFirst = !in.empty() && in[0] >= '0' && in[0] <= '9';
     const std::size_t keep = std::min<std::size_t>(in.size(), digitFirst ? kMaxName - 1 : kMaxName);
-    char out[kMaxName];
+    char buf[kMaxName];
     std::size_t n = 0;
-    if (digitFirst) out[n++] = '_';
-    for (std::size_t k = 0; k < keep; ++k) {
-        const char c = upperAscii(in[k]);
-        out[n++] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ? c : '_';
-    }
+    if (digitFirst) buf[n++] = '_';
+    for (std::size_t k = 0; k < keep; ++k) buf[n++] = kLegal[static_cast<unsigned char>(in[k])];
     bool patched = n != name.size();
-    for (std::size_t k = 0; k < n && !patched; ++k) patched = out[k] != upperAscii(name[k]);
-    name.assign(out, n);
+    for (std::size_t k = 0; k < n && !patched; ++k) patched = buf[k] != upperAscii(name[k]);
+    out.append(buf, n);
+    return patched;
+}
+
+// The same in place.
+bool legalName(std::string& name) {
+    std::string out;
+    out.reserve(kMaxName);
+    const bool patched = legalNameInto(name, out);
+    name = out;
     return patched;
 }
 
@@ -156,6 +174,49 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::string_view> names_;
 };
+
+// True when no two of n names (empty ones aside) are the same. The names are dealt into
+// parts by their hash first and each part is checked in a table of its own, small enough
+// to stay in the cache: a table of a million names would be read a cache miss a name.
+template <class NameAt>
+bool namesApart(std::size_t n, NameAt nameAt) {
+    constexpr std::size_t kPart = 1 << 14;
+    std::size_t parts = 1;
+    while (parts * kPart < n) parts *= 2;
+    std::vector<std::uint64_t> hashes(n);
+    std::vector<std::uint32_t> count(parts + 1, 0);
+    const int shift = std::countr_zero(parts);
+    const auto partOf = [&](std::uint64_t h) { return shift == 0 ? 0 : static_cast<std::size_t>(h >> (64 - shift)); };
+    for (std::size_t k = 0; k < n; ++k) {
+        hashes[k] = std::hash<std::string_view>{}(nameAt(k));
+        ++count[partOf(hashes[k]) + 1];
+    }
+    for (std::size_t p = 0; p < parts; ++p) count[p + 1] += count[p];
+    std::vector<std::uint32_t> order(n);
+    {
+        std::vector<std::uint32_t> fill(count.begin(), count.end() - 1);
+        for (std::size_t k = 0; k < n; ++k) order[fill[partOf(hashes[k])]++] = static_cast<std::uint32_t>(k);
+    }
+    std::vector<std::uint32_t> table;
+    for (std::size_t p = 0; p < parts; ++p) {
+        const std::size_t from = count[p], to = count[p + 1];
+        std::size_t size = 16;
+        while (size < 2 * (to - from) + 2) size *= 2;
+        table.assign(size, 0);
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint32_t k = order[i];
+            const std::string_view name = nameAt(k);
+            if (name.empty()) continue;
+            std::size_t at = hashes[k] & (size - 1);
+            for (; table[at] != 0; at = (at + 1) & (size - 1)) {
+                const std::uint32_t other = table[at] - 1;
+                if (hashes[other] == hashes[k] && nameAt(other) == name) return false;
+            }
+            table[at] = k + 1;
+        }
+    }
+    return true;
+}
 
 // Names that equal an earlier one once patched get a number of their own; how many did.
 // The names are upper case here (legalName made them so).
@@ -264,19 +325,45 @@ private:
     Failure readData();
     void traceLists();
     Failure writeTitle(GENTEXT& text);
-    Failure writeRow(GENTEXT& text, std::int32_t row, const std::vector<std::pair<std::int32_t, double>>& terms);
+    Failure writeRow(GENTEXT& text, std::int32_t row, std::span<const std::int32_t> cols,
+                     std::span<const double> coefs);
     Failure writeNonlinear(GENTEXT& text, std::int32_t row, std::int32_t relation);
-    Failure piece(GENTEXT& text, std::string_view p) {
-        if (askRoom(pool_, state_, text, static_cast<std::int32_t>(p.size()), true) != 0)
-            return kNoRoom;
-        appendToLine(state_, text, p);
+    // The writer's own lines are built in out_, as ADDTEXTLINE would store them (a line
+    // that would reach LINLEN - 1 with the next piece is stored first, with one blank in
+    // front), and go into the text's blocks in one piece before the declarations: a large
+    // model's text grows no pool block step by step.
+    Failure piece(GENTEXT&, std::string_view p) {
+        append(p);
         return {};
     }
-    Failure endLine(GENTEXT& text) {
-        if (askRoom(pool_, state_, text, state_->OPTIONCOPIES.LINLEN + 1, true) != 0)
-            return kNoRoom;
+    Failure endLine(GENTEXT&) {
+        storeLine();
         return {};
     }
+    void append(std::string_view p) {
+        const auto room = static_cast<std::int64_t>(p.size());
+        if (lineLen_ > 0 && (room + lineLen_ >= state_->OPTIONCOPIES.LINLEN - 1 ||
+                             lineLen_ + room > KSM_TEXTLEN))
+            storeLine();
+        const std::size_t n = std::min(p.size(), static_cast<std::size_t>(KSM_TEXTLEN - lineLen_));
+        if (n == 0) return;
+        if (lineLen_ == 0) out_.push_back(' ');
+        out_.append(p.data(), n);
+        lineLen_ += static_cast<std::int32_t>(n);
+    }
+    void storeLine() {
+        if (lineLen_ == 0) return;
+        outEnds_.push_back(out_.size());
+        lineLen_ = 0;
+    }
+    Failure commit(GENTEXT& text);
+    std::string_view varName(std::int32_t j) const {
+        const auto u = static_cast<std::size_t>(j);
+        return {varText_.data() + varEnds_[u], static_cast<std::size_t>(varEnds_[u + 1] - varEnds_[u])};
+    }
+    void copyVarNames();
+    Failure legalVarNames(const std::vector<char>& chars, const std::vector<std::int32_t>& ends);
+    bool namesCopied_ = false;  // varText_ and varEnds_ hold the final names
 
     std::int32_t* pool_;
     KSMTYPE* state_;
@@ -285,7 +372,61 @@ private:
     std::string title_, objName_;
     std::int32_t varsPatched_ = 0, rowsPatched_ = 0;
     std::string scratch_;
+    std::string out_;
+    std::vector<std::size_t> outEnds_;
+    std::int32_t lineLen_ = 0;
+    // The variables' names outside the pool (whose blocks may move): varEnds_[j] .. [j + 1].
+    std::string varText_;
+    std::vector<std::int32_t> varEnds_;
 };
+
+void Writer::copyVarNames() {
+    if (namesCopied_) return;
+    const std::int32_t n = std::max(vars_.COUNT, 0);
+    varEnds_.assign(static_cast<std::size_t>(n) + 1, 0);
+    if (n == 0 || vars_.ENDS < 1 || vars_.CHARS < 1) {
+        varText_.clear();
+        return;
+    }
+    const std::int32_t* ends = blockPtr<std::int32_t>(pool_, state_, vars_.ENDS);
+    std::memcpy(varEnds_.data() + 1, ends, static_cast<std::size_t>(n) * sizeof(std::int32_t));
+    varText_.assign(blockPtr<char>(pool_, state_, vars_.CHARS),
+                    static_cast<std::size_t>(std::max(ends[n - 1], 0)));
+}
+
+// The lines built so far into the text's blocks, with room for what the declaration
+// writers will add after them.
+Failure Writer::commit(GENTEXT& text) {
+    std::int64_t slack = 16;
+    for (std::int32_t j = 0; j < d_.nvars; ++j) {
+        const auto u = static_cast<std::size_t>(j);
+        const std::int64_t name = varEnds_[u + 1] - varEnds_[u];
+        if (d_.varType[u] == 'B' || d_.varType[u] == 'I') slack += name + 10;
+        if (d_.lower[u] != 0.0 || d_.upper[u] < 1e30) slack += name + 64;
+    }
+    const std::int64_t chars = std::int64_t{text.USED} + static_cast<std::int64_t>(out_.size());
+    const std::int64_t lines = std::int64_t{text.LINES} + static_cast<std::int64_t>(outEnds_.size());
+    const std::int64_t charCap = std::min<std::int64_t>(chars + slack, GROWLIMIT);
+    const std::int64_t endCap = lines + slack / 8 + 4;
+    if (chars > GROWLIMIT || lines > GROWLIMIT) return kNoRoom;
+    if (charCap > text.CHARCAP || text.CHARBLK < 1) {
+        if (setBlock(pool_, state_, BT_CHAR, charCap, text.CHARBLK) != 0) return kNoRoom;
+        text.CHARCAP = static_cast<std::int32_t>(charCap);
+    }
+    if (endCap > text.ENDCAP || text.ENDBLK < 1) {
+        if (setBlock(pool_, state_, BT_INT, std::min<std::int64_t>(endCap, GROWLIMIT), text.ENDBLK) != 0)
+            return kNoRoom;
+        text.ENDCAP = static_cast<std::int32_t>(std::min<std::int64_t>(endCap, GROWLIMIT));
+    }
+    std::memcpy(blockPtr<char>(pool_, state_, text.CHARBLK) + text.USED, out_.data(), out_.size());
+    std::int32_t* ends = blockPtr<std::int32_t>(pool_, state_, text.ENDBLK) + text.LINES;
+    for (const std::size_t e : outEnds_) *ends++ = text.USED + static_cast<std::int32_t>(e);
+    text.USED = static_cast<std::int32_t>(chars);
+    text.LINES = static_cast<std::int32_t>(lines);
+    std::string().swap(out_);
+    std::vector<std::size_t>().swap(outEnds_);
+    return {};
+}
 
 Failure Writer::readDimensions() {
     const std::int32_t rc = ZSGETDIMENSIONS(&state_->ZSMODELHANDLE, &d_.nvars, &d_.ncons,
@@ -303,6 +444,10 @@ Failure Writer::readNames(std::int32_t scenario) {
     std::vector<char> title(ZSTEXTCAP, '\0'), obj(ZSTEXTCAP, '\0');
     std::vector<std::string> varNames, rowNames;
     const bool generated = state_->OPTIONCOPIES.RCMPSN != 0;
+    const bool stochastic = state_->GENSTATE >= 0;
+    // The library's variable names, packed: an imported file's are made legal as they are.
+    std::vector<char> varText;
+    const bool packed = !generated && !stochastic;
     std::vector<std::int32_t> rowEnds(static_cast<std::size_t>(d_.ncons + 1)),
         varEnds(static_cast<std::size_t>(d_.nvars + 1));
     const std::int32_t zero = 0;
@@ -322,8 +467,8 @@ Failure Writer::readNames(std::int32_t scenario) {
     } else {
         const std::int32_t rowChars = d_.ncons > 0 ? rowEnds[static_cast<std::size_t>(d_.ncons - 1)] : 0;
         const std::int32_t varChars = d_.nvars > 0 ? varEnds[static_cast<std::size_t>(d_.nvars - 1)] : 0;
-        std::vector<char> rowText(static_cast<std::size_t>(rowChars + 1)),
-            varText(static_cast<std::size_t>(varChars + 1));
+        std::vector<char> rowText(static_cast<std::size_t>(rowChars + 1));
+        varText.resize(static_cast<std::size_t>(varChars + 1));
         const std::int32_t rowCap = rowChars + 1, varCap = varChars + 1;
         rc = GETNAMEDATA(&state_->ZSMODELHANDLE, nullptr, obj.data(), rowText.data(), &rowCap,
                          rowEnds.data(), varText.data(), &varCap, varEnds.data());
@@ -343,11 +488,10 @@ Failure Writer::readNames(std::int32_t scenario) {
             return out;
         };
         rowNames = unpack(rowText, rowEnds, d_.ncons);
-        varNames = unpack(varText, varEnds, d_.nvars);
+        if (!packed) varNames = unpack(varText, varEnds, d_.nvars);
         objName_.assign(obj.data(), std::min<std::size_t>(std::strlen(obj.data()), 256));
     }
 
-    const bool stochastic = state_->GENSTATE >= 0;
     if (stochastic && scenario > 0) {
         title_ += " - Scenario " + std::to_string(scenario);
         if (title_.size() > 255) title_.resize(255);
@@ -375,6 +519,8 @@ Failure Writer::readNames(std::int32_t scenario) {
             rowNames = namesOf(pool_, state_, rows_);
         }
     }
+    if (packed)
+        if (Failure f = legalVarNames(varText, varEnds); f.status != 0) return f;
     if (!generated) {
         for (auto& n : varNames)
             if (legalName(n)) ++varsPatched_;
@@ -389,14 +535,54 @@ Failure Writer::readNames(std::int32_t scenario) {
         for (auto& n : rowNames)
             if (rowName(n)) ++rowsPatched_;
         if (rowName(objName_)) ++rowsPatched_;
-        varsPatched_ += separateCollisions(varNames);
+        if (!packed) varsPatched_ += separateCollisions(varNames);
         rowsPatched_ += separateCollisions(rowNames, &objName_);
     }
     if (!generated || stochastic) {
-        if (storeNames(pool_, state_, varNames, vars_) != 0 ||
+        if ((!packed && storeNames(pool_, state_, varNames, vars_) != 0) ||
             storeNames(pool_, state_, rowNames, rows_) != 0)
             return kNoRoom;
     }
+    return {};
+}
+
+// The variables' names of a file made legal and kept apart, as legalName and
+// separateCollisions make them, without a string per name: a file has a name per column.
+// `ends` holds each name's end in `chars`.
+Failure Writer::legalVarNames(const std::vector<char>& chars, const std::vector<std::int32_t>& ends) {
+    const auto n = static_cast<std::size_t>(std::max(d_.nvars, 0));
+    varText_.clear();
+    varText_.reserve(chars.size() + n / 4 + 16);
+    varEnds_.assign(n + 1, 0);
+    std::int32_t from = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int32_t to = ends[k];
+        if (legalNameInto({chars.data() + from, static_cast<std::size_t>(to - from)}, varText_))
+            ++varsPatched_;
+        varEnds_[k + 1] = static_cast<std::int32_t>(varText_.size());
+        from = to;
+    }
+    const bool apart = namesApart(n, [this](std::size_t k) { return varName(static_cast<std::int32_t>(k)); });
+    if (!apart) {
+        // Some names came out the same: numbered apart as the general path numbers them.
+        std::vector<std::string> names;
+        names.reserve(n);
+        for (std::size_t k = 0; k < n; ++k) names.emplace_back(varName(static_cast<std::int32_t>(k)));
+        varsPatched_ += separateCollisions(names);
+        varText_.clear();
+        for (std::size_t k = 0; k < n; ++k) {
+            varText_ += names[k];
+            varEnds_[k + 1] = static_cast<std::int32_t>(varText_.size());
+        }
+    }
+    // The declarations' writers read the names from the pool.
+    if (setBlock(pool_, state_, BT_INT, std::max<std::int64_t>(static_cast<std::int64_t>(n), 1), vars_.ENDS) != 0 ||
+        setBlock(pool_, state_, BT_CHAR, std::max<std::int64_t>(static_cast<std::int64_t>(varText_.size()), 1), vars_.CHARS) != 0)
+        return kNoRoom;
+    std::memcpy(blockPtr<std::int32_t>(pool_, state_, vars_.ENDS), varEnds_.data() + 1, n * sizeof(std::int32_t));
+    std::memcpy(blockPtr<char>(pool_, state_, vars_.CHARS), varText_.data(), varText_.size());
+    vars_.COUNT = static_cast<std::int32_t>(n);
+    namesCopied_ = true;
     return {};
 }
 
@@ -491,7 +677,7 @@ Failure Writer::writeTitle(GENTEXT& text) {
     for (char& c : t)
         if (c == '(' || c == ')' || c == ',' || c == ';') c = ' ';
     const auto chunk = static_cast<std::size_t>(std::max(state_->OPTIONCOPIES.LINLEN - 12, 1));
-    appendToLine(state_, text, "TITLE ");
+    append("TITLE ");
     for (std::size_t at = 0; at < t.size(); at += chunk)
         if (Failure f = piece(text, t.substr(at, chunk)); f.status != 0) return f;
     if (Failure f = piece(text, ";"); f.status != 0) return f;
@@ -499,8 +685,8 @@ Failure Writer::writeTitle(GENTEXT& text) {
 }
 
 // Linear and quadratic rows; row 0 is the objective.
-Failure Writer::writeRow(GENTEXT& text, std::int32_t row,
-                         const std::vector<std::pair<std::int32_t, double>>& terms) {
+Failure Writer::writeRow(GENTEXT& text, std::int32_t row, std::span<const std::int32_t> cols,
+                         std::span<const double> coefs) {
     const bool objective = row == 0;
     const std::string name(objective ? std::string_view(objName_) : nameOf(pool_, state_, rows_, row));
     if (!name.empty())
@@ -509,23 +695,33 @@ Failure Writer::writeRow(GENTEXT& text, std::int32_t row,
         if (Failure f = piece(text, d_.sense == 1 ? " MIN=" : " MAX="); f.status != 0) return f;
 
     bool first = true;
-    // Each term is put together in one reused buffer: a row of a large file has thousands.
-    std::string& p = scratch_;
-    char number[FMT_BUFLEN + 1];
-    for (const auto& [col, c] : terms) {
+    // Each term is put together on the stack: a row of a large file has thousands.
+    char p[2 * FMT_BUFLEN + 96];
+    for (std::size_t k = 0; k < cols.size(); ++k) {
+        const double c = coefs[k];
         if (c == 0.0) continue;
-        p.clear();
-        if (c < 0.0) p += " -";
-        else if (!first) p += " +";
-        if (std::fabs(c) != 1.0) {
-            const double a = std::fabs(c);
-            p += ' ';
-            p.append(number, static_cast<std::size_t>(std::max(FMTG16(&a, number), 0)));
-            p += " *";
+        const std::string_view var = varName(cols[k]);
+        std::size_t n = 0;
+        if (c < 0.0 || !first) {
+            p[n++] = ' ';
+            p[n++] = c < 0.0 ? '-' : '+';
         }
-        p += ' ';
-        p += nameOf(pool_, state_, vars_, col + 1);
-        if (Failure f = piece(text, p); f.status != 0) return f;
+        if (const double a = std::fabs(c); a != 1.0) {
+            p[n++] = ' ';
+            n += static_cast<std::size_t>(std::max(FMTG16(&a, p + n), 0));
+            p[n++] = ' ';
+            p[n++] = '*';
+        }
+        if (n + 1 + var.size() <= sizeof p) {
+            p[n++] = ' ';
+            std::memcpy(p + n, var.data(), var.size());
+            append({p, n + var.size()});
+        } else {
+            scratch_.assign(p, n);
+            scratch_ += ' ';
+            scratch_ += var;
+            append(scratch_);
+        }
         first = false;
     }
     std::int32_t property = 0;
@@ -606,12 +802,8 @@ Failure Writer::writeNonlinear(GENTEXT& text, std::int32_t row, std::int32_t rel
         if (Failure f = piece(text, d_.sense == 1 ? " MIN=" : " MAX="); f.status != 0) return f;
 
     // The names as the routine reads them, outside the pool, which it may grow.
-    std::vector<std::int32_t> ends(static_cast<std::size_t>(d_.nvars + 1), 0);
-    std::string chars;
-    for (std::int32_t k = 1; k <= d_.nvars; ++k) {
-        chars += nameOf(pool_, state_, vars_, k);
-        ends[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(chars.size());
-    }
+    const std::vector<std::int32_t>& ends = varEnds_;
+    const std::string& chars = varText_;
     const std::int32_t begin = objective ? d_.objBegin : d_.rowBegin[static_cast<std::size_t>(row - 1)];
     const std::int32_t count = objective ? d_.objLength : d_.rowLength[static_cast<std::size_t>(row - 1)];
     const std::int32_t first = begin + 1;
@@ -656,41 +848,61 @@ Failure Writer::run(GENTEXT& text, bool reportPatched, std::int32_t scenario) {
     if (state_->TRACELEVEL >= 3 && !d_.code.empty()) traceLists();
     KSBUPDT(&step);
 
-    appendToLine(state_, text, "MODEL:");
-    if (Failure f = endLine(text); f.status != 0) return f;
+    copyVarNames();
+    append("MODEL:");
+    storeLine();
     if (!title_.empty())
         if (Failure f = writeTitle(text); f.status != 0) return f;
 
-    std::vector<std::vector<std::pair<std::int32_t, double>>> rows;
-    std::vector<std::pair<std::int32_t, double>> objective;
+    // The rows from the column-wise data: each row's columns and coefficients side by side
+    // (columns ascending), the column-wise copy let go once the rows hold it.
+    std::vector<std::int32_t> rowStart, rowCol, objCol;
+    std::vector<double> rowCoef, objCoef;
     try {
-        // Each row sized first, so that the rows take no more room than the entries; the
-        // column-wise copy is let go once the rows hold it.
-        rows.resize(static_cast<std::size_t>(d_.ncons));
-        std::vector<std::int32_t> sizes(static_cast<std::size_t>(d_.ncons), 0);
-        for (std::int32_t k = 0; k < d_.nonzeros; ++k) {
-            const std::int32_t r = d_.rowIndex[static_cast<std::size_t>(k)];
-            if (r >= 0 && r < d_.ncons) ++sizes[static_cast<std::size_t>(r)];
-        }
-        for (std::size_t r = 0; r < rows.size(); ++r) rows[r].reserve(static_cast<std::size_t>(sizes[r]));
+        const auto nrows = static_cast<std::size_t>(std::max(d_.ncons, 0));
+        rowStart.assign(nrows + 1, 0);
+        auto entryRow = [&](std::int32_t k) {
+            return k >= 0 && k < d_.nonzeros ? d_.rowIndex[static_cast<std::size_t>(k)] : -1;
+        };
         for (std::int32_t j = 0; j < d_.nvars; ++j) {
             const auto u = static_cast<std::size_t>(j);
-            if (d_.cost[u] != 0.0) objective.emplace_back(j, d_.cost[u]);
             for (std::int32_t k = d_.colStart[u]; k < d_.colStart[u] + d_.colLength[u]; ++k) {
-                if (k < 0 || k >= d_.nonzeros) continue;
-                const std::int32_t r = d_.rowIndex[static_cast<std::size_t>(k)];
-                if (r >= 0 && r < d_.ncons)
-                    rows[static_cast<std::size_t>(r)].emplace_back(j, d_.values[static_cast<std::size_t>(k)]);
+                const std::int32_t r = entryRow(k);
+                if (r >= 0 && r < d_.ncons) ++rowStart[static_cast<std::size_t>(r) + 1];
+            }
+        }
+        for (std::size_t r = 0; r < nrows; ++r) rowStart[r + 1] += rowStart[r];
+        rowCol.resize(static_cast<std::size_t>(rowStart[nrows]));
+        rowCoef.resize(rowCol.size());
+        std::vector<std::int32_t> fill(rowStart.begin(), rowStart.end() - 1);
+        for (std::int32_t j = 0; j < d_.nvars; ++j) {
+            const auto u = static_cast<std::size_t>(j);
+            if (d_.cost[u] != 0.0) {
+                objCol.push_back(j);
+                objCoef.push_back(d_.cost[u]);
+            }
+            for (std::int32_t k = d_.colStart[u]; k < d_.colStart[u] + d_.colLength[u]; ++k) {
+                const std::int32_t r = entryRow(k);
+                if (r < 0 || r >= d_.ncons) continue;
+                const auto at = static_cast<std::size_t>(fill[static_cast<std::size_t>(r)]++);
+                rowCol[at] = j;
+                rowCoef[at] = d_.values[static_cast<std::size_t>(k)];
             }
         }
         std::vector<double>().swap(d_.values);
         std::vector<std::int32_t>().swap(d_.rowIndex);
+        // The text takes about a name and a few characters per term.
+        const std::size_t terms = rowCol.size() + objCol.size();
+        const std::size_t perTerm =
+            varText_.size() / std::max<std::size_t>(static_cast<std::size_t>(d_.nvars), 1) + 8;
+        out_.reserve(terms * perTerm + 64 * (nrows + 2));
+        outEnds_.reserve(out_.capacity() / 64 + 2 * nrows + 8);
     } catch (const std::bad_alloc&) {
         return kNoRoom;
     }
 
     Failure f = d_.objNonlinear ? writeNonlinear(text, 0, d_.sense == 1 ? 4 : 5)
-                                : writeRow(text, 0, objective);
+                                : writeRow(text, 0, objCol, objCoef);
     if (f.status != 0) return f;
     WINDOZ();
     for (std::int32_t i = 1; i <= d_.ncons; ++i) {
@@ -699,13 +911,16 @@ Failure Writer::run(GENTEXT& text, bool reportPatched, std::int32_t scenario) {
             const char type = d_.rowType[u];
             f = writeNonlinear(text, i, type == 'L' ? 1 : type == 'G' ? 3 : 2);
         } else {
-            f = writeRow(text, i, rows[u]);
-            std::vector<std::pair<std::int32_t, double>>().swap(rows[u]);
+            const auto from = static_cast<std::size_t>(rowStart[u]);
+            const auto n = static_cast<std::size_t>(rowStart[u + 1] - rowStart[u]);
+            f = writeRow(text, i, std::span(rowCol).subspan(from, n),
+                         std::span(rowCoef).subspan(from, n));
         }
         if (f.status != 0) return f;
         WINDOZ();
     }
     KSBUPDT(&step);
+    if (Failure c = commit(text); c.status != 0) return c;
 
     std::int32_t st = 0;
     GENVARTYPES(pool_, state_, &text, &vars_, &d_.nvars, d_.varType.data(), &st);
@@ -725,7 +940,7 @@ Failure Writer::run(GENTEXT& text, bool reportPatched, std::int32_t scenario) {
 
     text.LINELEN = 0;
     appendToLine(state_, text, "END");
-    if (Failure e = endLine(text); e.status != 0) return e;
+    if (askRoom(pool_, state_, text, state_->OPTIONCOPIES.LINLEN + 1, true) != 0) return kNoRoom;
 
     if (reportPatched && (varsPatched_ > 0 || rowsPatched_ > 0)) {
         state_->ERRINT1 = varsPatched_;

@@ -3,6 +3,7 @@
 #include "file_readers.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -38,10 +39,41 @@ bool sameLetters(std::string_view s, std::string_view upperWord) {
     return true;
 }
 
+// Plain decimals ("-12", "3.25") of at most 15 digits, the numbers of most files, read
+// without the general routine: the digits make an exact whole number, and one division by
+// an exact power of ten rounds as correctly as the general reading does. False for any
+// other form, which the general reading takes.
+bool plainDecimal(std::string_view text, double& value) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    std::uint64_t digits = 0;
+    std::size_t count = 0, point = 0;
+    bool dot = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (++count > 15) return false;
+            if (dot) ++point;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0) return false;
+    const double v = static_cast<double>(digits) / kTens[point];
+    value = negative ? -v : v;
+    return true;
+}
+
 // A number as the files write it, "inf" and "infinity" with either sign among them; false for
 // anything else, NaN included. Read in place: a file has a number on every line.
 bool parseNumber(std::string_view text, double& value) {
     if (text.empty() || text.size() > 64) return false;
+    if (plainDecimal(text, value)) return true;
     const bool sign = text[0] == '+' || text[0] == '-';
     const std::string_view body = sign ? text.substr(1) : text;
     if (sameLetters(body, "INF") || sameLetters(body, "INFINITY")) {
@@ -75,6 +107,27 @@ bool isTextByte(unsigned char c) { return c == '\t' || (c >= 0x20 && c < 0x7f); 
 class LineSource {
 public:
     explicit LineSource(std::istream& in) : in_(in) {}
+    // The same as a view, valid until the next call: a line that lies whole in the block
+    // read is not copied.
+    bool next(std::string_view& line, bool& tooLong) {
+        if (at_ < end_) {
+            const char* from = block_.data() + at_;
+            const std::size_t avail = end_ - at_;
+            const auto* nl = static_cast<const char*>(std::memchr(from, '\n', std::min(avail, kLineMax + 1)));
+            if (nl != nullptr) {
+                std::size_t len = static_cast<std::size_t>(nl - from);
+                at_ += len + 1;
+                tooLong = false;
+                if (len > 0 && from[len - 1] == '\r') --len;
+                ++number_;
+                line = {from, len};
+                return true;
+            }
+        }
+        const bool got = next(spill_, tooLong);
+        line = spill_;
+        return got;
+    }
     // False at the end of the file. A line over the limit is cut and flagged.
     bool next(std::string& line, bool& tooLong) {
         line.clear();
@@ -124,6 +177,7 @@ private:
 
     std::istream& in_;
     std::int32_t number_ = 0;
+    std::string spill_;  // a line across two blocks
     std::vector<char> block_;
     std::size_t at_ = 0, end_ = 0;
     bool ended_ = false;
@@ -165,15 +219,23 @@ public:
     }
     // Stores n under v; false when n is there already.
     bool insert(std::string_view n, std::int32_t v) {
+        place(n, v);
+        return placed_;
+    }
+    // The value stored under n, or v after storing n under it: one probe for a name that
+    // is new, as nearly every column of a large file is.
+    std::int32_t place(std::string_view n, std::int32_t v) {
         if (2 * (entries_.size() + 1) > slots_.size()) grow();
         const auto h = static_cast<std::uint32_t>(hashOf(n));
         std::size_t s = h & mask_;
+        placed_ = false;
         for (; slots_[s].entry != 0; s = (s + 1) & mask_)
-            if (slots_[s].hash == h && holds(slots_[s].entry, n)) return false;
+            if (slots_[s].hash == h && holds(slots_[s].entry, n)) return entries_[slots_[s].entry - 1].value;
         entries_.push_back({static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(n.size()), v});
         chars_.append(n);
         slots_[s] = {h, static_cast<std::uint32_t>(entries_.size())};
-        return true;
+        placed_ = true;
+        return v;
     }
 
 private:
@@ -203,6 +265,18 @@ private:
         h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
         return h ^ (h >> 29);
     }
+public:
+    // Room for about `names` names without rehashing them on the way.
+    void reserve(std::size_t names) {
+        if (!entries_.empty() || names < 32) return;
+        std::size_t size = 64;
+        while (size < 2 * names + 2) size *= 2;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        entries_.reserve(names);
+    }
+
+private:
     void grow() {
         const std::size_t size = std::max<std::size_t>(64, 2 * slots_.size());
         std::vector<Slot> old(size);
@@ -220,6 +294,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
+    bool placed_ = false;
 };
 
 // The fields of a line: views into the line itself.
@@ -229,6 +304,18 @@ class MpsReader {
 public:
     MpsReader(FileModel& m, FileError& e) : m_(m), e_(e) {}
     bool read(std::istream& in);
+    // Room for a file of `bytes` characters. The lists are given more room than the name
+    // table, whose every page a name may land on: room never used costs no memory.
+    void expectSize(std::size_t bytes) {
+        cols_.reserve(bytes / 48);
+        const std::size_t columns = bytes / 32;
+        m_.colNames.reserve(columns);
+        m_.colLower.reserve(columns);
+        m_.colUpper.reserve(columns);
+        m_.obj.reserve(columns);
+        m_.kind.reserve(columns);
+        m_.entries.reserve(bytes / 12);
+    }
 
 private:
     bool fail(const std::string& reason) {
@@ -268,7 +355,8 @@ private:
     FileModel& m_;
     FileError& e_;
     std::int32_t line_ = 0;
-    std::string text_;
+    std::string_view text_;    // the line being read
+    std::string textOwned_;  // a line made up for a message
     Section sec_ = Section::None;
     bool sawRows_ = false, sawColumns_ = false, sawEnd_ = false;
     bool integerBlock_ = false;
@@ -292,23 +380,41 @@ private:
     bool objSeen_ = false, rhsSeen_ = false, rangeSeen_ = false, boundSeen_ = false;
 };
 
-void splitWords(std::string_view line, bool& dollarComment, Words& w) {
+// The fields of a line, and whether it holds only text bytes, in one pass over it: a large
+// file is read at the speed of this loop.
+bool splitWords(std::string_view line, bool& dollarComment, Words& w) {
+    // 0 not text, 1 a blank or tab, 2 any other text byte.
+    static constexpr auto kKind = [] {
+        std::array<unsigned char, 256> k{};
+        for (int c = 0x21; c < 0x7f; ++c) k[static_cast<std::size_t>(c)] = 2;
+        k[' '] = 1;
+        k['\t'] = 1;
+        return k;
+    }();
+    const auto kind = [&](std::size_t i) { return kKind[static_cast<unsigned char>(line[i])]; };
     w.clear();
     dollarComment = false;
+    const std::size_t n = line.size();
     std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i >= line.size()) break;
+    while (i < n) {
+        unsigned char k = 0;
+        while (i < n && (k = kind(i)) == 1) ++i;
+        if (i >= n) break;
+        if (k == 0) return false;
         // A field that starts with '$' after the first begins a comment (an older dialect).
         if (line[i] == '$' && !w.empty()) {
             dollarComment = true;
+            for (; i < n; ++i)
+                if (kind(i) == 0) return false;
             break;
         }
         std::size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        while (j < n && (k = kind(j)) == 2) ++j;
+        if (j < n && k == 0) return false;
         w.push_back(line.substr(i, j - i));
         i = j;
     }
+    return true;
 }
 
 
@@ -319,11 +425,8 @@ bool MpsReader::read(std::istream& in) {
         line_ = src.number();
         if (tooLong) return fail("a line longer than " + std::to_string(kLineMax) + " characters");
         if (text_.empty() || text_[0] == '*') continue;
-        for (char c : text_)
-            if (!isTextByte(static_cast<unsigned char>(c)))
-                return fail("a character that is not text");
         bool dollar = false;
-        splitWords(text_, dollar, words_);
+        if (!splitWords(text_, dollar, words_)) return fail("a character that is not text");
         const Words& w = words_;
         if (w.empty()) continue;
         const bool ok = text_[0] == ' ' || text_[0] == '\t' ? data(w) : section(w);
@@ -332,7 +435,7 @@ bool MpsReader::read(std::istream& in) {
     }
     if (!sawEnd_) {
         line_ = src.number();
-        text_.clear();
+        text_ = {};
         return fail("the file ends before its ENDATA line");
     }
     return finish();
@@ -519,8 +622,9 @@ bool MpsReader::columnLine(const Words& w) {
         if (!name(n)) return false;
         // Most lines go on with the column of the line before.
         const bool same = current_ >= 0 && m_.colNames[static_cast<std::size_t>(current_)] == n;
-        const std::int32_t j = same ? current_ : column(n);
-        if (j >= 0) {
+        const auto next = static_cast<std::int32_t>(m_.colNames.size());
+        const std::int32_t j = same ? current_ : cols_.place(n, next);
+        if (j != next) {
             if (j != current_ && !keepPairs_) {
                 keepPairs_ = true;
                 for (std::size_t c = 0; c < objGiven_.size(); ++c)
@@ -529,8 +633,7 @@ bool MpsReader::columnLine(const Words& w) {
             }
             current_ = j;
         } else {
-            current_ = static_cast<std::int32_t>(m_.colNames.size());
-            cols_.insert(n, current_);
+            current_ = next;
             m_.colNames.emplace_back(n);
             m_.colLower.push_back(0.0);
             m_.colUpper.push_back(kInf);
@@ -800,7 +903,8 @@ bool MpsReader::finish() {
     for (const FileCone& c : m_.cones)
         if (c.members.size() < (c.type == 'Q' ? 2u : 3u)) {
             line_ = c.line;
-            text_ = "CSECTION      " + c.name;
+            textOwned_ = "CSECTION      " + c.name;
+            text_ = textOwned_;
             return fail("cone " + c.name + " has too few members");
         }
     return true;
@@ -1279,6 +1383,16 @@ bool readMpsStream(std::istream& in, FileModel& model, FileError& error) {
     model = FileModel{};
     error = FileError{};
     MpsReader reader(model, error);
+    // A file of many columns has a line or two of some twenty characters or more for each,
+    // and every entry takes a handful.
+    const std::istream::pos_type at = in.tellg();
+    if (at != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        const std::istream::pos_type end = in.tellg();
+        in.seekg(at);
+        if (end != std::istream::pos_type(-1) && end > at)
+            reader.expectSize(static_cast<std::size_t>(end - at));
+    }
+    in.clear();
     return reader.read(in);
 }
 

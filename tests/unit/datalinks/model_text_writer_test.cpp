@@ -322,6 +322,41 @@ TEST_F(WrittenModel, GeneratedNamesReplaceTheModelsOwn) {
     EXPECT_EQ(testhost::output(), "");
 }
 
+TEST_F(WrittenModel, NamesPatchedAlikeAreNumberedApartAndLongRowsWrapBetweenTerms) {
+    constexpr std::int32_t PLUS = 1001, MINUS = 1002, MULTIPLY = 1003, PUSHNUM = 1062,
+                           PUSHVAR = 1063;
+    // MIN = B;  a(1) + 2 A_1_ + B <= 4, on lines of 20.
+    std::vector<double> numbers{2, 4};
+    std::vector<std::int32_t> code{PUSHVAR, 2,       PUSHVAR, 0, PUSHNUM, 0,     PUSHVAR,
+                                   1,       MULTIPLY, PLUS,   PUSHVAR, 2, PLUS, PUSHNUM,
+                                   1,       MINUS};
+    std::vector<std::int32_t> begin{2}, length{14};
+    std::vector<char> rowTypes{'L'}, varTypes{'C', 'C', 'C'};
+    std::vector<double> lower{0, 0, 0}, upper{1e307, 1e307, 1e307}, start{0, 0, 0};
+    std::int32_t ncons = 1, nobjs = 1, nvars = 3, nnums = 2, sense = 1,
+                 lsize = static_cast<std::int32_t>(code.size()), noIndex = 0, noStart = 0,
+                 objBegin = 0, objLength = 2;
+    ASSERT_EQ(ZSLOADNLPCODE(&s()->ZSMODELHANDLE, &ncons, &nobjs, &nvars, &nnums, &sense,
+                            rowTypes.data(), varTypes.data(), code.data(), &lsize, &noIndex,
+                            nullptr, numbers.data(), &noStart, start.data(), &objBegin,
+                            &objLength, begin.data(), length.data(), lower.data(), upper.data()),
+              0);
+    const char* varNames[] = {"a(1)", "A_1_", "B"};
+    ASSERT_EQ(ZSLOADNAMEDATA4(&s()->ZSMODELHANDLE, varNames), 0);
+
+    EXPECT_EQ(write(), (std::vector<std::string>{" MODEL:", " [OBJ] MIN= B;",
+                                                 " [R1] A_1_ + 2 * A_1__2 + B <= 4;", " END"}));
+    EXPECT_NE(testhost::output().find("var names patched:            2"), std::string::npos)
+        << testhost::output();
+
+    RLSBLK(s(), &text.ENDBLK);
+    RLSBLK(s(), &text.CHARBLK);
+    text = GENTEXT{};
+    s()->OPTIONCOPIES.LINLEN = 20;
+    EXPECT_EQ(write(), (std::vector<std::string>{" MODEL:", " [OBJ] MIN= B;", " [R1] A_1_",
+                                                 "  + 2 * A_1__2 + B", "  <= 4;", " END"}));
+}
+
 }  // namespace
 
 namespace {

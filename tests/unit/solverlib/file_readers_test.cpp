@@ -408,6 +408,10 @@ TEST(FileReaders, NumbersReadAsStrtodReadsThemAndNothingElse) {
         {"+-4", false, 0},          {"--4", false, 0},         {"4-", false, 0},
         {"1e", false, 0},           {"0x10", false, 0},        {"nan", false, 0},
         {".", false, 0},            {"+", false, 0},           {"1.2.3", false, 0},
+        // Up to 15 digits and past them, where the plain reading gives way to the general.
+        {"123456789012345", true, 123456789012345.0},    {"1234567890.12345", true, 1234567890.12345},
+        {"0.000000000000001", true, 1e-15},              {"98765432109876543", true, 98765432109876543.0},
+        {"-3.14159265358979", true, -3.14159265358979},  {"-.", false, 0},
     };
     for (const auto& c : cases) {
         const std::string file = temp("zumra_numbers.mps");
