@@ -458,7 +458,8 @@ void bindLoop(ExecContext& ctx, SetLoop& loop, std::int32_t claim) {
             return;
         f.primitive = loop.step == -1;
         f.calcRules = true;
-        if (!index.admitted(ctx.pool, ctx.state, loop.set, f, ctx.frame.data() + indexBase, loop.bound))
+        if (!index.admitted(ctx.pool, ctx.state, loop.set, f, ctx.frame.data() + indexBase, loop.bound,
+                            loop.boundWords))
             return;
         loop.boundAt = 0;
         loop.resume = f.resume;
@@ -472,7 +473,7 @@ void bindLoop(ExecContext& ctx, SetLoop& loop, std::int32_t claim) {
         if (at < 1 || at >= loop.firstPos) return;
         values[static_cast<std::size_t>(k)] = ctx.frame[static_cast<std::size_t>(at)];
     }
-    loop.bound = index.members(ctx.pool, ctx.state, loop.set, b, values.data());
+    loop.bound = index.members(ctx.pool, ctx.state, loop.set, b, values.data(), loop.boundWords);
     loop.boundAt = 0;
     loop.resume = b.resume;
     loop.line = b.line;
@@ -533,6 +534,7 @@ void openLoop(ExecContext& ctx) {
     if (size == 0) loop.limit -= 1;
     loop.firstPos = ctx.nframe + 1;
     loop.bounded = false;
+    loop.boundWords = nullptr;
     if (ctx.window == nullptr || ctx.nloops != 1) bindLoop(ctx, loop, claim);
     for (std::int32_t k = 0; k < claim; ++k) ctx.frame[static_cast<std::size_t>(++ctx.nframe)] = NOMEMBER;
 }
@@ -548,6 +550,15 @@ bool advance(ExecContext& ctx, SetLoop& loop) {
     const std::int32_t m = loop.bound[loop.boundAt++];
     loop.cursor = loop.step == -1 ? m : (m - 1) * loop.step + 1;
     if (loop.line != 0) *ctx.args.sourceLine = loop.line;
+    return true;
+}
+
+// A bound loop's member taken by advance() into the frame from the list's index values;
+// false when the list has none.
+bool listedTuple(ExecContext& ctx, const SetLoop& loop) {
+    if (!loop.bounded || loop.boundWords == nullptr || loop.step < 1) return false;
+    const std::int32_t* w = loop.boundWords + (loop.boundAt - 1) * static_cast<std::size_t>(loop.step);
+    std::copy_n(w, loop.step, ctx.frame.data() + loop.firstPos);
     return true;
 }
 
@@ -716,7 +727,7 @@ bool runPlainLoop(ExecContext& ctx) {
         }
         if (loop.step == -1) {
             ctx.frame[static_cast<std::size_t>(loop.firstPos)] = loop.cursor;
-        } else {
+        } else if (!listedTuple(ctx, loop)) {
             shape->tuple((loop.cursor + step - 1) / step, [&ctx, &loop](std::int32_t j, std::int32_t v) {
                 ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = v;
             });
@@ -866,6 +877,7 @@ void nextMember(ExecContext& ctx) {
         return;
     }
     const std::int32_t d = loop.step;
+    if (listedTuple(ctx, loop)) return;
     if (const DenseShape* shape = ctx.denseShape(loop.set); shape != nullptr && shape->dim == d) {
         shape->tuple((loop.cursor + d - 1) / d, [&ctx, &loop](std::int32_t j, std::int32_t v) {
             ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = v;
@@ -878,6 +890,13 @@ void nextMember(ExecContext& ctx) {
         SETTUPLE(ctx.pool, ctx.state, &q, &member, &dim, tuple.data());
         for (std::int32_t j = 0; j < d; ++j)
             ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = tuple[static_cast<std::size_t>(j)];
+        return;
+    }
+    // A stored set's tuples lie one after another: the member's words are read at once.
+    if (const std::int32_t h = settab::get(ctx.pool, ctx.state, &KSMTYPE::SETTUPLEBLK, loop.set);
+        settab::holds(ctx.state, h) && loop.cursor >= 1 && std::int64_t{loop.cursor} + d - 1 <= ctx.state->BLKSIZE[h]) {
+        std::copy_n(blockPtr<std::int32_t>(ctx.pool, ctx.state, h) + (loop.cursor - 1), d,
+                    ctx.frame.data() + loop.firstPos);
         return;
     }
     for (std::int32_t j = 0; j < d; ++j)
