@@ -451,19 +451,25 @@ void bindLoop(ExecContext& ctx, SetLoop& loop, std::int32_t claim) {
         // A condition of index values and constants alone: the members it admits at the
         // enclosing values, worked out once for them (in a model's statements only: a calc
         // section's jumps are counted).
-        boundloop::Filter f;
         if (ctx.calcMode || ctx.depth > 0) return;
-        if (!boundloop::readFilter(ctx.state, ctx.wordAddress(1), *ctx.args.last, ctx.ip + 1,
-                                   loop.firstPos - indexBase, claim, f))
-            return;
-        f.primitive = loop.step == -1;
-        f.calcRules = true;
-        if (!index.admitted(ctx.pool, ctx.state, loop.set, f, ctx.frame.data() + indexBase, loop.bound,
+        const bool primitive = loop.step == -1;
+        boundloop::Filter read;
+        const boundloop::Filter* f =
+            index.knownFilter(loop.set, ctx.ip + 1, loop.firstPos - indexBase, claim, primitive, true);
+        if (f == nullptr) {
+            if (!boundloop::readFilter(ctx.state, ctx.wordAddress(1), *ctx.args.last, ctx.ip + 1,
+                                       loop.firstPos - indexBase, claim, read))
+                return;
+            read.primitive = primitive;
+            read.calcRules = true;
+            f = &read;
+        }
+        if (!index.admitted(ctx.pool, ctx.state, loop.set, *f, ctx.frame.data() + indexBase, loop.bound,
                             loop.boundWords))
             return;
         loop.boundAt = 0;
-        loop.resume = f.resume;
-        loop.line = f.line;
+        loop.resume = f->resume;
+        loop.line = f->line;
         loop.bounded = true;
         return;
     }
@@ -700,12 +706,17 @@ bool runPlainLoop(ExecContext& ctx) {
     if (ctx.hasDeferred() || ctx.nloops < 1) return false;
     const std::int32_t g = ctx.ip;
     SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
-    LoopShapes shapes;
-    const DenseShape* shape = loop.step == -1 ? nullptr : shapes.find(ctx, loop.set);
-    if (loop.step != -1 && (shape == nullptr || shape->dim != loop.step)) return false;
+    if (loop.step != -1) {
+        const DenseShape* dense = ctx.denseShape(loop.set);
+        if (dense == nullptr || dense->dim != loop.step) return false;
+    }
     const std::int32_t bodyStart = loop.bounded ? loop.resume : g + 2;
     const std::int32_t plain = ctx.plainLoopKnown(g, [&] { return plainLoopBody(ctx, g, bodyStart); });
     if (plain == kNotPlain) return false;
+    // Made only for a loop of the plain kind: most members of the others pass here.
+    LoopShapes shapes;
+    const DenseShape* shape = loop.step == -1 ? nullptr : shapes.find(ctx, loop.set);
+    if (loop.step != -1 && (shape == nullptr || shape->dim != loop.step)) return false;
     const std::int32_t step = std::abs(loop.step);
     const std::int32_t indexBase = ctx.depth > 0 ? ctx.calls[static_cast<std::size_t>(ctx.depth)].indexBase : 0;
     auto bail = [&ctx](std::int32_t p) {
@@ -884,7 +895,7 @@ void nextMember(ExecContext& ctx) {
         });
         return;
     }
-    if (denseSet(ctx.pool, ctx.state, loop.set)) {
+    if (settab::get(ctx.pool, ctx.state, &KSMTYPE::SETKIND, loop.set) < 0) {  // every combination
         std::int32_t q = loop.set, member = (loop.cursor + d - 1) / d, dim = 0;
         std::array<std::int32_t, settab::MAXDIM + 16> tuple{};
         SETTUPLE(ctx.pool, ctx.state, &q, &member, &dim, tuple.data());

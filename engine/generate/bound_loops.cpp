@@ -165,6 +165,7 @@ bool readFilter(KSMTYPE* state, const std::int32_t* words, std::int32_t len, std
     }
     if (at(p) != OP_BEGCND) return false;
     ++p;
+    f.steps.reserve(16);
     const std::int32_t wordsPerDbl = state->WORDSPERDBL;
     std::int32_t depth = 0;
     for (;;) {
@@ -262,6 +263,7 @@ double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t*
 
 struct MemberIndex::Site {
     std::int32_t set = 0, getnext = 0, calcRules = 0, nouter = 0, outer = 0;
+    Filter filter;  // as first read
     // Lists by the enclosing value v (1 when none is read): chunk (v - 1) / kChunk.
     static constexpr std::size_t kChunk = 1024, kChunks = 1024;
     using Chunk = std::array<std::atomic<const List*>, kChunk>;
@@ -299,13 +301,17 @@ struct MemberIndex::Site {
 MemberIndex::MemberIndex() = default;
 MemberIndex::~MemberIndex() = default;
 
-MemberIndex::Site* MemberIndex::site(std::int32_t q, const Filter& f) {
-    if (!Site::fits(f)) return nullptr;
+MemberIndex::Sites& MemberIndex::made() {
     std::call_once(admittedMade_, [this] {
         admitted_ = std::make_unique<std::array<AdmittedShard, kAdmittedShards>>();
         sites_ = std::make_unique<Sites>();
     });
-    Sites& all = *sites_;
+    return *sites_;
+}
+
+MemberIndex::Site* MemberIndex::site(std::int32_t q, const Filter& f) {
+    if (!Site::fits(f)) return nullptr;
+    Sites& all = made();
     std::size_t n = all.count.load(std::memory_order_acquire);
     for (std::size_t i = 0; i < n; ++i)
         if (Site* s = all.at[i].load(std::memory_order_acquire); s != nullptr && s->same(q, f)) return s;
@@ -321,11 +327,26 @@ MemberIndex::Site* MemberIndex::site(std::int32_t q, const Filter& f) {
     s->calcRules = f.calcRules ? 1 : 0;
     s->nouter = f.nouter;
     s->outer = f.nouter > 0 ? f.outer[0] : 0;
+    s->filter = f;
     Site* made = s.get();
     all.owned.push_back(std::move(s));
     all.at[n].store(made, std::memory_order_release);
     all.count.store(n + 1, std::memory_order_release);
     return made;
+}
+
+const Filter* MemberIndex::knownFilter(std::int32_t q, std::int32_t getnext, std::int32_t firstIndex,
+                                       std::int32_t dim, bool primitive, bool calcRules) {
+    const Sites& all = made();
+    const std::size_t n = all.count.load(std::memory_order_acquire);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Site* s = all.at[i].load(std::memory_order_acquire);
+        if (s == nullptr || s->set != q || s->getnext != getnext) continue;
+        const Filter& f = s->filter;
+        if (f.firstIndex == firstIndex && f.dim == dim && f.primitive == primitive && f.calcRules == calcRules)
+            return &f;
+    }
+    return nullptr;
 }
 
 std::unique_ptr<MemberIndex::List> MemberIndex::admittedList(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
@@ -396,10 +417,7 @@ bool MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, c
     for (std::int32_t k = 0; k < f.nouter; ++k) key.push_back(frame[f.outer[static_cast<std::size_t>(k)]]);
     std::uint64_t hash = 1469598103934665603ULL;
     for (const std::int32_t w : key) hash = (hash ^ static_cast<std::uint32_t>(w)) * 1099511628211ULL;
-    std::call_once(admittedMade_, [this] {
-        admitted_ = std::make_unique<std::array<AdmittedShard, kAdmittedShards>>();
-        sites_ = std::make_unique<Sites>();
-    });
+    made();
     AdmittedShard& shard = (*admitted_)[(hash ^ (hash >> 29)) % kAdmittedShards];
     {
         const std::shared_lock<std::shared_mutex> hold(shard.lock);

@@ -97,6 +97,11 @@ public:
                   const std::int32_t* frame, std::span<const std::int32_t>& out,
                   const std::int32_t*& words);
 
+    // The filter of the loop over q whose GETNEXT is at getnext (its own index numbers
+    // firstIndex..firstIndex+dim-1) as an earlier admitted() took it, null when none did.
+    const Filter* knownFilter(std::int32_t q, std::int32_t getnext, std::int32_t firstIndex, std::int32_t dim,
+                              bool primitive, bool calcRules);
+
     // Forgets every index (the sets may have changed); no span given out may be in use.
     void clear();
 
@@ -142,6 +147,7 @@ private:
     std::once_flag admittedMade_;
     std::unique_ptr<std::array<AdmittedShard, kAdmittedShards>> admitted_;
     std::unique_ptr<Sites> sites_;
+    Sites& made();  // the shards and sites, made on first use
 };
 
 template <class At>
