@@ -272,7 +272,9 @@ struct MemberIndex::Site {
     std::vector<std::unique_ptr<Chunk>> ownedChunks;
     std::vector<std::unique_ptr<List>> lists;
 
-    static bool fits(const Filter& f) { return f.nouter <= 1; }
+    // Lists by value for a filter of at most one enclosing value; the others' go to the
+    // shards (the site still keeps the filter).
+    static bool byValue(const Filter& f) { return f.nouter <= 1; }
     bool same(std::int32_t q, const Filter& f) const {
         return set == q && getnext == f.getnext && calcRules == (f.calcRules ? 1 : 0) && nouter == f.nouter &&
                (nouter == 0 || outer == f.outer[0]);
@@ -310,7 +312,6 @@ MemberIndex::Sites& MemberIndex::made() {
 }
 
 MemberIndex::Site* MemberIndex::site(std::int32_t q, const Filter& f) {
-    if (!Site::fits(f)) return nullptr;
     Sites& all = made();
     std::size_t n = all.count.load(std::memory_order_acquire);
     for (std::size_t i = 0; i < n; ++i)
@@ -396,7 +397,7 @@ bool MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, c
         words = f.primitive || list.words.empty() ? nullptr : list.words.data();
         return true;
     };
-    if (Site* s = site(q, f); s != nullptr) {
+    if (Site* s = site(q, f); s != nullptr && Site::byValue(f)) {
         const std::int64_t v = f.nouter == 0 ? 1 : frame[f.outer[0]];
         if (std::atomic<const List*>* at = s->place(v, true); at != nullptr) {
             if (const List* known = at->load(std::memory_order_acquire); known != nullptr) return give(*known);
