@@ -3,13 +3,52 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "engine/core/pool.h"
+#include "engine/core/set_tables.h"
 #include "numerics/inverse_and_rounding.h"
 #include "numerics/language_arithmetic.h"
 #include "engine/messages/message_format.h"
 
 namespace boundloop {
+
+namespace {
+
+// The members' index tuples of set q as SETTUPLE gives them, for a walk over every member:
+// a stored set's are read from its tuple block at once. Nothing may allocate pool memory
+// while one is in use.
+class TupleReader {
+public:
+    TupleReader(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int32_t size)
+        : pool_(pool), state_(state), q_(q) {
+        std::int32_t set = q, member = 1;
+        SETTUPLE(pool, state, &set, &member, &dim_, first_.data());
+        if (dim_ < 1 || settab::word(pool, state, state->SETKIND, q) < 0) return;
+        const std::int32_t h = settab::word(pool, state, state->SETTUPLEBLK, q);
+        if (settab::holds(state, h) && std::int64_t{size} * dim_ <= state->BLKSIZE[h])
+            block_ = blockPtr<std::int32_t>(pool, state, h);
+    }
+    // The dimension SETTUPLE gives (-1 for none).
+    std::int32_t dim() const { return dim_; }
+    // Member m's tuple, dim() words (valid until the next call).
+    const std::int32_t* at(std::int32_t m) {
+        if (block_ != nullptr) return block_ + std::int64_t{m - 1} * dim_;
+        std::int32_t set = q_, member = m, d = 0;
+        SETTUPLE(pool_, state_, &set, &member, &d, tuple_.data());
+        return tuple_.data();
+    }
+
+private:
+    std::int32_t* pool_;
+    KSMTYPE* state_;
+    std::int32_t q_;
+    std::int32_t dim_ = 0;
+    std::array<std::int32_t, 64> first_{}, tuple_{};
+    const std::int32_t* block_ = nullptr;
+};
+
+}  // namespace
 
 bool readBinding(const std::int32_t* words, std::int32_t len, std::int32_t getnext,
                  std::int32_t firstIndex, std::int32_t dim, Binding& b) {
@@ -36,23 +75,17 @@ const MemberIndex::Entry& MemberIndex::entry(std::int32_t* pool, KSMTYPE* state,
     const auto n = static_cast<std::size_t>(std::max(size, 0));
     const auto k = static_cast<std::size_t>(b.count);
     std::vector<std::int32_t> keys(n * k);
-    std::array<std::int32_t, 64> tuple{};
-    std::vector<std::int32_t> words;
-    std::int32_t dimension = 0;
+    TupleReader tuples(pool, state, q, size);
+    const std::int32_t dim = tuples.dim();
+    const std::int32_t dimension = size > 0 ? std::max(dim, 0) : 0;
+    std::vector<std::int32_t> words(n * static_cast<std::size_t>(dimension));
     for (std::int32_t m = 1; m <= size; ++m) {
-        std::int32_t set = q, member = m, dim = 0;
-        SETTUPLE(pool, state, &set, &member, &dim, tuple.data());
-        if (m == 1) {
-            dimension = std::max(dim, 0);
-            words.resize(n * static_cast<std::size_t>(dimension));
-        }
+        const std::int32_t* tuple = tuples.at(m);
         for (std::size_t j = 0; j < k; ++j) {
             const std::int32_t at = e->pos[j];
-            keys[(static_cast<std::size_t>(m) - 1) * k + j] = at < dim ? tuple[static_cast<std::size_t>(at)] : 0;
+            keys[(static_cast<std::size_t>(m) - 1) * k + j] = at < dim ? tuple[at] : 0;
         }
-        for (std::int32_t j = 0; j < dimension; ++j)
-            words[(static_cast<std::size_t>(m) - 1) * static_cast<std::size_t>(dimension) + static_cast<std::size_t>(j)] =
-                j < dim ? tuple[static_cast<std::size_t>(j)] : 0;
+        std::copy_n(tuple, dimension, words.begin() + static_cast<std::ptrdiff_t>(m - 1) * dimension);
     }
     e->dim = dimension;
     std::vector<std::int32_t> order(n);
@@ -357,17 +390,20 @@ std::unique_ptr<MemberIndex::List> MemberIndex::admittedList(std::int32_t* pool,
         size = blockPtr<std::int32_t>(pool, state, state->SETCOUNT)[q - 1];
     auto list = std::make_unique<List>();
     list->members = std::make_unique<std::vector<std::int32_t>>();
-    std::array<std::int32_t, 64> tuple{};
+    std::optional<TupleReader> tuples;
+    if (!f.primitive && size > 0) tuples.emplace(pool, state, q, size);
+    const std::int32_t d = tuples ? tuples->dim() : 1;
+    // A condition over more positions than the tuple has reads 0 there.
+    std::array<std::int32_t, 64> padded{};
+    const bool pad = tuples && d < f.dim;
     for (std::int32_t m = 1; m <= size; ++m) {
-        std::int32_t d = 1;
-        if (f.primitive) {
-            tuple[0] = m;
-        } else {
-            std::int32_t set = q, member = m;
-            SETTUPLE(pool, state, &set, &member, &d, tuple.data());
+        const std::int32_t* tuple = tuples ? tuples->at(m) : &m;
+        if (pad) {
+            std::copy_n(tuple, std::max(d, 0), padded.begin());
+            tuple = padded.data();
         }
         bool ok = true;
-        const double v = filterValue(f, tuple.data(), frame, ok);
+        const double v = filterValue(f, tuple, frame, ok);
         if (!ok) {
             list->members.reset();
             list->words.clear();
@@ -376,8 +412,7 @@ std::unique_ptr<MemberIndex::List> MemberIndex::admittedList(std::int32_t* pool,
         if (v == 0) continue;
         list->members->push_back(m);
         if (!f.primitive)
-            for (std::int32_t j = 0; j < f.dim; ++j)
-                list->words.push_back(j < d ? tuple[static_cast<std::size_t>(j)] : 0);
+            for (std::int32_t j = 0; j < f.dim; ++j) list->words.push_back(j < d ? tuple[j] : 0);
     }
     return list;
 }
