@@ -101,6 +101,17 @@ bool QuickCode::prepare(KSMTYPE* state, std::span<const std::int32_t> code) {
             steps_.back() = s;
             continue;
         }
+        // The same for a number pushed before an argument, where the order of the operands
+        // does not matter (IEEE sums and products are commutative).
+        if ((op == OP_ADD || op == OP_MUL) && steps_.size() >= 2 && steps_.back().kind == Kind::Argument &&
+            steps_[steps_.size() - 2].kind == Kind::Number) {
+            s.number = steps_[steps_.size() - 2].number;
+            s.constant = true;
+            s.pops = 0;
+            steps_[steps_.size() - 2] = steps_.back();
+            steps_.back() = s;
+            continue;
+        }
         steps_.push_back(s);
     }
     return !steps_.empty();
