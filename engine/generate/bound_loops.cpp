@@ -273,7 +273,11 @@ double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t*
             if (!f.calcRules) {
                 FMODF(&xx, &yy, &r);
             } else if (std::fabs(y) >= 1e-30) {
-                MODULOF(&xx, &yy, &r);
+                // MODULOF's own steps, kept in registers: a list is worked out member by member.
+                const double q = x / y;
+                double k = std::trunc(q);
+                if (q < 0 && k != q) k -= 1;
+                r = x - k * y;
             } else {
                 ok = false;
                 return 0;
