@@ -506,18 +506,25 @@ void bindLoop(ExecContext& ctx, SetLoop& loop, std::int32_t claim) {
         // A condition of index values and constants alone: the members it admits at the
         // enclosing values, worked out once for them (in a model's statements only: a calc
         // section's jumps are counted).
-        boundloop::Filter f;
         if (ctx.calcMode || ctx.depth > 0) return;
-        if (!boundloop::readFilter(ctx.state, ctx.wordAddress(1), *ctx.args.last, ctx.ip + 1,
-                                   loop.firstPos - indexBase, claim, f))
-            return;
-        f.primitive = loop.step == -1;
-        f.calcRules = true;
-        if (!index.admitted(ctx.pool, ctx.state, loop.set, f, ctx.frame.data() + indexBase, loop.bound))
+        const bool primitive = loop.step == -1;
+        boundloop::Filter read;
+        const boundloop::Filter* f =
+            index.knownFilter(loop.set, ctx.ip + 1, loop.firstPos - indexBase, claim, primitive, true);
+        if (f == nullptr) {
+            if (!boundloop::readFilter(ctx.state, ctx.wordAddress(1), *ctx.args.last, ctx.ip + 1,
+                                       loop.firstPos - indexBase, claim, read))
+                return;
+            read.primitive = primitive;
+            read.calcRules = true;
+            f = &read;
+        }
+        if (!index.admitted(ctx.pool, ctx.state, loop.set, *f, ctx.frame.data() + indexBase, loop.bound,
+                            loop.boundWords))
             return;
         loop.boundAt = 0;
-        loop.resume = f.resume;
-        loop.line = f.line;
+        loop.resume = f->resume;
+        loop.line = f->line;
         loop.bounded = true;
         return;
     }
@@ -527,7 +534,7 @@ void bindLoop(ExecContext& ctx, SetLoop& loop, std::int32_t claim) {
         if (at < 1 || at >= loop.firstPos) return;
         values[static_cast<std::size_t>(k)] = ctx.frame[static_cast<std::size_t>(at)];
     }
-    loop.bound = index.members(ctx.pool, ctx.state, loop.set, b, values.data());
+    loop.bound = index.members(ctx.pool, ctx.state, loop.set, b, values.data(), loop.boundWords);
     loop.boundAt = 0;
     loop.resume = b.resume;
     loop.line = b.line;
@@ -588,6 +595,7 @@ void openLoop(ExecContext& ctx) {
     if (size == 0) loop.limit -= 1;
     loop.firstPos = ctx.nframe + 1;
     loop.bounded = false;
+    loop.boundWords = nullptr;
     if (ctx.window == nullptr || ctx.nloops != 1) bindLoop(ctx, loop, claim);
     for (std::int32_t k = 0; k < claim; ++k) ctx.frame[static_cast<std::size_t>(++ctx.nframe)] = NOMEMBER;
 }
@@ -603,6 +611,15 @@ bool advance(ExecContext& ctx, SetLoop& loop) {
     const std::int32_t m = loop.bound[loop.boundAt++];
     loop.cursor = loop.step == -1 ? m : (m - 1) * loop.step + 1;
     if (loop.line != 0) *ctx.args.sourceLine = loop.line;
+    return true;
+}
+
+// A bound loop's member taken by advance() into the frame from the list's index values;
+// false when the list has none.
+bool listedTuple(ExecContext& ctx, const SetLoop& loop) {
+    if (!loop.bounded || loop.boundWords == nullptr || loop.step < 1) return false;
+    const std::int32_t* w = loop.boundWords + (loop.boundAt - 1) * static_cast<std::size_t>(loop.step);
+    std::copy_n(w, loop.step, ctx.frame.data() + loop.firstPos);
     return true;
 }
 
@@ -744,12 +761,17 @@ bool runPlainLoop(ExecContext& ctx) {
     if (ctx.hasDeferred() || ctx.nloops < 1) return false;
     const std::int32_t g = ctx.ip;
     SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
-    LoopShapes shapes;
-    const DenseShape* shape = loop.step == -1 ? nullptr : shapes.find(ctx, loop.set);
-    if (loop.step != -1 && (shape == nullptr || shape->dim != loop.step)) return false;
+    if (loop.step != -1) {
+        const DenseShape* dense = ctx.denseShape(loop.set);
+        if (dense == nullptr || dense->dim != loop.step) return false;
+    }
     const std::int32_t bodyStart = loop.bounded ? loop.resume : g + 2;
     const std::int32_t plain = ctx.plainLoopKnown(g, [&] { return plainLoopBody(ctx, g, bodyStart); });
     if (plain == kNotPlain) return false;
+    // Made only for a loop of the plain kind: most members of the others pass here.
+    LoopShapes shapes;
+    const DenseShape* shape = loop.step == -1 ? nullptr : shapes.find(ctx, loop.set);
+    if (loop.step != -1 && (shape == nullptr || shape->dim != loop.step)) return false;
     const std::int32_t step = std::abs(loop.step);
     const std::int32_t indexBase = ctx.depth > 0 ? ctx.calls[static_cast<std::size_t>(ctx.depth)].indexBase : 0;
     auto bail = [&ctx](std::int32_t p) {
@@ -771,7 +793,7 @@ bool runPlainLoop(ExecContext& ctx) {
         }
         if (loop.step == -1) {
             ctx.frame[static_cast<std::size_t>(loop.firstPos)] = loop.cursor;
-        } else {
+        } else if (!listedTuple(ctx, loop)) {
             shape->tuple((loop.cursor + step - 1) / step, [&ctx, &loop](std::int32_t j, std::int32_t v) {
                 ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = v;
             });
@@ -921,18 +943,26 @@ void nextMember(ExecContext& ctx) {
         return;
     }
     const std::int32_t d = loop.step;
+    if (listedTuple(ctx, loop)) return;
     if (const DenseShape* shape = ctx.denseShape(loop.set); shape != nullptr && shape->dim == d) {
         shape->tuple((loop.cursor + d - 1) / d, [&ctx, &loop](std::int32_t j, std::int32_t v) {
             ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = v;
         });
         return;
     }
-    if (denseSet(ctx.pool, ctx.state, loop.set)) {
+    if (settab::get(ctx.pool, ctx.state, &KSMTYPE::SETKIND, loop.set) < 0) {  // every combination
         std::int32_t q = loop.set, member = (loop.cursor + d - 1) / d, dim = 0;
         std::array<std::int32_t, settab::MAXDIM + 16> tuple{};
         SETTUPLE(ctx.pool, ctx.state, &q, &member, &dim, tuple.data());
         for (std::int32_t j = 0; j < d; ++j)
             ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = tuple[static_cast<std::size_t>(j)];
+        return;
+    }
+    // A stored set's tuples lie one after another: the member's words are read at once.
+    if (const std::int32_t h = settab::get(ctx.pool, ctx.state, &KSMTYPE::SETTUPLEBLK, loop.set);
+        settab::holds(ctx.state, h) && loop.cursor >= 1 && std::int64_t{loop.cursor} + d - 1 <= ctx.state->BLKSIZE[h]) {
+        std::copy_n(blockPtr<std::int32_t>(ctx.pool, ctx.state, h) + (loop.cursor - 1), d,
+                    ctx.frame.data() + loop.firstPos);
         return;
     }
     for (std::int32_t j = 0; j < d; ++j)

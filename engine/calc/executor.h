@@ -87,6 +87,8 @@ struct SetLoop {
     // member goes on at `resume`, after the binding's condition block.
     bool bounded = false;
     std::span<const std::int32_t> bound;
+    // The bound members' index values, step per member (null: the loop works them out).
+    const std::int32_t* boundWords = nullptr;
     std::size_t boundAt = 0;
     std::int32_t resume = 0, line = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/core/direct_members.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/pool.h"
@@ -14,8 +15,38 @@ constexpr std::int64_t kCombinationsPerMember = 4;
 constexpr std::int64_t kSpare = 64;
 constexpr std::int32_t kMaxPositions = 8;
 
-// Table block: [members at build, k, size of each position..., entries...]
-constexpr std::int64_t kHeader = 2 + kMaxPositions;
+// Table block: [members at build, k, variable base, attributes (-1: the slots are not
+// plain), size of each position..., entries...]
+constexpr std::int64_t kSizes = 4;
+constexpr std::int64_t kHeader = kSizes + kMaxPositions;
+
+// Entry i of int32 block h, 0 when either does not exist; the attributes defined on q:
+// both as the element slots are worked out everywhere else.
+std::int32_t entry(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std::int64_t i) {
+    if (h < 1 || h > KSM_MAXHANDLES || i < 1 || i > state->BLKSIZE[h]) return 0;
+    return blockPtr<std::int32_t>(pool, state, h)[i - 1];
+}
+
+std::int32_t attributesOn(std::int32_t* pool, const KSMTYPE* state, std::int32_t q) {
+    const std::int32_t first = entry(pool, state, state->SETATTRSTART, q);
+    std::int32_t next = state->SYMTABS[SYMKIND_ATTR].COUNT + 1;
+    if (q + 1 <= state->SETCAP && state->SETATTRSTART >= 1) next = entry(pool, state, state->SETATTRSTART, q + 1);
+    return std::max(0, next - first);
+}
+
+// The table of set q, null when it has none or it no longer holds the set's members.
+const std::int32_t* tableOf(std::int32_t* pool, const KSMTYPE* state, std::int32_t q) {
+    const std::int32_t list = state->SETDIRECT;
+    if (list < 1 || list > KSM_MAXHANDLES || q < 1 || q > state->BLKSIZE[list]) return nullptr;
+    const std::int32_t h = blockPtr<std::int32_t>(pool, state, list)[q - 1];
+    if (h < 1 || h > KSM_MAXHANDLES) return nullptr;
+    const std::int32_t* table = blockPtr<std::int32_t>(pool, state, h);
+    const std::int32_t counts = state->SETCOUNT;
+    if (counts < 1 || counts > KSM_MAXHANDLES || q > state->BLKSIZE[counts] ||
+        table[0] != blockPtr<std::int32_t>(pool, state, counts)[q - 1])
+        return nullptr;
+    return table;
+}
 
 bool sizeInts(std::int32_t* pool, KSMTYPE* state, std::int32_t& h, std::int64_t n) {
     std::int32_t type = BT_INT, words = static_cast<std::int32_t>(n), status = 0;
@@ -68,7 +99,10 @@ bool build(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int32_t& h) 
     const std::int32_t* tuples = blockPtr<std::int32_t>(pool, state, th);
     table[0] = n;
     table[1] = k;
-    std::copy(sizes.begin(), sizes.end(), table + 2);
+    // Members that @INSERT added have their slots elsewhere.
+    table[2] = entry(pool, state, state->SETVARBASE, q);
+    table[3] = entry(pool, state, state->SETINSCOUNT, q) <= 0 ? attributesOn(pool, state, q) : -1;
+    std::copy(sizes.begin(), sizes.end(), table + kSizes);
     std::int32_t* entry = table + kHeader;
     std::fill_n(entry, combinations, 0);
     bool clean = true;
@@ -124,18 +158,40 @@ DirectMembers::~DirectMembers() { release(pool_, state_); }
 
 std::int32_t directMember(std::int32_t* pool, const KSMTYPE* state, std::int32_t q, std::int32_t k,
                           const std::int64_t* tuple) {
-    const std::int32_t list = state->SETDIRECT;
-    if (list < 1 || list > KSM_MAXHANDLES || q < 1 || q > state->BLKSIZE[list]) return -1;
-    const std::int32_t h = blockPtr<std::int32_t>(pool, state, list)[q - 1];
-    if (h < 1 || h > KSM_MAXHANDLES) return -1;
-    const std::int32_t* table = blockPtr<std::int32_t>(pool, state, h);
-    if (table[1] != k || table[0] != settab::count(pool, state, q)) return -1;
+    const std::int32_t* table = tableOf(pool, state, q);
+    if (table == nullptr || table[1] != k) return -1;
     std::int64_t at = 0;
     for (std::int32_t j = 0; j < k; ++j) {
-        const std::int32_t size = table[2 + j];
+        const std::int32_t size = table[kSizes + j];
         const std::int64_t v = tuple[j];
         if (v < 1 || v > size) return 0;
         at = at * size + (v - 1);
     }
     return table[kHeader + at];
+}
+
+std::int32_t directSlot(std::int32_t* pool, const KSMTYPE* state, std::int32_t q, std::int32_t e,
+                        const double* values, std::int32_t depth) {
+    const std::int32_t* table = tableOf(pool, state, q);
+    if (table == nullptr || table[3] < 0 || e < 1) return DIRECT_NONE;
+    const std::int32_t k = table[1];
+    if (depth < k) return DIRECT_NONE;
+    const double* x = values + (depth - k);
+    std::int64_t at = 0;
+    for (std::int32_t j = 0; j < k; ++j) {
+        const std::int32_t size = table[kSizes + j];
+        const double v = x[j];
+        // Rounded half away from zero, as index values are taken.
+        if (!(std::fabs(v) < 2147483647.0)) return -1;
+        auto i = static_cast<std::int64_t>(v);
+        const double rest = v - static_cast<double>(i);
+        if (rest >= 0.5) ++i;
+        else if (rest <= -0.5) --i;
+        if (i < 1 || i > size) return -1;
+        at = at * size + (i - 1);
+    }
+    const std::int32_t p = table[kHeader + at];
+    if (p < 1) return -1;
+    const std::int64_t v = std::int64_t{table[2]} + std::int64_t{p - 1} * table[3] + e - 1;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -1, 2147483647));
 }

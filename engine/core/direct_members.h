@@ -27,3 +27,12 @@ private:
 // -1 when q has no table, and the caller looks the tuple up as before.
 std::int32_t directMember(std::int32_t* pool, const KSMTYPE* state, std::int32_t q, std::int32_t k,
                           const std::int64_t* tuple);
+
+// No table answers: directSlot's caller finds the element as before.
+inline constexpr std::int32_t DIRECT_NONE = -2147483647 - 1;
+
+// The scalar variable of attribute e (e >= 1) of the member of set q at the last k of the
+// index values values[0..depth-1] (k the set's positions), as MEMBERPOS gives it, or -1
+// when there is no such member; DIRECT_NONE when q has no table.
+std::int32_t directSlot(std::int32_t* pool, const KSMTYPE* state, std::int32_t q, std::int32_t e,
+                        const double* values, std::int32_t depth);

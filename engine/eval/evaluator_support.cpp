@@ -160,6 +160,12 @@ void MEMBERPOS(std::int32_t* pool, KSMTYPE* state, std::int32_t* e, std::int32_t
         *pos = MEMBER_NOSET;
         return;
     }
+    // A stored set of few absent combinations gives an element's slot by direct address.
+    if (*e > 0)
+        if (const std::int32_t slot = directSlot(pool, state, set, *e, values, *depth); slot != DIRECT_NONE) {
+            *pos = slot;
+            return;
+        }
     const std::int32_t k = setDimension(pool, state, set);
     const std::int32_t top = *depth;
     std::int64_t p = 0;

@@ -33,6 +33,32 @@ std::int32_t operandsOf(std::int32_t op) {
 
 }  // namespace
 
+QuickCode::Kind QuickCode::kindOf(std::int32_t op) {
+    using K = QuickCode::Kind;
+    switch (op) {
+    case OP_PUSHN: return K::Number;
+    case OP_PUSHATX: return K::Argument;
+    case OP_NEGATE: return K::Negate;
+    case OP_NOT: return K::Not;
+    case OP_ABS: return K::Abs;
+    case OP_SIGN: return K::Sign;
+    case OP_FLOOR: return K::Floor;
+    case OP_INT: return K::Int;
+    case OP_SQRT: return K::Sqrt;
+    case OP_SQR: return K::Sqr;
+    case OP_ADD: return K::Add;
+    case OP_SUB: return K::Sub;
+    case OP_MUL: return K::Mul;
+    case OP_DIV: return K::Div;
+    case OP_POW: return K::Pow;
+    case OP_MOD: return K::Mod;
+    case OP_AND: return K::And;
+    case OP_OR: return K::Or;
+    case OP_IF: return K::If;
+    default: return K::Compare;  // operandsOf() admits no other
+    }
+}
+
 bool QuickCode::prepare(KSMTYPE* state, std::span<const std::int32_t> code) {
     steps_.clear();
     depth_ = 0;
@@ -50,6 +76,7 @@ bool QuickCode::prepare(KSMTYPE* state, std::span<const std::int32_t> code) {
         if (n < 0 || depth < n) return false;
         Step s;
         s.op = op;
+        s.kind = kindOf(op);
         s.pops = n - 1;
         if (op == OP_PUSHN) {
             const auto words = static_cast<std::size_t>(std::max(0, state->WORDSPERDBL));
@@ -66,6 +93,25 @@ bool QuickCode::prepare(KSMTYPE* state, std::span<const std::int32_t> code) {
         depth += 1 - n;
         if (depth > kMaxDepth) return false;
         depth_ = std::max(depth_, depth);
+        // A binary operation on a number just pushed takes it as its own operand.
+        if (n == 2 && !steps_.empty() && steps_.back().kind == Kind::Number) {
+            s.number = steps_.back().number;
+            s.constant = true;
+            s.pops = 0;
+            steps_.back() = s;
+            continue;
+        }
+        // The same for a number pushed before an argument, where the order of the operands
+        // does not matter (IEEE sums and products are commutative).
+        if ((op == OP_ADD || op == OP_MUL) && steps_.size() >= 2 && steps_.back().kind == Kind::Argument &&
+            steps_[steps_.size() - 2].kind == Kind::Number) {
+            s.number = steps_[steps_.size() - 2].number;
+            s.constant = true;
+            s.pops = 0;
+            steps_[steps_.size() - 2] = steps_.back();
+            steps_.back() = s;
+            continue;
+        }
         steps_.push_back(s);
     }
     return !steps_.empty();
@@ -75,47 +121,54 @@ bool QuickCode::value(const std::int32_t* args, std::int32_t nargs, double& out)
     std::array<double, kMaxDepth + 1> v;
     std::int32_t sp = 0;  // entries v[1..sp]
     for (const Step& s : steps_) {
-        const double x = sp >= 1 ? v[static_cast<std::size_t>(sp)] : 0;
-        const double l = sp >= 2 ? v[static_cast<std::size_t>(sp - 1)] : 0;
-        double r = 0;
-        switch (s.op) {
-        case OP_PUSHN: v[static_cast<std::size_t>(++sp)] = s.number; continue;
-        case OP_PUSHATX:
+        if (s.kind == Kind::Number) {
+            v[static_cast<std::size_t>(++sp)] = s.number;
+            continue;
+        }
+        if (s.kind == Kind::Argument) {
             v[static_cast<std::size_t>(++sp)] = s.arg >= 1 && s.arg <= nargs ? args[s.arg - 1] : 0;
             continue;
-        case OP_NEGATE: r = -x; break;
-        case OP_NOT: r = x == 0 ? 1 : 0; break;
-        case OP_ABS: r = std::fabs(x); break;
-        case OP_SIGN: r = x > 0 ? 1 : (x < 0 ? -1 : 0); break;
-        case OP_FLOOR: {
+        }
+        const double top = sp >= 1 ? v[static_cast<std::size_t>(sp)] : 0;
+        const double x = s.constant ? s.number : top;
+        const double l = s.constant ? top : (sp >= 2 ? v[static_cast<std::size_t>(sp - 1)] : 0);
+        double r = 0;
+        switch (s.kind) {
+        case Kind::Number:
+        case Kind::Argument: break;  // taken above
+        case Kind::Negate: r = -x; break;
+        case Kind::Not: r = x == 0 ? 1 : 0; break;
+        case Kind::Abs: r = std::fabs(x); break;
+        case Kind::Sign: r = x > 0 ? 1 : (x < 0 ? -1 : 0); break;
+        case Kind::Floor: {
             double a = x;
             std::int32_t w = 0;
             INTPARTF(&a, &r, &w);
             break;
         }
-        case OP_INT: {
+        case Kind::Int: {
             double a = x;
             r = INTF(&a);
             break;
         }
-        case OP_SQRT:
+        case Kind::Sqrt:
             if (x < 0) return false;
             r = std::sqrt(x);
             break;
-        case OP_SQR: r = x * x; break;
-        case OP_ADD: r = l + x; break;
-        case OP_SUB: r = l - x; break;
-        case OP_MUL: r = l * x; break;
-        case OP_DIV:
+        case Kind::Sqr: r = x * x; break;
+        case Kind::Add: r = l + x; break;
+        case Kind::Sub: r = l - x; break;
+        case Kind::Mul: r = l * x; break;
+        case Kind::Div:
             if (std::fabs(x) < 1 && (std::fabs(l) > divLimit_ * std::fabs(x) || x == 0)) return false;
             r = l / x;
             break;
-        case OP_POW: {
+        case Kind::Pow: {
             double a = l, e = x, limit = powLimit_, measure = 0;
             if (POWERF(&a, &e, &limit, &r, &measure) != 0) return false;
             break;
         }
-        case OP_MOD: {
+        case Kind::Mod: {
             if (std::fabs(x) < kTiny) return false;
             // MODULOF's own steps, here where the compiler can keep them in registers.
             const double q = l / x;
@@ -124,18 +177,14 @@ bool QuickCode::value(const std::int32_t* args, std::int32_t nargs, double& out)
             r = l - k * x;
             break;
         }
-        case OP_CMPEQ: case OP_CMPNE: case OP_CMPLE: case OP_CMPGE: case OP_CMPLT: case OP_CMPGT: {
-            r = comparisonHolds(s.op, l < x ? -1 : (l > x ? 1 : 0)) ? 1 : 0;
-            break;
-        }
-        case OP_AND: r = l != 0 && x != 0 ? 1 : 0; break;
-        case OP_OR: r = l != 0 || x != 0 ? 1 : 0; break;
-        case OP_IF: {
+        case Kind::Compare: r = comparisonHolds(s.op, l < x ? -1 : (l > x ? 1 : 0)) ? 1 : 0; break;
+        case Kind::And: r = l != 0 && x != 0 ? 1 : 0; break;
+        case Kind::Or: r = l != 0 || x != 0 ? 1 : 0; break;
+        case Kind::If: {
             const double c = v[static_cast<std::size_t>(sp - 2)];
             r = c != 0 ? l : x;
             break;
         }
-        default: return false;
         }
         sp -= s.pops;
         v[static_cast<std::size_t>(sp)] = r;

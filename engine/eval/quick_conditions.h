@@ -21,10 +21,18 @@ public:
     bool value(const std::int32_t* args, std::int32_t nargs, double& out) const;
 
 private:
+    // The operations by a dense number, so that the run's dispatch is one table jump.
+    enum class Kind : std::uint8_t {
+        Number, Argument, Negate, Not, Abs, Sign, Floor, Int, Sqrt, Sqr, Add, Sub, Mul, Div, Pow, Mod,
+        Compare, And, Or, If
+    };
+    static Kind kindOf(std::int32_t op);
     struct Step {
+        Kind kind = Kind::Number;
         std::int32_t op = 0;
         std::int32_t arg = 0;
         std::int32_t pops = 0;  // operands taken, less the result left
+        bool constant = false;  // a binary operation whose right operand is `number`
         double number = 0;
     };
     std::vector<Step> steps_;

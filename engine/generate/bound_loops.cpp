@@ -3,13 +3,52 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "engine/core/pool.h"
+#include "engine/core/set_tables.h"
 #include "numerics/inverse_and_rounding.h"
 #include "numerics/language_arithmetic.h"
 #include "engine/messages/message_format.h"
 
 namespace boundloop {
+
+namespace {
+
+// The members' index tuples of set q as SETTUPLE gives them, for a walk over every member:
+// a stored set's are read from its tuple block at once. Nothing may allocate pool memory
+// while one is in use.
+class TupleReader {
+public:
+    TupleReader(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int32_t size)
+        : pool_(pool), state_(state), q_(q) {
+        std::int32_t set = q, member = 1;
+        SETTUPLE(pool, state, &set, &member, &dim_, first_.data());
+        if (dim_ < 1 || settab::word(pool, state, state->SETKIND, q) < 0) return;
+        const std::int32_t h = settab::word(pool, state, state->SETTUPLEBLK, q);
+        if (settab::holds(state, h) && std::int64_t{size} * dim_ <= state->BLKSIZE[h])
+            block_ = blockPtr<std::int32_t>(pool, state, h);
+    }
+    // The dimension SETTUPLE gives (-1 for none).
+    std::int32_t dim() const { return dim_; }
+    // Member m's tuple, dim() words (valid until the next call).
+    const std::int32_t* at(std::int32_t m) {
+        if (block_ != nullptr) return block_ + std::int64_t{m - 1} * dim_;
+        std::int32_t set = q_, member = m, d = 0;
+        SETTUPLE(pool_, state_, &set, &member, &d, tuple_.data());
+        return tuple_.data();
+    }
+
+private:
+    std::int32_t* pool_;
+    KSMTYPE* state_;
+    std::int32_t q_;
+    std::int32_t dim_ = 0;
+    std::array<std::int32_t, 64> first_{}, tuple_{};
+    const std::int32_t* block_ = nullptr;
+};
+
+}  // namespace
 
 bool readBinding(const std::int32_t* words, std::int32_t len, std::int32_t getnext,
                  std::int32_t firstIndex, std::int32_t dim, Binding& b) {
@@ -36,15 +75,19 @@ const MemberIndex::Entry& MemberIndex::entry(std::int32_t* pool, KSMTYPE* state,
     const auto n = static_cast<std::size_t>(std::max(size, 0));
     const auto k = static_cast<std::size_t>(b.count);
     std::vector<std::int32_t> keys(n * k);
-    std::array<std::int32_t, 64> tuple{};
+    TupleReader tuples(pool, state, q, size);
+    const std::int32_t dim = tuples.dim();
+    const std::int32_t dimension = size > 0 ? std::max(dim, 0) : 0;
+    std::vector<std::int32_t> words(n * static_cast<std::size_t>(dimension));
     for (std::int32_t m = 1; m <= size; ++m) {
-        std::int32_t set = q, member = m, dim = 0;
-        SETTUPLE(pool, state, &set, &member, &dim, tuple.data());
+        const std::int32_t* tuple = tuples.at(m);
         for (std::size_t j = 0; j < k; ++j) {
             const std::int32_t at = e->pos[j];
-            keys[(static_cast<std::size_t>(m) - 1) * k + j] = at < dim ? tuple[static_cast<std::size_t>(at)] : 0;
+            keys[(static_cast<std::size_t>(m) - 1) * k + j] = at < dim ? tuple[at] : 0;
         }
+        std::copy_n(tuple, dimension, words.begin() + static_cast<std::ptrdiff_t>(m - 1) * dimension);
     }
+    e->dim = dimension;
     std::vector<std::int32_t> order(n);
     // One bound position over a range of values not much wider than the set: the members
     // counted out by value, in set order within a value, as the stable sort orders them.
@@ -76,6 +119,13 @@ const MemberIndex::Entry& MemberIndex::entry(std::int32_t* pool, KSMTYPE* state,
         std::copy(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.begin() + static_cast<std::ptrdiff_t>(from + k),
                   e->keys.begin() + static_cast<std::ptrdiff_t>(i * k));
     }
+    const auto w = static_cast<std::size_t>(dimension);
+    e->words.resize(n * w);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto from = static_cast<std::size_t>(order[i] - 1) * w;
+        std::copy(words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(from + w),
+                  e->words.begin() + static_cast<std::ptrdiff_t>(i * w));
+    }
     e->members = std::move(order);
     entries_.push_back(std::move(e));
     return *entries_.back();
@@ -83,6 +133,13 @@ const MemberIndex::Entry& MemberIndex::entry(std::int32_t* pool, KSMTYPE* state,
 
 std::span<const std::int32_t> MemberIndex::members(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
                                                    const Binding& b, const std::int32_t* values) {
+    const std::int32_t* words = nullptr;
+    return members(pool, state, q, b, values, words);
+}
+
+std::span<const std::int32_t> MemberIndex::members(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
+                                                   const Binding& b, const std::int32_t* values,
+                                                   const std::int32_t*& words) {
     const Entry* e = nullptr;
     {
         const std::lock_guard<std::mutex> hold(lock_);
@@ -109,12 +166,19 @@ std::span<const std::int32_t> MemberIndex::members(std::int32_t* pool, KSMTYPE* 
         if (compare(mid) <= 0) end = mid + 1;
         else top = mid;
     }
+    words = e->dim > 0 && lo < e->members.size() ? e->words.data() + lo * static_cast<std::size_t>(e->dim) : nullptr;
     return std::span<const std::int32_t>(e->members).subspan(lo, end - lo);
 }
 
 void MemberIndex::clear() {
     const std::lock_guard<std::mutex> hold(lock_);
     entries_.clear();
+    if (sites_) {
+        const std::lock_guard<std::mutex> holdSites(sites_->lock);
+        for (auto& at : sites_->at) at.store(nullptr, std::memory_order_relaxed);
+        sites_->count.store(0, std::memory_order_release);
+        sites_->owned.clear();
+    }
     if (admitted_) {
         for (AdmittedShard& shard : *admitted_) {
             const std::unique_lock<std::shared_mutex> holdShard(shard.lock);
@@ -134,6 +198,7 @@ bool readFilter(KSMTYPE* state, const std::int32_t* words, std::int32_t len, std
     }
     if (at(p) != OP_BEGCND) return false;
     ++p;
+    f.steps.reserve(16);
     const std::int32_t wordsPerDbl = state->WORDSPERDBL;
     std::int32_t depth = 0;
     for (;;) {
@@ -208,7 +273,11 @@ double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t*
             if (!f.calcRules) {
                 FMODF(&xx, &yy, &r);
             } else if (std::fabs(y) >= 1e-30) {
-                MODULOF(&xx, &yy, &r);
+                // MODULOF's own steps, kept in registers: a list is worked out member by member.
+                const double q = x / y;
+                double k = std::trunc(q);
+                if (q < 0 && k != q) k -= 1;
+                r = x - k * y;
             } else {
                 ok = false;
                 return 0;
@@ -229,8 +298,157 @@ double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t*
     return sp >= 1 ? v[sp] : 0;
 }
 
+struct MemberIndex::Site {
+    std::int32_t set = 0, getnext = 0, calcRules = 0, nouter = 0, outer = 0;
+    Filter filter;  // as first read
+    // Lists by the enclosing value v (1 when none is read): chunk (v - 1) / kChunk.
+    static constexpr std::size_t kChunk = 1024, kChunks = 1024;
+    using Chunk = std::array<std::atomic<const List*>, kChunk>;
+    std::array<std::atomic<Chunk*>, kChunks> chunks{};
+    std::mutex lock;
+    std::vector<std::unique_ptr<Chunk>> ownedChunks;
+    std::vector<std::unique_ptr<List>> lists;
+
+    // Lists by value for a filter of at most one enclosing value; the others' go to the
+    // shards (the site still keeps the filter).
+    static bool byValue(const Filter& f) { return f.nouter <= 1; }
+    bool same(std::int32_t q, const Filter& f) const {
+        return set == q && getnext == f.getnext && calcRules == (f.calcRules ? 1 : 0) && nouter == f.nouter &&
+               (nouter == 0 || outer == f.outer[0]);
+    }
+    // The place of value v, made when absent; null when v lies outside the table.
+    std::atomic<const List*>* place(std::int64_t v, bool make) {
+        if (v < 1 || v > static_cast<std::int64_t>(kChunk * kChunks)) return nullptr;
+        const auto i = static_cast<std::size_t>(v - 1);
+        Chunk* c = chunks[i / kChunk].load(std::memory_order_acquire);
+        if (c == nullptr) {
+            if (!make) return nullptr;
+            const std::lock_guard<std::mutex> hold(lock);
+            c = chunks[i / kChunk].load(std::memory_order_acquire);
+            if (c == nullptr) {
+                auto fresh = std::make_unique<Chunk>();
+                for (auto& e : *fresh) e.store(nullptr, std::memory_order_relaxed);
+                c = fresh.get();
+                ownedChunks.push_back(std::move(fresh));
+                chunks[i / kChunk].store(c, std::memory_order_release);
+            }
+        }
+        return &(*c)[i % kChunk];
+    }
+};
+
+MemberIndex::MemberIndex() = default;
+MemberIndex::~MemberIndex() = default;
+
+MemberIndex::Sites& MemberIndex::made() {
+    std::call_once(admittedMade_, [this] {
+        admitted_ = std::make_unique<std::array<AdmittedShard, kAdmittedShards>>();
+        sites_ = std::make_unique<Sites>();
+    });
+    return *sites_;
+}
+
+MemberIndex::Site* MemberIndex::site(std::int32_t q, const Filter& f) {
+    Sites& all = made();
+    std::size_t n = all.count.load(std::memory_order_acquire);
+    for (std::size_t i = 0; i < n; ++i)
+        if (Site* s = all.at[i].load(std::memory_order_acquire); s != nullptr && s->same(q, f)) return s;
+    const std::lock_guard<std::mutex> hold(all.lock);
+    n = all.count.load(std::memory_order_acquire);
+    for (std::size_t i = 0; i < n; ++i)
+        if (Site* s = all.at[i].load(std::memory_order_acquire); s != nullptr && s->same(q, f)) return s;
+    if (n >= kSites) return nullptr;
+    auto s = std::make_unique<Site>();
+    for (auto& c : s->chunks) c.store(nullptr, std::memory_order_relaxed);
+    s->set = q;
+    s->getnext = f.getnext;
+    s->calcRules = f.calcRules ? 1 : 0;
+    s->nouter = f.nouter;
+    s->outer = f.nouter > 0 ? f.outer[0] : 0;
+    s->filter = f;
+    Site* made = s.get();
+    all.owned.push_back(std::move(s));
+    all.at[n].store(made, std::memory_order_release);
+    all.count.store(n + 1, std::memory_order_release);
+    return made;
+}
+
+const Filter* MemberIndex::knownFilter(std::int32_t q, std::int32_t getnext, std::int32_t firstIndex,
+                                       std::int32_t dim, bool primitive, bool calcRules) {
+    const Sites& all = made();
+    const std::size_t n = all.count.load(std::memory_order_acquire);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Site* s = all.at[i].load(std::memory_order_acquire);
+        if (s == nullptr || s->set != q || s->getnext != getnext) continue;
+        const Filter& f = s->filter;
+        if (f.firstIndex == firstIndex && f.dim == dim && f.primitive == primitive && f.calcRules == calcRules)
+            return &f;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<MemberIndex::List> MemberIndex::admittedList(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
+                                                             const Filter& f, const std::int32_t* frame) {
+    std::int32_t size = 0;
+    if (state->SETCOUNT >= 1 && q >= 1 && q <= state->BLKSIZE[state->SETCOUNT])
+        size = blockPtr<std::int32_t>(pool, state, state->SETCOUNT)[q - 1];
+    auto list = std::make_unique<List>();
+    list->members = std::make_unique<std::vector<std::int32_t>>();
+    std::optional<TupleReader> tuples;
+    if (!f.primitive && size > 0) tuples.emplace(pool, state, q, size);
+    const std::int32_t d = tuples ? tuples->dim() : 1;
+    // A condition over more positions than the tuple has reads 0 there.
+    std::array<std::int32_t, 64> padded{};
+    const bool pad = tuples && d < f.dim;
+    for (std::int32_t m = 1; m <= size; ++m) {
+        const std::int32_t* tuple = tuples ? tuples->at(m) : &m;
+        if (pad) {
+            std::copy_n(tuple, std::max(d, 0), padded.begin());
+            tuple = padded.data();
+        }
+        bool ok = true;
+        const double v = filterValue(f, tuple, frame, ok);
+        if (!ok) {
+            list->members.reset();
+            list->words.clear();
+            break;
+        }
+        if (v == 0) continue;
+        list->members->push_back(m);
+        if (!f.primitive)
+            for (std::int32_t j = 0; j < f.dim; ++j) list->words.push_back(j < d ? tuple[j] : 0);
+    }
+    return list;
+}
+
 bool MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Filter& f,
                            const std::int32_t* frame, std::span<const std::int32_t>& out) {
+    const std::int32_t* words = nullptr;
+    return admitted(pool, state, q, f, frame, out, words);
+}
+
+bool MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Filter& f,
+                           const std::int32_t* frame, std::span<const std::int32_t>& out,
+                           const std::int32_t*& words) {
+    auto give = [&out, &words, &f](const List& list) {
+        if (!list.members) return false;
+        out = *list.members;
+        words = f.primitive || list.words.empty() ? nullptr : list.words.data();
+        return true;
+    };
+    if (Site* s = site(q, f); s != nullptr && Site::byValue(f)) {
+        const std::int64_t v = f.nouter == 0 ? 1 : frame[f.outer[0]];
+        if (std::atomic<const List*>* at = s->place(v, true); at != nullptr) {
+            if (const List* known = at->load(std::memory_order_acquire); known != nullptr) return give(*known);
+            std::unique_ptr<List> list = admittedList(pool, state, q, f, frame);
+            const std::lock_guard<std::mutex> hold(s->lock);
+            if (const List* known = at->load(std::memory_order_acquire); known != nullptr) return give(*known);
+            const List* made = list.get();
+            s->lists.push_back(std::move(list));
+            at->store(made, std::memory_order_release);
+            return give(*made);
+        }
+    }
     std::vector<std::int32_t> key;
     key.reserve(static_cast<std::size_t>(f.nouter) + 3);
     key.push_back(q);
@@ -239,43 +457,17 @@ bool MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, c
     for (std::int32_t k = 0; k < f.nouter; ++k) key.push_back(frame[f.outer[static_cast<std::size_t>(k)]]);
     std::uint64_t hash = 1469598103934665603ULL;
     for (const std::int32_t w : key) hash = (hash ^ static_cast<std::uint32_t>(w)) * 1099511628211ULL;
-    std::call_once(admittedMade_,
-                   [this] { admitted_ = std::make_unique<std::array<AdmittedShard, kAdmittedShards>>(); });
+    made();
     AdmittedShard& shard = (*admitted_)[(hash ^ (hash >> 29)) % kAdmittedShards];
     {
         const std::shared_lock<std::shared_mutex> hold(shard.lock);
-        if (const auto it = shard.lists.find(key); it != shard.lists.end()) {
-            if (!it->second) return false;
-            out = *it->second;
-            return true;
-        }
+        if (const auto it = shard.lists.find(key); it != shard.lists.end()) return give(*it->second);
     }
-    std::int32_t size = 0;
-    if (state->SETCOUNT >= 1 && q >= 1 && q <= state->BLKSIZE[state->SETCOUNT])
-        size = blockPtr<std::int32_t>(pool, state, state->SETCOUNT)[q - 1];
-    auto members = std::make_unique<std::vector<std::int32_t>>();
-    std::array<std::int32_t, 64> tuple{};
-    for (std::int32_t m = 1; m <= size; ++m) {
-        if (f.primitive) {
-            tuple[0] = m;
-        } else {
-            std::int32_t set = q, member = m, d = 0;
-            SETTUPLE(pool, state, &set, &member, &d, tuple.data());
-        }
-        bool ok = true;
-        const double v = filterValue(f, tuple.data(), frame, ok);
-        if (!ok) {
-            members.reset();
-            break;
-        }
-        if (!(v == 0)) members->push_back(m);
-    }
+    std::unique_ptr<List> list = admittedList(pool, state, q, f, frame);
     const std::unique_lock<std::shared_mutex> hold(shard.lock);
-    auto [it, fresh] = shard.lists.try_emplace(std::move(key), std::move(members));
+    auto [it, fresh] = shard.lists.try_emplace(std::move(key), std::move(list));
     (void)fresh;
-    if (!it->second) return false;
-    out = *it->second;
-    return true;
+    return give(*it->second);
 }
 
 }  // namespace boundloop

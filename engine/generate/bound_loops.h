@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <map>
@@ -70,40 +71,83 @@ double filterValue(const Filter& f, const std::int32_t* own, const std::int32_t*
 // positions is indexed once, on first use; lookups may come from several threads.
 class MemberIndex {
 public:
+    MemberIndex();
+    ~MemberIndex();
+    MemberIndex(const MemberIndex&) = delete;
+    MemberIndex& operator=(const MemberIndex&) = delete;
+
     // The members (1-based, in set order) of computed set q whose index values at
     // positions b.inner[0..b.count-1] are values[0..b.count-1].
     std::span<const std::int32_t> members(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
                                           const Binding& b, const std::int32_t* values);
+    // The same, words (when not null) set to the index values of the first of them, one
+    // tuple of the set's dimension per member in the members' order.
+    std::span<const std::int32_t> members(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
+                                          const Binding& b, const std::int32_t* values,
+                                          const std::int32_t*& words);
 
     // The members (1-based, in set order) of computed set q that filter f admits at the
     // enclosing index values frame[p] it reads; false when the condition fails at some
     // member, and the loop then judges its members itself.
     bool admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Filter& f,
                   const std::int32_t* frame, std::span<const std::int32_t>& out);
+    // The same, words set to the members' index values as members() gives them (null for
+    // a primitive set, whose member is its index value).
+    bool admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Filter& f,
+                  const std::int32_t* frame, std::span<const std::int32_t>& out,
+                  const std::int32_t*& words);
+
+    // The filter of the loop over q whose GETNEXT is at getnext (its own index numbers
+    // firstIndex..firstIndex+dim-1) as an earlier admitted() took it, null when none did.
+    const Filter* knownFilter(std::int32_t q, std::int32_t getnext, std::int32_t firstIndex, std::int32_t dim,
+                              bool primitive, bool calcRules);
 
     // Forgets every index (the sets may have changed); no span given out may be in use.
     void clear();
 
 private:
     struct Entry {
-        std::int32_t set = 0, size = 0, npos = 0;
+        std::int32_t set = 0, size = 0, npos = 0, dim = 0;
         std::array<std::int32_t, MAXBOUND> pos{};
         std::vector<std::int32_t> keys;     // npos values per member, in key order
         std::vector<std::int32_t> members;  // the members in key order, set order within a key
+        std::vector<std::int32_t> words;    // dim index values per member, in key order
     };
     const Entry& entry(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Binding& b);
     std::mutex lock_;
     std::vector<std::unique_ptr<Entry>> entries_;
+
+    // The members a filter admits at one choice of the enclosing values, with their index
+    // values (none for a primitive set); null members: the filter failed at some member.
+    struct List {
+        std::unique_ptr<std::vector<std::int32_t>> members;
+        std::vector<std::int32_t> words;
+    };
+    std::unique_ptr<List> admittedList(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
+                                       const Filter& f, const std::int32_t* frame);
+    // One loop's filter (set, GETNEXT position, rules): its lists by the one enclosing
+    // value it reads, found without a lock; other keys go to the shards below.
+    struct Site;
+    Site* site(std::int32_t q, const Filter& f);
+    static constexpr std::size_t kSites = 128;
+    struct Sites {
+        std::mutex lock;
+        std::atomic<std::size_t> count{0};
+        std::array<std::atomic<Site*>, kSites> at{};
+        std::vector<std::unique_ptr<Site>> owned;
+    };
     // Admitted members by set, GETNEXT position and the enclosing values read, in shards
     // by the key's hash so that the threads' look-ups seldom meet on one lock.
     struct AdmittedShard {
         std::shared_mutex lock;
-        std::map<std::vector<std::int32_t>, std::unique_ptr<std::vector<std::int32_t>>> lists;
+        std::map<std::vector<std::int32_t>, std::unique_ptr<List>> lists;
     };
     static constexpr std::size_t kAdmittedShards = 64;
     // Made on the first look-up: most indexes (an evaluator's) never see one.
     std::once_flag admittedMade_;
     std::unique_ptr<std::array<AdmittedShard, kAdmittedShards>> admitted_;
+    std::unique_ptr<Sites> sites_;
+    Sites& made();  // the shards and sites, made on first use
 };
 
 template <class At>

@@ -87,6 +87,43 @@ TEST_F(DirectMembersTest, PlaceTuplesAsTheHashDoes) {
     EXPECT_EQ(directMember(pool(), st(), abc, 3, t.data()), -1);
 }
 
+// An attribute's slot by direct address is the one the hash path gives, for whole, halved
+// and outlying index values alike; a set with members that @INSERT added keeps to the
+// hash path.
+TEST_F(DirectMembersTest, SlotsAsTheHashGivesThem) {
+    const std::int32_t a = primitive("A", names("A", 9));
+    const std::int32_t b = primitive("B", names("B", 5));
+    const std::int32_t ab = derived("AB", {a, b}, 3, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPNE});
+    ASSERT_EQ(resolve(ab), 0);
+    entry(&KSMTYPE::SETVARBASE, ab) = 41;
+    const std::vector<double> values{-1, -0.5, 0, 0.49, 0.5, 1, 1.5, 2.5, 3, 4.4999, 5, 5.5, 9, 9.49, 9.5, 10, 1e300};
+    auto slots = [&] {
+        std::vector<std::int32_t> out;
+        for (const double x : values)
+            for (const double y : values)
+                for (std::int32_t e : {1, 3}) {
+                    // Below the two index values, entries the look-up must not read.
+                    const std::vector<double> stack{7, x, y};
+                    std::vector<std::int32_t> kinds(3, -16000);
+                    std::int32_t q = ab, mode = 0, depth = 3, pos = 0;
+                    MEMBERPOS(pool(), st(), &e, &q, &mode, stack.data(), kinds.data(), &depth, &pos);
+                    out.push_back(pos);
+                }
+        return out;
+    };
+    const std::vector<std::int32_t> before = slots();
+    ASSERT_GT(std::count_if(before.begin(), before.end(), [](std::int32_t v) { return v > 0; }), 20);
+    {
+        const DirectMembers direct(pool(), st());
+        ASSERT_NE(st()->SETDIRECT, 0);
+        EXPECT_NE(directSlot(pool(), st(), ab, 1, values.data() + 5, 2), DIRECT_NONE);
+        EXPECT_EQ(slots(), before);
+    }
+    entry(&KSMTYPE::SETINSCOUNT, ab) = 1;
+    const DirectMembers direct(pool(), st());
+    EXPECT_EQ(directSlot(pool(), st(), ab, 1, values.data() + 5, 2), DIRECT_NONE);
+}
+
 // A set of few members among many combinations keeps to its hash.
 TEST_F(DirectMembersTest, SparseSetsKeepTheirHash) {
     const std::int32_t a = primitive("A", names("A", 400));

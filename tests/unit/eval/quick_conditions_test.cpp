@@ -36,6 +36,11 @@ TEST(QuickConditions, AgreeWithTheEvaluator) {
         {"rounding", a().num(2.5).op(OP_DIV).op(OP_FLOOR).append(b()).num(-1.5).op(OP_MUL).op(OP_INT)
                          .op(OP_ADD).op(OP_ABS).append(a()).append(b()).op(OP_SUB).op(OP_SIGN).op(OP_MUL)},
         {"parenthesis", a().op(OP_NOPPAREN, 44).append(b()).op(OP_ADD)},
+        {"numbers in a row", Code().num(2).num(3).op(OP_POW).append(a()).op(OP_MUL).num(4).op(OP_SUB).num(5)
+                                 .op(OP_CMPLE).num(1).op(OP_OR)},
+        {"numbers before arguments", Code().num(0.1).append(a()).op(OP_ADD).num(-3).append(b()).op(OP_MUL)
+                                         .op(OP_SUB).num(0.7).append(b()).op(OP_ADD).op(OP_DIV)},
+        {"constant divisors", a().num(4).op(OP_DIV).append(b()).num(2.5).op(OP_MOD).op(OP_ADD).num(-3).op(OP_MOD)},
     };
     for (const auto& c : cases) {
         evalexpr::QuickCode quick;

@@ -1,0 +1,144 @@
+// The members a loop's condition admits at the enclosing index values, and the members of
+// a set by bound positions: the lists agree with the condition worked out member by
+// member, carry each member's index values, and are the same list when asked again.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/set_store_fixture.h"
+#include "engine/compiler/instruction_code.h"
+#include "engine/core/set_dependencies.h"
+#include "engine/generate/bound_loops.h"
+#include "engine/messages/message_format.h"
+
+namespace {
+
+using Code = std::vector<std::int32_t>;
+
+// GETNEXT at word 1, then the condition block over the given expression words.
+Code conditionBlock(const Code& expr) {
+    Code w{OP_GETNEXT, 99, OP_BEGCND};
+    w.insert(w.end(), expr.begin(), expr.end());
+    const auto p = static_cast<std::int32_t>(w.size()) + 1;  // the ENDCND
+    w.push_back(OP_ENDCND);
+    w.push_back(OP_IFGOTO);
+    w.push_back(1 - p - 2);
+    return w;
+}
+
+class MemberListsTest : public SetStoreTest {
+protected:
+    std::vector<std::string> names(const std::string& stem, int n) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= n; ++i) out.push_back(stem + std::to_string(i));
+        return out;
+    }
+    std::vector<std::int32_t> tupleOf(std::int32_t q, std::int32_t m) {
+        std::array<std::int32_t, 64> t{};
+        std::int32_t set = q, member = m, d = 0;
+        SETTUPLE(pool(), st(), &set, &member, &d, t.data());
+        return {t.begin(), t.begin() + d};
+    }
+};
+
+// The loop's own index values are frame positions 3 and 4; the enclosing ones 1 and 2.
+TEST_F(MemberListsTest, AdmittedListsAgreeWithTheCondition) {
+    const std::int32_t a = primitive("A", names("A", 9));
+    const std::int32_t b = primitive("B", names("B", 5));
+    const std::int32_t ab = derived("AB", {a, b}, 0, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPNE});
+    std::int32_t q = ab, status = -1;
+    RESOLVEOBJ(pool(), st(), &q, &status);
+    ASSERT_EQ(status, 0);
+    struct Case {
+        const char* what;
+        Code expr;
+        bool (*admits)(const std::vector<std::int32_t>& own, const std::array<std::int32_t, 8>& frame);
+    };
+    const std::vector<Case> cases{
+        {"no enclosing value", {OP_PUSHX, 4, OP_PUSHX, 3, OP_CMPGT},
+         [](const auto& t, const auto&) { return t[1] > t[0]; }},
+        {"one", {OP_PUSHX, 3, OP_PUSHX, 1, OP_CMPNE}, [](const auto& t, const auto& f) { return t[0] != f[1]; }},
+        {"two", {OP_PUSHX, 3, OP_PUSHX, 1, OP_CMPNE, OP_PUSHX, 4, OP_PUSHX, 2, OP_CMPLT, OP_AND},
+         [](const auto& t, const auto& f) { return t[0] != f[1] && t[1] < f[2]; }},
+    };
+    boundloop::MemberIndex index;
+    for (const Case& c : cases) {
+        const Code words = conditionBlock(c.expr);
+        boundloop::Filter f;
+        ASSERT_TRUE(boundloop::readFilter(st(), words.data(), static_cast<std::int32_t>(words.size()), 1, 3, 2, f))
+            << c.what;
+        f.calcRules = true;
+        // Values beyond the sets, and far beyond, as an unbound position may hold.
+        for (const std::int32_t v1 : {1, 4, 9, 0, -3, 5000000})
+            for (const std::int32_t v2 : {1, 3, 6}) {
+                std::array<std::int32_t, 8> frame{0, v1, v2, 0, 0, 0, 0, 0};
+                std::vector<std::int32_t> members, tuples;
+                for (std::int32_t m = 1; m <= count(ab); ++m) {
+                    const std::vector<std::int32_t> t = tupleOf(ab, m);
+                    if (!c.admits(t, frame)) continue;
+                    members.push_back(m);
+                    tuples.insert(tuples.end(), t.begin(), t.end());
+                }
+                for (int again = 0; again < 2; ++again) {
+                    std::span<const std::int32_t> out;
+                    const std::int32_t* w = nullptr;
+                    ASSERT_TRUE(index.admitted(pool(), st(), ab, f, frame.data(), out, w)) << c.what;
+                    EXPECT_EQ(std::vector<std::int32_t>(out.begin(), out.end()), members) << c.what << v1 << v2;
+                    if (members.empty()) continue;
+                    ASSERT_NE(w, nullptr);
+                    EXPECT_EQ(std::vector<std::int32_t>(w, w + tuples.size()), tuples) << c.what << v1 << v2;
+                }
+            }
+        const boundloop::Filter* known = index.knownFilter(ab, 1, 3, 2, false, true);
+        ASSERT_NE(known, nullptr) << c.what;
+        EXPECT_EQ(known->steps.size(), f.steps.size());
+        EXPECT_EQ(index.knownFilter(ab, 1, 3, 1, false, true), nullptr);
+        index.clear();
+        EXPECT_EQ(index.knownFilter(ab, 1, 3, 2, false, true), nullptr);
+    }
+    // A primitive set's member is its index value: no words.
+    const Code words = conditionBlock({OP_PUSHX, 3, OP_PUSHX, 1, OP_CMPGT});
+    boundloop::Filter f;
+    ASSERT_TRUE(boundloop::readFilter(st(), words.data(), static_cast<std::int32_t>(words.size()), 1, 3, 1, f));
+    f.primitive = true;
+    std::array<std::int32_t, 8> frame{0, 6, 0, 0, 0, 0, 0, 0};
+    std::span<const std::int32_t> out;
+    const std::int32_t* w = &frame[0];
+    ASSERT_TRUE(index.admitted(pool(), st(), a, f, frame.data(), out, w));
+    EXPECT_EQ(std::vector<std::int32_t>(out.begin(), out.end()), (std::vector<std::int32_t>{7, 8, 9}));
+    EXPECT_EQ(w, nullptr);
+}
+
+// The members by a bound position carry their index values in the list's order.
+TEST_F(MemberListsTest, BoundMembersCarryTheirTuples) {
+    const std::int32_t a = primitive("A", names("A", 7));
+    const std::int32_t b = primitive("B", names("B", 6));
+    const std::int32_t ab = derived("AB", {a, b}, 0, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPGT});
+    std::int32_t q = ab, status = -1;
+    RESOLVEOBJ(pool(), st(), &q, &status);
+    ASSERT_EQ(status, 0);
+    boundloop::Binding bind;
+    bind.count = 1;
+    bind.inner[0] = 1;  // the second position
+    boundloop::MemberIndex index;
+    for (std::int32_t v = 0; v <= 7; ++v) {
+        std::vector<std::int32_t> members, tuples;
+        for (std::int32_t m = 1; m <= count(ab); ++m) {
+            const std::vector<std::int32_t> t = tupleOf(ab, m);
+            if (t[1] != v) continue;
+            members.push_back(m);
+            tuples.insert(tuples.end(), t.begin(), t.end());
+        }
+        const std::int32_t* w = nullptr;
+        const std::span<const std::int32_t> out = index.members(pool(), st(), ab, bind, &v, w);
+        EXPECT_EQ(std::vector<std::int32_t>(out.begin(), out.end()), members) << v;
+        if (members.empty()) continue;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(std::vector<std::int32_t>(w, w + tuples.size()), tuples) << v;
+    }
+}
+
+}  // namespace
