@@ -337,6 +337,27 @@ void concatenate(ExecContext& ctx, std::int32_t i) {
     ctx.setString(i, joined);
 }
 
+// The operators whose value is plain arithmetic or comparison of two numbers; false for
+// any other.
+inline bool plainOperation(std::int32_t op, double a, double b, double& v) {
+    switch (op) {
+    case OP_ADD: v = a + b; return true;
+    case OP_SUB: v = a + (-b); return true;
+    case OP_MUL: v = a * b; return true;
+    case OP_CMPEQ: v = a == b ? 1 : 0; return true;
+    case OP_CMPNE: v = a != b ? 1 : 0; return true;
+    case OP_CMPLE: v = !(a > b) ? 1 : 0; return true;
+    case OP_CMPGE: v = a >= b ? 1 : 0; return true;
+    case OP_CMPLT: v = !(a >= b) ? 1 : 0; return true;
+    case OP_CMPGT: v = a > b ? 1 : 0; return true;
+    case OP_AND: v = (a != 0 && b != 0) ? 1 : 0; return true;
+    case OP_OR: v = (a != 0 || b != 0) ? 1 : 0; return true;
+    case OP_MAX: v = b > a ? b : a; return true;
+    case OP_MIN: v = b < a ? b : a; return true;
+    default: return false;
+    }
+}
+
 // The general path of the operators: strings, deferred errors, division and calc-mode
 // assignments.
 [[gnu::noinline]] void binaryGeneral(ExecContext& ctx, std::int32_t op) {
@@ -369,9 +390,6 @@ void concatenate(ExecContext& ctx, std::int32_t i) {
     ctx.combineKinds(i, 2);
     double v = 0;
     switch (op) {
-    case OP_ADD: v = a + b; break;
-    case OP_SUB: v = a + (-b); break;
-    case OP_MUL: v = a * b; break;
     case OP_DIV:
         if (DIVIDEF(&a, &b, &ctx.state->BOUNDLIMIT, &v) != 0) {
             ctx.val[i] = 0;
@@ -379,17 +397,11 @@ void concatenate(ExecContext& ctx, std::int32_t i) {
             return;
         }
         break;
-    case OP_CMPEQ: v = a == b ? 1 : 0; break;
-    case OP_CMPNE: v = a != b ? 1 : 0; break;
-    case OP_CMPLE: v = !(a > b) ? 1 : 0; break;
-    case OP_CMPGE: v = a >= b ? 1 : 0; break;
-    case OP_CMPLT: v = !(a >= b) ? 1 : 0; break;
-    case OP_CMPGT: v = a > b ? 1 : 0; break;
-    case OP_AND: v = (a != 0 && b != 0) ? 1 : 0; break;
-    case OP_OR: v = (a != 0 || b != 0) ? 1 : 0; break;
-    case OP_MAX: v = b > a ? b : a; break;
-    case OP_MIN: v = b < a ? b : a; break;
-    default: ctx.internalError(); return;
+    default:
+        if (!plainOperation(op, a, b, v)) {
+            ctx.internalError();
+            return;
+        }
     }
     ctx.val[i] = v;
 }
@@ -412,21 +424,9 @@ void binary(ExecContext& ctx, std::int32_t op) {
     if (ka == KIND_NUMBER && kb == KIND_NUMBER) ctx.index[i] = -1;
     else ctx.combineKinds(i, 2);
     double v = 0;
-    switch (op) {
-    case OP_ADD: v = a + b; break;
-    case OP_SUB: v = a + (-b); break;
-    case OP_MUL: v = a * b; break;
-    case OP_CMPEQ: v = a == b ? 1 : 0; break;
-    case OP_CMPNE: v = a != b ? 1 : 0; break;
-    case OP_CMPLE: v = !(a > b) ? 1 : 0; break;
-    case OP_CMPGE: v = a >= b ? 1 : 0; break;
-    case OP_CMPLT: v = !(a >= b) ? 1 : 0; break;
-    case OP_CMPGT: v = a > b ? 1 : 0; break;
-    case OP_AND: v = (a != 0 && b != 0) ? 1 : 0; break;
-    case OP_OR: v = (a != 0 || b != 0) ? 1 : 0; break;
-    case OP_MAX: v = b > a ? b : a; break;
-    case OP_MIN: v = b < a ? b : a; break;
-    default: ctx.internalError(); return;
+    if (!plainOperation(op, a, b, v)) {
+        ctx.internalError();
+        return;
     }
     ctx.val[i] = v;
 }
