@@ -151,6 +151,30 @@ bool refillIfLow(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::in
 }
 
 char nextNonBlank(KSMTYPE* state) {
+    if (state->TRACELEVEL < kTraceCharacters) {
+        // GETKX2 without a comment character and untraced, read here: it runs per symbol.
+        const char* buf = state->SYMBUFF;
+        const std::int32_t e = state->BUFFEND;
+        std::int32_t p = std::min(std::max(state->BUFFPTR, 0), std::max(e, 0));
+        for (;;) {
+            if (++p > e) break;
+            const char x = buf[p - 1];
+            if (x == ' ') continue;
+            if (x == '\0') {
+                if (p + LINEMARKLEN - 1 > e) {
+                    state->BUFFPTR = p - 1;
+                    return ' ';
+                }
+                state->SRCLINE = readLineNumber(buf + p);
+                p += LINEMARKLEN - 1;
+                continue;
+            }
+            state->BUFFPTR = p;
+            return x;
+        }
+        state->BUFFPTR = p;
+        return ' ';
+    }
     char comment = kNoComment;
     char c = ' ';
     std::int32_t spare = 0;
