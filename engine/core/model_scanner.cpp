@@ -346,12 +346,12 @@ bool classMayBegin(const KSMTYPE* state, char kind, char c, char first, bool num
 
 // A name read straight from the buffer when its first character stands at `start`, as
 // ENKODE reads it; false when ENKODE must read it (a comment character first).
+// `name` is written only when a name is read.
 bool quickName(KSMTYPE* state, std::int32_t start, char* name, std::int32_t* len) {
     const char* buf = state->SYMBUFF;
     const char c = buf[start - 1];
     const char comment = state->COMMENTCH != '\0' ? state->COMMENTCH : '!';
     if (c == comment) return false;
-    std::memset(name, ' ', NAMEWIDTH);
     *len = 0;
     const char first = upper(c);
     const bool digit = first >= '0' && first <= '9';
@@ -359,6 +359,7 @@ bool quickName(KSMTYPE* state, std::int32_t start, char* name, std::int32_t* len
         state->BUFFPTR = start - 1;
         return true;
     }
+    std::memset(name, ' ', NAMEWIDTH);
     std::int32_t n = 0;
     name[n++] = first;
     std::int32_t pos = start;
@@ -402,12 +403,18 @@ bool tryToken(std::int32_t* pool, KSMTYPE* state, std::string_view token, bool n
             return true;
         }
         case '2': {
+            if (state->TRACELEVEL < kTraceSymbols) {
+                std::int32_t len = 0;
+                if (quickName(state, state->BUFFPTR + 1, out.name, &len)) {
+                    if (len < 1) return false;
+                    *out.nameLen = len;
+                    return true;
+                }
+            }
             char name[NAMEWIDTH];
             std::int32_t len = 0;
-            if (state->TRACELEVEL >= kTraceSymbols ||
-                !quickName(state, state->BUFFPTR + 1, name, &len))
-                ENKODE(pool, state, state->SYMBUFF, &state->BUFFPTR, &state->BUFFEND, out.spare,
-                       name, &len);
+            ENKODE(pool, state, state->SYMBUFF, &state->BUFFPTR, &state->BUFFEND, out.spare, name,
+                   &len);
             if (state->TRACELEVEL >= kTraceSymbols)
                 outputTrace(state, " BACK FROM ENKODE - NBYTES, KNAME:" + num(len) + " " +
                                        std::string(name, 8));
@@ -568,6 +575,14 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
                         continue;
                     }
                     const TokenDispatch::Tried& t = tried[a++];
+                    if (t.kind != '\0') {
+                        if (!classMayBegin(state, t.kind, raw, first, numbersOk)) continue;
+                        state->BUFFPTR = start - 1;
+                        state->SRCLINE = startLine;
+                        if (tryToken(pool, state, tokenOf(t.token), numbersOk, out) && separated(t.token))
+                            return succeed(t.position);
+                        continue;
+                    }
                     if (t.first != 0 && t.first != static_cast<unsigned char>(first)) continue;
                     if (tryOther(tokenOf(t.token)) && separated(t.token)) return succeed(t.position);
                 }
@@ -600,7 +615,7 @@ TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenSta
             const auto first = isClass(token) || alwaysTried(token)
                                    ? static_cast<unsigned char>(0)
                                    : static_cast<unsigned char>(token[0]);
-            tried_.push_back(Tried{i, k, first});
+            tried_.push_back(Tried{i, k, first, isClass(token) ? token[1] : '\0'});
             continue;
         }
         std::uint64_t h = kLiteralSeed;

@@ -43,6 +43,7 @@ public:
         std::int32_t position;  // in the list, 1-based
         std::int32_t token;
         unsigned char first;    // the only first character it can match, 0 for any
+        char kind;              // the class digit, 0 for a literal
     };
     struct Literal {
         std::uint64_t hash = 0;

@@ -59,13 +59,18 @@ std::int32_t hashText(std::string_view text, std::int32_t m) {
 // FINDNAME looks one name up in several tables of different sizes.
 class HashedKey {
 public:
-    HashedKey(std::string_view text) : text_(text) {  // NOLINT: converts as a key
-        for (char c : text) exact_ = exact_ && static_cast<signed char>(c) >= 0;
-        head_ = std::min<std::size_t>(text.size(), 7);
-        for (std::size_t i = 0; i < head_; ++i) lead_ = lead_ * 256 + static_cast<unsigned char>(text[i]);
-    }
+    HashedKey(std::string_view text) : text_(text) {}  // NOLINT: converts as a key
     std::string_view text() const { return text_; }
     std::int32_t slot(std::int32_t m) const {
+        // Worked out at the first table that needs it: a hinted lookup needs none.
+        if (!ready_) {
+            unsigned char high = 0;
+            for (char c : text_) high |= static_cast<unsigned char>(c);
+            exact_ = high < 128;
+            head_ = std::min<std::size_t>(text_.size(), 7);
+            for (std::size_t i = 0; i < head_; ++i) lead_ = lead_ * 256 + static_cast<unsigned char>(text_[i]);
+            ready_ = true;
+        }
         // A byte above 127 is taken as negative, which wraps: hashed byte by byte.
         if (m <= 0 || !exact_) return hashText(text_, m);
         const auto mod = static_cast<std::uint64_t>(m);
@@ -86,9 +91,10 @@ public:
 
 private:
     std::string_view text_;
-    std::uint64_t lead_ = 0;
-    std::size_t head_ = 0;
-    bool exact_ = true;
+    mutable std::uint64_t lead_ = 0;
+    mutable std::size_t head_ = 0;
+    mutable bool exact_ = true;
+    mutable bool ready_ = false;
 };
 
 const char* slotAt(const char* names, std::int32_t n) {
