@@ -19,7 +19,17 @@ constexpr std::int32_t kTraceSymbols = 4;
 constexpr std::int32_t kTraceCharacters = 6;
 constexpr std::uint64_t kLiteralSeed = 0xcbf29ce484222325ULL;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Each byte's name character upper-cased: a letter, digit or "_"; 0 for any other byte.
+constexpr std::array<char, 256> kNameChars = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const char u = upper(static_cast<char>(c));
+        if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_') t[static_cast<std::size_t>(c)] = u;
+    }
+    return t;
+}();
 
 std::string num(std::int64_t v) {
     char b[32];
@@ -365,8 +375,8 @@ bool quickName(KSMTYPE* state, std::int32_t start, char* name, std::int32_t* len
     std::int32_t pos = start;
     const std::int32_t end = state->BUFFEND;
     while (n < NAMEWIDTH && pos < end) {
-        const char x = upper(buf[pos]);
-        if (!((x >= 'A' && x <= 'Z') || (x >= '0' && x <= '9') || x == '_')) break;
+        const char x = kNameChars[static_cast<unsigned char>(buf[pos])];
+        if (x == '\0') break;
         name[n++] = x;
         ++pos;
     }
