@@ -537,15 +537,20 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
                 state->SRCLINE = startLine;
                 return matchLiteral(state, token);
             };
-            if (dispatch == nullptr) {
+            // Every token of the list in turn.
+            auto walk = [&]() {
                 for (std::int32_t i = 1; i <= count; ++i) {
                     const std::int32_t k = admissible[i - 1];
                     const std::string_view token = tokenOf(k);
                     // Most tokens differ from the symbol in their first character.
                     if (!token.empty() && token[0] != first && token[0] != '!' && token[0] != ' ')
                         continue;
-                    if (tryOther(token) && separated(k)) return succeed(i);
+                    if (tryOther(token) && separated(k)) return i;
                 }
+                return 0;
+            };
+            if (dispatch == nullptr) {
+                if (const std::int32_t i = walk(); i > 0) return succeed(i);
             } else {
                 // The literals of the list that the symbol begins with, in list order.
                 struct Hit {
@@ -553,8 +558,12 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
                 };
                 std::array<Hit, 2 * Squeezed::kCap> hits;  // only hits[0..nHits) are read
                 std::size_t nHits = 0;
+                bool overflow = false;
                 auto addHit = [&](const TokenDispatch::Literal& l) {
-                    if (nHits == hits.size()) return;
+                    if (nHits == hits.size()) {
+                        overflow = true;  // many tokens of one text: the list is walked
+                        return;
+                    }
                     std::size_t j = nHits++;
                     for (; j > 0 && hits[j - 1].position > l.position; --j) hits[j] = hits[j - 1];
                     hits[j] = Hit{l.position, l.token, l.length};
@@ -573,7 +582,12 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
                         for (const TokenDispatch::Literal& d : dispatch->same(*l)) addHit(d);
                     }
                 }
-                const std::span<const TokenDispatch::Tried> tried = dispatch->tried();
+                if (overflow) {
+                    if (const std::int32_t i = walk(); i > 0) return succeed(i);
+                    nHits = 0;
+                }
+                const std::span<const TokenDispatch::Tried> tried =
+                    overflow ? std::span<const TokenDispatch::Tried>() : dispatch->tried();
                 std::size_t a = 0;
                 std::size_t b = 0;
                 while (a < tried.size() || b < nHits) {

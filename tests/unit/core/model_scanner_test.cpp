@@ -273,7 +273,12 @@ TEST_F(DispatchTest, FindsTheTokenTheWholeListFinds) {
         // Keywords split by blanks and line changes, in any case; END against a letter.
         {"< = ma", "x= @s u m(", "@SUM", "(x) endx END;end", " ; #eq# # E Q #", "DATA:DATA ",
          "SETS: 12..14 .5 x_1 _y 2e 7E+ 1..2 @"}};
-    for (const auto* list : {&down, &up, &mixed}) {
+    // More tokens of one text than the dispatch keeps apart: the list is walked.
+    // "<=" first and "<" after it many times: the symbol "<=" is "<" at length 1 first.
+    std::vector<std::int32_t> repeated = {22};
+    repeated.insert(repeated.end(), 70, 24);
+    repeated.insert(repeated.end(), down.begin(), down.end());
+    for (const auto* list : {&down, &up, &mixed, &repeated}) {
         for (const auto& text : texts) {
             const std::vector<std::int32_t> traced = readAll(text, *list, 0);
             EXPECT_GT(traced.size(), 8u * 6);  // "!3" first takes whole stretches
