@@ -537,21 +537,10 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
                 state->SRCLINE = startLine;
                 return matchLiteral(state, token);
             };
-            // Every token of the list in turn.
-            auto walk = [&]() {
-                for (std::int32_t i = 1; i <= count; ++i) {
-                    const std::int32_t k = admissible[i - 1];
-                    const std::string_view token = tokenOf(k);
-                    // Most tokens differ from the symbol in their first character.
-                    if (!token.empty() && token[0] != first && token[0] != '!' && token[0] != ' ')
-                        continue;
-                    if (tryOther(token) && separated(k)) return i;
-                }
-                return 0;
-            };
-            if (dispatch == nullptr) {
-                if (const std::int32_t i = walk(); i > 0) return succeed(i);
-            } else {
+            // The whole list is walked without a dispatch, or when the symbol begins more
+            // literals than the dispatch keeps apart.
+            bool walk = dispatch == nullptr;
+            if (!walk) {
                 // The literals of the list that the symbol begins with, in list order.
                 struct Hit {
                     std::int32_t position, token, length;
@@ -582,12 +571,10 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
                         for (const TokenDispatch::Literal& d : dispatch->same(*l)) addHit(d);
                     }
                 }
-                if (overflow) {
-                    if (const std::int32_t i = walk(); i > 0) return succeed(i);
-                    nHits = 0;
-                }
+                walk = overflow;
                 const std::span<const TokenDispatch::Tried> tried =
                     overflow ? std::span<const TokenDispatch::Tried>() : dispatch->tried();
+                if (overflow) nHits = 0;
                 std::size_t a = 0;
                 std::size_t b = 0;
                 while (a < tried.size() || b < nHits) {
@@ -610,6 +597,14 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
                     if (t.first != 0 && t.first != static_cast<unsigned char>(first)) continue;
                     if (tryOther(tokenOf(t.token)) && separated(t.token)) return succeed(t.position);
                 }
+            }
+            for (std::int32_t i = 1; walk && i <= count; ++i) {
+                const std::int32_t k = admissible[i - 1];
+                const std::string_view token = tokenOf(k);
+                // Most tokens differ from the symbol in their first character.
+                if (!token.empty() && token[0] != first && token[0] != '!' && token[0] != ' ')
+                    continue;
+                if (tryOther(token) && separated(k)) return succeed(i);
             }
         } else {
             for (std::int32_t i = 1; i <= count; ++i) {
