@@ -17,8 +17,19 @@ constexpr char kNoComment = ' ';
 constexpr char kReaderComment = '!';
 constexpr std::int32_t kTraceSymbols = 4;
 constexpr std::int32_t kTraceCharacters = 6;
+constexpr std::uint64_t kLiteralSeed = 0xcbf29ce484222325ULL;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Each byte's name character upper-cased: a letter, digit or "_"; 0 for any other byte.
+constexpr std::array<char, 256> kNameChars = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const char u = upper(static_cast<char>(c));
+        if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_') t[static_cast<std::size_t>(c)] = u;
+    }
+    return t;
+}();
 
 std::string num(std::int64_t v) {
     char b[32];
@@ -150,6 +161,30 @@ bool refillIfLow(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::in
 }
 
 char nextNonBlank(KSMTYPE* state) {
+    if (state->TRACELEVEL < kTraceCharacters) {
+        // GETKX2 without a comment character and untraced, read here: it runs per symbol.
+        const char* buf = state->SYMBUFF;
+        const std::int32_t e = state->BUFFEND;
+        std::int32_t p = std::min(std::max(state->BUFFPTR, 0), std::max(e, 0));
+        for (;;) {
+            if (++p > e) break;
+            const char x = buf[p - 1];
+            if (x == ' ') continue;
+            if (x == '\0') {
+                if (p + LINEMARKLEN - 1 > e) {
+                    state->BUFFPTR = p - 1;
+                    return ' ';
+                }
+                state->SRCLINE = readLineNumber(buf + p);
+                p += LINEMARKLEN - 1;
+                continue;
+            }
+            state->BUFFPTR = p;
+            return x;
+        }
+        state->BUFFPTR = p;
+        return ' ';
+    }
     char comment = kNoComment;
     char c = ' ';
     std::int32_t spare = 0;
@@ -226,6 +261,130 @@ std::string_view storedToken(const char* tokenText, const std::int32_t* tokenSta
     return std::string_view(tokenText + (a - 1), static_cast<std::size_t>(std::max(b - a, 0)));
 }
 
+// The characters a literal token is compared with, read once per symbol: each the next
+// non-blank character of the buffer upper-cased, line markers passed, with where it stands
+// and the source line it lies on.
+class Squeezed {
+public:
+    Squeezed(const KSMTYPE* state, std::int32_t start, std::int32_t line, char first)
+        : buf_(state->SYMBUFF), end_(state->BUFFEND), at_(start), line_(line) {
+        chars_[0] = first;
+        pos_[0] = start;
+        lines_[0] = line;
+    }
+    // Whether the buffer gives at least `len` characters (len <= kCap).
+    bool reach(std::int32_t len) {
+        while (n_ < len)
+            if (!more()) return false;
+        return true;
+    }
+    const char* chars() const { return chars_.data(); }
+    std::int32_t position(std::int32_t i) const { return pos_[static_cast<std::size_t>(i)]; }
+    std::int32_t line(std::int32_t i) const { return lines_[static_cast<std::size_t>(i)]; }
+    static constexpr std::int32_t kCap = TokenDispatch::kMaxLiteral + 1;
+
+private:
+    bool more() {
+        if (ended_ || n_ >= kCap) return false;
+        std::int32_t p = at_;
+        for (;;) {
+            if (++p > end_) break;
+            const char x = buf_[p - 1];
+            if (x == ' ') continue;
+            if (x == '\0') {
+                if (p + LINEMARKLEN - 1 > end_) break;
+                line_ = readLineNumber(buf_ + p);
+                p += LINEMARKLEN - 1;
+                continue;
+            }
+            const auto i = static_cast<std::size_t>(n_++);
+            chars_[i] = upper(x);
+            pos_[i] = p;
+            lines_[i] = line_;
+            at_ = p;
+            return true;
+        }
+        ended_ = true;
+        return false;
+    }
+
+    const char* buf_;
+    std::int32_t end_;
+    std::int32_t at_;
+    std::int32_t line_;
+    std::int32_t n_ = 1;
+    bool ended_ = false;
+    // Written before they are read: left uninitialised, as one is made per symbol.
+    std::array<char, kCap> chars_;
+    std::array<std::int32_t, kCap> pos_;
+    std::array<std::int32_t, kCap> lines_;
+};
+
+bool blankFree(std::string_view token) { return token.find(' ') == std::string_view::npos; }
+
+bool isClass(std::string_view token) {
+    return token.size() == 2 && token[0] == '!' && token[1] >= '1' && token[1] <= '5';
+}
+
+// A literal without blanks compared with the squeezed symbol; on a match BUFFPTR and
+// SRCLINE stand as the character-by-character comparison leaves them.
+bool squeezedMatch(KSMTYPE* state, Squeezed& sq, std::string_view token) {
+    const auto len = static_cast<std::int32_t>(token.size());
+    if (len == 0 || !sq.reach(len) || std::memcmp(sq.chars(), token.data(), token.size()) != 0)
+        return false;
+    state->BUFFPTR = sq.position(len - 1);
+    state->SRCLINE = sq.line(len - 1);
+    return true;
+}
+
+// Whether a class may match a symbol that begins with raw character `c` (upper case
+// `first`); a class that cannot is not tried, as its try would fail without an effect.
+bool classMayBegin(const KSMTYPE* state, char kind, char c, char first, bool numbersOk) {
+    const bool digit = c >= '0' && c <= '9';
+    switch (kind) {
+    case '1': return numbersOk && (digit || c == '.');
+    case '5': return digit;
+    case '4': return c == '\'' || c == '"';
+    case '2': {
+        const char comment = state->COMMENTCH != '\0' ? state->COMMENTCH : '!';
+        return (first >= 'A' && first <= 'Z') || first == '_' ||
+               (state->DIGITNAMES == 1 && digit) || c == comment;
+    }
+    default: return true;
+    }
+}
+
+// A name read straight from the buffer when its first character stands at `start`, as
+// ENKODE reads it; false when ENKODE must read it (a comment character first).
+// `name` is written only when a name is read.
+bool quickName(KSMTYPE* state, std::int32_t start, char* name, std::int32_t* len) {
+    const char* buf = state->SYMBUFF;
+    const char c = buf[start - 1];
+    const char comment = state->COMMENTCH != '\0' ? state->COMMENTCH : '!';
+    if (c == comment) return false;
+    *len = 0;
+    const char first = upper(c);
+    const bool digit = first >= '0' && first <= '9';
+    if (!((first >= 'A' && first <= 'Z') || first == '_' || (state->DIGITNAMES == 1 && digit))) {
+        state->BUFFPTR = start - 1;
+        return true;
+    }
+    std::memset(name, ' ', NAMEWIDTH);
+    std::int32_t n = 0;
+    name[n++] = first;
+    std::int32_t pos = start;
+    const std::int32_t end = state->BUFFEND;
+    while (n < NAMEWIDTH && pos < end) {
+        const char x = kNameChars[static_cast<unsigned char>(buf[pos])];
+        if (x == '\0') break;
+        name[n++] = x;
+        ++pos;
+    }
+    *len = n;
+    state->BUFFPTR = pos;
+    return true;
+}
+
 struct SymbolOut {
     std::int32_t* integer;
     double* real;
@@ -254,6 +413,14 @@ bool tryToken(std::int32_t* pool, KSMTYPE* state, std::string_view token, bool n
             return true;
         }
         case '2': {
+            if (state->TRACELEVEL < kTraceSymbols) {
+                std::int32_t len = 0;
+                if (quickName(state, state->BUFFPTR + 1, out.name, &len)) {
+                    if (len < 1) return false;
+                    *out.nameLen = len;
+                    return true;
+                }
+            }
             char name[NAMEWIDTH];
             std::int32_t len = 0;
             ENKODE(pool, state, state->SYMBUFF, &state->BUFFPTR, &state->BUFFEND, out.spare, name,
@@ -333,32 +500,119 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
 
     if (*result == 0) {
         const bool numbersOk = (flags & GETSYM_NONUMBERS) == 0;
-        // A literal whose first character is not the symbol's cannot match: it is tried
-        // only when the comparisons are traced.
-        const bool quick = state->TRACELEVEL < kTraceSymbols;
-        const std::span<const std::int32_t> only =
-            quick && dispatch != nullptr ? dispatch->candidates(first) : std::span<const std::int32_t>();
-        const std::int32_t tries = quick && dispatch != nullptr
-                                       ? static_cast<std::int32_t>(only.size())
-                                       : count;
-        for (std::int32_t n = 1; n <= tries; ++n) {
-            const std::int32_t i = quick && dispatch != nullptr ? only[n - 1] : n;
-            const std::int32_t k = admissible[i - 1];
-            const std::string_view token = tokenOf(k);
-            if (quick && !mayBegin(token, first)) continue;
-            state->BUFFPTR = start - 1;
-            state->SRCLINE = startLine;
-            if (!tryToken(pool, state, token, numbersOk, out)) continue;
-            if (k == special) {
-                // END must stand apart from what follows; that character stays consumed.
-                const std::int32_t last = state->BUFFPTR;
-                const char c = nextNonBlank(state);
-                if (c != ' ' && state->BUFFPTR < last + 2) continue;
-            }
+        // END must stand apart from what follows; that character stays consumed.
+        auto separated = [&](std::int32_t k) {
+            if (k != special) return true;
+            const std::int32_t last = state->BUFFPTR;
+            const char c = nextNonBlank(state);
+            return c == ' ' || state->BUFFPTR >= last + 2;
+        };
+        auto succeed = [&](std::int32_t i) {
             *result = i;
             if (state->TRACELEVEL >= kTraceSymbols)
                 outputTrace(state, " EXIT GETSYM, SUCCESS: NDXKOD, MODPTR =" + num(i) + num(*modptr));
-            return;
+        };
+        const char raw = state->SYMBUFF[start - 1];
+        if (state->TRACELEVEL < kTraceSymbols) {
+            // Untraced, a try that cannot match is skipped and a literal is compared with
+            // the symbol's characters read once.
+            Squeezed sq(state, start, startLine, first);
+            auto tryClass = [&](std::string_view token) {
+                if (!classMayBegin(state, token[1], raw, first, numbersOk)) return false;
+                state->BUFFPTR = start - 1;
+                state->SRCLINE = startLine;
+                return tryToken(pool, state, token, numbersOk, out);
+            };
+            auto tryOther = [&](std::string_view token) {
+                if (isClass(token)) return tryClass(token);
+                if (token.empty()) {
+                    state->BUFFPTR = start - 1;
+                    state->SRCLINE = startLine;
+                    return true;
+                }
+                if (!mayBegin(token, first)) return false;
+                if (blankFree(token) && static_cast<std::int32_t>(token.size()) < Squeezed::kCap)
+                    return squeezedMatch(state, sq, token);
+                state->BUFFPTR = start - 1;
+                state->SRCLINE = startLine;
+                return matchLiteral(state, token);
+            };
+            // The whole list is walked without a dispatch, or when the symbol begins more
+            // literals than the dispatch keeps apart.
+            bool walk = dispatch == nullptr;
+            if (!walk) {
+                // The literals of the list that the symbol begins with, in list order.
+                struct Hit {
+                    std::int32_t position, token, length;
+                };
+                std::array<Hit, 2 * Squeezed::kCap> hits;  // only hits[0..nHits) are read
+                std::size_t nHits = 0;
+                bool overflow = false;
+                auto addHit = [&](const TokenDispatch::Literal& l) {
+                    if (nHits == hits.size()) {
+                        overflow = true;  // many tokens of one text: the list is walked
+                        return;
+                    }
+                    std::size_t j = nHits++;
+                    for (; j > 0 && hits[j - 1].position > l.position; --j) hits[j] = hits[j - 1];
+                    hits[j] = Hit{l.position, l.token, l.length};
+                };
+                const std::uint32_t lengths = dispatch->lengths(first);
+                std::uint64_t h = TokenDispatch::step(kLiteralSeed, first);
+                for (std::int32_t len = 1; len <= TokenDispatch::kMaxLiteral && (lengths >> (len - 1)) != 0;
+                     ++len) {
+                    if (len > 1) {
+                        if (!sq.reach(len)) break;
+                        h = TokenDispatch::step(h, sq.chars()[len - 1]);
+                    }
+                    if ((lengths & (std::uint32_t{1} << (len - 1))) == 0) continue;
+                    if (const TokenDispatch::Literal* l = dispatch->find(tokenText, sq.chars(), len, h)) {
+                        addHit(*l);
+                        for (const TokenDispatch::Literal& d : dispatch->same(*l)) addHit(d);
+                    }
+                }
+                walk = overflow;
+                const std::span<const TokenDispatch::Tried> tried =
+                    overflow ? std::span<const TokenDispatch::Tried>() : dispatch->tried();
+                if (overflow) nHits = 0;
+                std::size_t a = 0;
+                std::size_t b = 0;
+                while (a < tried.size() || b < nHits) {
+                    if (b < nHits && (a == tried.size() || hits[b].position < tried[a].position)) {
+                        const Hit& hit = hits[b++];
+                        state->BUFFPTR = sq.position(hit.length - 1);
+                        state->SRCLINE = sq.line(hit.length - 1);
+                        if (separated(hit.token)) return succeed(hit.position);
+                        continue;
+                    }
+                    const TokenDispatch::Tried& t = tried[a++];
+                    if (t.kind != '\0') {
+                        if (!classMayBegin(state, t.kind, raw, first, numbersOk)) continue;
+                        state->BUFFPTR = start - 1;
+                        state->SRCLINE = startLine;
+                        if (tryToken(pool, state, tokenOf(t.token), numbersOk, out) && separated(t.token))
+                            return succeed(t.position);
+                        continue;
+                    }
+                    if (t.first != 0 && t.first != static_cast<unsigned char>(first)) continue;
+                    if (tryOther(tokenOf(t.token)) && separated(t.token)) return succeed(t.position);
+                }
+            }
+            for (std::int32_t i = 1; walk && i <= count; ++i) {
+                const std::int32_t k = admissible[i - 1];
+                const std::string_view token = tokenOf(k);
+                // Most tokens differ from the symbol in their first character.
+                if (!token.empty() && token[0] != first && token[0] != '!' && token[0] != ' ')
+                    continue;
+                if (tryOther(token) && separated(k)) return succeed(i);
+            }
+        } else {
+            for (std::int32_t i = 1; i <= count; ++i) {
+                const std::int32_t k = admissible[i - 1];
+                state->BUFFPTR = start - 1;
+                state->SRCLINE = startLine;
+                if (tryToken(pool, state, tokenOf(k), numbersOk, out) && separated(k)) return succeed(i);
+            }
         }
     }
     if (state->TRACELEVEL >= kTraceSymbols) outputTrace(state, " EXIT GETSYM, NO VALID SYM");
@@ -370,30 +624,63 @@ void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* 
 
 TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenStart,
                              std::span<const std::int32_t> admissible) {
-    // Counted first, then placed, so that each character's positions keep the list's order.
-    std::array<std::int32_t, 256> own{};
-    std::int32_t always = 0;
-    for (std::int32_t k : admissible) {
-        const std::string_view token = storedToken(tokenText, tokenStart, k);
-        if (alwaysTried(token))
-            ++always;
-        else
-            ++own[static_cast<unsigned char>(token[0])];
-    }
-    for (std::size_t c = 0; c < 256; ++c) from_[c + 1] = from_[c] + own[c] + always;
-    positions_.resize(static_cast<std::size_t>(from_[256]));
-    std::array<std::int32_t, 256> next{};
-    std::copy(from_.begin(), from_.end() - 1, next.begin());
+    std::vector<Literal> literals;
     std::int32_t i = 0;
     for (std::int32_t k : admissible) {
         ++i;
         const std::string_view token = storedToken(tokenText, tokenStart, k);
-        if (alwaysTried(token)) {
-            for (std::size_t c = 0; c < 256; ++c) positions_[static_cast<std::size_t>(next[c]++)] = i;
-        } else {
-            const auto c = static_cast<unsigned char>(token[0]);
-            positions_[static_cast<std::size_t>(next[c]++)] = i;
+        const auto len = static_cast<std::int32_t>(token.size());
+        if (isClass(token) || alwaysTried(token) || !blankFree(token) || len > kMaxLiteral) {
+            const auto first = isClass(token) || alwaysTried(token)
+                                   ? static_cast<unsigned char>(0)
+                                   : static_cast<unsigned char>(token[0]);
+            tried_.push_back(Tried{i, k, first, isClass(token) ? token[1] : '\0'});
+            continue;
         }
+        std::uint64_t h = kLiteralSeed;
+        for (char c : token) h = step(h, c);
+        literals.push_back(Literal{h, i, k, len, static_cast<std::int32_t>(token.data() - tokenText), 0, 0});
+        lengths_[static_cast<unsigned char>(token[0])] |= std::uint32_t{1} << (len - 1);
+    }
+    std::size_t size = 16;
+    while (size < 2 * literals.size()) size *= 2;
+    table_.assign(size, Literal{});
+    mask_ = size - 1;
+    // Tokens of one text are kept in list order: the first in the table, the later ones
+    // (tried when the first is END and no separator follows) beside it.
+    std::vector<std::vector<Literal>> later(size);
+    for (const Literal& l : literals) {
+        std::uint64_t j = (l.hash ^ (l.hash >> 29)) & mask_;
+        for (;; j = (j + 1) & mask_) {
+            Literal& slot = table_[j];
+            if (slot.position == 0) {
+                slot = l;
+                break;
+            }
+            if (slot.hash == l.hash && slot.length == l.length &&
+                std::memcmp(tokenText + slot.textAt, tokenText + l.textAt,
+                            static_cast<std::size_t>(l.length)) == 0) {
+                later[j].push_back(l);
+                break;
+            }
+        }
+    }
+    for (std::size_t j = 0; j < size; ++j) {
+        if (later[j].empty()) continue;
+        table_[j].sameFrom = static_cast<std::int32_t>(same_.size());
+        table_[j].sameCount = static_cast<std::int32_t>(later[j].size());
+        same_.insert(same_.end(), later[j].begin(), later[j].end());
+    }
+}
+
+const TokenDispatch::Literal* TokenDispatch::find(const char* tokenText, const char* text,
+                                                  std::int32_t len, std::uint64_t h) const {
+    for (std::uint64_t j = (h ^ (h >> 29)) & mask_;; j = (j + 1) & mask_) {
+        const Literal& slot = table_[j];
+        if (slot.position == 0) return nullptr;
+        if (slot.hash == h && slot.length == len &&
+            std::memcmp(tokenText + slot.textAt, text, static_cast<std::size_t>(len)) == 0)
+            return &slot;
     }
 }
 

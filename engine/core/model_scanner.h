@@ -26,23 +26,54 @@ bool scannerWouldRefill(const KSMTYPE* state, std::int32_t modptr, std::int32_t 
 // there is none or it had to be cut to the bound.
 bool scannerReadNumber(KSMTYPE* state, std::int32_t start, double* value);
 
-// The positions of an admissible list (1-based, in the list's order) whose token may begin
-// with each character: a literal token with that first character, and every class, blank
-// or empty token. A long list read for many symbols is searched through this instead of
-// token by token; the token that matches is the same.
+// An admissible list prepared for reading many symbols: its literal tokens in a hash table
+// keyed by their text, and the tokens that must be tried in turn (the classes, and
+// literals with blanks or too long for the table). A symbol's literal is then found by
+// looking up its first characters once per token length that begins with its first
+// character, instead of comparing it with every token; the token that matches is the same
+// as trying the list token by token.
 class TokenDispatch {
 public:
     TokenDispatch(const char* tokenText, const std::int32_t* tokenStart,
                   std::span<const std::int32_t> admissible);
-    std::span<const std::int32_t> candidates(char first) const {
-        const auto c = static_cast<unsigned char>(first);
-        return std::span<const std::int32_t>(positions_).subspan(
-            static_cast<std::size_t>(from_[c]), static_cast<std::size_t>(from_[c + 1] - from_[c]));
+
+    // The longest literal text kept in the table.
+    static constexpr std::int32_t kMaxLiteral = 31;
+    struct Tried {
+        std::int32_t position;  // in the list, 1-based
+        std::int32_t token;
+        unsigned char first;    // the only first character it can match, 0 for any
+        char kind;              // the class digit, 0 for a literal
+    };
+    struct Literal {
+        std::uint64_t hash = 0;
+        std::int32_t position = 0;  // 0: an empty slot
+        std::int32_t token = 0;
+        std::int32_t length = 0;
+        std::int32_t textAt = 0;    // 0-based offset of its text in the token store
+        std::int32_t sameFrom = 0;  // later tokens of the same text: same_[sameFrom..)
+        std::int32_t sameCount = 0;
+    };
+    static std::uint64_t step(std::uint64_t h, char c) {
+        return (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+    // Bit L-1 set: some literal of length L begins with `first`.
+    std::uint32_t lengths(char first) const { return lengths_[static_cast<unsigned char>(first)]; }
+    std::span<const Tried> tried() const { return tried_; }
+    // The literal whose text is text[0..len) (hash `h` of it), or nullptr.
+    const Literal* find(const char* tokenText, const char* text, std::int32_t len,
+                        std::uint64_t h) const;
+    std::span<const Literal> same(const Literal& l) const {
+        return std::span<const Literal>(same_).subspan(static_cast<std::size_t>(l.sameFrom),
+                                                       static_cast<std::size_t>(l.sameCount));
     }
 
 private:
-    std::array<std::int32_t, 257> from_{};
-    std::vector<std::int32_t> positions_;
+    std::array<std::uint32_t, 256> lengths_{};
+    std::vector<Tried> tried_;
+    std::vector<Literal> table_;
+    std::vector<Literal> same_;
+    std::uint64_t mask_ = 0;
 };
 
 // GETSYM over a list with its dispatch (made from the same token store and list).

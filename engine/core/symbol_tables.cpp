@@ -23,6 +23,14 @@ constexpr std::array<std::int32_t, KSM_NUMSYMKINDS> kSearchOrder = {1, 3, 4, 5, 
                                                                     8, 9, 10, 11, 12, 13};
 
 std::int32_t trimmedLength(const char* text, std::int32_t width) {
+    // Eight blanks at a time: a short name leaves most of its 64-character slot blank.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    while (width >= 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, text + width - 8, 8);
+        if (w != kEightBlanks) break;
+        width -= 8;
+    }
     while (width > 0 && text[width - 1] == ' ') --width;
     return width;
 }
@@ -44,6 +52,50 @@ std::int32_t hashText(std::string_view text, std::int32_t m) {
     }
     return static_cast<std::int32_t>((a * 256) % mod) + 1;
 }
+
+// A name with its home slot worked out for any table size from one pass over it: the
+// slot hashText gives is its bytes as a number in base 256, times 256, modulo the size,
+// so the leading bytes are kept as one number and the rest reduced four at a time.
+// FINDNAME looks one name up in several tables of different sizes.
+class HashedKey {
+public:
+    HashedKey(std::string_view text) : text_(text) {}  // NOLINT: converts as a key
+    std::string_view text() const { return text_; }
+    std::int32_t slot(std::int32_t m) const {
+        // Worked out at the first table that needs it: a hinted lookup needs none.
+        if (!ready_) {
+            unsigned char high = 0;
+            for (char c : text_) high |= static_cast<unsigned char>(c);
+            exact_ = high < 128;
+            head_ = std::min<std::size_t>(text_.size(), 7);
+            for (std::size_t i = 0; i < head_; ++i) lead_ = lead_ * 256 + static_cast<unsigned char>(text_[i]);
+            ready_ = true;
+        }
+        // A byte above 127 is taken as negative, which wraps: hashed byte by byte.
+        if (m <= 0 || !exact_) return hashText(text_, m);
+        const auto mod = static_cast<std::uint64_t>(m);
+        std::uint64_t a = lead_;
+        std::size_t i = head_;
+        if (i < text_.size()) {
+            a %= mod;
+            for (; i + 4 <= text_.size(); i += 4) {
+                std::uint32_t four = 0;
+                for (std::size_t j = 0; j < 4; ++j)
+                    four = (four << 8) | static_cast<unsigned char>(text_[i + j]);
+                a = ((a << 32) | four) % mod;
+            }
+            for (; i < text_.size(); ++i) a = a * 256 + static_cast<unsigned char>(text_[i]);
+        }
+        return static_cast<std::int32_t>((a * 256) % mod) + 1;
+    }
+
+private:
+    std::string_view text_;
+    mutable std::uint64_t lead_ = 0;
+    mutable std::size_t head_ = 0;
+    mutable bool exact_ = true;
+    mutable bool ready_ = false;
+};
 
 const char* slotAt(const char* names, std::int32_t n) {
     return names + std::int64_t{NAMEWIDTH} * (n - 1);
@@ -106,10 +158,11 @@ struct Probe {
 
 // Walks the probe path from the key's home slot until an empty slot or a match within
 // low..high; a full round without either leaves both 0.
-Probe probe(const char* names, const std::int32_t* slots, std::int32_t hsize, std::string_view key,
+Probe probe(const char* names, const std::int32_t* slots, std::int32_t hsize, const HashedKey& hashed,
             std::int32_t low, std::int32_t high, bool stopAtMatch) {
     Probe result;
-    std::int32_t h = hashText(key, hsize);
+    const std::string_view key = hashed.text();
+    std::int32_t h = hashed.slot(hsize);
     for (std::int32_t i = 0; i < hsize; ++i) {
         const std::int32_t n = slots[h - 1];
         if (n == 0) {
@@ -126,7 +179,7 @@ Probe probe(const char* names, const std::int32_t* slots, std::int32_t hsize, st
 }
 
 std::int32_t findIn(std::int32_t* pool, const KSMTYPE* state, std::int32_t nameBlk,
-                    std::string_view key, std::int32_t hashBlk, std::int32_t hsize,
+                    const HashedKey& key, std::int32_t hashBlk, std::int32_t hsize,
                     std::int32_t low, std::int32_t high) {
     if (hashBlk < 1 || hsize <= 0 || nameBlk < 1) return 0;
     const Probe p = probe(blockPtr<char>(pool, state, nameBlk),
@@ -185,7 +238,7 @@ bool loopNameMatches(const char* stored, std::string_view name) {
 
 // As findIn over entries 1..count, trying first the entries the table's hints point to
 // when each name of the table is known to be the only one of its text.
-std::int32_t findHinted(std::int32_t* pool, KSMTYPE* state, const SYMTAB& t, std::string_view key,
+std::int32_t findHinted(std::int32_t* pool, KSMTYPE* state, const SYMTAB& t, const HashedKey& key,
                         std::int32_t count) {
     std::int32_t* hints = t.NAMEBLK >= 1 ? hintWords(pool, state, t.HASHBLK, t.HSIZE) : nullptr;
     if (hints == nullptr) return findIn(pool, state, t.NAMEBLK, key, t.HASHBLK, t.HSIZE, 1, count);
@@ -196,7 +249,7 @@ std::int32_t findHinted(std::int32_t* pool, KSMTYPE* state, const SYMTAB& t, std
         const char* names = blockPtr<char>(pool, state, t.NAMEBLK);
         const std::int64_t step = before > 0 ? std::int64_t{last} - before : 1;
         for (const std::int64_t n : {std::int64_t{last} + 1, std::int64_t{last} + step}) {
-            if (n >= 1 && n <= count && slotHolds(names, static_cast<std::int32_t>(n), key)) {
+            if (n >= 1 && n <= count && slotHolds(names, static_cast<std::int32_t>(n), key.text())) {
                 hit = static_cast<std::int32_t>(n);
                 break;
             }
@@ -466,6 +519,36 @@ void HASHINSERTD(std::int32_t* pool, KSMTYPE* state, std::int32_t* nameBlk,
                          hsize, duplicate);
 }
 
+void SYMRESERVE(std::int32_t* pool, KSMTYPE* state, std::int32_t* nameBlk, std::int32_t* count,
+                std::int32_t* capacity, std::int32_t* hashBlk, std::int32_t* hsize,
+                std::int32_t* more, std::int32_t* status) {
+    *status = 0;
+    if (*more <= 0) return;
+    const std::int64_t want = std::int64_t{std::max(*count, 0)} + *more;
+    // The hash table is kept at most half full: 2 want + 1 slots at the least.
+    if (want * NAMESLOTWORDS > std::numeric_limits<std::int32_t>::max() ||
+        2 * want + 1 > std::numeric_limits<std::int32_t>::max() / 2) {
+        *status = 1;
+        return;
+    }
+    if (want > *capacity || *nameBlk < 1) {
+        std::int32_t type = BT_INT8;
+        auto n = static_cast<std::int32_t>(std::max<std::int64_t>(want, 64) * NAMESLOTWORDS);
+        std::int32_t blkStatus = 0;
+        SETBLK(&type, &n, pool, state, nameBlk, &blkStatus);
+        if (blkStatus > 0) {
+            *status = 1;
+            return;
+        }
+        *capacity = n / NAMESLOTWORDS;
+    }
+    if (2 * want + 1 > *hsize || *hashBlk < 1) {
+        auto minSize = static_cast<std::int32_t>(2 * want + 1);
+        std::int32_t names = std::max(*count, 0);
+        HASHGROW(pool, state, hashBlk, hsize, &minSize, nameBlk, &names, status);
+    }
+}
+
 void HASHGROW(std::int32_t* pool, KSMTYPE* state, std::int32_t* hashBlk, std::int32_t* hsize,
               std::int32_t* minSize, std::int32_t* nameBlk, std::int32_t* count,
               std::int32_t* status) {
@@ -533,6 +616,7 @@ void FINDNAME(std::int32_t* pool, KSMTYPE* state, const char* name, std::int32_t
     while (len < static_cast<std::size_t>(NAMEWIDTH) && name[len] != ' ' && name[len] != '\0') ++len;
     if (len == 0) return;
     const std::string_view key(name, len);
+    const HashedKey hashed(key);
     for (std::int32_t k : kSearchOrder) {
         const std::int32_t count = symbolCount(*state, k);
         if (count <= 0) continue;
@@ -543,7 +627,7 @@ void FINDNAME(std::int32_t* pool, KSMTYPE* state, const char* name, std::int32_t
             }
         } else {
             const SYMTAB& t = state->SYMTABS[k];
-            hit = findHinted(pool, state, t, key, count);
+            hit = findHinted(pool, state, t, hashed, count);
         }
         if (hit > 0) {
             *kind = k;

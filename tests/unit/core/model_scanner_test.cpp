@@ -223,36 +223,69 @@ TEST_F(ScannerTest, LpReadersStepOverWordsAndMarkers) {
     EXPECT_EQ(st()->SRCLINE, 2);
 }
 
-// A long list searched through its dispatch by first character gives the token, outputs
-// and position that trying every token gives, symbol by symbol through a text.
-TEST_F(ScannerTest, TheDispatchFindsTheTokenTheWholeListFinds) {
-    std::vector<std::int32_t> list;
-    for (std::int32_t t = NUMTOKENS; t >= 1; --t) list.push_back(t);  // classes last
+// Symbol by symbol through a text, the token, outputs and position that trying every
+// token in turn gives (the traced reading), the same without the trace, and the same
+// through a list's dispatch. `list` decides which literal comes first.
+class DispatchTest : public ScannerTest {
+protected:
+    std::vector<std::int32_t> readAll(const std::vector<std::string>& text,
+                                      const std::vector<std::int32_t>& list, int how);
+};
+
+std::vector<std::int32_t> DispatchTest::readAll(const std::vector<std::string>& text,
+                                                const std::vector<std::int32_t>& list, int how) {
+    DispatchTest& t = *this;
     const TokenDispatch dispatch(TOKENTEXT.data(), tokenStartTable(), list);
-    const std::vector<std::string> text = {
-        "MAX = @SUM(S(I): 3.5 * X(I)) + 'a text' <= 12; ENDDATA END",
-        "  data: x = 1e3, @for ( d(j) : y(j) >= -2 ); !comment; max= x"};
-    std::vector<std::vector<std::int32_t>> seen(2);
-    for (int pass = 0; pass < 2; ++pass) {
-        model(text);
-        for (int n = 0; n < 200; ++n) {
-            Symbol s;
-            char name[64];
-            std::memset(name, '#', sizeof name);
-            std::string out(KSM_TEXTLEN, '#');
-            std::int32_t textLen = -99, spare = 0, special = TOK_END, flags = 0;
-            scanSymbol(pool(), st(), chars(), &st()->MODPTR, &end_, TOKENTEXT.data(),
-                       tokenStartTable(), list, pass == 0 ? nullptr : &dispatch, &s.result,
-                       &s.integer, &s.real, name, &s.nameLen, out.data(), &textLen, &spare,
-                       &special, &s.symbolStart, &flags, &s.status);
-            seen[pass].insert(seen[pass].end(),
-                              {s.result, s.status, s.symbolStart, st()->BUFFPTR, s.nameLen,
-                               textLen, static_cast<std::int32_t>(s.real * 10)});
-            if (s.result <= 0) break;
+    std::vector<std::int32_t> seen;
+    model(text);
+    t.st()->TRACELEVEL = how == 0 ? 4 : 0;
+    for (int n = 0; n < 200; ++n) {
+        Symbol s;
+        char name[64];
+        std::memset(name, '#', sizeof name);
+        std::string out(KSM_TEXTLEN, '#');
+        std::int32_t textLen = -99, spare = 0, special = TOK_END, flags = n % 7 == 3 ? 1 : 0;
+        scanSymbol(t.pool(), t.st(), t.chars(), &t.st()->MODPTR, &end_, TOKENTEXT.data(),
+                   tokenStartTable(), list, how == 2 ? &dispatch : nullptr, &s.result, &s.integer,
+                   &s.real, name, &s.nameLen, out.data(), &textLen, &spare, &special,
+                   &s.symbolStart, &flags, &s.status);
+        seen.insert(seen.end(), {s.result, s.status, s.symbolStart, t.st()->BUFFPTR,
+                                 t.st()->SRCLINE, s.nameLen, textLen,
+                                 static_cast<std::int32_t>(s.real * 10)});
+        if (s.nameLen > 0) seen.insert(seen.end(), name, name + s.nameLen);
+        if (s.result <= 0) break;
+    }
+    t.st()->TRACELEVEL = 0;
+    return seen;
+}
+
+TEST_F(DispatchTest, FindsTheTokenTheWholeListFinds) {
+    std::vector<std::int32_t> down, up;
+    for (std::int32_t t = NUMTOKENS; t >= 1; --t) down.push_back(t);  // classes last
+    for (std::int32_t t = 1; t <= NUMTOKENS; ++t) up.push_back(t);    // classes first
+    // The list the compiler reads statements with: END twice, once before the names.
+    std::vector<std::int32_t> mixed = {TOK_END, 21, 4, 22, 24, 25, 38, 39, 45, 306, 1, TOK_END};
+    for (std::int32_t t = 300; t >= 37; --t) mixed.push_back(t);
+    mixed.push_back(TOK_NAME);
+    const std::vector<std::vector<std::string>> texts = {
+        {"MAX = @SUM(S(I): 3.5 * X(I)) + 'a text' <= 12; ENDDATA END",
+         "  data: x = 1e3, @for ( d(j) : y(j) >= -2 ); !comment; max= x"},
+        // Keywords split by blanks and line changes, in any case; END against a letter.
+        {"< = ma", "x= @s u m(", "@SUM", "(x) endx END;end", " ; #eq# # E Q #", "DATA:DATA ",
+         "SETS: 12..14 .5 x_1 _y 2e 7E+ 1..2 @"}};
+    // More tokens of one text than the dispatch keeps apart: the list is walked.
+    // "<=" first and "<" after it many times: the symbol "<=" is "<" at length 1 first.
+    std::vector<std::int32_t> repeated = {22};
+    repeated.insert(repeated.end(), 70, 24);
+    repeated.insert(repeated.end(), down.begin(), down.end());
+    for (const auto* list : {&down, &up, &mixed, &repeated}) {
+        for (const auto& text : texts) {
+            const std::vector<std::int32_t> traced = readAll(text, *list, 0);
+            EXPECT_GT(traced.size(), 8u * 6);  // "!3" first takes whole stretches
+            EXPECT_EQ(readAll(text, *list, 1), traced);
+            EXPECT_EQ(readAll(text, *list, 2), traced);
         }
     }
-    EXPECT_GT(seen[0].size(), 7u * 20);
-    EXPECT_EQ(seen[0], seen[1]);
 }
 
 }  // namespace

@@ -455,3 +455,76 @@ TEST_F(SymbolTablesTest, ScalarTextsOfAttributeElements) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names of every length up to the slot width, in tables that grow several times: each is
+// found again, and a name not there gives the first empty slot of its HASHSTR probe path.
+TEST_F(SymbolTablesTest, NamesOfEveryLengthHashAsHashStrDoes) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 700; ++i) {
+        std::string n = "N" + std::to_string(i * 7919);
+        while (n.size() < 64) n += static_cast<char>('A' + (i + n.size()) % 26);
+        names.push_back(n.substr(0, static_cast<std::size_t>(1 + i % 64)));
+    }
+    std::vector<std::string> kept;
+    for (const std::string& n : names) {
+        if (find(SYMKIND_SCALAR, n) > 0) continue;
+        ASSERT_EQ(insert(SYMKIND_SCALAR, n), 0);
+        kept.push_back(n);
+    }
+    ASSERT_GT(kept.size(), 600u);
+    const SYMTAB& t = st()->SYMTABS[SYMKIND_SCALAR];
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(find(SYMKIND_SCALAR, kept[i]), static_cast<std::int32_t>(i + 1)) << kept[i];
+        EXPECT_EQ(findName(kept[i]), std::make_pair(SYMKIND_SCALAR, static_cast<std::int32_t>(i + 1)));
+        for (const std::string& missing : {kept[i] + "Q", "Q" + kept[i]}) {
+            if (missing.size() > 64) continue;
+            std::string text = missing;
+            std::int32_t size = t.HSIZE, home = 0;
+            HASHSTR(text.c_str(), &size, &home);
+            const std::int32_t* slots = blockPtr<std::int32_t>(pool(), st(), t.HASHBLK);
+            while (slots[home - 1] != 0) home = home == t.HSIZE ? 1 : home + 1;
+            if (find(SYMKIND_SCALAR, missing) > 0) continue;  // another name of the list
+            EXPECT_EQ(find(SYMKIND_SCALAR, missing), -home) << missing;
+            EXPECT_EQ(findName(missing).first, 0) << missing;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Room made for the names to come: as many insertions then neither move the name block
+// nor rehash, before and after names already there, and every name is found.
+TEST_F(SymbolTablesTest, ReservedRoomTakesTheNamesWithoutGrowing) {
+    struct Case {
+        int before, reserved;
+    };
+    for (const Case c : {Case{0, 1000}, Case{10, 500}, Case{40, 1}}) {
+        SYMTAB& t = st()->SYMTABS[SYMKIND_SUBMODEL];
+        RLSBLK(st(), &t.NAMEBLK);
+        RLSBLK(st(), &t.HASHBLK);
+        t = SYMTAB{};
+        int next = 0;
+        for (; next < c.before; ++next) ASSERT_EQ(insert(SYMKIND_SUBMODEL, "R" + std::to_string(next)), 0);
+        std::int32_t more = c.reserved, status = -1;
+        SYMRESERVE(pool(), st(), &t.NAMEBLK, &t.COUNT, &t.NAMECAP, &t.HASHBLK, &t.HSIZE, &more,
+                   &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_GE(t.NAMECAP, c.before + c.reserved);
+        EXPECT_GT(t.HSIZE, 2 * (c.before + c.reserved));
+        const SYMTAB made = t;
+        const char* names = blockPtr<char>(pool(), st(), t.NAMEBLK);
+        for (; next < c.before + c.reserved; ++next)
+            ASSERT_EQ(insert(SYMKIND_SUBMODEL, "R" + std::to_string(next)), 0);
+        EXPECT_EQ(t.NAMEBLK, made.NAMEBLK);
+        EXPECT_EQ(t.HASHBLK, made.HASHBLK);
+        EXPECT_EQ(t.HSIZE, made.HSIZE);
+        EXPECT_EQ(blockPtr<char>(pool(), st(), t.NAMEBLK), names);
+        for (int i = 0; i < next; ++i) EXPECT_EQ(find(SYMKIND_SUBMODEL, "R" + std::to_string(i)), i + 1);
+    }
+}
+
+}  // namespace
