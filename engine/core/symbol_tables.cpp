@@ -519,36 +519,6 @@ void HASHINSERTD(std::int32_t* pool, KSMTYPE* state, std::int32_t* nameBlk,
                          hsize, duplicate);
 }
 
-void SYMRESERVE(std::int32_t* pool, KSMTYPE* state, std::int32_t* nameBlk, std::int32_t* count,
-                std::int32_t* capacity, std::int32_t* hashBlk, std::int32_t* hsize,
-                std::int32_t* more, std::int32_t* status) {
-    *status = 0;
-    if (*more <= 0) return;
-    const std::int64_t want = std::int64_t{std::max(*count, 0)} + *more;
-    // The hash table is kept at most half full: 2 want + 1 slots at the least.
-    if (want * NAMESLOTWORDS > std::numeric_limits<std::int32_t>::max() ||
-        2 * want + 1 > std::numeric_limits<std::int32_t>::max() / 2) {
-        *status = 1;
-        return;
-    }
-    if (want > *capacity || *nameBlk < 1) {
-        std::int32_t type = BT_INT8;
-        auto n = static_cast<std::int32_t>(std::max<std::int64_t>(want, 64) * NAMESLOTWORDS);
-        std::int32_t blkStatus = 0;
-        SETBLK(&type, &n, pool, state, nameBlk, &blkStatus);
-        if (blkStatus > 0) {
-            *status = 1;
-            return;
-        }
-        *capacity = n / NAMESLOTWORDS;
-    }
-    if (2 * want + 1 > *hsize || *hashBlk < 1) {
-        auto minSize = static_cast<std::int32_t>(2 * want + 1);
-        std::int32_t names = std::max(*count, 0);
-        HASHGROW(pool, state, hashBlk, hsize, &minSize, nameBlk, &names, status);
-    }
-}
-
 void HASHGROW(std::int32_t* pool, KSMTYPE* state, std::int32_t* hashBlk, std::int32_t* hsize,
               std::int32_t* minSize, std::int32_t* nameBlk, std::int32_t* count,
               std::int32_t* status) {

@@ -51,13 +51,6 @@ void HASHINSERTD(std::int32_t* pool, KSMTYPE* state, std::int32_t* nameBlk,
                  std::int32_t* count, std::int32_t* capacity, const char* name,
                  std::int32_t* length, std::int32_t* hashBlk, std::int32_t* hsize,
                  std::int32_t* duplicate, std::int32_t* status);
-// Room for `*more` names beyond *count at once: the name block and the hash table sized so
-// that as many insertions neither move the names nor rehash them (a caller that knows how
-// many names are coming, as a model file's reader does). Status 0, or 1 when memory ran
-// out; the table is then as it was and stays usable.
-void SYMRESERVE(std::int32_t* pool, KSMTYPE* state, std::int32_t* nameBlk, std::int32_t* count,
-                std::int32_t* capacity, std::int32_t* hashBlk, std::int32_t* hsize,
-                std::int32_t* more, std::int32_t* status);
 void HASHGROW(std::int32_t* pool, KSMTYPE* state, std::int32_t* hashBlk, std::int32_t* hsize,
               std::int32_t* minSize, std::int32_t* nameBlk, std::int32_t* count,
               std::int32_t* status);

@@ -493,38 +493,3 @@ TEST_F(SymbolTablesTest, NamesOfEveryLengthHashAsHashStrDoes) {
 }
 
 }  // namespace
-
-namespace {
-
-// Room made for the names to come: as many insertions then neither move the name block
-// nor rehash, before and after names already there, and every name is found.
-TEST_F(SymbolTablesTest, ReservedRoomTakesTheNamesWithoutGrowing) {
-    struct Case {
-        int before, reserved;
-    };
-    for (const Case c : {Case{0, 1000}, Case{10, 500}, Case{40, 1}}) {
-        SYMTAB& t = st()->SYMTABS[SYMKIND_SUBMODEL];
-        RLSBLK(st(), &t.NAMEBLK);
-        RLSBLK(st(), &t.HASHBLK);
-        t = SYMTAB{};
-        int next = 0;
-        for (; next < c.before; ++next) ASSERT_EQ(insert(SYMKIND_SUBMODEL, "R" + std::to_string(next)), 0);
-        std::int32_t more = c.reserved, status = -1;
-        SYMRESERVE(pool(), st(), &t.NAMEBLK, &t.COUNT, &t.NAMECAP, &t.HASHBLK, &t.HSIZE, &more,
-                   &status);
-        ASSERT_EQ(status, 0);
-        EXPECT_GE(t.NAMECAP, c.before + c.reserved);
-        EXPECT_GT(t.HSIZE, 2 * (c.before + c.reserved));
-        const SYMTAB made = t;
-        const char* names = blockPtr<char>(pool(), st(), t.NAMEBLK);
-        for (; next < c.before + c.reserved; ++next)
-            ASSERT_EQ(insert(SYMKIND_SUBMODEL, "R" + std::to_string(next)), 0);
-        EXPECT_EQ(t.NAMEBLK, made.NAMEBLK);
-        EXPECT_EQ(t.HASHBLK, made.HASHBLK);
-        EXPECT_EQ(t.HSIZE, made.HSIZE);
-        EXPECT_EQ(blockPtr<char>(pool(), st(), t.NAMEBLK), names);
-        for (int i = 0; i < next; ++i) EXPECT_EQ(find(SYMKIND_SUBMODEL, "R" + std::to_string(i)), i + 1);
-    }
-}
-
-}  // namespace
