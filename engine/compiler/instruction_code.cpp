@@ -252,8 +252,9 @@ inline std::int32_t append(std::int32_t* pool, KSMTYPE* state, const std::int32_
     if (state->CODEBLOCK < 1 || std::int64_t{state->NUMINS} + count > state->CODECAP) {
         if (const std::int32_t s = reserve(pool, state, count); s != 0) return s;
     }
-    std::memcpy(codeBase(pool, state) + state->NUMINS, words,
-                static_cast<std::size_t>(count) * sizeof(std::int32_t));
+    if (count > 0)
+        std::memcpy(codeBase(pool, state) + state->NUMINS, words,
+                    static_cast<std::size_t>(count) * sizeof(std::int32_t));
     state->NUMINS += count;
     return 0;
 }
