@@ -1,5 +1,6 @@
 #include "numerics/page_prefault.h"
 
+#include <omp.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,6 +19,21 @@ void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers) {
     (void)bytes;
     (void)writers;
 #endif
+}
+
+void prefaultPagesOnThreads(void* begin, std::size_t bytes) {
+    const std::int32_t threads = omp_get_max_threads();
+    const long page = sysconf(_SC_PAGESIZE);
+    if (threads <= 1 || page <= 0) {
+        prefaultPages(begin, bytes, 1);
+        return;
+    }
+    // What is written is not kept: the storage holds no objects yet.
+    auto* p = static_cast<volatile unsigned char*>(begin);
+    const auto step = static_cast<std::size_t>(page);
+    const auto pages = static_cast<std::int64_t>((bytes + step - 1) / step);
+#pragma omp parallel for schedule(static) if (pages > 64)
+    for (std::int64_t k = 0; k < pages; ++k) p[static_cast<std::size_t>(k) * step] = 0;
 }
 
 void releasePages(void* begin, std::size_t bytes) {

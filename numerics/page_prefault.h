@@ -14,6 +14,11 @@
 // pages ahead, they are backed on first touch as usual.
 void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers);
 
+// Backs fresh memory that holds no objects yet on all the threads the thread setting
+// allows, one write a page, for a range then filled on one thread, which would otherwise
+// take every page fault itself. On one thread, as prefaultPages does for one writer.
+void prefaultPagesOnThreads(void* begin, std::size_t bytes);
+
 // Gives the whole pages inside [begin, begin + bytes) back to the system: they read as
 // zero afterwards. Pages only partly inside are kept, so a block's neighbours and its
 // allocator's bookkeeping are untouched.

@@ -4,26 +4,9 @@
 
 #include <algorithm>
 
-#include <unistd.h>
-
 #include "solverlib/include/zumra.h"
 
 namespace zumra {
-
-void backOnThreads(void* begin, std::size_t bytes) {
-    const std::int32_t threads = omp_get_max_threads();
-    const long page = sysconf(_SC_PAGESIZE);
-    if (threads <= 1 || page <= 0) {
-        prefaultPages(begin, bytes, 1);
-        return;
-    }
-    // One write a page; the storage holds no objects yet, so what is written is not kept.
-    auto* p = static_cast<volatile unsigned char*>(begin);
-    const auto step = static_cast<std::size_t>(page);
-    const auto pages = static_cast<std::int64_t>((bytes + step - 1) / step);
-#pragma omp parallel for schedule(static) if (pages > 64)
-    for (std::int64_t k = 0; k < pages; ++k) p[static_cast<std::size_t>(k) * step] = 0;
-}
 
 void Row::linearBounds(double& lo, double& hi) const {
     constexpr double inf = std::numeric_limits<double>::infinity();

@@ -256,10 +256,6 @@ struct ModelContent {
     }
 };
 
-// Fresh memory backed with pages on the model's threads: it is then filled on one thread,
-// which would otherwise take every page fault itself.
-void backOnThreads(void* begin, std::size_t bytes);
-
 // Room for `size` entries in v, backed on the model's threads when there are many: a large
 // model's lists are first written on one thread.
 template <class T>
@@ -267,7 +263,7 @@ void reserveBacked(std::vector<T>& v, std::size_t size) {
     constexpr std::size_t kLarge = std::size_t{1} << 16;
     if (v.capacity() >= size) return;
     v.reserve(size);
-    if (size >= kLarge) backOnThreads(v.data(), v.capacity() * sizeof(T));
+    if (size >= kLarge) prefaultPagesOnThreads(v.data(), v.capacity() * sizeof(T));
 }
 
 struct ModelStore {
