@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/calc/executor.h"
@@ -115,10 +116,6 @@ bool pushDenseElementOf(ExecContext& ctx, std::int32_t e, const DenseShape* shap
     return true;
 }
 
-bool pushDenseElement(ExecContext& ctx, std::int32_t e, std::int32_t q) {
-    if (e < 1 || ctx.hasDeferred()) return false;
-    return pushDenseElementOf(ctx, e, ctx.denseShape(q));
-}
 
 // The shapes a plain loop and its body use, copied for the run of the loop: nothing in a
 // plain body changes set data, and the context keeps only a few shapes, a look-up of one
@@ -170,10 +167,11 @@ constexpr auto kNumberKinds = [] {
     return k;
 }();
 
-void pushElement(ExecContext& ctx) {
+// An element that is not of a dense set by whole numbers (the instruction loop has tried
+// that path already).
+[[gnu::noinline]] void pushElementGeneral(ExecContext& ctx) {
     std::int32_t e = ctx.word(ctx.ip + 1), q = ctx.word(ctx.ip + 2);
     ctx.ip += 2;
-    if (pushDenseElement(ctx, e, q)) return;
     const std::int32_t n = ctx.elementDims(q);
     if (n < 1) return;
     if (!haveOperands(ctx, n)) return;
@@ -211,6 +209,15 @@ void pushElement(ExecContext& ctx) {
         return;
     }
     pushVariable(ctx, slot);
+}
+
+void pushElement(ExecContext& ctx) {
+    if (const std::int32_t e = ctx.word(ctx.ip + 1); e >= 1 && !ctx.hasDeferred() &&
+        pushDenseElementOf(ctx, e, ctx.denseShape(ctx.word(ctx.ip + 2)))) {
+        ctx.ip += 2;
+        return;
+    }
+    pushElementGeneral(ctx);
 }
 
 void pushMemberName(ExecContext& ctx) {
@@ -1122,10 +1129,13 @@ void duplicateTop(ExecContext& ctx) {
     }
 }
 
-// How the loop runs each opcode: the frequent core operations and the row markers of
-// model statements straight from one table, the other core operations through coreOp,
-// everything else through runOtherOp.
-enum class Route : std::uint8_t { Other, Core, PushN, PushV, PushS, PushX, Binary, Jump, JumpIf, Next, Line, Row };
+// How the loop runs each opcode: the frequent operations in the loop itself, the other
+// core operations through coreOp, the row markers through runModelRowOp (but the opening
+// of a condition or subscript, which only counts), everything else through runOtherOp.
+enum class Route : std::uint8_t {
+    Other, Core, PushN, PushV, PushS, PushX, Add, Sub, Mul, Binary, Div, Mod, Jump, JumpIf, Next,
+    Line, Open, Row
+};
 
 constexpr auto kRoutes = [] {
     std::array<Route, NUMOPCODES> t{};
@@ -1138,18 +1148,66 @@ constexpr auto kRoutes = [] {
     set(OP_PUSHV, Route::PushV);
     set(OP_PUSHS, Route::PushS);
     set(OP_PUSHX, Route::PushX);
-    for (std::int32_t op : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_CMPEQ, OP_CMPNE, OP_CMPLE, OP_CMPGE, OP_CMPLT,
-                            OP_CMPGT, OP_AND, OP_OR, OP_MAX, OP_MIN})
+    set(OP_ADD, Route::Add);
+    set(OP_SUB, Route::Sub);
+    set(OP_MUL, Route::Mul);
+    for (std::int32_t op : {OP_CMPEQ, OP_CMPNE, OP_CMPLE, OP_CMPGE, OP_CMPLT, OP_CMPGT, OP_AND, OP_OR, OP_MAX,
+                            OP_MIN})
         set(op, Route::Binary);
+    set(OP_DIV, Route::Div);
+    set(OP_MOD, Route::Mod);
     set(OP_GOTO, Route::Jump);
     set(OP_IFGOTO, Route::JumpIf);
     set(OP_GETNEXT, Route::Next);
     set(OP_LINEMARK, Route::Line);
-    for (std::int32_t op : {OP_BEGROW, OP_ROWNAME, OP_ENDROW, OP_BEGFOR, OP_ENDFOR, OP_BEGCND, OP_ENDCND,
-                            OP_BEGSUBSCR, OP_ENDSUBSCR})
+    set(OP_BEGCND, Route::Open);
+    set(OP_BEGSUBSCR, Route::Open);
+    for (std::int32_t op : {OP_BEGROW, OP_ROWNAME, OP_ENDROW, OP_BEGFOR, OP_ENDFOR, OP_ENDCND, OP_ENDSUBSCR})
         set(op, Route::Row);
     return t;
 }();
+
+// Two numbers or references, no deferred error, no calc assignment: the operator worked
+// out in place, with the general path's kinds; false (nothing changed) otherwise.
+template <class F>
+[[gnu::always_inline]] inline bool plainBinary(ExecContext& ctx, F f) {
+    const std::int32_t i = ctx.sp - 1;
+    if (i < 1) return false;
+    const std::int32_t ka = ctx.kind[i], kb = ctx.kind[i + 1];
+    if (ka == KIND_STRING || kb == KIND_STRING) return false;
+    const double a = ctx.val[i], b = ctx.val[i + 1];
+    ctx.sp = i;
+    if (ka == KIND_NUMBER && kb == KIND_NUMBER) ctx.index[i] = -1;
+    else ctx.combineKinds(i, 2);
+    ctx.val[i] = f(a, b);
+    return true;
+}
+
+// @MOD of two numbers by a divisor the general path takes, as that path works it out.
+[[gnu::always_inline]] inline bool plainModulo(ExecContext& ctx) {
+    const std::int32_t i = ctx.sp - 1;
+    if (i < 1 || ctx.kind[i] != KIND_NUMBER || ctx.kind[i + 1] != KIND_NUMBER ||
+        !(std::fabs(ctx.val[i + 1]) >= EPS30))
+        return false;
+    double x = ctx.val[i], y = ctx.val[i + 1], r = 0;
+    MODULOF(&x, &y, &r);
+    ctx.sp = i;
+    ctx.index[i] = -1;
+    ctx.val[i] = r;
+    ctx.tag[i] = 0;
+    return true;
+}
+
+// A push by the loop that filled the stack: the next instruction, when there is one,
+// finds it full.
+[[gnu::noinline]] void stackFilled(ExecContext& ctx, std::int32_t next, std::int32_t last) {
+    ctx.ip = next;
+    if (next <= last) ctx.overflow();
+}
+
+std::int32_t callIndexBase(const ExecContext& ctx) {
+    return ctx.depth > 0 ? ctx.calls[static_cast<std::size_t>(ctx.depth)].indexBase : 0;
+}
 
 }  // namespace
 
@@ -1157,42 +1215,185 @@ void runCoreOp(ExecContext& ctx, std::int32_t op) {
     if (!coreOp(ctx, op)) ctx.internalError();
 }
 
+// The registers the frequent operations use live in locals: `ip` is the next
+// instruction. A handler outside the loop finds ctx.ip on its instruction, and after it
+// the loop reads back what it may have changed (position, code base, last word, call
+// depth, deferred errors).
 void runInstructions(ExecContext& ctx) {
-    const std::int32_t* const last = ctx.args.last;
-    for (;;) {
-        if (!ctx.jumped) ++ctx.ip;
-        ctx.jumped = false;
-        if (ctx.ip > *last) return;
-        if (ctx.sp >= STACKSIZE) {
-            ctx.overflow();
-            return;
-        }
-        const std::int32_t op = ctx.word(ctx.ip);
-        const auto at = static_cast<std::uint32_t>(op - OPCODE_MIN);
-        switch (at < static_cast<std::uint32_t>(NUMOPCODES) ? kRoutes[at] : Route::Other) {
-        case Route::PushN: pushNumber(ctx); break;
-        case Route::PushV:
-            ctx.ip += 1;
-            pushVariable(ctx, ctx.word(ctx.ip));
-            break;
-        case Route::PushS: pushElement(ctx); break;
-        case Route::PushX: pushIndex(ctx); break;
-        case Route::Binary: binary(ctx, op); break;
-        case Route::Jump: ctx.jump(ctx.ip + 1); break;
-        case Route::JumpIf: conditionalJump(ctx); break;
-        case Route::Next: nextMember(ctx); break;
-        case Route::Line:
-            ctx.ip += 1;
-            *ctx.args.sourceLine = ctx.word(ctx.ip);
-            break;
-        case Route::Row: runModelRowOp(ctx, op); break;
-        case Route::Core: coreOp(ctx, op); break;
-        case Route::Other:
-            if (!runOtherOp(ctx, op)) return;
-            break;
-        }
-        if (ctx.ended) return;
+    const bool calcMode = ctx.calcMode;
+    const std::int32_t wordsPerDouble = ctx.state->WORDSPERDBL;
+    const std::int32_t numberWords = 1 + std::max(wordsPerDouble, 0);
+    std::int32_t* const sourceLine = ctx.args.sourceLine;
+    const std::int32_t* words = ctx.words;
+    std::int32_t last = *ctx.args.last;
+    std::int32_t indexBase = callIndexBase(ctx);
+    bool deferred = ctx.hasDeferred();
+    std::int32_t ip = ctx.jumped ? ctx.ip : ctx.ip + 1;
+    ctx.jumped = false;
+    if (ip <= last && ctx.sp >= STACKSIZE) {
+        ctx.overflow();
+        return;
     }
+    // After a handler outside the loop; false when the run ends.
+    auto resume = [&]() {
+        if (ctx.ended) return false;
+        ip = ctx.jumped ? ctx.ip : ctx.ip + 1;
+        ctx.jumped = false;
+        words = ctx.words;
+        last = *ctx.args.last;
+        indexBase = callIndexBase(ctx);
+        deferred = ctx.hasDeferred();
+        if (ctx.sp >= STACKSIZE && ip <= last) {
+            ctx.overflow();
+            return false;
+        }
+        return true;
+    };
+    // One entry pushed by the loop itself: the stack had room for it.
+    auto pushed = [&](double v) {
+        const std::int32_t i = ++ctx.sp;
+        ctx.val[i] = v;
+        ctx.kind[i] = KIND_NUMBER;
+        ctx.index[i] = -1;
+        ctx.tag[i] = 0;
+        return i < STACKSIZE;
+    };
+    auto jumpTo = [&](std::int32_t operandPos) {
+        ip = operandPos + words[operandPos - 1];
+        if (++ctx.jumps <= POLLEVERY) return true;
+        ctx.ip = ip;
+        return ctx.pollAfterJumps();
+    };
+    for (;;) {
+        if (ip > last) break;
+        const std::int32_t op = words[ip - 1];
+        const auto at = static_cast<std::uint32_t>(op - OPCODE_MIN);
+        ctx.ip = ip;
+        switch (at < static_cast<std::uint32_t>(NUMOPCODES) ? kRoutes[at] : Route::Other) {
+        case Route::PushN: {
+            double v = 0;
+            if (wordsPerDouble >= 2) std::memcpy(&v, words + ip, sizeof v);
+            else GETINLINEDBL(ctx.state, words + ip, &v);
+            ip += numberWords;
+            if (!pushed(v)) [[unlikely]] {
+                stackFilled(ctx, ip, last);
+                return;
+            }
+            continue;
+        }
+        case Route::PushX: {
+            const std::int32_t k = words[ip] + indexBase;
+            if (k < 1 || k > MAXINDEXPOS) [[unlikely]] {
+                ctx.ip = ip + 1;
+                ctx.internalError();
+                return;
+            }
+            ip += 2;
+            if (!pushed(ctx.frame[static_cast<std::size_t>(k)])) [[unlikely]] {
+                stackFilled(ctx, ip, last);
+                return;
+            }
+            continue;
+        }
+        case Route::PushV:
+            ctx.ip = ip + 1;
+            pushVariable(ctx, words[ip]);
+            if (!resume()) return;
+            continue;
+        case Route::PushS:
+            // The element's entry takes the place of its subscript: the stack does not grow.
+            if (const std::int32_t e = words[ip]; e >= 1 && !deferred &&
+                pushDenseElementOf(ctx, e, ctx.denseShape(words[ip + 1]))) {
+                ip += 3;
+                continue;
+            }
+            pushElementGeneral(ctx);
+            if (!resume()) return;
+            continue;
+        case Route::Add:
+            if (!deferred && plainBinary(ctx, [](double a, double b) { return a + b; })) {
+                ip += 1;
+                continue;
+            }
+            break;
+        case Route::Sub:
+            if (!deferred && !calcMode && plainBinary(ctx, [](double a, double b) { return a + (-b); })) {
+                ip += 1;
+                continue;
+            }
+            break;
+        case Route::Mul:
+            if (!deferred && plainBinary(ctx, [](double a, double b) { return a * b; })) {
+                ip += 1;
+                continue;
+            }
+            break;
+        case Route::Binary:
+            if (!deferred && plainBinary(ctx, [op](double a, double b) {
+                    double v = 0;
+                    plainOperation(op, a, b, v);
+                    return v;
+                })) {
+                ip += 1;
+                continue;
+            }
+            break;
+        case Route::Div: break;
+        case Route::Mod:
+            if (!deferred && plainModulo(ctx)) {
+                ip += 1;
+                continue;
+            }
+            if (!runOtherOp(ctx, op) || !resume()) return;
+            continue;
+        case Route::Jump:
+            if (!jumpTo(ip + 1)) return;
+            continue;
+        case Route::JumpIf:
+            if (const std::int32_t c = ctx.sp;
+                !calcMode && c >= 1 && ctx.tag[c] <= 0 && ctx.kind[c] != KIND_STRING) {
+                const double v = ctx.val[c];
+                ctx.sp = c - 1;
+                if (v != 0) {
+                    ip += 2;
+                } else if (!jumpTo(ip + 1)) {
+                    return;
+                }
+                continue;
+            }
+            conditionalJump(ctx);
+            if (!resume()) return;
+            continue;
+        case Route::Next:
+            nextMember(ctx);
+            if (!resume()) return;
+            continue;
+        case Route::Line:
+            *sourceLine = words[ip];
+            ip += 2;
+            continue;
+        case Route::Open:
+            ctx.condDepth += 1;
+            ip += 1;
+            continue;
+        case Route::Row:
+            runModelRowOp(ctx, op);
+            if (!resume()) return;
+            continue;
+        case Route::Core:
+            coreOp(ctx, op);
+            if (!resume()) return;
+            continue;
+        case Route::Other:
+            if (!runOtherOp(ctx, op) || !resume()) return;
+            continue;
+        }
+        // The operators' general path: strings, deferred errors, division and calc-mode
+        // assignments.
+        binaryGeneral(ctx, op);
+        if (!resume()) return;
+    }
+    ctx.ip = ip;
 }
 
 }  // namespace calc
