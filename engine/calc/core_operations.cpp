@@ -175,18 +175,24 @@ constexpr auto kNumberKinds = [] {
     const std::int32_t n = ctx.elementDims(q);
     if (n < 1) return;
     if (!haveOperands(ctx, n)) return;
-    if (passTag(ctx, n)) return;
+    if (ctx.hasDeferred() && passTag(ctx, n)) return;
     const std::int32_t low = ctx.sp - n + 1;
-    for (std::int32_t i = low; i <= ctx.sp; ++i)
+    bool numbers = true;
+    for (std::int32_t i = low; i <= ctx.sp; ++i) {
         if (!ctx.needNumber(i)) return;
-    // The subscript's values stay in their entries until the element is pushed.
+        numbers = numbers && ctx.kind[i] == KIND_NUMBER;
+    }
+    // The subscript's values stay in their entries until the element is pushed, which
+    // takes the lowest entry's place: a subscript of numbers only needs no kind worked out.
     const double* values = ctx.val.data() + low;
-    ctx.combineKinds(low, n);
-    if (ctx.kind[low] != KIND_NUMBER) {
-        // A subscript that depends on decision variables addresses no element yet.
-        ctx.sp = low;
-        ctx.val[low] = 0;
-        return;
+    if (!numbers) {
+        ctx.combineKinds(low, n);
+        if (ctx.kind[low] != KIND_NUMBER) {
+            // A subscript that depends on decision variables addresses no element yet.
+            ctx.sp = low;
+            ctx.val[low] = 0;
+            return;
+        }
     }
     std::int32_t slot = openLoopSlot(ctx, e, q, values, n);
     if (slot < 1) {
@@ -1215,185 +1221,204 @@ void runCoreOp(ExecContext& ctx, std::int32_t op) {
     if (!coreOp(ctx, op)) ctx.internalError();
 }
 
-// The registers the frequent operations use live in locals: `ip` is the next
-// instruction. A handler outside the loop finds ctx.ip on its instruction, and after it
-// the loop reads back what it may have changed (position, code base, last word, call
-// depth, deferred errors).
+// The registers the frequent operations use live in locals: `pc` stands on the next
+// instruction's word. A handler outside the loop finds ctx.ip on its instruction, and
+// after it the loop reads back the position and the code base (which anything that
+// allocates may move); the last word and the call's index base change only with a
+// procedure call or return, which run among the other operations.
 void runInstructions(ExecContext& ctx) {
     const bool calcMode = ctx.calcMode;
     const std::int32_t wordsPerDouble = ctx.state->WORDSPERDBL;
     const std::int32_t numberWords = 1 + std::max(wordsPerDouble, 0);
     std::int32_t* const sourceLine = ctx.args.sourceLine;
+    // Code word p is words[p - 1]; `end` is the last word's address.
     const std::int32_t* words = ctx.words;
+    const std::int32_t* pc = words + (ctx.jumped ? ctx.ip : ctx.ip + 1) - 1;
     std::int32_t last = *ctx.args.last;
+    const std::int32_t* end = words + last - 1;
     std::int32_t indexBase = callIndexBase(ctx);
-    bool deferred = ctx.hasDeferred();
-    std::int32_t ip = ctx.jumped ? ctx.ip : ctx.ip + 1;
     ctx.jumped = false;
-    if (ip <= last && ctx.sp >= STACKSIZE) {
+    auto position = [&](const std::int32_t* at) { return static_cast<std::int32_t>(at - words) + 1; };
+    if (pc <= end && ctx.sp >= STACKSIZE) {
         ctx.overflow();
         return;
     }
-    // After a handler outside the loop; false when the run ends.
+    // Before a handler outside the loop.
+    auto leave = [&]() { ctx.ip = position(pc); };
+    // After it; false when the run ends.
     auto resume = [&]() {
         if (ctx.ended) return false;
-        ip = ctx.jumped ? ctx.ip : ctx.ip + 1;
+        const std::int32_t next = ctx.jumped ? ctx.ip : ctx.ip + 1;
         ctx.jumped = false;
         words = ctx.words;
-        last = *ctx.args.last;
-        indexBase = callIndexBase(ctx);
-        deferred = ctx.hasDeferred();
-        if (ctx.sp >= STACKSIZE && ip <= last) {
+        pc = words + next - 1;
+        end = words + last - 1;
+        if (ctx.sp >= STACKSIZE && pc <= end) {
             ctx.overflow();
             return false;
         }
         return true;
     };
-    // One entry pushed by the loop itself: the stack had room for it.
+    auto resumeOther = [&]() {
+        last = *ctx.args.last;
+        indexBase = callIndexBase(ctx);
+        return resume();
+    };
+    // One entry pushed by the loop itself: the stack had room for it. False when it is
+    // full now, which the next instruction, if there is one, reports.
     auto pushed = [&](double v) {
         const std::int32_t i = ++ctx.sp;
         ctx.val[i] = v;
         ctx.kind[i] = KIND_NUMBER;
         ctx.index[i] = -1;
         ctx.tag[i] = 0;
-        return i < STACKSIZE;
+        if (i < STACKSIZE) [[likely]]
+            return true;
+        stackFilled(ctx, position(pc), position(end));
+        return false;
     };
-    auto jumpTo = [&](std::int32_t operandPos) {
-        ip = operandPos + words[operandPos - 1];
-        if (++ctx.jumps <= POLLEVERY) return true;
-        ctx.ip = ip;
+    // The jump whose operand word is at `operand`; false when the run ended on an interrupt.
+    auto jumpFrom = [&](const std::int32_t* operand) {
+        pc = operand + *operand;
+        if (++ctx.jumps <= POLLEVERY) [[likely]]
+            return true;
+        ctx.ip = position(pc);
         return ctx.pollAfterJumps();
     };
-    for (;;) {
-        if (ip > last) break;
-        const std::int32_t op = words[ip - 1];
+    while (pc <= end) {
+        const std::int32_t op = *pc;
         const auto at = static_cast<std::uint32_t>(op - OPCODE_MIN);
-        ctx.ip = ip;
         switch (at < static_cast<std::uint32_t>(NUMOPCODES) ? kRoutes[at] : Route::Other) {
         case Route::PushN: {
-            double v = 0;
-            if (wordsPerDouble >= 2) std::memcpy(&v, words + ip, sizeof v);
-            else GETINLINEDBL(ctx.state, words + ip, &v);
-            ip += numberWords;
-            if (!pushed(v)) [[unlikely]] {
-                stackFilled(ctx, ip, last);
-                return;
+            double v;
+            if (wordsPerDouble >= 2) [[likely]] {
+                std::memcpy(&v, pc + 1, sizeof v);
+            } else {
+                v = 0;
+                GETINLINEDBL(ctx.state, pc + 1, &v);
             }
+            pc += numberWords;
+            if (!pushed(v)) return;
             continue;
         }
         case Route::PushX: {
-            const std::int32_t k = words[ip] + indexBase;
+            const std::int32_t k = pc[1] + indexBase;
             if (k < 1 || k > MAXINDEXPOS) [[unlikely]] {
-                ctx.ip = ip + 1;
+                ctx.ip = position(pc + 1);
                 ctx.internalError();
                 return;
             }
-            ip += 2;
-            if (!pushed(ctx.frame[static_cast<std::size_t>(k)])) [[unlikely]] {
-                stackFilled(ctx, ip, last);
-                return;
-            }
+            pc += 2;
+            if (!pushed(ctx.frame[static_cast<std::size_t>(k)])) return;
             continue;
         }
         case Route::PushV:
-            ctx.ip = ip + 1;
-            pushVariable(ctx, words[ip]);
+            ctx.ip = position(pc + 1);
+            pushVariable(ctx, pc[1]);
             if (!resume()) return;
             continue;
         case Route::PushS:
             // The element's entry takes the place of its subscript: the stack does not grow.
-            if (const std::int32_t e = words[ip]; e >= 1 && !deferred &&
-                pushDenseElementOf(ctx, e, ctx.denseShape(words[ip + 1]))) {
-                ip += 3;
-                continue;
+            if (const std::int32_t e = pc[1]; e >= 1 && !ctx.hasDeferred()) {
+                if (const DenseShape* shape = ctx.denseShape(pc[2]);
+                    shape != nullptr && pushDenseElementOf(ctx, e, shape)) {
+                    pc += 3;
+                    continue;
+                }
             }
+            leave();
             pushElementGeneral(ctx);
             if (!resume()) return;
             continue;
         case Route::Add:
-            if (!deferred && plainBinary(ctx, [](double a, double b) { return a + b; })) {
-                ip += 1;
+            if (!ctx.hasDeferred() && plainBinary(ctx, [](double a, double b) { return a + b; })) {
+                pc += 1;
                 continue;
             }
             break;
         case Route::Sub:
-            if (!deferred && !calcMode && plainBinary(ctx, [](double a, double b) { return a + (-b); })) {
-                ip += 1;
+            if (!ctx.hasDeferred() && !calcMode && plainBinary(ctx, [](double a, double b) { return a + (-b); })) {
+                pc += 1;
                 continue;
             }
             break;
         case Route::Mul:
-            if (!deferred && plainBinary(ctx, [](double a, double b) { return a * b; })) {
-                ip += 1;
+            if (!ctx.hasDeferred() && plainBinary(ctx, [](double a, double b) { return a * b; })) {
+                pc += 1;
                 continue;
             }
             break;
         case Route::Binary:
-            if (!deferred && plainBinary(ctx, [op](double a, double b) {
+            if (!ctx.hasDeferred() && plainBinary(ctx, [op](double a, double b) {
                     double v = 0;
                     plainOperation(op, a, b, v);
                     return v;
                 })) {
-                ip += 1;
+                pc += 1;
                 continue;
             }
             break;
         case Route::Div: break;
         case Route::Mod:
-            if (!deferred && plainModulo(ctx)) {
-                ip += 1;
+            if (!ctx.hasDeferred() && plainModulo(ctx)) {
+                pc += 1;
                 continue;
             }
-            if (!runOtherOp(ctx, op) || !resume()) return;
+            leave();
+            if (!runOtherOp(ctx, op) || !resumeOther()) return;
             continue;
         case Route::Jump:
-            if (!jumpTo(ip + 1)) return;
+            if (!jumpFrom(pc + 1)) return;
             continue;
         case Route::JumpIf:
             if (const std::int32_t c = ctx.sp;
                 !calcMode && c >= 1 && ctx.tag[c] <= 0 && ctx.kind[c] != KIND_STRING) {
                 const double v = ctx.val[c];
                 ctx.sp = c - 1;
-                if (v != 0) {
-                    ip += 2;
-                } else if (!jumpTo(ip + 1)) {
-                    return;
-                }
+                if (v != 0) pc += 2;
+                else if (!jumpFrom(pc + 1)) return;
                 continue;
             }
+            leave();
             conditionalJump(ctx);
             if (!resume()) return;
             continue;
         case Route::Next:
+            leave();
             nextMember(ctx);
             if (!resume()) return;
             continue;
         case Route::Line:
-            *sourceLine = words[ip];
-            ip += 2;
+            *sourceLine = pc[1];
+            pc += 2;
             continue;
         case Route::Open:
             ctx.condDepth += 1;
-            ip += 1;
+            pc += 1;
             continue;
         case Route::Row:
+            leave();
             runModelRowOp(ctx, op);
             if (!resume()) return;
             continue;
         case Route::Core:
+            leave();
             coreOp(ctx, op);
             if (!resume()) return;
             continue;
         case Route::Other:
-            if (!runOtherOp(ctx, op) || !resume()) return;
+            leave();
+            if (!runOtherOp(ctx, op) || !resumeOther()) return;
             continue;
+        default: __builtin_unreachable();
         }
         // The operators' general path: strings, deferred errors, division and calc-mode
         // assignments.
+        leave();
         binaryGeneral(ctx, op);
         if (!resume()) return;
     }
-    ctx.ip = ip;
+    ctx.ip = position(pc);
 }
 
 }  // namespace calc
