@@ -103,13 +103,40 @@ bool haveOperands(ExecContext& ctx, std::int32_t n) {
 // An attribute or variable of a dense set subscripted by whole numbers: its slot by
 // arithmetic, as the general path below finds it. False (nothing changed) when the
 // element is not of that plain kind.
+// The slot of attribute e of the member at entries low..low+D-1, for a shape of D
+// positions: the shape's own tests and sums, laid out for a known D (0 when not such an
+// element).
+template <std::int32_t D>
+[[gnu::always_inline]] inline std::int32_t denseSlot(const ExecContext& ctx, std::int32_t low, std::int32_t e,
+                                                     const DenseShape& shape) {
+    std::int64_t p = 1;
+    for (std::int32_t j = 0; j < D; ++j) {
+        const auto at = static_cast<std::size_t>(low + j);
+        if (ctx.kind[at] != KIND_NUMBER) return 0;
+        const double v = ctx.val[at];
+        if (!(v >= 1) || v > shape.counts[static_cast<std::size_t>(j)]) return 0;
+        const auto t = static_cast<std::int64_t>(v);
+        if (static_cast<double>(t) != v) return 0;
+        p += (t - 1) * shape.strides[static_cast<std::size_t>(j)];
+    }
+    return shape.slot(p, e);
+}
+
 bool pushDenseElementOf(ExecContext& ctx, std::int32_t e, const DenseShape* shape) {
     if (shape == nullptr || ctx.sp < shape->dim) return false;
     const std::int32_t low = ctx.sp - shape->dim + 1;
-    for (std::int32_t i = low; i <= ctx.sp; ++i)
-        if (ctx.kind[i] != KIND_NUMBER) return false;
-    const std::int64_t p = shape->member(ctx.val.data() + low);
-    const std::int32_t slot = p >= 1 ? shape->slot(p, e) : 0;
+    std::int32_t slot = 0;
+    switch (shape->dim) {
+    case 1: slot = denseSlot<1>(ctx, low, e, *shape); break;
+    case 2: slot = denseSlot<2>(ctx, low, e, *shape); break;
+    case 3: slot = denseSlot<3>(ctx, low, e, *shape); break;
+    default: {
+        for (std::int32_t i = low; i <= ctx.sp; ++i)
+            if (ctx.kind[i] != KIND_NUMBER) return false;
+        const std::int64_t p = shape->member(ctx.val.data() + low);
+        slot = p >= 1 ? shape->slot(p, e) : 0;
+    }
+    }
     if (slot < 1) return false;
     ctx.sp = low - 1;
     pushVariable(ctx, slot);
