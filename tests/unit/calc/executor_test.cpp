@@ -396,6 +396,55 @@ TEST(ExecutorSetLoops, AttributeElementsAreAddressedThroughTheirSet) {
     EXPECT_EQ(r.record.REALS[0], 4);
 }
 
+TEST(ExecutorSetLoops, ElementsOfEveryCombinationAreFoundByArithmetic) {
+    // AB = A x B (2 x 3) with one attribute in slots 1..6, ABC = A x B x C (2 x 3 x 2)
+    // with one in slots 7..18; slot v holds 100 + v.
+    Session s;
+    s.variables(18);
+    for (std::int32_t v = 1; v <= 18; ++v) s.value(v) = 100 + v;
+    s.setTables();
+    const std::int32_t a = s.addSet(2), b = s.addSet(3), c = s.addSet(2);
+    const std::int32_t ab = s.addSet(6, {a, b}, -3), abc = s.addSet(12, {a, b, c}, -3);
+    auto* attrStart = s.at<std::int32_t>(s.s().SETATTRSTART);
+    for (const std::int32_t q : {a, b, c, ab}) attrStart[q - 1] = 1;
+    attrStart[abc - 1] = 2;
+    attrStart[abc] = 3;
+    s.s().SYMTABS[SYMKIND_ATTR].COUNT = 2;
+    s.at<std::int32_t>(s.s().SETVARBASE)[ab - 1] = 1;
+    s.at<std::int32_t>(s.s().SETVARBASE)[abc - 1] = 7;
+    auto element = [](std::int32_t q, std::initializer_list<double> subscript) {
+        Code code;
+        for (const double x : subscript) code.num(x);
+        return code.op(OP_PUSHS, 1).op(q);
+    };
+    struct Case {
+        const char* what;
+        Code code;
+        double value;
+        std::int32_t errnum;
+    };
+    const Case cases[] = {
+        {"first pair", element(ab, {1, 1}), 101, 0},
+        {"last pair", element(ab, {2, 3}), 106, 0},
+        {"a triple", element(abc, {1, 2, 1}), 109, 0},
+        {"last triple", element(abc, {2, 3, 2}), 118, 0},
+        {"fraction, rounded as any subscript", element(ab, {1.5, 1}), 104, 0},
+        {"beyond its parent", element(ab, {1, 4}), 0, 2},
+        {"below one", element(abc, {0, 1, 1}), 0, 2},
+    };
+    for (const bool calc : {true, false}) {
+        for (const Case& k : cases) {
+            Code code = k.code;
+            if (k.errnum != 0) code.op(OP_IFGOTO, 1);  // the error, deferred, is raised by its use
+            const auto r = exectest::run(s, code, Options{.calc = calc});
+            EXPECT_EQ(r.errnum, k.errnum) << k.what << calc;
+            if (k.errnum == 0) {
+                EXPECT_EQ(r.result, k.value) << k.what << calc;
+            }
+        }
+    }
+}
+
 TEST(ExecutorSetLoops, ShiftStackVarsMovesOnlyAttributeReferences) {
     Session s;
     s.s().NUMSCALARS = 3;
