@@ -1314,8 +1314,8 @@ void runInstructions(ExecContext& ctx) {
     };
     while (pc <= end) {
         const std::int32_t op = *pc;
-        const auto at = static_cast<std::uint32_t>(op - OPCODE_MIN);
-        switch (at < static_cast<std::uint32_t>(NUMOPCODES) ? kRoutes[at] : Route::Other) {
+        const std::size_t at = static_cast<std::uint32_t>(op) - static_cast<std::uint32_t>(OPCODE_MIN);
+        switch (at < static_cast<std::size_t>(NUMOPCODES) ? kRoutes[at] : Route::Other) {
         case Route::PushN: {
             double v;
             if (wordsPerDouble >= 2) [[likely]] {
