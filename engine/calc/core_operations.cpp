@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/calc/executor.h"
@@ -102,23 +103,46 @@ bool haveOperands(ExecContext& ctx, std::int32_t n) {
 // An attribute or variable of a dense set subscripted by whole numbers: its slot by
 // arithmetic, as the general path below finds it. False (nothing changed) when the
 // element is not of that plain kind.
+// The slot of attribute e of the member at entries low..low+D-1, for a shape of D
+// positions: the shape's own tests and sums, laid out for a known D (0 when not such an
+// element).
+template <std::int32_t D>
+[[gnu::always_inline]] inline std::int32_t denseSlot(const ExecContext& ctx, std::int32_t low, std::int32_t e,
+                                                     const DenseShape& shape) {
+    std::int64_t p = 1;
+    for (std::int32_t j = 0; j < D; ++j) {
+        const auto at = static_cast<std::size_t>(low + j);
+        if (ctx.kind[at] != KIND_NUMBER) return 0;
+        const double v = ctx.val[at];
+        if (!(v >= 1) || v > shape.counts[static_cast<std::size_t>(j)]) return 0;
+        const auto t = static_cast<std::int64_t>(v);
+        if (static_cast<double>(t) != v) return 0;
+        p += (t - 1) * shape.strides[static_cast<std::size_t>(j)];
+    }
+    return shape.slot(p, e);
+}
+
 bool pushDenseElementOf(ExecContext& ctx, std::int32_t e, const DenseShape* shape) {
     if (shape == nullptr || ctx.sp < shape->dim) return false;
     const std::int32_t low = ctx.sp - shape->dim + 1;
-    for (std::int32_t i = low; i <= ctx.sp; ++i)
-        if (ctx.kind[i] != KIND_NUMBER) return false;
-    const std::int64_t p = shape->member(ctx.val.data() + low);
-    const std::int32_t slot = p >= 1 ? shape->slot(p, e) : 0;
+    std::int32_t slot = 0;
+    switch (shape->dim) {
+    case 1: slot = denseSlot<1>(ctx, low, e, *shape); break;
+    case 2: slot = denseSlot<2>(ctx, low, e, *shape); break;
+    case 3: slot = denseSlot<3>(ctx, low, e, *shape); break;
+    default: {
+        for (std::int32_t i = low; i <= ctx.sp; ++i)
+            if (ctx.kind[i] != KIND_NUMBER) return false;
+        const std::int64_t p = shape->member(ctx.val.data() + low);
+        slot = p >= 1 ? shape->slot(p, e) : 0;
+    }
+    }
     if (slot < 1) return false;
     ctx.sp = low - 1;
     pushVariable(ctx, slot);
     return true;
 }
 
-bool pushDenseElement(ExecContext& ctx, std::int32_t e, std::int32_t q) {
-    if (e < 1 || ctx.hasDeferred()) return false;
-    return pushDenseElementOf(ctx, e, ctx.denseShape(q));
-}
 
 // The shapes a plain loop and its body use, copied for the run of the loop: nothing in a
 // plain body changes set data, and the context keeps only a few shapes, a look-up of one
@@ -170,25 +194,32 @@ constexpr auto kNumberKinds = [] {
     return k;
 }();
 
-void pushElement(ExecContext& ctx) {
+// An element that is not of a dense set by whole numbers (the instruction loop has tried
+// that path already).
+[[gnu::noinline]] void pushElementGeneral(ExecContext& ctx) {
     std::int32_t e = ctx.word(ctx.ip + 1), q = ctx.word(ctx.ip + 2);
     ctx.ip += 2;
-    if (pushDenseElement(ctx, e, q)) return;
     const std::int32_t n = ctx.elementDims(q);
     if (n < 1) return;
     if (!haveOperands(ctx, n)) return;
-    if (passTag(ctx, n)) return;
+    if (ctx.hasDeferred() && passTag(ctx, n)) return;
     const std::int32_t low = ctx.sp - n + 1;
-    for (std::int32_t i = low; i <= ctx.sp; ++i)
+    bool numbers = true;
+    for (std::int32_t i = low; i <= ctx.sp; ++i) {
         if (!ctx.needNumber(i)) return;
-    // The subscript's values stay in their entries until the element is pushed.
+        numbers = numbers && ctx.kind[i] == KIND_NUMBER;
+    }
+    // The subscript's values stay in their entries until the element is pushed, which
+    // takes the lowest entry's place: a subscript of numbers only needs no kind worked out.
     const double* values = ctx.val.data() + low;
-    ctx.combineKinds(low, n);
-    if (ctx.kind[low] != KIND_NUMBER) {
-        // A subscript that depends on decision variables addresses no element yet.
-        ctx.sp = low;
-        ctx.val[low] = 0;
-        return;
+    if (!numbers) {
+        ctx.combineKinds(low, n);
+        if (ctx.kind[low] != KIND_NUMBER) {
+            // A subscript that depends on decision variables addresses no element yet.
+            ctx.sp = low;
+            ctx.val[low] = 0;
+            return;
+        }
     }
     std::int32_t slot = openLoopSlot(ctx, e, q, values, n);
     if (slot < 1) {
@@ -211,6 +242,15 @@ void pushElement(ExecContext& ctx) {
         return;
     }
     pushVariable(ctx, slot);
+}
+
+void pushElement(ExecContext& ctx) {
+    if (const std::int32_t e = ctx.word(ctx.ip + 1); e >= 1 && !ctx.hasDeferred() &&
+        pushDenseElementOf(ctx, e, ctx.denseShape(ctx.word(ctx.ip + 2)))) {
+        ctx.ip += 2;
+        return;
+    }
+    pushElementGeneral(ctx);
 }
 
 void pushMemberName(ExecContext& ctx) {
@@ -1122,10 +1162,13 @@ void duplicateTop(ExecContext& ctx) {
     }
 }
 
-// How the loop runs each opcode: the frequent core operations and the row markers of
-// model statements straight from one table, the other core operations through coreOp,
-// everything else through runOtherOp.
-enum class Route : std::uint8_t { Other, Core, PushN, PushV, PushS, PushX, Binary, Jump, JumpIf, Next, Line, Row };
+// How the loop runs each opcode: the frequent operations in the loop itself, the other
+// core operations through coreOp, the row markers through runModelRowOp (but the opening
+// of a condition or subscript, which only counts), everything else through runOtherOp.
+enum class Route : std::uint8_t {
+    Other, Core, PushN, PushV, PushS, PushX, Add, Sub, Mul, Binary, Div, Mod, Jump, JumpIf, Next,
+    Line, Open, Row
+};
 
 constexpr auto kRoutes = [] {
     std::array<Route, NUMOPCODES> t{};
@@ -1138,18 +1181,66 @@ constexpr auto kRoutes = [] {
     set(OP_PUSHV, Route::PushV);
     set(OP_PUSHS, Route::PushS);
     set(OP_PUSHX, Route::PushX);
-    for (std::int32_t op : {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_CMPEQ, OP_CMPNE, OP_CMPLE, OP_CMPGE, OP_CMPLT,
-                            OP_CMPGT, OP_AND, OP_OR, OP_MAX, OP_MIN})
+    set(OP_ADD, Route::Add);
+    set(OP_SUB, Route::Sub);
+    set(OP_MUL, Route::Mul);
+    for (std::int32_t op : {OP_CMPEQ, OP_CMPNE, OP_CMPLE, OP_CMPGE, OP_CMPLT, OP_CMPGT, OP_AND, OP_OR, OP_MAX,
+                            OP_MIN})
         set(op, Route::Binary);
+    set(OP_DIV, Route::Div);
+    set(OP_MOD, Route::Mod);
     set(OP_GOTO, Route::Jump);
     set(OP_IFGOTO, Route::JumpIf);
     set(OP_GETNEXT, Route::Next);
     set(OP_LINEMARK, Route::Line);
-    for (std::int32_t op : {OP_BEGROW, OP_ROWNAME, OP_ENDROW, OP_BEGFOR, OP_ENDFOR, OP_BEGCND, OP_ENDCND,
-                            OP_BEGSUBSCR, OP_ENDSUBSCR})
+    set(OP_BEGCND, Route::Open);
+    set(OP_BEGSUBSCR, Route::Open);
+    for (std::int32_t op : {OP_BEGROW, OP_ROWNAME, OP_ENDROW, OP_BEGFOR, OP_ENDFOR, OP_ENDCND, OP_ENDSUBSCR})
         set(op, Route::Row);
     return t;
 }();
+
+// Two numbers or references, no deferred error, no calc assignment: the operator worked
+// out in place, with the general path's kinds; false (nothing changed) otherwise.
+template <class F>
+[[gnu::always_inline]] inline bool plainBinary(ExecContext& ctx, F f) {
+    const std::int32_t i = ctx.sp - 1;
+    if (i < 1) return false;
+    const std::int32_t ka = ctx.kind[i], kb = ctx.kind[i + 1];
+    if (ka == KIND_STRING || kb == KIND_STRING) return false;
+    const double a = ctx.val[i], b = ctx.val[i + 1];
+    ctx.sp = i;
+    if (ka == KIND_NUMBER && kb == KIND_NUMBER) ctx.index[i] = -1;
+    else ctx.combineKinds(i, 2);
+    ctx.val[i] = f(a, b);
+    return true;
+}
+
+// @MOD of two numbers by a divisor the general path takes, as that path works it out.
+[[gnu::always_inline]] inline bool plainModulo(ExecContext& ctx) {
+    const std::int32_t i = ctx.sp - 1;
+    if (i < 1 || ctx.kind[i] != KIND_NUMBER || ctx.kind[i + 1] != KIND_NUMBER ||
+        !(std::fabs(ctx.val[i + 1]) >= EPS30))
+        return false;
+    double x = ctx.val[i], y = ctx.val[i + 1], r = 0;
+    MODULOF(&x, &y, &r);
+    ctx.sp = i;
+    ctx.index[i] = -1;
+    ctx.val[i] = r;
+    ctx.tag[i] = 0;
+    return true;
+}
+
+// A push by the loop that filled the stack: the next instruction, when there is one,
+// finds it full.
+[[gnu::noinline]] void stackFilled(ExecContext& ctx, std::int32_t next, std::int32_t last) {
+    ctx.ip = next;
+    if (next <= last) ctx.overflow();
+}
+
+std::int32_t callIndexBase(const ExecContext& ctx) {
+    return ctx.depth > 0 ? ctx.calls[static_cast<std::size_t>(ctx.depth)].indexBase : 0;
+}
 
 }  // namespace
 
@@ -1157,42 +1248,204 @@ void runCoreOp(ExecContext& ctx, std::int32_t op) {
     if (!coreOp(ctx, op)) ctx.internalError();
 }
 
+// The registers the frequent operations use live in locals: `pc` stands on the next
+// instruction's word. A handler outside the loop finds ctx.ip on its instruction, and
+// after it the loop reads back the position and the code base (which anything that
+// allocates may move); the last word and the call's index base change only with a
+// procedure call or return, which run among the other operations.
 void runInstructions(ExecContext& ctx) {
-    const std::int32_t* const last = ctx.args.last;
-    for (;;) {
-        if (!ctx.jumped) ++ctx.ip;
-        ctx.jumped = false;
-        if (ctx.ip > *last) return;
-        if (ctx.sp >= STACKSIZE) {
-            ctx.overflow();
-            return;
-        }
-        const std::int32_t op = ctx.word(ctx.ip);
-        const auto at = static_cast<std::uint32_t>(op - OPCODE_MIN);
-        switch (at < static_cast<std::uint32_t>(NUMOPCODES) ? kRoutes[at] : Route::Other) {
-        case Route::PushN: pushNumber(ctx); break;
-        case Route::PushV:
-            ctx.ip += 1;
-            pushVariable(ctx, ctx.word(ctx.ip));
-            break;
-        case Route::PushS: pushElement(ctx); break;
-        case Route::PushX: pushIndex(ctx); break;
-        case Route::Binary: binary(ctx, op); break;
-        case Route::Jump: ctx.jump(ctx.ip + 1); break;
-        case Route::JumpIf: conditionalJump(ctx); break;
-        case Route::Next: nextMember(ctx); break;
-        case Route::Line:
-            ctx.ip += 1;
-            *ctx.args.sourceLine = ctx.word(ctx.ip);
-            break;
-        case Route::Row: runModelRowOp(ctx, op); break;
-        case Route::Core: coreOp(ctx, op); break;
-        case Route::Other:
-            if (!runOtherOp(ctx, op)) return;
-            break;
-        }
-        if (ctx.ended) return;
+    const bool calcMode = ctx.calcMode;
+    const std::int32_t wordsPerDouble = ctx.state->WORDSPERDBL;
+    const std::int32_t numberWords = 1 + std::max(wordsPerDouble, 0);
+    std::int32_t* const sourceLine = ctx.args.sourceLine;
+    // Code word p is words[p - 1]; `end` is the last word's address.
+    const std::int32_t* words = ctx.words;
+    const std::int32_t* pc = words + (ctx.jumped ? ctx.ip : ctx.ip + 1) - 1;
+    std::int32_t last = *ctx.args.last;
+    const std::int32_t* end = words + last - 1;
+    std::int32_t indexBase = callIndexBase(ctx);
+    ctx.jumped = false;
+    auto position = [&](const std::int32_t* at) { return static_cast<std::int32_t>(at - words) + 1; };
+    if (pc <= end && ctx.sp >= STACKSIZE) {
+        ctx.overflow();
+        return;
     }
+    // Before a handler outside the loop.
+    auto leave = [&]() { ctx.ip = position(pc); };
+    // After it; false when the run ends.
+    auto resume = [&]() {
+        if (ctx.ended) return false;
+        const std::int32_t next = ctx.jumped ? ctx.ip : ctx.ip + 1;
+        ctx.jumped = false;
+        words = ctx.words;
+        pc = words + next - 1;
+        end = words + last - 1;
+        if (ctx.sp >= STACKSIZE && pc <= end) {
+            ctx.overflow();
+            return false;
+        }
+        return true;
+    };
+    auto resumeOther = [&]() {
+        last = *ctx.args.last;
+        indexBase = callIndexBase(ctx);
+        return resume();
+    };
+    // One entry pushed by the loop itself: the stack had room for it. False when it is
+    // full now, which the next instruction, if there is one, reports.
+    auto pushed = [&](double v) {
+        const std::int32_t i = ++ctx.sp;
+        ctx.val[i] = v;
+        ctx.kind[i] = KIND_NUMBER;
+        ctx.index[i] = -1;
+        ctx.tag[i] = 0;
+        if (i < STACKSIZE) [[likely]]
+            return true;
+        stackFilled(ctx, position(pc), position(end));
+        return false;
+    };
+    // The jump whose operand word is at `operand`; false when the run ended on an interrupt.
+    auto jumpFrom = [&](const std::int32_t* operand) {
+        pc = operand + *operand;
+        if (++ctx.jumps <= POLLEVERY) [[likely]]
+            return true;
+        ctx.ip = position(pc);
+        return ctx.pollAfterJumps();
+    };
+    while (pc <= end) {
+        const std::int32_t op = *pc;
+        const std::size_t at = static_cast<std::uint32_t>(op) - static_cast<std::uint32_t>(OPCODE_MIN);
+        switch (at < static_cast<std::size_t>(NUMOPCODES) ? kRoutes[at] : Route::Other) {
+        case Route::PushN: {
+            double v;
+            if (wordsPerDouble >= 2) [[likely]] {
+                std::memcpy(&v, pc + 1, sizeof v);
+            } else {
+                v = 0;
+                GETINLINEDBL(ctx.state, pc + 1, &v);
+            }
+            pc += numberWords;
+            if (!pushed(v)) return;
+            continue;
+        }
+        case Route::PushX: {
+            const std::int32_t k = pc[1] + indexBase;
+            if (k < 1 || k > MAXINDEXPOS) [[unlikely]] {
+                ctx.ip = position(pc + 1);
+                ctx.internalError();
+                return;
+            }
+            pc += 2;
+            if (!pushed(ctx.frame[static_cast<std::size_t>(k)])) return;
+            continue;
+        }
+        case Route::PushV:
+            ctx.ip = position(pc + 1);
+            pushVariable(ctx, pc[1]);
+            if (!resume()) return;
+            continue;
+        case Route::PushS:
+            // The element's entry takes the place of its subscript: the stack does not grow.
+            if (const std::int32_t e = pc[1]; e >= 1 && !ctx.hasDeferred()) {
+                if (const DenseShape* shape = ctx.denseShape(pc[2]);
+                    shape != nullptr && pushDenseElementOf(ctx, e, shape)) {
+                    pc += 3;
+                    continue;
+                }
+            }
+            leave();
+            pushElementGeneral(ctx);
+            if (!resume()) return;
+            continue;
+        case Route::Add:
+            if (!ctx.hasDeferred() && plainBinary(ctx, [](double a, double b) { return a + b; })) {
+                pc += 1;
+                continue;
+            }
+            break;
+        case Route::Sub:
+            if (!ctx.hasDeferred() && !calcMode && plainBinary(ctx, [](double a, double b) { return a + (-b); })) {
+                pc += 1;
+                continue;
+            }
+            break;
+        case Route::Mul:
+            if (!ctx.hasDeferred() && plainBinary(ctx, [](double a, double b) { return a * b; })) {
+                pc += 1;
+                continue;
+            }
+            break;
+        case Route::Binary:
+            if (!ctx.hasDeferred() && plainBinary(ctx, [op](double a, double b) {
+                    double v = 0;
+                    plainOperation(op, a, b, v);
+                    return v;
+                })) {
+                pc += 1;
+                continue;
+            }
+            break;
+        case Route::Div: break;
+        case Route::Mod:
+            if (!ctx.hasDeferred() && plainModulo(ctx)) {
+                pc += 1;
+                continue;
+            }
+            leave();
+            if (!runOtherOp(ctx, op) || !resumeOther()) return;
+            continue;
+        case Route::Jump:
+            if (!jumpFrom(pc + 1)) return;
+            continue;
+        case Route::JumpIf:
+            if (const std::int32_t c = ctx.sp;
+                !calcMode && c >= 1 && ctx.tag[c] <= 0 && ctx.kind[c] != KIND_STRING) {
+                const double v = ctx.val[c];
+                ctx.sp = c - 1;
+                if (v != 0) pc += 2;
+                else if (!jumpFrom(pc + 1)) return;
+                continue;
+            }
+            leave();
+            conditionalJump(ctx);
+            if (!resume()) return;
+            continue;
+        case Route::Next:
+            leave();
+            nextMember(ctx);
+            if (!resume()) return;
+            continue;
+        case Route::Line:
+            *sourceLine = pc[1];
+            pc += 2;
+            continue;
+        case Route::Open:
+            ctx.condDepth += 1;
+            pc += 1;
+            continue;
+        case Route::Row:
+            leave();
+            runModelRowOp(ctx, op);
+            if (!resume()) return;
+            continue;
+        case Route::Core:
+            leave();
+            coreOp(ctx, op);
+            if (!resume()) return;
+            continue;
+        case Route::Other:
+            leave();
+            if (!runOtherOp(ctx, op) || !resumeOther()) return;
+            continue;
+        default: __builtin_unreachable();
+        }
+        // The operators' general path: strings, deferred errors, division and calc-mode
+        // assignments.
+        leave();
+        binaryGeneral(ctx, op);
+        if (!resume()) return;
+    }
+    ctx.ip = position(pc);
 }
 
 }  // namespace calc

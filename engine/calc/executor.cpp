@@ -230,9 +230,8 @@ void ExecContext::overflow() {
     fail(XERR_OVERFLOW);
 }
 
-std::int32_t ExecContext::elementDims(std::int32_t q) {
+std::int32_t ExecContext::newElementDims(std::int32_t q) {
     auto& entry = elementSets[static_cast<std::size_t>(q) % elementSets.size()];
-    if (!calcMode && q >= 1 && entry.first == q) return entry.second;
     if (!computeObject(q)) return 0;
     const std::int32_t n = std::max(1, parentCount(pool, state, q));
     if (!calcMode) entry = {q, n};

@@ -336,7 +336,14 @@ public:
     // 0 when it cannot be computed (the run ended). Model mode keeps the last sets asked
     // for: there a computed set stays computed for the run, and a set's positions are
     // fixed.
-    std::int32_t elementDims(std::int32_t q);
+    std::int32_t elementDims(std::int32_t q) {
+        if (!calcMode && q >= 1) {
+            const auto& entry = elementSets[static_cast<std::size_t>(q) % elementSets.size()];
+            if (entry.first == q) return entry.second;
+        }
+        return newElementDims(q);
+    }
+    std::int32_t newElementDims(std::int32_t q);
     std::array<std::pair<std::int32_t, std::int32_t>, 8> elementSets{};
     // After the variable table grew by n slots: re-base and shift variable references.
     void variablesGrew(std::int32_t n);

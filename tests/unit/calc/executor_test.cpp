@@ -52,6 +52,9 @@ TEST(ExecutorFrame, ComputesTheCoreOperators) {
         {"or", Code().num(0).num(-1).op(OP_OR), 1},
         {"max", Code().num(4).num(9).op(OP_MAX), 9},
         {"min", Code().num(4).num(9).op(OP_MIN), 4},
+        {"mod", Code().num(7).num(3).op(OP_MOD), 1},
+        {"mod of a fraction", Code().num(7.5).num(2).op(OP_MOD), 1.5},
+        {"operators in a row", Code().num(2).num(3).op(OP_MUL).num(4).op(OP_SUB).num(1).op(OP_CMPGT), 1},
         {"negate", Code().num(4).op(OP_NEGATE), -4},
         {"not", Code().num(0).op(OP_NOT), 1},
         {"if true", Code().num(1).num(10).num(20).op(OP_IF), 10},
@@ -88,6 +91,11 @@ TEST(ExecutorFrame, EndsRunsWithTheirErrorNumbers) {
         {"negated string", Code().str("ab").op(OP_NEGATE), 4},
         {"division by zero used", ifgotoOnError, 5},
         {"zero by zero used", Code().num(0).num(0).op(OP_DIV).op(OP_IFGOTO, 1), 5},
+        {"mod by zero used", Code().num(1).num(0).op(OP_MOD).op(OP_IFGOTO, 1), 5},
+        {"mod of a string", Code().str("ab").num(2).op(OP_MOD), 4},
+        {"string condition", Code().str("ab").op(OP_IFGOTO, 1), 4},
+        {"index position 0", Code().op(OP_PUSHX, 0), 9999},
+        {"index position beyond the frame", Code().op(OP_PUSHX, 61), 9999},
         {"unsupported opcode", Code().op(OP_PUSHATX), 58},
         {"unknown word", Code().op(999), 58},
         {"import", Code().op(OP_IMPORT), 58},
@@ -103,7 +111,7 @@ TEST(ExecutorFrame, EndsRunsWithTheirErrorNumbers) {
         EXPECT_EQ(r.failed, -1) << c.what;
     }
     // The operators' failures are the same in model mode.
-    for (const ErrorCase& c : std::span(cases).first(5)) {
+    for (const ErrorCase& c : std::span(cases).first(10)) {
         Session s;
         const auto r = exectest::run(s, c.code, Options{.calc = false});
         EXPECT_EQ(r.errnum, c.errnum) << c.what << " (model)";
@@ -136,10 +144,20 @@ TEST(ExecutorFrame, AFullStackPrintsError85) {
     EXPECT_EQ(r.errnum, 100);
     EXPECT_NE(r.output.find("Stack overflow"), std::string::npos) << r.output;
     EXPECT_EQ(r.result, 0);  // entry 1 stays readable after the failure
-    Session t;
-    Code fits;
-    for (int i = 0; i < 496; ++i) fits.num(7);
-    EXPECT_EQ(exectest::run(t, fits).errnum, 0);
+    // A full stack stops whatever instruction follows, also one that would pop, in both
+    // modes and whatever filled it; the last instruction may fill it.
+    for (const bool calc : {true, false}) {
+        Code full, fits;
+        for (int i = 0; i < 495; ++i) full.num(7);
+        full.op(OP_PUSHX, 1);
+        fits = full;
+        full.op(OP_ADD);
+        Session t;
+        const auto f = exectest::run(t, full, Options{.calc = calc});
+        EXPECT_EQ(f.errnum, 100) << calc;
+        EXPECT_NE(f.output.find("Stack overflow"), std::string::npos) << f.output;
+        EXPECT_EQ(exectest::run(t, fits, Options{.calc = calc}).errnum, 0) << calc;
+    }
 }
 
 TEST(ExecutorFrame, TheResultIsEntryOneAlsoAfterAFailure) {
@@ -162,6 +180,39 @@ TEST(ExecutorFrame, JumpsAskForInterruptsEvery1001Jumps) {
         // The 1001st jump asks and is not made: the body ran 1001 times.
         EXPECT_EQ(s.value(1), 1001) << c.interrupt;
     }
+}
+
+TEST(ExecutorFrame, ModelRunsJumpAndPollAsCalcRuns) {
+    // @IF-like branches: c, IFGOTO else; 10, GOTO end; else: 20; end: a line mark.
+    for (const bool calc : {true, false}) {
+        for (const double cond : {0.0, 1.0, -2.0}) {
+            Session s;
+            Code c = Code().num(cond);
+            const std::size_t branch = c.w.size();
+            c.op(OP_IFGOTO, 0).num(10);
+            const std::size_t skip = c.w.size();
+            c.op(OP_GOTO, 0);
+            c.w[branch + 1] = distance(branch, c.w.size());
+            c.num(20);
+            c.w[skip + 1] = distance(skip, c.w.size());
+            c.op(OP_LINEMARK, 14);
+            const auto r = exectest::run(s, c, Options{.calc = calc});
+            ASSERT_EQ(r.errnum, 0);
+            EXPECT_EQ(r.result, cond == 0 ? 20 : 10) << cond << calc;
+            EXPECT_EQ(r.line, 14);
+        }
+    }
+    // 0, then 1 + forever: the 1001st jump asks the host and is not made.
+    Session s;
+    s.state()->INTERRUPTSTATUS = 2;
+    Code loop = Code().num(0);
+    const std::size_t top = loop.w.size();
+    loop.num(1).op(OP_ADD);
+    const std::size_t back = loop.w.size();
+    loop.op(OP_GOTO, distance(back, top));
+    const auto r = exectest::run(s, loop, Options{.calc = false});
+    EXPECT_EQ(r.errnum, 32);
+    EXPECT_EQ(r.result, 1001);
 }
 
 TEST(ExecutorFrame, ConditionalJumpsTakeTheZeroBranch) {
@@ -343,6 +394,55 @@ TEST(ExecutorSetLoops, AttributeElementsAreAddressedThroughTheirSet) {
     EXPECT_EQ(r.errnum, 2);
     EXPECT_EQ(r.record.INTS[0], q);
     EXPECT_EQ(r.record.REALS[0], 4);
+}
+
+TEST(ExecutorSetLoops, ElementsOfEveryCombinationAreFoundByArithmetic) {
+    // AB = A x B (2 x 3) with one attribute in slots 1..6, ABC = A x B x C (2 x 3 x 2)
+    // with one in slots 7..18; slot v holds 100 + v.
+    Session s;
+    s.variables(18);
+    for (std::int32_t v = 1; v <= 18; ++v) s.value(v) = 100 + v;
+    s.setTables();
+    const std::int32_t a = s.addSet(2), b = s.addSet(3), c = s.addSet(2);
+    const std::int32_t ab = s.addSet(6, {a, b}, -3), abc = s.addSet(12, {a, b, c}, -3);
+    auto* attrStart = s.at<std::int32_t>(s.s().SETATTRSTART);
+    for (const std::int32_t q : {a, b, c, ab}) attrStart[q - 1] = 1;
+    attrStart[abc - 1] = 2;
+    attrStart[abc] = 3;
+    s.s().SYMTABS[SYMKIND_ATTR].COUNT = 2;
+    s.at<std::int32_t>(s.s().SETVARBASE)[ab - 1] = 1;
+    s.at<std::int32_t>(s.s().SETVARBASE)[abc - 1] = 7;
+    auto element = [](std::int32_t q, std::initializer_list<double> subscript) {
+        Code code;
+        for (const double x : subscript) code.num(x);
+        return code.op(OP_PUSHS, 1).op(q);
+    };
+    struct Case {
+        const char* what;
+        Code code;
+        double value;
+        std::int32_t errnum;
+    };
+    const Case cases[] = {
+        {"first pair", element(ab, {1, 1}), 101, 0},
+        {"last pair", element(ab, {2, 3}), 106, 0},
+        {"a triple", element(abc, {1, 2, 1}), 109, 0},
+        {"last triple", element(abc, {2, 3, 2}), 118, 0},
+        {"fraction, rounded as any subscript", element(ab, {1.5, 1}), 104, 0},
+        {"beyond its parent", element(ab, {1, 4}), 0, 2},
+        {"below one", element(abc, {0, 1, 1}), 0, 2},
+    };
+    for (const bool calc : {true, false}) {
+        for (const Case& k : cases) {
+            Code code = k.code;
+            if (k.errnum != 0) code.op(OP_IFGOTO, 1);  // the error, deferred, is raised by its use
+            const auto r = exectest::run(s, code, Options{.calc = calc});
+            EXPECT_EQ(r.errnum, k.errnum) << k.what << calc;
+            if (k.errnum == 0) {
+                EXPECT_EQ(r.result, k.value) << k.what << calc;
+            }
+        }
+    }
 }
 
 TEST(ExecutorSetLoops, ShiftStackVarsMovesOnlyAttributeReferences) {
