@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/calc/executor.h"
@@ -127,19 +128,19 @@ class LoopShapes {
 public:
     const DenseShape* find(ExecContext& ctx, std::int32_t q) {
         for (std::size_t k = 0; k < count_; ++k)
-            if (sets_[k] == q) return dense_[k] ? &shapes_[k] : nullptr;
+            if (sets_[k] == q) return dense_[k] ? &*shapes_[k] : nullptr;
         const DenseShape* shape = ctx.denseShape(q);
         if (count_ == shapes_.size()) return shape;  // read at once, before another look-up
         const std::size_t k = count_++;
         sets_[k] = q;
         dense_[k] = shape != nullptr;
         if (shape == nullptr) return nullptr;
-        shapes_[k] = *shape;
-        return &shapes_[k];
+        return &shapes_[k].emplace(*shape);
     }
 
 private:
-    std::array<DenseShape, 4> shapes_{};
+    // Left unfilled until used: the loop is made at every entry of a plain loop.
+    std::array<std::optional<DenseShape>, 4> shapes_;
     std::array<std::int32_t, 4> sets_{};
     std::array<bool, 4> dense_{};
     std::size_t count_ = 0;

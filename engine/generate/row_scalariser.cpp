@@ -1345,7 +1345,7 @@ bool Walker::frameSubscript(std::int32_t& st) {
     if (const std::int32_t e = code_[p + 1];
         e >= 1 && sp_ + k <= MAXSTACK && intAt(pool_, state_, state_->SETREADY, q) >= 1) {
         if (const DenseShape* shape = dense(q); shape != nullptr && shape->dim == k) {
-            std::array<double, DenseShape::MAXDIM> values{};
+            std::array<double, DenseShape::MAXDIM> values;  // the first k are read
             for (std::int32_t i = 0; i < k; ++i) {
                 const std::int32_t f = code_[ip_ + 1 + 2 * i];
                 values[static_cast<std::size_t>(i)] = f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0;
@@ -1360,7 +1360,7 @@ bool Walker::frameSubscript(std::int32_t& st) {
         } else if (k <= DenseShape::MAXDIM) {
             // A stored set's element read from the frame as the stack's look-up reads it:
             // the member an open loop stands on, else the set's direct table.
-            std::array<double, DenseShape::MAXDIM> values{};
+            std::array<double, DenseShape::MAXDIM> values;  // the first k are read
             for (std::int32_t i = 0; i < k; ++i) {
                 const std::int32_t f = code_[ip_ + 1 + 2 * i];
                 values[static_cast<std::size_t>(i)] = f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0;
