@@ -1327,58 +1327,57 @@ std::int32_t Walker::pushSubscripted(std::int32_t e, std::int32_t q, bool& faile
     return variable(v);
 }
 
-// BEGSUBSCR PUSHX..PUSHX ENDSUBSCR PUSHS, an attribute at the loops' index values (the
-// commonest subscript by far), taken in one step: the stack, the sections and what is
-// written end as the five steps leave them. False when the words are not of that form.
+// BEGSUBSCR (PUSHX | PUSHN).. ENDSUBSCR PUSHS, an attribute at the loops' index values
+// and constants (the commonest subscript by far), taken in one step: the stack, the
+// sections and what is written end as the steps one by one leave them. False when the
+// words are not of that form.
 bool Walker::frameSubscript(std::int32_t& st) {
+    constexpr std::int32_t MAXVALUES = 64;
+    std::array<double, MAXVALUES> values;  // the first k are filled
+    const std::int32_t wpd = state_->WORDSPERDBL;
     std::int32_t k = 0, p = ip_ + 1;
-    while (p + 1 <= codeLen_ && code_[p - 1] == OP_PUSHX) {
-        ++k;
-        p += 2;
+    while (p <= codeLen_ && k < MAXVALUES) {
+        const std::int32_t op = code_[p - 1];
+        if (op == OP_PUSHX && p + 1 <= codeLen_) {
+            const std::int32_t f = code_[p];
+            values[static_cast<std::size_t>(k++)] = f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0;
+            p += 2;
+        } else if (op == OP_PUSHN && wpd >= 0 && p + wpd <= codeLen_) {
+            double x = 0;
+            icode::getInlineDouble(state_, code_ + p, &x);
+            values[static_cast<std::size_t>(k++)] = x;
+            p += 1 + wpd;
+        } else {
+            break;
+        }
     }
     if (k < 1 || p + 3 > codeLen_ || code_[p - 1] != OP_ENDSUBSCR || code_[p] != OP_PUSHS ||
         refused_[static_cast<std::size_t>(OP_ENDSUBSCR + 63)] || refused_[static_cast<std::size_t>(OP_PUSHS + 63)])
         return false;
     const std::int32_t q = code_[p + 2];
     if (q < 1 || q > state_->NUMSETS || std::max(setDim(q), 1) != k) return false;
-    // A member of a computed dense set is found by arithmetic, without the stack.
     if (const std::int32_t e = code_[p + 1];
         e >= 1 && sp_ + k <= MAXSTACK && intAt(pool_, state_, state_->SETREADY, q) >= 1) {
+        std::int32_t v = 0;
         if (const DenseShape* shape = dense(q); shape != nullptr && shape->dim == k) {
-            std::array<double, DenseShape::MAXDIM> values;  // the first k are read
-            for (std::int32_t i = 0; i < k; ++i) {
-                const std::int32_t f = code_[ip_ + 1 + 2 * i];
-                values[static_cast<std::size_t>(i)] = f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0;
-            }
+            // A member of a computed dense set is found by arithmetic, without the stack.
             const std::int64_t m = shape->member(values.data());
-            if (const std::int32_t v = m >= 1 ? shape->slot(m, e) : 0; v >= 1) {
-                ip_ = p + 1;
-                st = variable(v);
-                ip_ = p + 4;
-                return true;
-            }
-        } else if (k <= DenseShape::MAXDIM) {
-            // A stored set's element read from the frame as the stack's look-up reads it:
-            // the member an open loop stands on, else the set's direct table.
-            std::array<double, DenseShape::MAXDIM> values;  // the first k are read
-            for (std::int32_t i = 0; i < k; ++i) {
-                const std::int32_t f = code_[ip_ + 1 + 2 * i];
-                values[static_cast<std::size_t>(i)] = f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0;
-            }
-            std::int32_t v = openLoopSlotAt(e, q, k, values.data());
+            v = m >= 1 ? shape->slot(m, e) : 0;
+        } else if (shape == nullptr && k <= DenseShape::MAXDIM) {
+            // A stored set's element as the stack's look-up finds it: the member an open
+            // loop stands on, else the set's direct table.
+            v = openLoopSlotAt(e, q, k, values.data());
             if (v < 1) v = directSlot(pool_, state_, q, e, values.data(), k);
-            if (v >= 1) {
-                ip_ = p + 1;
-                st = variable(v);
-                ip_ = p + 4;
-                return true;
-            }
+        }
+        if (v >= 1) {
+            ip_ = p + 1;
+            st = variable(v);
+            ip_ = p + 4;
+            return true;
         }
     }
-    for (std::int32_t i = 0; i < k; ++i) {
-        const std::int32_t f = code_[ip_ + 1 + 2 * i];
-        if ((st = push(f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0))) return true;
-    }
+    for (std::int32_t i = 0; i < k; ++i)
+        if ((st = push(values[static_cast<std::size_t>(i)]))) return true;
     ip_ = p + 1;
     bool failed = false;
     st = pushSubscripted(code_[p + 1], q, failed);
