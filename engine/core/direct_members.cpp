@@ -18,12 +18,13 @@ constexpr std::int32_t kMaxPositions = 8;
 // Table block: [members at build, k, variable base, attributes (-1: the slots are not
 // plain), factors, size of each position..., entries...]. A set whose members are every
 // combination of its parents' members, in order, keeps no entries: its member number is
-// worked out from its parents' (factors > 0), and the block lists each parent, its
-// member count and its positions (0: a primitive set) in the place of the sizes.
+// worked out from its parents' (factors > 0), and the block lists each parent's table
+// (made before it and freed with it; 0 for a primitive parent), member count and
+// positions (0: a primitive set) in the place of the sizes.
 constexpr std::int64_t kFactors = 4;
 constexpr std::int64_t kSizes = 5;
-constexpr std::int64_t kFactorSets = kSizes;
-constexpr std::int64_t kFactorCounts = kFactorSets + kMaxPositions;
+constexpr std::int64_t kFactorTables = kSizes;
+constexpr std::int64_t kFactorCounts = kFactorTables + kMaxPositions;
 constexpr std::int64_t kFactorDims = kFactorCounts + kMaxPositions;
 constexpr std::int64_t kHeader = kSizes + kMaxPositions;
 constexpr std::int64_t kProductHeader = kFactorDims + kMaxPositions;
@@ -168,7 +169,8 @@ bool build(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int32_t& h,
             table[3] = entry(pool, state, state->SETINSCOUNT, q) <= 0 ? attributesOn(pool, state, q) : -1;
             table[kFactors] = static_cast<std::int32_t>(factors.size());
             for (std::size_t j = 0; j < factors.size(); ++j) {
-                table[kFactorSets + static_cast<std::int64_t>(j)] = factors[j].set;
+                table[kFactorTables + static_cast<std::int64_t>(j)] =
+                    factors[j].dim > 0 ? tables[static_cast<std::size_t>(factors[j].set - 1)] : 0;
                 table[kFactorCounts + static_cast<std::int64_t>(j)] = factors[j].count;
                 table[kFactorDims + static_cast<std::int64_t>(j)] = factors[j].dim;
             }
@@ -266,14 +268,14 @@ bool indexValue(std::int64_t v, std::int64_t& i) {
 bool indexValue(double v, std::int64_t& i) {
     if (!(std::fabs(v) < 2147483647.0)) return false;
     i = static_cast<std::int64_t>(v);
+    if (static_cast<double>(i) == v) return true;
     const double rest = v - static_cast<double>(i);
     if (rest >= 0.5) ++i;
     else if (rest <= -0.5) --i;
     return true;
 }
 
-// The member of the set of table whose index values are x[0..k-1]: 1 and up, 0 for none,
-// -1 when a parent's table no longer answers.
+// The member of the set of table whose index values are x[0..k-1]: 1 and up, 0 for none.
 template <class T>
 std::int64_t memberAt(std::int32_t* pool, const KSMTYPE* state, const std::int32_t* table, const T* x) {
     const std::int32_t factors = table[kFactors];
@@ -295,10 +297,8 @@ std::int64_t memberAt(std::int32_t* pool, const KSMTYPE* state, const std::int32
             if (!indexValue(x[0], i) || i < 1 || i > count) return 0;
             x += 1;
         } else {
-            const std::int32_t* sub = tableOf(pool, state, table[kFactorSets + j]);
-            if (sub == nullptr || sub[1] != dim) return -1;
-            i = memberAt(pool, state, sub, x);
-            if (i < 1) return i;
+            i = memberAt(pool, state, blockPtr<const std::int32_t>(pool, state, table[kFactorTables + j]), x);
+            if (i < 1) return 0;
             x += dim;
         }
         at = at * count + (i - 1);
@@ -322,7 +322,6 @@ std::int32_t directSlot(std::int32_t* pool, const KSMTYPE* state, std::int32_t q
     const std::int32_t k = table[1];
     if (depth < k) return DIRECT_NONE;
     const std::int64_t p = memberAt(pool, state, table, values + (depth - k));
-    if (p < 0) return DIRECT_NONE;
     if (p < 1) return -1;
     const std::int64_t v = std::int64_t{table[2]} + (p - 1) * table[3] + e - 1;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -1, 2147483647));
