@@ -6,12 +6,14 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/calc/executor.h"
 #include "engine/calc/function_rules.h"
 #include "engine/calc/set_services.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
+#include "engine/core/direct_members.h"
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
 #include "engine/core/set_tables.h"
@@ -214,18 +216,37 @@ void pushElement(ExecContext& ctx) {
     pushVariable(ctx, slot);
 }
 
+// The positions of a computed set's elements (0 when it is not computed), asked for once
+// per element of a plain loop's body: nothing there changes set data.
+class ElementSets {
+public:
+    std::int32_t dims(ExecContext& ctx, std::int32_t q) {
+        for (std::size_t k = 0; k < count_; ++k)
+            if (sets_[k].first == q) return sets_[k].second;
+        const std::int32_t n = q >= 1 && q <= ctx.state->NUMSETS && ctx.setReady(q) ? ctx.elementDims(q) : 0;
+        if (count_ < sets_.size()) sets_[count_++] = {q, n};
+        return n;
+    }
+
+private:
+    std::array<std::pair<std::int32_t, std::int32_t>, 4> sets_{};
+    std::size_t count_ = 0;
+};
+
 // An element of a computed set that is not dense, subscripted by numbers, as pushElement
 // pushes it; false (nothing changed) for any other case, which pushElement then takes.
-bool pushStoredElement(ExecContext& ctx, std::int32_t e, std::int32_t q) {
-    if (e < 1 || q < 1 || q > ctx.state->NUMSETS || ctx.hasDeferred() || !ctx.setReady(q)) return false;
-    const std::int32_t n = ctx.elementDims(q);
+bool pushStoredElement(ExecContext& ctx, std::int32_t e, std::int32_t q, ElementSets& sets) {
+    if (e < 1 || ctx.hasDeferred()) return false;
+    const std::int32_t n = sets.dims(ctx, q);
     if (n < 1 || ctx.sp < n) return false;
     const std::int32_t low = ctx.sp - n + 1;
     for (std::int32_t i = low; i <= ctx.sp; ++i)
         if (ctx.kind[i] != KIND_NUMBER) return false;
     const double* values = ctx.val.data() + low;
     std::int32_t slot = openLoopSlot(ctx, e, q, values, n);
-    if (slot < 1) {
+    // The element look-up's first answer, when the set has a table.
+    if (slot < 1) slot = directSlot(ctx.pool, ctx.state, q, e, values, n);
+    if (slot == DIRECT_NONE) {
         std::int32_t mode = 0, depth = n;
         MEMBERPOS(ctx.pool, ctx.state, &e, &q, &mode, values, kNumberKinds.data(), &depth, &slot);
     }
@@ -822,6 +843,7 @@ bool runPlainLoop(ExecContext& ctx) {
     if (plain == kNotPlain) return false;
     // Made only for a loop of the plain kind: most members of the others pass here.
     LoopShapes shapes;
+    ElementSets elements;
     // A loop over a set that is not dense takes its members as the general path does.
     const DenseShape* shape = loop.step == -1 ? nullptr : shapes.find(ctx, loop.set);
     if (shape != nullptr && shape->dim != loop.step) shape = nullptr;
@@ -929,7 +951,7 @@ bool runPlainLoop(ExecContext& ctx) {
                 if (e < 1 || ctx.hasDeferred()) return bail(p);
                 if (const DenseShape* of = shapes.find(ctx, q); of != nullptr) {
                     if (!pushDenseElementOf(ctx, e, of)) return bail(p);
-                } else if (!pushStoredElement(ctx, e, q)) {
+                } else if (!pushStoredElement(ctx, e, q, elements)) {
                     return bail(p);
                 }
                 p += 3;
