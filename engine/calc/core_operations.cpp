@@ -5,13 +5,16 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/calc/executor.h"
 #include "engine/calc/function_rules.h"
 #include "engine/calc/set_services.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
+#include "engine/core/direct_members.h"
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
 #include "engine/core/set_tables.h"
@@ -151,19 +154,19 @@ class LoopShapes {
 public:
     const DenseShape* find(ExecContext& ctx, std::int32_t q) {
         for (std::size_t k = 0; k < count_; ++k)
-            if (sets_[k] == q) return dense_[k] ? &shapes_[k] : nullptr;
+            if (sets_[k] == q) return dense_[k] ? &*shapes_[k] : nullptr;
         const DenseShape* shape = ctx.denseShape(q);
         if (count_ == shapes_.size()) return shape;  // read at once, before another look-up
         const std::size_t k = count_++;
         sets_[k] = q;
         dense_[k] = shape != nullptr;
         if (shape == nullptr) return nullptr;
-        shapes_[k] = *shape;
-        return &shapes_[k];
+        return &shapes_[k].emplace(*shape);
     }
 
 private:
-    std::array<DenseShape, 4> shapes_{};
+    // Left unfilled until used: the loop is made at every entry of a plain loop.
+    std::array<std::optional<DenseShape>, 4> shapes_;
     std::array<std::int32_t, 4> sets_{};
     std::array<bool, 4> dense_{};
     std::size_t count_ = 0;
@@ -251,6 +254,46 @@ void pushElement(ExecContext& ctx) {
         return;
     }
     pushElementGeneral(ctx);
+}
+
+// The positions of a computed set's elements (0 when it is not computed), asked for once
+// per element of a plain loop's body: nothing there changes set data.
+class ElementSets {
+public:
+    std::int32_t dims(ExecContext& ctx, std::int32_t q) {
+        for (std::size_t k = 0; k < count_; ++k)
+            if (sets_[k].first == q) return sets_[k].second;
+        const std::int32_t n = q >= 1 && q <= ctx.state->NUMSETS && ctx.setReady(q) ? ctx.elementDims(q) : 0;
+        if (count_ < sets_.size()) sets_[count_++] = {q, n};
+        return n;
+    }
+
+private:
+    std::array<std::pair<std::int32_t, std::int32_t>, 4> sets_{};
+    std::size_t count_ = 0;
+};
+
+// An element of a computed set that is not dense, subscripted by numbers, as pushElement
+// pushes it; false (nothing changed) for any other case, which pushElement then takes.
+bool pushStoredElement(ExecContext& ctx, std::int32_t e, std::int32_t q, ElementSets& sets) {
+    if (e < 1 || ctx.hasDeferred()) return false;
+    const std::int32_t n = sets.dims(ctx, q);
+    if (n < 1 || ctx.sp < n) return false;
+    const std::int32_t low = ctx.sp - n + 1;
+    for (std::int32_t i = low; i <= ctx.sp; ++i)
+        if (ctx.kind[i] != KIND_NUMBER) return false;
+    const double* values = ctx.val.data() + low;
+    std::int32_t slot = openLoopSlot(ctx, e, q, values, n);
+    // The element look-up's first answer, when the set has a table.
+    if (slot < 1) slot = directSlot(ctx.pool, ctx.state, q, e, values, n);
+    if (slot == DIRECT_NONE) {
+        std::int32_t mode = 0, depth = n;
+        MEMBERPOS(ctx.pool, ctx.state, &e, &q, &mode, values, kNumberKinds.data(), &depth, &slot);
+    }
+    if (slot < 1) return false;
+    ctx.sp = low - 1;
+    pushVariable(ctx, slot);
+    return true;
 }
 
 void pushMemberName(ExecContext& ctx) {
@@ -663,6 +706,40 @@ bool listedTuple(ExecContext& ctx, const SetLoop& loop) {
     return true;
 }
 
+// The index values of the member advance() took into the loop's frame positions.
+void takeTuple(ExecContext& ctx, const SetLoop& loop) {
+    if (loop.step == -1) {
+        ctx.frame[static_cast<std::size_t>(loop.firstPos)] = loop.cursor;
+        return;
+    }
+    const std::int32_t d = loop.step;
+    if (listedTuple(ctx, loop)) return;
+    if (const DenseShape* shape = ctx.denseShape(loop.set); shape != nullptr && shape->dim == d) {
+        shape->tuple((loop.cursor + d - 1) / d, [&ctx, &loop](std::int32_t j, std::int32_t v) {
+            ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = v;
+        });
+        return;
+    }
+    if (settab::get(ctx.pool, ctx.state, &KSMTYPE::SETKIND, loop.set) < 0) {  // every combination
+        std::int32_t q = loop.set, member = (loop.cursor + d - 1) / d, dim = 0;
+        std::array<std::int32_t, settab::MAXDIM + 16> tuple{};
+        SETTUPLE(ctx.pool, ctx.state, &q, &member, &dim, tuple.data());
+        for (std::int32_t j = 0; j < d; ++j)
+            ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = tuple[static_cast<std::size_t>(j)];
+        return;
+    }
+    // A stored set's tuples lie one after another: the member's words are read at once.
+    if (const std::int32_t h = settab::get(ctx.pool, ctx.state, &KSMTYPE::SETTUPLEBLK, loop.set);
+        settab::holds(ctx.state, h) && loop.cursor >= 1 && std::int64_t{loop.cursor} + d - 1 <= ctx.state->BLKSIZE[h]) {
+        std::copy_n(blockPtr<std::int32_t>(ctx.pool, ctx.state, h) + (loop.cursor - 1), d,
+                    ctx.frame.data() + loop.firstPos);
+        return;
+    }
+    for (std::int32_t j = 0; j < d; ++j)
+        ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] =
+            tupleWord(ctx.pool, ctx.state, loop.set, std::int64_t{loop.cursor} + j);
+}
+
 // What runPlainLoop may do of the body of the loop whose GETNEXT is at g: kWholeBody when
 // the body (up to its GOTO back to g) holds only the operations it does itself; in calc
 // mode, a body that opens with a condition of such operations and comparisons, whose
@@ -801,17 +878,15 @@ bool runPlainLoop(ExecContext& ctx) {
     if (ctx.hasDeferred() || ctx.nloops < 1) return false;
     const std::int32_t g = ctx.ip;
     SetLoop& loop = ctx.loops[static_cast<std::size_t>(ctx.nloops)];
-    if (loop.step != -1) {
-        const DenseShape* dense = ctx.denseShape(loop.set);
-        if (dense == nullptr || dense->dim != loop.step) return false;
-    }
     const std::int32_t bodyStart = loop.bounded ? loop.resume : g + 2;
     const std::int32_t plain = ctx.plainLoopKnown(g, [&] { return plainLoopBody(ctx, g, bodyStart); });
     if (plain == kNotPlain) return false;
     // Made only for a loop of the plain kind: most members of the others pass here.
     LoopShapes shapes;
+    ElementSets elements;
+    // A loop over a set that is not dense takes its members as the general path does.
     const DenseShape* shape = loop.step == -1 ? nullptr : shapes.find(ctx, loop.set);
-    if (loop.step != -1 && (shape == nullptr || shape->dim != loop.step)) return false;
+    if (shape != nullptr && shape->dim != loop.step) shape = nullptr;
     const std::int32_t step = std::abs(loop.step);
     const std::int32_t indexBase = ctx.depth > 0 ? ctx.calls[static_cast<std::size_t>(ctx.depth)].indexBase : 0;
     auto bail = [&ctx](std::int32_t p) {
@@ -833,6 +908,8 @@ bool runPlainLoop(ExecContext& ctx) {
         }
         if (loop.step == -1) {
             ctx.frame[static_cast<std::size_t>(loop.firstPos)] = loop.cursor;
+        } else if (shape == nullptr) {
+            takeTuple(ctx, loop);
         } else if (!listedTuple(ctx, loop)) {
             shape->tuple((loop.cursor + step - 1) / step, [&ctx, &loop](std::int32_t j, std::int32_t v) {
                 ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = v;
@@ -908,13 +985,18 @@ bool runPlainLoop(ExecContext& ctx) {
                 ctx.push(ctx.inlineDouble(p + 1));
                 p += 1 + std::max(ctx.state->WORDSPERDBL, 0);
                 continue;
-            case OP_PUSHS:
+            case OP_PUSHS: {
                 ctx.ip = p + 2;
-                if (const std::int32_t e = ctx.word(p + 1); e < 1 || ctx.hasDeferred() ||
-                    !pushDenseElementOf(ctx, e, shapes.find(ctx, ctx.word(p + 2))))
+                const std::int32_t e = ctx.word(p + 1), q = ctx.word(p + 2);
+                if (e < 1 || ctx.hasDeferred()) return bail(p);
+                if (const DenseShape* of = shapes.find(ctx, q); of != nullptr) {
+                    if (!pushDenseElementOf(ctx, e, of)) return bail(p);
+                } else if (!pushStoredElement(ctx, e, q, elements)) {
                     return bail(p);
+                }
                 p += 3;
                 continue;
+            }
             case OP_DIV: {
                 // A failing division is left to the general path, which reports it.
                 if (ctx.sp < 2 || ctx.hasDeferred() || ctx.isString(ctx.sp) || ctx.isString(ctx.sp - 1))
@@ -978,36 +1060,7 @@ void nextMember(ExecContext& ctx) {
     } else {
         ctx.ip += 1;
     }
-    if (loop.step == -1) {
-        ctx.frame[static_cast<std::size_t>(loop.firstPos)] = loop.cursor;
-        return;
-    }
-    const std::int32_t d = loop.step;
-    if (listedTuple(ctx, loop)) return;
-    if (const DenseShape* shape = ctx.denseShape(loop.set); shape != nullptr && shape->dim == d) {
-        shape->tuple((loop.cursor + d - 1) / d, [&ctx, &loop](std::int32_t j, std::int32_t v) {
-            ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = v;
-        });
-        return;
-    }
-    if (settab::get(ctx.pool, ctx.state, &KSMTYPE::SETKIND, loop.set) < 0) {  // every combination
-        std::int32_t q = loop.set, member = (loop.cursor + d - 1) / d, dim = 0;
-        std::array<std::int32_t, settab::MAXDIM + 16> tuple{};
-        SETTUPLE(ctx.pool, ctx.state, &q, &member, &dim, tuple.data());
-        for (std::int32_t j = 0; j < d; ++j)
-            ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] = tuple[static_cast<std::size_t>(j)];
-        return;
-    }
-    // A stored set's tuples lie one after another: the member's words are read at once.
-    if (const std::int32_t h = settab::get(ctx.pool, ctx.state, &KSMTYPE::SETTUPLEBLK, loop.set);
-        settab::holds(ctx.state, h) && loop.cursor >= 1 && std::int64_t{loop.cursor} + d - 1 <= ctx.state->BLKSIZE[h]) {
-        std::copy_n(blockPtr<std::int32_t>(ctx.pool, ctx.state, h) + (loop.cursor - 1), d,
-                    ctx.frame.data() + loop.firstPos);
-        return;
-    }
-    for (std::int32_t j = 0; j < d; ++j)
-        ctx.frame[static_cast<std::size_t>(loop.firstPos + j)] =
-            tupleWord(ctx.pool, ctx.state, loop.set, std::int64_t{loop.cursor} + j);
+    takeTuple(ctx, loop);
 }
 
 void closeLoop(ExecContext& ctx) {

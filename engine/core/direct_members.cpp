@@ -16,9 +16,18 @@ constexpr std::int64_t kSpare = 64;
 constexpr std::int32_t kMaxPositions = 8;
 
 // Table block: [members at build, k, variable base, attributes (-1: the slots are not
-// plain), size of each position..., entries...]
-constexpr std::int64_t kSizes = 4;
+// plain), factors, size of each position..., entries...]. A set whose members are every
+// combination of its parents' members, in order, keeps no entries: its member number is
+// worked out from its parents' (factors > 0), and the block lists each parent's table
+// (made before it and freed with it; 0 for a primitive parent), member count and
+// positions (0: a primitive set) in the place of the sizes.
+constexpr std::int64_t kFactors = 4;
+constexpr std::int64_t kSizes = 5;
+constexpr std::int64_t kFactorTables = kSizes;
+constexpr std::int64_t kFactorCounts = kFactorTables + kMaxPositions;
+constexpr std::int64_t kFactorDims = kFactorCounts + kMaxPositions;
 constexpr std::int64_t kHeader = kSizes + kMaxPositions;
+constexpr std::int64_t kProductHeader = kFactorDims + kMaxPositions;
 
 // Entry i of int32 block h, 0 when either does not exist; the attributes defined on q:
 // both as the element slots are worked out everywhere else.
@@ -68,8 +77,72 @@ void release(std::int32_t* pool, KSMTYPE* state) {
     state->SETDIRECT = 0;
 }
 
+// The parents of set q (k positions, n members, tuples at tuples) when its members are
+// every combination of theirs, the last parent varying fastest, and each parent is a
+// primitive set or has a table of its own (tables[p - 1]); empty otherwise.
+struct Factor {
+    std::int32_t set = 0, count = 0, dim = 0;
+    const std::int32_t* tuples = nullptr;  // a derived parent's tuples
+};
+
+std::vector<Factor> factorsOf(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int32_t k,
+                              std::int32_t n, const std::int32_t* tuples,
+                              const std::vector<std::int32_t>& tables) {
+    const std::vector<std::int32_t> parents = settab::parents(pool, state, q);
+    if (parents.size() < 2 || parents.size() > static_cast<std::size_t>(kMaxPositions)) return {};
+    std::vector<Factor> out;
+    std::int64_t combinations = 1;
+    std::int32_t position = 0;
+    for (const std::int32_t p : parents) {
+        if (p < 1 || p >= q || p > state->NUMSETS || settab::get(pool, state, &KSMTYPE::SETREADY, p) < 1) return {};
+        Factor f;
+        f.set = p;
+        f.count = settab::count(pool, state, p);
+        f.dim = settab::positions(pool, state, p);
+        if (f.count < 1) return {};
+        // The parent's positions must be the set's own, in order.
+        for (std::int32_t j = 1; j <= std::max(f.dim, 1); ++j)
+            if (position + j > k || settab::positionSet(pool, state, p, j) != settab::positionSet(pool, state, q, position + j))
+                return {};
+        if (f.dim > 0) {
+            const std::int32_t th = settab::get(pool, state, &KSMTYPE::SETTUPLEBLK, p);
+            if (tables[static_cast<std::size_t>(p - 1)] < 1 || !settab::holds(state, th) ||
+                state->BLKSIZE[th] < std::int64_t{f.count} * f.dim)
+                return {};
+            f.tuples = blockPtr<std::int32_t>(pool, state, th);
+        }
+        position += std::max(f.dim, 1);
+        combinations *= f.count;
+        if (combinations > n) return {};
+        out.push_back(f);
+    }
+    if (position != k || combinations != n) return {};
+    // Member m's tuple is its parents' members' tuples one after another; the parents'
+    // members are counted as an odometer, the last fastest.
+    std::vector<std::int32_t> digit(out.size(), 1);
+    for (std::int32_t m = 1; m <= n; ++m) {
+        const std::int32_t* t = tuples + std::int64_t{m - 1} * k;
+        for (std::size_t j = 0; j < out.size(); ++j) {
+            const Factor& f = out[j];
+            if (f.dim == 0) {
+                if (*t++ != digit[j]) return {};
+                continue;
+            }
+            const std::int32_t* w = f.tuples + std::int64_t{digit[j] - 1} * f.dim;
+            if (!std::equal(w, w + f.dim, t)) return {};
+            t += f.dim;
+        }
+        for (std::size_t j = out.size(); j-- > 0;) {
+            if (++digit[j] <= out[j].count) break;
+            digit[j] = 1;
+        }
+    }
+    return out;
+}
+
 // The table of set q; false when q takes none or the pool has no room for it.
-bool build(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int32_t& h) {
+bool build(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int32_t& h,
+           const std::vector<std::int32_t>& tables) {
     h = 0;
     if (settab::get(pool, state, &KSMTYPE::SETREADY, q) < 1 ||
         settab::get(pool, state, &KSMTYPE::SETKIND, q) < 0 ||
@@ -78,6 +151,32 @@ bool build(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int32_t& h) 
     const std::int32_t k = settab::positions(pool, state, q);
     const std::int32_t n = settab::count(pool, state, q);
     if (k < 1 || k > kMaxPositions || n < 1) return false;
+    if (const std::int32_t th = settab::get(pool, state, &KSMTYPE::SETTUPLEBLK, q);
+        settab::holds(state, th) && state->BLKSIZE[th] >= std::int64_t{n} * k) {
+        const std::vector<Factor> factors =
+            factorsOf(pool, state, q, k, n, blockPtr<std::int32_t>(pool, state, th), tables);
+        if (!factors.empty()) {
+            if (!sizeInts(pool, state, h, kProductHeader)) {
+                if (h > 0) RLSBLK(state, &h);
+                h = 0;
+                return false;
+            }
+            std::int32_t* table = blockPtr<std::int32_t>(pool, state, h);
+            std::fill_n(table, kProductHeader, 0);
+            table[0] = n;
+            table[1] = k;
+            table[2] = entry(pool, state, state->SETVARBASE, q);
+            table[3] = entry(pool, state, state->SETINSCOUNT, q) <= 0 ? attributesOn(pool, state, q) : -1;
+            table[kFactors] = static_cast<std::int32_t>(factors.size());
+            for (std::size_t j = 0; j < factors.size(); ++j) {
+                table[kFactorTables + static_cast<std::int64_t>(j)] =
+                    factors[j].dim > 0 ? tables[static_cast<std::size_t>(factors[j].set - 1)] : 0;
+                table[kFactorCounts + static_cast<std::int64_t>(j)] = factors[j].count;
+                table[kFactorDims + static_cast<std::int64_t>(j)] = factors[j].dim;
+            }
+            return true;
+        }
+    }
     std::int64_t combinations = 1;
     std::vector<std::int32_t> sizes(static_cast<std::size_t>(k));
     for (std::int32_t j = 1; j <= k; ++j) {
@@ -102,6 +201,7 @@ bool build(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int32_t& h) 
     // Members that @INSERT added have their slots elsewhere.
     table[2] = entry(pool, state, state->SETVARBASE, q);
     table[3] = entry(pool, state, state->SETINSCOUNT, q) <= 0 ? attributesOn(pool, state, q) : -1;
+    table[kFactors] = 0;
     std::copy(sizes.begin(), sizes.end(), table + kSizes);
     std::int32_t* entry = table + kHeader;
     std::fill_n(entry, combinations, 0);
@@ -134,7 +234,7 @@ DirectMembers::DirectMembers(std::int32_t* pool, KSMTYPE* state) : pool_(pool), 
     bool any = false;
     for (std::int32_t q = 1; q <= sets; ++q) {
         std::int32_t h = 0;
-        if (build(pool, state, q, h)) {
+        if (build(pool, state, q, h, handles)) {
             handles[static_cast<std::size_t>(q - 1)] = h;
             any = true;
         }
@@ -156,18 +256,63 @@ DirectMembers::DirectMembers(std::int32_t* pool, KSMTYPE* state) : pool_(pool), 
 
 DirectMembers::~DirectMembers() { release(pool_, state_); }
 
+namespace {
+
+// An index value as a whole number: a tuple's word as it is, a stack's value rounded
+// half away from zero, as index values are taken; false when it is no index value.
+bool indexValue(std::int64_t v, std::int64_t& i) {
+    i = v;
+    return true;
+}
+
+bool indexValue(double v, std::int64_t& i) {
+    if (!(std::fabs(v) < 2147483647.0)) return false;
+    i = static_cast<std::int64_t>(v);
+    if (static_cast<double>(i) == v) return true;
+    const double rest = v - static_cast<double>(i);
+    if (rest >= 0.5) ++i;
+    else if (rest <= -0.5) --i;
+    return true;
+}
+
+// The member of the set of table whose index values are x[0..k-1]: 1 and up, 0 for none.
+template <class T>
+std::int64_t memberAt(std::int32_t* pool, const KSMTYPE* state, const std::int32_t* table, const T* x) {
+    const std::int32_t factors = table[kFactors];
+    std::int64_t at = 0;
+    if (factors == 0) {
+        const std::int32_t k = table[1];
+        for (std::int32_t j = 0; j < k; ++j) {
+            const std::int32_t size = table[kSizes + j];
+            std::int64_t i = 0;
+            if (!indexValue(x[j], i) || i < 1 || i > size) return 0;
+            at = at * size + (i - 1);
+        }
+        return table[kHeader + at];
+    }
+    for (std::int32_t j = 0; j < factors; ++j) {
+        const std::int32_t count = table[kFactorCounts + j], dim = table[kFactorDims + j];
+        std::int64_t i = 0;
+        if (dim == 0) {
+            if (!indexValue(x[0], i) || i < 1 || i > count) return 0;
+            x += 1;
+        } else {
+            i = memberAt(pool, state, blockPtr<const std::int32_t>(pool, state, table[kFactorTables + j]), x);
+            if (i < 1) return 0;
+            x += dim;
+        }
+        at = at * count + (i - 1);
+    }
+    return at + 1;
+}
+
+}  // namespace
+
 std::int32_t directMember(std::int32_t* pool, const KSMTYPE* state, std::int32_t q, std::int32_t k,
                           const std::int64_t* tuple) {
     const std::int32_t* table = tableOf(pool, state, q);
     if (table == nullptr || table[1] != k) return -1;
-    std::int64_t at = 0;
-    for (std::int32_t j = 0; j < k; ++j) {
-        const std::int32_t size = table[kSizes + j];
-        const std::int64_t v = tuple[j];
-        if (v < 1 || v > size) return 0;
-        at = at * size + (v - 1);
-    }
-    return table[kHeader + at];
+    return static_cast<std::int32_t>(memberAt(pool, state, table, tuple));
 }
 
 std::int32_t directSlot(std::int32_t* pool, const KSMTYPE* state, std::int32_t q, std::int32_t e,
@@ -176,22 +321,8 @@ std::int32_t directSlot(std::int32_t* pool, const KSMTYPE* state, std::int32_t q
     if (table == nullptr || table[3] < 0 || e < 1) return DIRECT_NONE;
     const std::int32_t k = table[1];
     if (depth < k) return DIRECT_NONE;
-    const double* x = values + (depth - k);
-    std::int64_t at = 0;
-    for (std::int32_t j = 0; j < k; ++j) {
-        const std::int32_t size = table[kSizes + j];
-        const double v = x[j];
-        // Rounded half away from zero, as index values are taken.
-        if (!(std::fabs(v) < 2147483647.0)) return -1;
-        auto i = static_cast<std::int64_t>(v);
-        const double rest = v - static_cast<double>(i);
-        if (rest >= 0.5) ++i;
-        else if (rest <= -0.5) --i;
-        if (i < 1 || i > size) return -1;
-        at = at * size + (i - 1);
-    }
-    const std::int32_t p = table[kHeader + at];
+    const std::int64_t p = memberAt(pool, state, table, values + (depth - k));
     if (p < 1) return -1;
-    const std::int64_t v = std::int64_t{table[2]} + std::int64_t{p - 1} * table[3] + e - 1;
+    const std::int64_t v = std::int64_t{table[2]} + (p - 1) * table[3] + e - 1;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -1, 2147483647));
 }

@@ -10,10 +10,12 @@
 
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
+#include "engine/core/direct_members.h"
 #include "numerics/page_prefault.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/set_dependencies.h"
+#include "engine/core/set_tables.h"
 #include "engine/core/timers.h"
 #include "engine/core/host.h"
 #include "engine/eval/coefficient_program.h"
@@ -353,6 +355,7 @@ private:
     }
     void enterSplitLoop(LoopRec& rec);
     std::int32_t openLoopSlot(std::int32_t e, std::int32_t q, std::int32_t dim) const;
+    std::int32_t openLoopSlotAt(std::int32_t e, std::int32_t q, std::int32_t dim, const double* values) const;
     void bind(LoopRec& rec, std::int32_t entries);
     void filter(LoopRec& rec, std::int32_t entries, bool primitive);
 
@@ -640,14 +643,21 @@ void Walker::filter(LoopRec& rec, std::int32_t entries, bool primitive) {
 // The slot of attribute e of the member of derived set q that the top dim stack entries
 // name, when an open loop over q stands on that member: no look-up is needed. 0 otherwise.
 std::int32_t Walker::openLoopSlot(std::int32_t e, std::int32_t q, std::int32_t dim) const {
+    if (e < 1 || sp_ < dim) return 0;
+    for (std::int32_t i = sp_ - dim + 1; i <= sp_; ++i)
+        if (kind_[i] != KIND_NUMBER) return 0;
+    return openLoopSlotAt(e, q, dim, val_.data() + sp_ - dim + 1);
+}
+
+// The same for the index values values[0..dim-1].
+std::int32_t Walker::openLoopSlotAt(std::int32_t e, std::int32_t q, std::int32_t dim, const double* values) const {
     if (e < 1) return 0;
     for (std::int32_t k = nloops_; k >= 1; --k) {
         const LoopRec& rec = loops_[static_cast<std::size_t>(k)];
         if (rec.set != q || rec.step != dim || rec.member < 1) continue;
         for (std::int32_t j = 0; j < dim; ++j) {
-            const std::int32_t i = sp_ - dim + 1 + j;
             const std::int32_t v = frame_[static_cast<std::size_t>(rec.firstPos + j)];
-            if (kind_[i] != KIND_NUMBER || v < 1 || val_[i] != static_cast<double>(v)) return 0;
+            if (v < 1 || values[j] != static_cast<double>(v)) return 0;
         }
         return memberSlot(pool_, state_, q, rec.member, e);
     }
@@ -705,10 +715,22 @@ std::int32_t Walker::getNext(std::int32_t operandPos) {
     } else {
         std::int32_t q = rec.set, d = 0;
         if (!rec.bounded) member = (rec.pos - intAt(pool_, state_, state_->SETMEMBERSTART, q)) / rec.step + 1;
-        std::array<std::int32_t, 64> tuple{};
-        SETTUPLE(pool_, state_, &q, &member, &d, tuple.data());
-        for (std::int32_t i = 0; i < rec.step && i < d; ++i)
-            frame_[nframe_ - rec.step + 1 + i] = tuple[static_cast<std::size_t>(i)];
+        // A stored set's tuples lie one after another: the member's words are read at once.
+        const KSMTYPE& s = *state_;
+        const std::int32_t block = intAt(pool_, state_, s.SETTUPLEBLK, q);
+        const bool listed = q >= 1 && q <= s.NUMSETS && q + 1 <= s.SETCAP && s.SETPARENTSTART >= 1 &&
+                            s.SETPARENTSTART <= KSM_MAXHANDLES && q + 1 <= s.BLKSIZE[s.SETPARENTSTART];
+        if (listed && rec.step <= settab::MAXDIM && rec.step == std::max(1, setDim(q)) &&
+            intAt(pool_, state_, s.SETKIND, q) >= 0 && block >= 1 && block <= KSM_MAXHANDLES && member >= 1 &&
+            std::int64_t{member} * rec.step <= s.BLKSIZE[block]) {
+            std::copy_n(blockPtr<std::int32_t>(pool_, state_, block) + std::int64_t{member - 1} * rec.step, rec.step,
+                        frame_.data() + nframe_ - rec.step + 1);
+        } else {
+            std::array<std::int32_t, 64> tuple{};
+            SETTUPLE(pool_, state_, &q, &member, &d, tuple.data());
+            for (std::int32_t i = 0; i < rec.step && i < d; ++i)
+                frame_[nframe_ - rec.step + 1 + i] = tuple[static_cast<std::size_t>(i)];
+        }
         rec.member = member;
     }
     if (rec.bounded) {
@@ -1305,42 +1327,57 @@ std::int32_t Walker::pushSubscripted(std::int32_t e, std::int32_t q, bool& faile
     return variable(v);
 }
 
-// BEGSUBSCR PUSHX..PUSHX ENDSUBSCR PUSHS, an attribute at the loops' index values (the
-// commonest subscript by far), taken in one step: the stack, the sections and what is
-// written end as the five steps leave them. False when the words are not of that form.
+// BEGSUBSCR (PUSHX | PUSHN).. ENDSUBSCR PUSHS, an attribute at the loops' index values
+// and constants (the commonest subscript by far), taken in one step: the stack, the
+// sections and what is written end as the steps one by one leave them. False when the
+// words are not of that form.
 bool Walker::frameSubscript(std::int32_t& st) {
+    constexpr std::int32_t MAXVALUES = 64;
+    std::array<double, MAXVALUES> values;  // the first k are filled
+    const std::int32_t wpd = state_->WORDSPERDBL;
     std::int32_t k = 0, p = ip_ + 1;
-    while (p + 1 <= codeLen_ && code_[p - 1] == OP_PUSHX) {
-        ++k;
-        p += 2;
+    while (p <= codeLen_ && k < MAXVALUES) {
+        const std::int32_t op = code_[p - 1];
+        if (op == OP_PUSHX && p + 1 <= codeLen_) {
+            const std::int32_t f = code_[p];
+            values[static_cast<std::size_t>(k++)] = f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0;
+            p += 2;
+        } else if (op == OP_PUSHN && wpd >= 0 && p + wpd <= codeLen_) {
+            double x = 0;
+            icode::getInlineDouble(state_, code_ + p, &x);
+            values[static_cast<std::size_t>(k++)] = x;
+            p += 1 + wpd;
+        } else {
+            break;
+        }
     }
     if (k < 1 || p + 3 > codeLen_ || code_[p - 1] != OP_ENDSUBSCR || code_[p] != OP_PUSHS ||
         refused_[static_cast<std::size_t>(OP_ENDSUBSCR + 63)] || refused_[static_cast<std::size_t>(OP_PUSHS + 63)])
         return false;
     const std::int32_t q = code_[p + 2];
     if (q < 1 || q > state_->NUMSETS || std::max(setDim(q), 1) != k) return false;
-    // A member of a computed dense set is found by arithmetic, without the stack.
     if (const std::int32_t e = code_[p + 1];
         e >= 1 && sp_ + k <= MAXSTACK && intAt(pool_, state_, state_->SETREADY, q) >= 1) {
+        std::int32_t v = 0;
         if (const DenseShape* shape = dense(q); shape != nullptr && shape->dim == k) {
-            std::array<double, DenseShape::MAXDIM> values{};
-            for (std::int32_t i = 0; i < k; ++i) {
-                const std::int32_t f = code_[ip_ + 1 + 2 * i];
-                values[static_cast<std::size_t>(i)] = f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0;
-            }
+            // A member of a computed dense set is found by arithmetic, without the stack.
             const std::int64_t m = shape->member(values.data());
-            if (const std::int32_t v = m >= 1 ? shape->slot(m, e) : 0; v >= 1) {
-                ip_ = p + 1;
-                st = variable(v);
-                ip_ = p + 4;
-                return true;
-            }
+            v = m >= 1 ? shape->slot(m, e) : 0;
+        } else if (shape == nullptr && k <= DenseShape::MAXDIM) {
+            // A stored set's element as the stack's look-up finds it: the member an open
+            // loop stands on, else the set's direct table.
+            v = openLoopSlotAt(e, q, k, values.data());
+            if (v < 1) v = directSlot(pool_, state_, q, e, values.data(), k);
+        }
+        if (v >= 1) {
+            ip_ = p + 1;
+            st = variable(v);
+            ip_ = p + 4;
+            return true;
         }
     }
-    for (std::int32_t i = 0; i < k; ++i) {
-        const std::int32_t f = code_[ip_ + 1 + 2 * i];
-        if ((st = push(f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)] : 0))) return true;
-    }
+    for (std::int32_t i = 0; i < k; ++i)
+        if ((st = push(values[static_cast<std::size_t>(i)]))) return true;
     ip_ = p + 1;
     bool failed = false;
     st = pushSubscripted(code_[p + 1], q, failed);

@@ -124,6 +124,72 @@ TEST_F(DirectMembersTest, SlotsAsTheHashGivesThem) {
     EXPECT_EQ(directSlot(pool(), st(), ab, 1, values.data() + 5, 2), DIRECT_NONE);
 }
 
+// A set of every combination of its parents' members, in order, is placed through its
+// parents' tables, nested too, with no table of its own; one that lacks a combination
+// keeps its own. Slots and members are those the hash gives, for whole, halved and
+// outlying index values alike.
+TEST_F(DirectMembersTest, ProductsOfParentsAsTheHashDoes) {
+    const std::int32_t a = primitive("A", names("A", 6));
+    const std::int32_t b = primitive("B", names("B", 5));
+    const std::int32_t c = primitive("C", names("C", 3));
+    const std::int32_t d = primitive("D", names("D", 2));
+    const std::int32_t ab = derived("AB", {a, b}, 0, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPNE});
+    const std::int32_t abc = derived("ABC", {ab, c}, 2);
+    const std::int32_t abcd = derived("ABCD", {abc, d}, 1);
+    const std::int32_t cab = derived("CAB", {c, ab}, 1);
+    // &1 <> &3: not every combination of AB's members with C's.
+    const std::int32_t some = derived("SOME", {ab, c}, 1, {OP_PUSHATX, 1, OP_PUSHATX, 3, OP_CMPNE});
+    for (const std::int32_t q : {ab, abc, abcd, cab, some}) ASSERT_EQ(resolve(q), 0);
+    ASSERT_EQ(count(abc), count(ab) * 3);
+    ASSERT_LT(count(some), count(abc));
+    entry(&KSMTYPE::SETVARBASE, abc) = 11;
+    entry(&KSMTYPE::SETVARBASE, abcd) = 500;
+    entry(&KSMTYPE::SETVARBASE, cab) = 900;
+    entry(&KSMTYPE::SETVARBASE, some) = 1300;
+    const std::vector<double> values{-1, 0, 0.5, 1, 1.49, 2.5, 3, 5, 6, 6.5, 7, 1e300};
+    struct Case {
+        std::int32_t set, dims;
+        std::vector<std::int32_t> attrs;
+    };
+    const std::vector<Case> cases{{abc, 3, {0, 1, 2}}, {abcd, 4, {0, 1}}, {cab, 3, {0, 1}}, {some, 3, {0, 1}}};
+    auto places = [&] {
+        std::vector<std::int32_t> out;
+        for (const Case& k : cases) {
+            std::vector<std::size_t> at(static_cast<std::size_t>(k.dims), 0);
+            for (;;) {
+                std::vector<double> stack{4};  // an entry below the index values
+                for (std::size_t i : at) stack.push_back(values[i]);
+                std::vector<std::int32_t> kinds(stack.size(), -16000);
+                for (std::int32_t e : k.attrs) {
+                    std::int32_t q = k.set, mode = 0, depth = static_cast<std::int32_t>(stack.size()), pos = 0;
+                    MEMBERPOS(pool(), st(), &e, &q, &mode, stack.data(), kinds.data(), &depth, &pos);
+                    out.push_back(pos);
+                }
+                std::size_t j = at.size();
+                while (j > 0 && ++at[j - 1] == values.size()) at[--j] = 0;
+                if (j == 0) break;
+            }
+        }
+        return out;
+    };
+    const std::vector<std::int32_t> before = places();
+    ASSERT_GT(std::count_if(before.begin(), before.end(), [](std::int32_t v) { return v > 0; }), 200);
+    const DirectMembers direct(pool(), st());
+    ASSERT_NE(st()->SETDIRECT, 0);
+    auto tableWords = [&](std::int32_t q) {
+        const std::int32_t h = blockPtr<std::int32_t>(pool(), st(), st()->SETDIRECT)[q - 1];
+        return h > 0 ? st()->BLKSIZE[h] : 0;
+    };
+    for (const std::int32_t q : {abc, abcd, cab}) {
+        EXPECT_GT(tableWords(q), 0) << setName(q);
+        EXPECT_LT(tableWords(q), count(q)) << setName(q);
+    }
+    EXPECT_GT(tableWords(some), count(some));
+    const std::vector<double> first{1, 2, 1, 2};
+    EXPECT_NE(directSlot(pool(), st(), abcd, 1, first.data(), 4), DIRECT_NONE);
+    EXPECT_EQ(places(), before);
+}
+
 // A set of few members among many combinations keeps to its hash.
 TEST_F(DirectMembersTest, SparseSetsKeepTheirHash) {
     const std::int32_t a = primitive("A", names("A", 400));
