@@ -20,6 +20,7 @@ void* pointerAddress(const ZSenvKsm& env, const std::int32_t* k) {
 // The caller's code must not see flags raised inside the engine.
 std::int32_t callProgress(ZSenvKsm& env) {
     clearFloatStatus();
+    env.reportedSinceStopPoll = true;
     return env.progressCallback(&env, 0, env.progressUserData);
 }
 
@@ -180,7 +181,11 @@ std::int32_t WINDOZ() {
 std::int32_t USERINTERRUPT() {
     ZSenvKsm* env = runningEnvironment();
     if (env == nullptr) return 0;
-    if (env->interruptFlag == 0 && env->progressCallback != nullptr) {
+    // Generation reports every row and polls right after: that report was the host's
+    // chance to stop the run, so the clock is not read per row.
+    if (env->reportedSinceStopPoll) {
+        env->reportedSinceStopPoll = false;
+    } else if (env->interruptFlag == 0 && env->progressCallback != nullptr) {
         const auto now = std::chrono::steady_clock::now();
         if (now - env->lastStopPoll >= std::chrono::milliseconds(50)) {
             env->lastStopPoll = now;

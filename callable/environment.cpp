@@ -6,6 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include "callable/environment.h"
 #include "callable/kesmo_callable.h"
@@ -63,7 +66,17 @@ std::int64_t handleWord(ZSenvKsm* env) {
 ZSenvKsm* runningEnvironment() { return currentEnvironment; }
 
 void clearFloatStatus() {
+#if defined(__x86_64__)
+    // Runs before every progress callback, that is after every generated row. The engine's
+    // arithmetic raises its flags in the SSE status word, which is cleared in place; the
+    // library's clear stores and reloads the whole x87 environment as well, which is taken
+    // only when an x87 flag is up.
+    constexpr unsigned kFlags = FE_ALL_EXCEPT;
+    if (const unsigned csr = _mm_getcsr(); (csr & kFlags) != 0) _mm_setcsr(csr & ~kFlags);
+    if ((static_cast<unsigned>(__builtin_ia32_fnstsw()) & kFlags) != 0) std::feclearexcept(FE_ALL_EXCEPT);
+#else
     if (std::fetestexcept(FE_ALL_EXCEPT) != 0) std::feclearexcept(FE_ALL_EXCEPT);
+#endif
 }
 
 extern "C" {

@@ -33,6 +33,8 @@ struct ZSenvKsm {
     std::int32_t interruptFlag = 0;
     // When the host was last asked for a stop outside a progress report.
     std::chrono::steady_clock::time_point lastStopPoll{};
+    // A progress report asked the host since the last stop poll: the poll need not ask again.
+    bool reportedSinceStopPoll = false;
     std::int32_t progressCounts[ZS_NUM_INT_INFO] = {};
     double progressValues[ZS_NUM_DOUBLE_INFO] = {0.0, 0.0, ZS_UNDEFINED_VALUE, ZS_UNDEFINED_VALUE};
 };

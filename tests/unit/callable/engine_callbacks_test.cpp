@@ -1,6 +1,7 @@
 // The callbacks that the callable build of the engine calls on the callable interface.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -253,6 +254,47 @@ TEST_F(ScriptFixture, ErrorsReachTheErrorCallbackWhenOneIsSet) {
     ASSERT_EQ(messages.received.size(), 1u);
     EXPECT_EQ(messages.received[0].first, 117);
     EXPECT_EQ(messages.received[0].second, "  Invalid command: FOO\r\n");
+}
+
+// Flags raised by the engine's double arithmetic and by extended-precision code.
+void raiseFlags(bool extended) {
+    volatile double zero = 0.0, big = 1e308;
+    volatile double quotient = 1.0 / zero;
+    volatile double product = big * 10.0;
+    (void)quotient;
+    (void)product;
+    if (extended) {
+        volatile long double huge = 1e4900L;
+        volatile long double over = huge * huge;  // raised in the x87 status word
+        (void)over;
+    }
+}
+
+int flagsSeen = -1;
+int seeFlags(pZSenvKsm, int, void*) {
+    flagsSeen = std::fetestexcept(FE_ALL_EXCEPT);
+    return 0;
+}
+
+TEST_F(ScriptFixture, TheCallerSeesNoFlagOfTheEngine) {
+    ZSsetCallbackSolverKsm(env.get(), seeFlags, nullptr);
+    std::int32_t record[16] = {};
+    double values[4] = {};
+    for (const bool extended : {false, true}) {
+        SCOPED_TRACE(extended);
+        raiseFlags(extended);
+        ASSERT_NE(std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW), 0);
+        flagsSeen = -1;
+        NWATSUPC(&slot, record, values);
+        EXPECT_EQ(flagsSeen, 0) << "in the progress callback";
+        raiseFlags(extended);
+        WINDOZ();
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+        raiseFlags(extended);
+        int type = 0;
+        ZSgetCallbackInfoKsm(env.get(), 0, &type);
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << "after an export";
+    }
 }
 
 }  // namespace
