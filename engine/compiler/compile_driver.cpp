@@ -104,6 +104,36 @@ void releaseDriverTables(std::int32_t* pool, KSMTYPE* state) {
     state->SUBMSETCAP = 0;
 }
 
+// Room for the scalar variables of an imported text, whose number the import knows: a
+// file of a million columns would otherwise grow the name table, its hash table and the
+// variable columns a step at a time, each step moving all of them. Taken only while the
+// text could still name that many (each name takes at least two characters); a failure
+// leaves the growth to the compile.
+void sizeForImportedText(std::int32_t* pool, KSMTYPE* state, std::int32_t textChars) {
+    const std::int32_t want = state->TEXTSCALARS;
+    if (want < 1024 || want > textChars / 2 || state->OLDSYNTAX != 0 ||
+        symbolCount(*state, SYMKIND_SCALAR) != 0 || state->NUMVECVARS != 0 || state->GROWNCOUNT != 0)
+        return;
+    SYMTAB& t = state->SYMTABS[SYMKIND_SCALAR];
+    if (t.NAMECAP < want || t.NAMEBLK < 1) {
+        std::int32_t type = BT_INT8, n = 0, status = 0;
+        if (std::int64_t{want} * NAMESLOTWORDS > GROWLIMIT) return;
+        n = want * NAMESLOTWORDS;
+        SETBLK(&type, &n, pool, state, &t.NAMEBLK, &status);
+        if (status != 0) return;
+        t.NAMECAP = want;
+    }
+    if (std::int64_t{t.HSIZE} <= 2 * std::int64_t{want} + 1) {
+        std::int32_t minSize = 2 * want + 2, names = 0, status = 0;
+        HASHGROW(pool, state, &t.HASHBLK, &t.HSIZE, &minSize, &t.NAMEBLK, &names, &status);
+        if (status != 0) return;
+    }
+    if (state->VARCOUNT < want) {
+        std::int32_t request = want - std::max(state->VARCOUNT, 0), status = 0;
+        ADDVARSLOTS(pool, state, &request, &status);
+    }
+}
+
 bool frontEndConfirmsOlderSyntax(KSMTYPE* state) { return MARKASZUMRAMODEL(state) & 1; }
 
 void detectOlderSyntax(std::int32_t* pool, KSMTYPE* state, std::int32_t textEnd) {
@@ -210,6 +240,7 @@ bool Compilation::run() {
     s->NUMINS = 0;
 
     detectOlderSyntax(pool_, s, textEnd_);
+    sizeForImportedText(pool_, s, textEnd_);
     resetModelBrowser(s);
     s->SHOWPARSELINE = 1;
     s->ERRINMODEL = 0;

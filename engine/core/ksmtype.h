@@ -339,6 +339,9 @@ struct KSMTYPE {
     char FIRSTMETHOD[32 + 1];  // the race's winning method, blank when none
     std::int64_t ZSENVHANDLE, ZSMODELHANDLE;
     std::int32_t MODELHIDDEN;
+    // The scalar variables an imported model text names (0 unknown): its compile sizes the
+    // tables for them at once instead of growing them a name at a time.
+    std::int32_t TEXTSCALARS;
     // The hidden model's password, blank-padded, kept for the session; never written out
     // in the clear.
     char HIDEPWD[56];

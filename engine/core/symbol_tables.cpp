@@ -151,6 +151,52 @@ void storeHint(std::int32_t* hints, std::size_t w, std::int32_t v) {
     std::atomic_ref<std::int32_t>(hints[w]).store(v, std::memory_order_relaxed);
 }
 
+// After the hint words, a bit field that a name's second hash points into, set for every
+// name the table holds: a clear bit tells that a name is not there without a probe of the
+// table. A model text brings each of its variables in for the first time once, and a
+// table of a million names would answer each such look-up with a cache miss.
+constexpr std::int64_t kFilterBitsPerSlot = 8;
+
+std::int64_t filterWords(std::int32_t hsize) {
+    return (std::int64_t{hsize} * kFilterBitsPerSlot + 31) / 32;
+}
+
+std::uint32_t* filterOf(std::int32_t* pool, const KSMTYPE* state, std::int32_t hashBlk,
+                        std::int32_t hsize) {
+    if (hashBlk < 1 || hashBlk > KSM_MAXHANDLES || hsize <= 0 ||
+        state->BLKSIZE[hashBlk] < std::int64_t{hsize} + kHintWords + filterWords(hsize))
+        return nullptr;
+    return reinterpret_cast<std::uint32_t*>(blockPtr<std::int32_t>(pool, state, hashBlk) + hsize +
+                                            kHintWords);
+}
+
+// Eight bytes at a time: it runs for every look-up that the hints do not settle.
+std::uint64_t filterBit(std::string_view key, std::int32_t hsize) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, key.data() + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 32;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, key.data() + i, key.size() - i);
+    h = (h ^ w) * 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 29;
+    return h % static_cast<std::uint64_t>(std::int64_t{hsize} * kFilterBitsPerSlot);
+}
+
+void markFiltered(std::uint32_t* filter, std::string_view key, std::int32_t hsize) {
+    const std::uint64_t b = filterBit(key, hsize);
+    filter[b / 32] |= std::uint32_t{1} << (b % 32);
+}
+
+bool mayHold(const std::uint32_t* filter, std::string_view key, std::int32_t hsize) {
+    const std::uint64_t b = filterBit(key, hsize);
+    return (filter[b / 32] >> (b % 32)) & 1U;
+}
+
 struct Probe {
     std::int32_t found = 0;      // index of a matching entry
     std::int32_t emptySlot = 0;  // first empty slot on the path
@@ -221,6 +267,7 @@ std::int32_t insertName(std::int32_t* pool, KSMTYPE* state, std::int32_t* nameBl
     const std::int32_t index = used + 1;
     writeSlot(names + std::int64_t{NAMEWIDTH} * (index - 1), NAMEWIDTH, key);
     slots[p.emptySlot - 1] = index;
+    if (std::uint32_t* filter = filterOf(pool, state, *hashBlk, *hsize)) markFiltered(filter, key, *hsize);
     *count = index;
     return 0;
 }
@@ -256,7 +303,11 @@ std::int32_t findHinted(std::int32_t* pool, KSMTYPE* state, const SYMTAB& t, con
             if (step == 1) break;
         }
     }
-    if (hit == 0) hit = findIn(pool, state, t.NAMEBLK, key, t.HASHBLK, t.HSIZE, 1, count);
+    if (hit == 0) {
+        const std::uint32_t* filter = filterOf(pool, state, t.HASHBLK, t.HSIZE);
+        if (filter == nullptr || mayHold(filter, key.text(), t.HSIZE))
+            hit = findIn(pool, state, t.NAMEBLK, key, t.HASHBLK, t.HSIZE, 1, count);
+    }
     if (hit > 0 && hit != last) {
         storeHint(hints, kBeforeWord, last);
         storeHint(hints, kLastWord, hit);
@@ -539,7 +590,9 @@ void HASHGROW(std::int32_t* pool, KSMTYPE* state, std::int32_t* hashBlk, std::in
     const std::int32_t unique = names == 0 ? 1 : old != nullptr ? old[kUniqueWord] : 0;
     std::int32_t fresh = 0;
     std::int32_t type = BT_INT;
-    std::int32_t n = size + kHintWords;
+    const std::int64_t words = std::int64_t{size} + kHintWords + filterWords(size);
+    if (words > std::numeric_limits<std::int32_t>::max()) return;
+    std::int32_t n = static_cast<std::int32_t>(words);
     std::int32_t blkStatus = 0;
     SETBLK(&type, &n, pool, state, &fresh, &blkStatus);
     if (blkStatus != 0) {
@@ -559,6 +612,12 @@ void HASHGROW(std::int32_t* pool, KSMTYPE* state, std::int32_t* hashBlk, std::in
     hints[kUniqueWord] = unique;
     hints[kLastWord] = 0;
     hints[kBeforeWord] = 0;
+    auto* filter = reinterpret_cast<std::uint32_t*>(hints + kHintWords);
+    std::fill_n(filter, filterWords(size), 0U);
+    for (std::int32_t i = 1; i <= names; ++i) {
+        const char* slot = slotAt(table, i);
+        markFiltered(filter, {slot, static_cast<std::size_t>(trimmedLength(slot, NAMEWIDTH))}, size);
+    }
     RLSBLK(state, hashBlk);
     *hashBlk = fresh;
     *hsize = size;

@@ -139,6 +139,11 @@ std::int32_t importFile(std::int32_t* pool, KSMTYPE* state, const std::string& n
     }
     // The imported text is the user's own to read.
     state->MODELHIDDEN = 0;
+    std::int32_t vars = 0, rows = 0, nonzeros = 0, coneNz = 0, nlRows = 0, nlObj = 0, quad = 0,
+                 words = 0, constants = 0, objNz = 0;
+    if (ZSGETDIMENSIONS(&state->ZSMODELHANDLE, &vars, &rows, &nonzeros, &coneNz, &nlRows, &nlObj,
+                        &quad, &words, &constants, &objNz) == 0)
+        state->TEXTSCALARS = vars;
     return 0;
 }
 
@@ -210,6 +215,7 @@ void STOREMODELTEXT(std::int32_t* pool, KSMTYPE* state, const std::int32_t* line
     }
 
     state->SOLSTATUS = kNoSolution;
+    state->TEXTSCALARS = 0;
     RLSBLK(state, &state->TEXTBLK);
     RLSBLK(state, &state->LINETAB);
     RLSGENERATED(pool, state);

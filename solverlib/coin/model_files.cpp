@@ -110,6 +110,60 @@ struct FileData {
     std::vector<FileCone> cones;
 };
 
+// One affine row of a file, a.x REL rhs, as the store keeps it: the terms (in column order,
+// each column once, none zero) are the row's analysis as they are, and its list is
+// sum coef * x - rhs with the coefficients other than 1 among the constants. The store's
+// general builder would sort, merge and copy the terms again and list their columns apart.
+class AffineRows {
+public:
+    explicit AffineRows(ModelStore& store) : store_(store) {}
+    void add(char type, std::vector<LinearTerm> terms, double rhs, std::string_view name) {
+        Row& row = store_.rows.emplace_back();
+        row.type = type;
+        fill(row, std::move(terms), -rhs);
+        row.name = std::string(name);
+    }
+    // The same for the objective, sum coef * x + constant.
+    void fill(Row& row, std::vector<LinearTerm> terms, double constant) {
+        const auto byColumn = [](const LinearTerm& x, const LinearTerm& y) { return x.column < y.column; };
+        // A file that gives a column's entries apart leaves its rows out of order.
+        if (!std::is_sorted(terms.begin(), terms.end(), byColumn))
+            std::sort(terms.begin(), terms.end(), byColumn);
+        std::erase_if(terms, [](const LinearTerm& t) { return t.coef == 0.0; });
+        words_.clear();
+        bool first = true;
+        for (const LinearTerm& t : terms) {
+            if (t.coef != 1.0) pushNumber(t.coef);
+            words_.push_back(ZS_OP_PUSHVAR);
+            words_.push_back(t.column);
+            if (t.coef != 1.0) words_.push_back(ZS_OP_MULTIPLY);
+            if (!first) words_.push_back(ZS_OP_PLUS);
+            first = false;
+        }
+        if (first) {
+            pushNumber(constant);
+        } else if (constant != 0.0) {
+            pushNumber(constant);
+            words_.push_back(ZS_OP_PLUS);
+        }
+        row.code.assign(words_);
+        row.analysis = RowAnalysis{};
+        row.analysis.kind = terms.empty() ? RowKind::Constant : RowKind::Affine;
+        row.analysis.constant = constant;
+        row.analysis.columnsAreLinear = true;
+        row.analysis.linear = std::move(terms);
+    }
+
+private:
+    void pushNumber(double v) {
+        words_.push_back(ZS_OP_PUSHNUM);
+        words_.push_back(static_cast<std::int32_t>(store_.numbers.size()));
+        store_.numbers.push_back(v);
+    }
+    ModelStore& store_;
+    std::vector<std::int32_t> words_;  // one row's list, its room kept for the next
+};
+
 // Builds the store from a file's data. Free rows are dropped; cones follow the rows.
 std::int32_t storeFileData(Model& model, const FileData& d) {
     ModelStore store;
@@ -133,8 +187,7 @@ std::int32_t storeFileData(Model& model, const FileData& d) {
             store.setColumnName(j, d.colNames[u]);
     }
 
-    // Row-wise terms from the file's entries (the rows sort their terms when the file gave
-    // a column's entries apart).
+    // Row-wise terms from the file's entries.
     auto& entries = *d.entries;
     std::vector<std::size_t> rowSize(static_cast<std::size_t>(d.rows), 0);
     for (const FileModel::Entry& e : entries) ++rowSize[static_cast<std::size_t>(e.row)];
@@ -149,36 +202,43 @@ std::int32_t storeFileData(Model& model, const FileData& d) {
     std::vector<FileModel::Entry>().swap(entries);
 
     // A row is f(x) REL 0 to everything that reads the model back, so a ranged row
-    // becomes its two sides, NAME_LO and NAME_UP, next to each other.
+    // becomes its two sides, NAME_LO and NAME_UP, next to each other. The names taken are
+    // gathered only for a file that needs new ones.
     std::set<std::string> taken;
-    for (const std::string& n : d.rowNames) taken.insert(folded(n));
-    if (!d.objName.empty()) taken.insert(folded(d.objName));
-    auto addRow = [&](int i, char type, double rhs, const std::string& name) {
-        Row row;
-        row.type = type;
-        store.setAffineRow(row, terms[static_cast<std::size_t>(i)], rhs);
-        row.name = name;
-        store.rows.push_back(std::move(row));
+    bool takenKnown = false;
+    auto unique = [&](const std::string& base) {
+        if (!takenKnown) {
+            for (const std::string& n : d.rowNames) taken.insert(folded(n));
+            if (!d.objName.empty()) taken.insert(folded(d.objName));
+            takenKnown = true;
+        }
+        return uniqueName(taken, base);
     };
+    store.rows.reserve(static_cast<std::size_t>(d.rows));
+    AffineRows rows(store);
     for (int i = 0; i < d.rows; ++i) {
         const double lo = fromFile(d.rowLower[i]);
         const double hi = fromFile(d.rowUpper[i]);
         // An infinite side where the row must hold is kept, for the load check to refuse.
         const bool noLo = isInfinite(lo) && !(lo > 0.0), noHi = isInfinite(hi) && !(hi < 0.0);
-        if (noLo && noHi) continue;  // a free row constrains nothing
-        const std::string name =
-            i < static_cast<int>(d.rowNames.size()) ? d.rowNames[static_cast<std::size_t>(i)] : "";
-        if (noLo) {
-            addRow(i, 'L', hi, name);
-        } else if (noHi) {
-            addRow(i, 'G', lo, name);
-        } else if (lo == hi) {
-            addRow(i, 'E', lo, name);
-        } else {
-            addRow(i, 'G', lo, name.empty() ? name : uniqueName(taken, name + "_LO"));
-            addRow(i, 'L', hi, name.empty() ? name : uniqueName(taken, name + "_UP"));
+        std::vector<LinearTerm>& t = terms[static_cast<std::size_t>(i)];
+        if (noLo && noHi) {  // a free row constrains nothing
+            std::vector<LinearTerm>().swap(t);
+            continue;
         }
-        std::vector<LinearTerm>().swap(terms[static_cast<std::size_t>(i)]);
+        const std::string& name =
+            i < static_cast<int>(d.rowNames.size()) ? d.rowNames[static_cast<std::size_t>(i)] : std::string();
+        if (noLo) {
+            rows.add('L', std::move(t), hi, name);
+        } else if (noHi) {
+            rows.add('G', std::move(t), lo, name);
+        } else if (lo == hi) {
+            rows.add('E', std::move(t), lo, name);
+        } else {
+            rows.add('G', t, lo, name.empty() ? name : unique(name + "_LO"));
+            rows.add('L', std::move(t), hi, name.empty() ? name : unique(name + "_UP"));
+        }
+        std::vector<LinearTerm>().swap(t);
     }
 
     std::vector<LinearTerm> objTerms;
@@ -186,10 +246,13 @@ std::int32_t storeFileData(Model& model, const FileData& d) {
         if (d.obj[j] != 0.0) objTerms.push_back({j, d.obj[j]});
     store.hasObjective = true;
     store.objSense = d.objSense;
-    store.setQuadraticRow(store.objective, objTerms, d.quadratic, d.objConstant);
+    if (d.quadratic.empty())
+        rows.fill(store.objective, std::move(objTerms), d.objConstant);
+    else
+        store.setQuadraticRow(store.objective, objTerms, d.quadratic, d.objConstant);
     store.sets = d.sets;
     for (const FileCone& c : d.cones)
-        addConeRow(store, {c.type, c.members}, c.name.empty() ? c.name : uniqueName(taken, c.name));
+        addConeRow(store, {c.type, c.members}, c.name.empty() ? c.name : unique(c.name));
 
     model.store = std::move(store);
     model.hasErrorRow = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -266,6 +267,45 @@ private:
         return h ^ (h >> 29);
     }
 public:
+    // Every name of `names` stored under its position, into an empty index; false when two
+    // are the same. The names go into the table in the order of their home slots, so that
+    // the table is written from one end to the other instead of a cache miss a name.
+    bool fill(const std::vector<std::string>& names) {
+        const std::size_t n = names.size();
+        std::size_t size = 64;
+        while (size < 2 * n + 2) size *= 2;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        entries_.clear();
+        entries_.reserve(n);
+        chars_.clear();
+        std::size_t total = 0;
+        for (const std::string& name : names) total += name.size();
+        chars_.reserve(total);
+        std::vector<std::uint32_t> hashes(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            hashes[k] = static_cast<std::uint32_t>(hashOf(names[k]));
+            entries_.push_back({static_cast<std::uint32_t>(chars_.size()),
+                                static_cast<std::uint32_t>(names[k].size()), static_cast<std::int32_t>(k)});
+            chars_.append(names[k]);
+        }
+        // Dealt by the top bits of the home slot: each part is a stretch of the table.
+        constexpr int kPartBits = 11;
+        const int bits = std::countr_zero(size);
+        const int shift = bits > kPartBits ? bits - kPartBits : 0;
+        std::vector<std::uint32_t> start((size >> shift) + 1, 0), order(n);
+        for (std::size_t k = 0; k < n; ++k) ++start[((hashes[k] & mask_) >> shift) + 1];
+        for (std::size_t p = 1; p < start.size(); ++p) start[p] += start[p - 1];
+        for (std::size_t k = 0; k < n; ++k) order[start[(hashes[k] & mask_) >> shift]++] = static_cast<std::uint32_t>(k);
+        for (const std::uint32_t k : order) {
+            const std::string_view name = names[k];
+            std::size_t s = hashes[k] & mask_;
+            for (; slots_[s].entry != 0; s = (s + 1) & mask_)
+                if (slots_[s].hash == hashes[k] && holds(slots_[s].entry, name)) return false;
+            slots_[s] = {hashes[k], k + 1};
+        }
+        return true;
+    }
     // Room for about `names` names without rehashing them on the way.
     void reserve(std::size_t names) {
         if (!entries_.empty() || names < 32) return;
@@ -302,12 +342,17 @@ using Words = std::vector<std::string_view>;
 
 class MpsReader {
 public:
-    MpsReader(FileModel& m, FileError& e) : m_(m), e_(e) {}
+    // A reader that takes every column name of the COLUMNS section for a new column and
+    // checks them all at once when the section ends (`deferColumns`): a large file's lines
+    // then look no name up in a table of a million. It fails on a column given apart, for
+    // the caller to read the file again with the exact reader.
+    MpsReader(FileModel& m, FileError& e, bool deferColumns)
+        : m_(m), e_(e), deferColumns_(deferColumns) {}
     bool read(std::istream& in);
     // Room for a file of `bytes` characters. The lists are given more room than the name
     // table, whose every page a name may land on: room never used costs no memory.
     void expectSize(std::size_t bytes) {
-        cols_.reserve(bytes / 48);
+        if (!deferColumns_) cols_.reserve(bytes / 48);
         const std::size_t columns = bytes / 32;
         m_.colNames.reserve(columns);
         m_.colLower.reserve(columns);
@@ -352,8 +397,17 @@ private:
     }
     bool finish();
 
+    // The deferred column names into the index; false when one is there twice.
+    bool indexColumns() {
+        if (!deferColumns_ || indexed_) return true;
+        indexed_ = true;
+        return cols_.fill(m_.colNames) || fail("a column given apart");
+    }
+
     FileModel& m_;
     FileError& e_;
+    bool deferColumns_ = false;
+    bool indexed_ = false;
     std::int32_t line_ = 0;
     std::string_view text_;    // the line being read
     std::string textOwned_;  // a line made up for a message
@@ -442,6 +496,7 @@ bool MpsReader::read(std::istream& in) {
 }
 
 bool MpsReader::section(const Words& w) {
+    if (sec_ == Section::Columns && !indexColumns()) return false;
     const std::string key = upper(w[0]);
     auto noArgs = [&]() { return w.size() == 1 || fail("the " + key + " line takes no fields"); };
     if (key == "NAME") {
@@ -623,7 +678,7 @@ bool MpsReader::columnLine(const Words& w) {
         // Most lines go on with the column of the line before.
         const bool same = current_ >= 0 && m_.colNames[static_cast<std::size_t>(current_)] == n;
         const auto next = static_cast<std::int32_t>(m_.colNames.size());
-        const std::int32_t j = same ? current_ : cols_.place(n, next);
+        const std::int32_t j = same ? current_ : deferColumns_ ? next : cols_.place(n, next);
         if (j != next) {
             if (j != current_ && !keepPairs_) {
                 keepPairs_ = true;
@@ -1380,20 +1435,32 @@ bool LpReader::read(std::istream& in) {
 }  // namespace
 
 bool readMpsStream(std::istream& in, FileModel& model, FileError& error) {
-    model = FileModel{};
-    error = FileError{};
-    MpsReader reader(model, error);
     // A file of many columns has a line or two of some twenty characters or more for each,
     // and every entry takes a handful.
     const std::istream::pos_type at = in.tellg();
+    std::size_t bytes = 0;
     if (at != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
         const std::istream::pos_type end = in.tellg();
         in.seekg(at);
-        if (end != std::istream::pos_type(-1) && end > at)
-            reader.expectSize(static_cast<std::size_t>(end - at));
+        if (end != std::istream::pos_type(-1) && end > at) bytes = static_cast<std::size_t>(end - at);
     }
     in.clear();
-    return reader.read(in);
+    auto readWith = [&](bool defer) {
+        model = FileModel{};
+        error = FileError{};
+        MpsReader reader(model, error, defer);
+        if (bytes > 0) reader.expectSize(bytes);
+        return reader.read(in);
+    };
+    // A file read from its start again: the columns' names first checked at once, and a
+    // file that fails that way (a column given apart, or any error, whose report must be
+    // the exact reader's) read line by line as it stands.
+    if (bytes > 0) {
+        if (readWith(true)) return true;
+        in.clear();
+        if (!in.seekg(at)) return false;
+    }
+    return readWith(false);
 }
 
 }  // namespace zumra

@@ -130,6 +130,22 @@ TEST_F(SymbolTablesTest, HundredThousandNamesAreFoundAgainAfterRehashing) {
     EXPECT_EQ(findName("N1_100000"), std::make_pair(0, 0));
 }
 
+// As a compile meets each new variable: looked up (absent), entered, then found, through
+// every growth of the table; a name never entered stays absent.
+TEST_F(SymbolTablesTest, EachNewNameIsAbsentUntilEnteredAndFoundAfter) {
+    constexpr int total = 5000;
+    for (int i = 1; i <= total; ++i) {
+        const std::string name = "X_" + std::to_string(i) + "_";
+        ASSERT_EQ(findName(name), std::make_pair(0, 0)) << i;
+        ASSERT_EQ(insert(SYMKIND_SCALAR, name), 0) << i;
+        ASSERT_EQ(findName(name), std::make_pair(SYMKIND_SCALAR, i)) << i;
+    }
+    for (int i = total; i >= 1; i -= 7)
+        EXPECT_EQ(findName("X_" + std::to_string(i) + "_"), std::make_pair(SYMKIND_SCALAR, i)) << i;
+    for (const char* absent : {"X_0_", "X_5001_", "X_1", "x_1_"})
+        EXPECT_EQ(findName(absent), std::make_pair(0, 0)) << absent;
+}
+
 TEST_F(SymbolTablesTest, FindNameSearchesInItsFixedOrder) {
     // Each name is entered in two tables; the earlier table in the search order wins.
     struct Case {

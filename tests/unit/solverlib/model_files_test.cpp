@@ -546,3 +546,51 @@ TEST(SolverFiles, TheModelsNameReadsBackAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file's rows as instruction lists: the terms in column order (a column given apart
+// leaves R2's out of order in the file), coefficients of 1 without a number, the
+// right-hand side subtracted, an empty row its negated right-hand side; the objective's
+// constants come after the rows'.
+TEST(SolverFiles, ARowOfAFileIsItsLinearFormInColumnOrder) {
+    const std::string file = writeText(
+        "zumra_lists.mps",
+        "NAME          LISTS\nROWS\n N  OBJ\n L  R1\n G  R2\n E  R3\nCOLUMNS\n"
+        "    X         OBJ       1.0       R1        2.0\n"
+        "    Y         OBJ       -1.5      R1        1.0\n"
+        "    Y         R2        1.0\n"
+        "    X         R2        3.0\n"
+        "RHS\n    RHS       R2        4.0       R3        5.0\nENDATA\n");
+    Session s;
+    ASSERT_EQ(ZSreadMPSFile(s.model, file.c_str(), ZS_MPS_FREE), ZS_OK);
+    std::int32_t nvars = 0, ncons = 0, words = 0, constants = 0;
+    ASSERT_EQ(ZSgetDimensions(s.model, &nvars, &ncons, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, &words, &constants, nullptr),
+              ZS_OK);
+    std::vector<std::int32_t> code(static_cast<std::size_t>(words));
+    std::vector<double> numbers(static_cast<std::size_t>(constants));
+    std::vector<std::int32_t> begin(static_cast<std::size_t>(ncons)), length(begin.size());
+    std::int32_t size = 0, objBegin = 0, objLength = 0;
+    ASSERT_EQ(ZSgetInstruct(s.model, nullptr, nullptr, nullptr, code.data(), &size,
+                            numbers.data(), nullptr, &objBegin, &objLength, begin.data(),
+                            length.data(), nullptr, nullptr),
+              ZS_OK);
+    auto list = [&](std::int32_t from, std::int32_t n) {
+        return std::vector<std::int32_t>(code.begin() + from, code.begin() + from + n);
+    };
+    constexpr std::int32_t N = ZS_OP_PUSHNUM, V = ZS_OP_PUSHVAR, M = ZS_OP_MULTIPLY, P = ZS_OP_PLUS;
+    const std::vector<std::vector<std::int32_t>> rows = {
+        {N, 0, V, 0, M, V, 1, P},               // 2 x + y <= 0
+        {N, 1, V, 0, M, V, 1, P, N, 2, P},      // 3 x + y - 4 >= 0
+        {N, 3},                                 // -5 = 0
+    };
+    ASSERT_EQ(ncons, 3);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(list(begin[i], length[i]), rows[i]) << "row " << i + 1;
+    EXPECT_EQ(list(objBegin, objLength), (std::vector<std::int32_t>{V, 0, N, 4, V, 1, M, P}));
+    EXPECT_EQ(numbers, (std::vector<double>{2.0, 3.0, -4.0, -5.0, -1.5}));
+    std::remove(file.c_str());
+}
+
+}  // namespace
