@@ -182,8 +182,8 @@ bool Program::indexesWithin(std::int32_t n) const {
 
 bool Program::run(const std::int32_t* frame, std::int32_t nframe, const Values& v, double* out,
                   bool folded) const {
-    double s[MAXDEPTH + 1];
-    double* top = s - 1;  // the newest value
+    // The values are worked out in place: out is the stretch's stack.
+    double* top = out - 1;  // the newest value
     // The rules are foldValue's, written out for each operation.
     const auto finite = [&top] { return std::isfinite(*top); };
     for (const Step& st : steps_) {
@@ -247,7 +247,6 @@ bool Program::run(const std::int32_t* frame, std::int32_t nframe, const Values& 
         }
         if (!finite()) return false;
     }
-    for (const double* p = s; p <= top; ++p) *out++ = *p;
     return true;
 }
 

@@ -59,7 +59,8 @@ public:
                  std::int32_t wordsPerDbl, const std::int32_t* frame, std::int32_t nframe,
                  Model& model);
 
-    // The values the stretch leaves, deepest first, into out[0..results()-1]; false when
+    // The values the stretch leaves, deepest first, into out[0..results()-1] (out holds
+    // MAXDEPTH values, the stretch's stack, and is undefined after a false); false when
     // the general walk would not fold them all at this frame. folded: the stretch lies in
     // a section the walk folds on its stack (a condition, a subscript), where @MOD rounds
     // an exact negative quotient down once more.
