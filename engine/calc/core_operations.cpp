@@ -11,6 +11,7 @@
 
 #include "engine/calc/executor.h"
 #include "engine/calc/function_rules.h"
+#include "engine/calc/row_markers.h"
 #include "engine/calc/set_services.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
@@ -1215,12 +1216,11 @@ void duplicateTop(ExecContext& ctx) {
     }
 }
 
-// How the loop runs each opcode: the frequent operations in the loop itself, the other
-// core operations through coreOp, the row markers through runModelRowOp (but the opening
-// of a condition or subscript, which only counts), everything else through runOtherOp.
+// How the loop runs each opcode: the frequent operations and row markers in the loop
+// itself, the other core operations through coreOp, everything else through runOtherOp.
 enum class Route : std::uint8_t {
     Other, Core, PushN, PushV, PushS, PushX, Add, Sub, Mul, Binary, Div, Mod, Jump, JumpIf, Next,
-    Line, Open, Row
+    Line, Open, Close, BeginRow, NameRow, EndRow, BeginLoop, EndLoop
 };
 
 constexpr auto kRoutes = [] {
@@ -1248,8 +1248,13 @@ constexpr auto kRoutes = [] {
     set(OP_LINEMARK, Route::Line);
     set(OP_BEGCND, Route::Open);
     set(OP_BEGSUBSCR, Route::Open);
-    for (std::int32_t op : {OP_BEGROW, OP_ROWNAME, OP_ENDROW, OP_BEGFOR, OP_ENDFOR, OP_ENDCND, OP_ENDSUBSCR})
-        set(op, Route::Row);
+    set(OP_ENDCND, Route::Close);
+    set(OP_ENDSUBSCR, Route::Close);
+    set(OP_BEGROW, Route::BeginRow);
+    set(OP_ROWNAME, Route::NameRow);
+    set(OP_ENDROW, Route::EndRow);
+    set(OP_BEGFOR, Route::BeginLoop);
+    set(OP_ENDFOR, Route::EndLoop);
     return t;
 }();
 
@@ -1472,14 +1477,39 @@ void runInstructions(ExecContext& ctx) {
             *sourceLine = pc[1];
             pc += 2;
             continue;
+        // The row markers but ENDROW change neither the stack's height nor the code.
         case Route::Open:
-            ctx.condDepth += 1;
+            rowmark::openCondition(ctx);
             pc += 1;
             continue;
-        case Route::Row:
+        case Route::Close:
             leave();
-            runModelRowOp(ctx, op);
+            rowmark::endCondition(ctx);
+            pc += 1;
+            continue;
+        case Route::BeginRow:
+            leave();
+            rowmark::beginRow(ctx);
+            pc += 1;
+            continue;
+        case Route::NameRow:
+            leave();
+            rowmark::nameRow(ctx);
+            pc += 2;
+            continue;
+        case Route::EndRow:
+            leave();
+            rowmark::endRow(ctx);
             if (!resume()) return;
+            continue;
+        case Route::BeginLoop:
+            leave();
+            if (!rowmark::beginLoop(ctx)) return;
+            pc += 1;
+            continue;
+        case Route::EndLoop:
+            rowmark::endLoop(ctx);
+            pc += 1;
             continue;
         case Route::Core:
             leave();

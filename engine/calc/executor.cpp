@@ -178,7 +178,14 @@ void run(ExecContext& ctx) {
 
 ExecContext::ExecContext(std::int32_t* pool_, KSMTYPE* state_, std::int32_t* code_,
                          const ExecArgs& args_)
-    : pool(pool_), state(state_), code(code_), args(args_), calcMode((*args_.mode & 1) != 0) {}
+    : pool(pool_), state(state_), code(code_), args(args_), calcMode((*args_.mode & 1) != 0) {
+    for (std::size_t i = 0; i < 2; ++i) {
+        val[i] = 0;
+        kind[i] = 0;
+        index[i] = 0;
+        tag[i] = 0;
+    }
+}
 
 double ExecContext::inlineDouble(std::int32_t p) const {
     double v = 0;

@@ -163,11 +163,12 @@ public:
     // Word 1 of the current code block, set with base.
     const std::int32_t* words = nullptr;
 
-    // The value stack, entries 1..sp.
-    std::array<double, STACKSIZE + 2> val{};
-    std::array<std::int32_t, STACKSIZE + 2> kind{};
-    std::array<std::int32_t, STACKSIZE + 2> index{};
-    std::array<std::int32_t, STACKSIZE + 2> tag{};
+    // The value stack, entries 1..sp. An entry above entry 1 is written when it is pushed,
+    // so the constructor clears entries 0 and 1 only, not 10 KB for every statement.
+    std::array<double, STACKSIZE + 2> val;
+    std::array<std::int32_t, STACKSIZE + 2> kind;
+    std::array<std::int32_t, STACKSIZE + 2> index;
+    std::array<std::int32_t, STACKSIZE + 2> tag;
     std::int32_t sp = 0;
 
     std::array<SetLoop, MAXSETLOOPS + 1> loops{};  // levels 1..nloops

@@ -9,6 +9,7 @@
 
 #include "engine/calc/deferred_warnings.h"
 #include "engine/calc/executor.h"
+#include "engine/calc/row_markers.h"
 #include "engine/calc/set_services.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
@@ -48,9 +49,9 @@ std::int32_t* workData(const ExecContext& ctx, std::size_t k) {
     return static_cast<std::int32_t*>(accessors_detail::heldArray(ctx.args.work[k]));
 }
 
-// Room for `extra` more int32 entries in work array k, which at least doubles when it
-// grows (from 64 entries); false (error 19) when it cannot grow.
-bool reserve(ExecContext& ctx, std::size_t k, std::int32_t extra) {
+// Work array k grown to room for `extra` more int32 entries, at least doubling (from 64
+// entries); false (error 19) when it cannot grow.
+[[gnu::noinline]] bool grow(ExecContext& ctx, std::size_t k, std::int32_t extra) {
     std::int32_t& cap = ctx.workCap[k];
     if (*ctx.args.work[k] == 0) cap = 0;
     const std::int64_t need = std::int64_t{ctx.workUsed[k]} + extra;
@@ -68,10 +69,17 @@ bool reserve(ExecContext& ctx, std::size_t k, std::int32_t extra) {
     return true;
 }
 
+// Room for `extra` more int32 entries in work array k; false (error 19) when it cannot grow.
+inline bool reserve(ExecContext& ctx, std::size_t k, std::int32_t extra) {
+    if (*ctx.args.work[k] != 0 && std::int64_t{ctx.workUsed[k]} + extra <= ctx.workCap[k]) [[likely]]
+        return true;
+    return grow(ctx, k, extra);
+}
+
 // Appends one int32 to work array k; false (error 19) when it cannot grow.
 inline bool append(ExecContext& ctx, std::size_t k, std::int32_t value) {
-    if (ctx.workUsed[k] >= ctx.workCap[k] || *ctx.args.work[k] == 0) {
-        if (!reserve(ctx, k, 1)) return false;
+    if (ctx.workUsed[k] >= ctx.workCap[k] || *ctx.args.work[k] == 0) [[unlikely]] {
+        if (!grow(ctx, k, 1)) return false;
     }
     workData(ctx, k)[ctx.workUsed[k]++] = value;
     return true;
@@ -83,60 +91,6 @@ std::int32_t workWord(const ExecContext& ctx, std::size_t k, std::int32_t i) {
 
 const std::int32_t* markedVars(const ExecContext& ctx) {
     return static_cast<const std::int32_t*>(accessors_detail::heldArray(ctx.args.markList));
-}
-
-// Only the variables the list names were marked: cleared one by one, not by range.
-void clearRowMarks(ExecContext& ctx) {
-    if (ctx.marks > 0 && *ctx.args.markArray != 0 && *ctx.args.markList != 0) {
-        const std::int32_t* list = markedVars(ctx);
-        auto* mark = static_cast<std::int8_t*>(accessors_detail::heldArray(ctx.args.markArray));
-        for (std::int32_t i = 0; i < ctx.marks; ++i)
-            if (list[i] >= 1) mark[list[i] - 1] = 0;
-    }
-    ctx.marks = 0;
-    ctx.rowVarCount = 0;
-}
-
-void beginRow(ExecContext& ctx) {
-    clearRowMarks(ctx);
-    ctx.rowOpen = true;
-    ctx.rowStart = ctx.ip;
-    *ctx.args.counter15 = 0;
-    ctx.NAILRW = ctx.level >= 1 ? ctx.levelTag[static_cast<std::size_t>(ctx.level)] : 0;
-    ctx.NOTDFL = 0;
-    ctx.assignPending = false;
-}
-
-void beginLoop(ExecContext& ctx) {
-    if (ctx.level + 1 > MAXLOOPLEVELS) {
-        ctx.args.record->INTS[2] = ctx.ip;
-        ctx.fail(XERR_LOOPS);
-        return;
-    }
-    ++ctx.level;
-    const auto l = static_cast<std::size_t>(ctx.level);
-    ctx.levelTag[l] = ctx.levelTag[l - 1];
-    ctx.levelFlag[l] = ctx.levelFlag[l - 1];
-}
-
-void endCondition(ExecContext& ctx) {
-    ctx.condDepth -= 1;
-    if (ctx.calcMode || ctx.sp < 1) return;
-    ctx.combineKinds(ctx.sp, 1);
-    if (ctx.kind[ctx.sp] != KIND_NUMBER) {
-        *ctx.args.failed = -1;
-        ctx.setNumber(ctx.sp, 0);
-        if (ctx.rowOpen) {
-            ctx.args.record->INTS[0] = *ctx.args.counter15;
-            ctx.args.record->INTS[2] = ctx.rowStart;
-            ctx.NOTDFL = -1;
-        } else {
-            ctx.levelFlag[static_cast<std::size_t>(ctx.level)] = 0;
-        }
-    }
-    if (ctx.ip + 5 <= *ctx.args.last && ctx.word(ctx.ip + 1) == OP_IFGOTO &&
-        ctx.word(ctx.ip + 3) == OP_BEGROW && ctx.word(ctx.ip + 4) == OP_ROWNAME)
-        *ctx.args.counter15 = ctx.word(ctx.ip + 5);
 }
 
 // The frame of a new row: for a named row the primitive sets of the open loops, then the
@@ -183,10 +137,12 @@ void recordRow(ExecContext& ctx, std::int32_t type) {
         std::copy_n(markedVars(ctx), ctx.marks, workData(ctx, ROW_VARS) + ctx.workUsed[ROW_VARS]);
         ctx.workUsed[ROW_VARS] += ctx.marks;
     }
-    clearRowMarks(ctx);
+    rowmark::clearRowMarks(ctx);
 }
 
-void endRow(ExecContext& ctx) {
+}  // namespace
+
+void rowmark::endRow(ExecContext& ctx) {
     if (ctx.NOTDFL != 0) *ctx.args.failed = -1;
     const std::int32_t pass = ipass(ctx);
     const bool isNew = ctx.NOTDFL == 0 && (ctx.NAILRW == pass - 1 || (ctx.calcMode && ctx.NAILRW == pass));
@@ -221,6 +177,8 @@ void endRow(ExecContext& ctx) {
     recordRow(ctx, type);
     ctx.NOTDFL = 0;
 }
+
+namespace {
 
 // The statement must end at the next instruction (LINEMARKs aside).
 bool endsHere(ExecContext& ctx) {
@@ -326,6 +284,15 @@ void blockRow(ExecContext& ctx) {
 
 }  // namespace
 
+// Only the variables the list names were marked: cleared one by one, not by range.
+void rowmark::clearMarkedVars(ExecContext& ctx) {
+    if (*ctx.args.markArray == 0 || *ctx.args.markList == 0) return;
+    const std::int32_t* list = markedVars(ctx);
+    auto* mark = static_cast<std::int8_t*>(accessors_detail::heldArray(ctx.args.markArray));
+    for (std::int32_t i = 0; i < ctx.marks; ++i)
+        if (list[i] >= 1) mark[list[i] - 1] = 0;
+}
+
 void storeAssignment(ExecContext& ctx) {
     KSMTYPE* s = ctx.state;
     const std::int32_t v = ctx.assignSlot;
@@ -344,22 +311,15 @@ void storeAssignment(ExecContext& ctx) {
 
 bool runModelRowOp(ExecContext& ctx, std::int32_t op) {
     switch (op) {
-    case OP_BEGROW: beginRow(ctx); return true;
-    case OP_ROWNAME:
-        *ctx.args.counter15 = ctx.word(ctx.ip + 1);
-        ctx.ip += 1;
-        ctx.rowStart = ctx.ip + 1;
-        return true;
-    case OP_ENDROW: endRow(ctx); return true;
-    case OP_BEGFOR: beginLoop(ctx); return true;
-    case OP_ENDFOR:
-        ctx.level = std::max(1, ctx.level - 1);
-        ctx.NOTDFL = 0;
-        return true;
+    case OP_BEGROW: rowmark::beginRow(ctx); return true;
+    case OP_ROWNAME: rowmark::nameRow(ctx); return true;
+    case OP_ENDROW: rowmark::endRow(ctx); return true;
+    case OP_BEGFOR: rowmark::beginLoop(ctx); return true;
+    case OP_ENDFOR: rowmark::endLoop(ctx); return true;
     case OP_BEGCND:
-    case OP_BEGSUBSCR: ctx.condDepth += 1; return true;
+    case OP_BEGSUBSCR: rowmark::openCondition(ctx); return true;
     case OP_ENDCND:
-    case OP_ENDSUBSCR: endCondition(ctx); return true;
+    case OP_ENDSUBSCR: rowmark::endCondition(ctx); return true;
     case OP_WARN: warn(ctx); return true;
     case OP_BLOCKROW: blockRow(ctx); return true;
     case OP_STOPGEN:

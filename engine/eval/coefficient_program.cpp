@@ -167,8 +167,36 @@ bool Program::compile(const std::int32_t* code, std::int32_t len, std::int32_t s
         }
     }
     steps_.resize(kept);
+    compiledSteps_ = static_cast<std::int32_t>(kept);
     if (kept == 0 || results_ < 1) return false;
+    joinConstants();
     return true;
+}
+
+void Program::joinConstants() {
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        Step st = steps_[i];
+        if (st.kind == Kind::Constant && i + 1 < steps_.size()) {
+            Kind joined = Kind::Constant;
+            switch (steps_[i + 1].kind) {
+            case Kind::Add: joined = Kind::AddConstant; break;
+            case Kind::Sub: joined = Kind::SubConstant; break;
+            case Kind::Mul: joined = Kind::MulConstant; break;
+            case Kind::Div: joined = Kind::DivConstant; break;
+            case Kind::Mod: joined = Kind::ModConstant; break;
+            default: break;
+            }
+            if (joined != Kind::Constant) {
+                st = steps_[i + 1];
+                st.kind = joined;
+                st.x = steps_[i].x;
+                ++i;
+            }
+        }
+        steps_[to++] = st;
+    }
+    steps_.resize(to);
 }
 
 bool Program::indexesWithin(std::int32_t n) const {
@@ -182,8 +210,8 @@ bool Program::indexesWithin(std::int32_t n) const {
 
 bool Program::run(const std::int32_t* frame, std::int32_t nframe, const Values& v, double* out,
                   bool folded) const {
-    double s[MAXDEPTH + 1];
-    double* top = s - 1;  // the newest value
+    // The values are worked out in place: out is the stretch's stack.
+    double* top = out - 1;  // the newest value
     // The rules are foldValue's, written out for each operation.
     const auto finite = [&top] { return std::isfinite(*top); };
     for (const Step& st : steps_) {
@@ -244,10 +272,26 @@ bool Program::run(const std::int32_t* frame, std::int32_t nframe, const Values& 
         case Kind::Not: *top = *top == 0.0 ? 1.0 : 0.0; continue;
         case Kind::Abs: *top = std::fabs(*top); continue;
         case Kind::If: top[-2] = top[-2] != 0.0 ? top[-1] : top[0]; top -= 2; continue;
+        case Kind::AddConstant: *top += st.x; break;
+        case Kind::SubConstant: *top -= st.x; break;
+        case Kind::MulConstant: *top *= st.x; break;
+        case Kind::DivConstant:
+            if (!(std::fabs(st.x) >= 1.0)) return false;
+            *top /= st.x;
+            break;
+        case Kind::ModConstant: {
+            if (!(std::fabs(st.x) >= 1e-30)) return false;
+            double x = *top, d = st.x, r = 0;
+            if (folded)
+                FMODF(&x, &d, &r);
+            else
+                MODULOF(&x, &d, &r);
+            *top = r;
+            break;
+        }
         }
         if (!finite()) return false;
     }
-    for (const double* p = s; p <= top; ++p) *out++ = *p;
     return true;
 }
 

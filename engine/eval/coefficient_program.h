@@ -47,7 +47,9 @@ public:
     // switch away from its arithmetic.
     enum class Kind : std::uint8_t {
         Constant, Index, Element, Add, Sub, Mul, Div, Mod, Eq, Ne, Le, Ge, Lt, Gt, And, Or,
-        Negate, Not, Abs, If
+        Negate, Not, Abs, If,
+        // An operation whose right operand is the constant pushed just before it.
+        AddConstant, SubConstant, MulConstant, DivConstant, ModConstant
     };
     // At most this many values may wait at once: the general walk keeps as many unwritten.
     static constexpr std::int32_t MAXDEPTH = 4;
@@ -59,7 +61,8 @@ public:
                  std::int32_t wordsPerDbl, const std::int32_t* frame, std::int32_t nframe,
                  Model& model);
 
-    // The values the stretch leaves, deepest first, into out[0..results()-1]; false when
+    // The values the stretch leaves, deepest first, into out[0..results()-1] (out holds
+    // MAXDEPTH values, the stretch's stack, and is undefined after a false); false when
     // the general walk would not fold them all at this frame. folded: the stretch lies in
     // a section the walk folds on its stack (a condition, a subscript), where @MOD rounds
     // an exact negative quotient down once more.
@@ -69,7 +72,8 @@ public:
     // Whether every index number it reads lies in 1..n.
     bool indexesWithin(std::int32_t n) const;
 
-    std::int32_t steps() const { return static_cast<std::int32_t>(steps_.size()); }
+    // The steps as compiled, before a constant operand joined its operation.
+    std::int32_t steps() const { return compiledSteps_; }
     // Whether its last step is an operation: its one value is then a plain number.
     bool endsInOperation() const { return !steps_.empty() && isOperation(steps_.back().kind); }
     std::int32_t end() const { return end_; }          // the first word after the stretch
@@ -93,9 +97,10 @@ private:
         std::int32_t sub[DenseShape::MAXDIM] = {};  // index number, or 0 for a constant
         double constant[DenseShape::MAXDIM] = {};
     };
+    void joinConstants();
     std::vector<Step> steps_;
     std::vector<Element> elements_;
-    std::int32_t end_ = 0, results_ = 0, depth_ = 0, line_ = 0;
+    std::int32_t end_ = 0, results_ = 0, depth_ = 0, line_ = 0, compiledSteps_ = 0;
 };
 
 // The programs of one walk of some code, by the word they begin at. Each is compiled at

@@ -123,6 +123,47 @@ TEST(ModelRows, AConditionOnAnUnfixedVariableNeedsAnotherPass) {
     EXPECT_EQ(fixed.result, 1);
 }
 
+TEST(ModelRows, TheGuardOfANamedRowLeavesTheRowsName) {
+    struct Case {
+        double guard;
+        std::int32_t rows;
+    };
+    for (const Case k : {Case{0, 0}, Case{1, 1}}) {
+        Session s;
+        decisionVariables(s, 1);
+        Code row;
+        row.op(OP_BEGROW).op(OP_ROWNAME, 7).var(1).num(1).op(OP_SUB).op(OP_ENDROW, ROW_GE);
+        Code c;
+        c.op(OP_BEGCND).num(k.guard).op(OP_ENDCND);
+        c.op(OP_IFGOTO, static_cast<std::int32_t>(row.w.size()) + 1).append(row);
+        const auto r = exectest::run(s, c, kModel);
+        ASSERT_EQ(r.errnum, 0) << k.guard;
+        EXPECT_EQ(r.numdef, k.rows) << k.guard;
+        EXPECT_EQ(r.rowName, 7) << k.guard;
+        if (k.rows == 1) {
+            EXPECT_EQ(r.work[1][0], 7);
+        }
+    }
+}
+
+TEST(ModelRows, ARowWhoseSubscriptOrConditionIsUndecidedIsLeftForAnotherPass) {
+    for (const std::int32_t open : {OP_BEGSUBSCR, OP_BEGCND}) {
+        const std::int32_t close = open == OP_BEGSUBSCR ? OP_ENDSUBSCR : OP_ENDCND;
+        Session s;
+        decisionVariables(s, 2);
+        Code c;
+        c.op(OP_BEGROW).op(OP_ROWNAME, 4).op(open).var(1).op(close).var(2).op(OP_ADD);
+        c.op(OP_ENDROW, ROW_LE).op(OP_BEGROW).var(2).op(OP_ENDROW, ROW_MIN);
+        const auto r = exectest::run(s, c, kModel);
+        ASSERT_EQ(r.errnum, 0) << open;
+        EXPECT_EQ(r.failed, -1) << open;
+        EXPECT_EQ(r.numdef, 1) << open;  // the objective only
+        EXPECT_EQ(r.work[2][0], ROW_MIN) << open;
+        EXPECT_EQ(r.record.INTS[0], 4) << open;
+        EXPECT_GT(r.record.INTS[2], 0) << open;
+    }
+}
+
 TEST(ModelRows, WarnNeedsItsTextAndCondition) {
     Session s;
     Code good;

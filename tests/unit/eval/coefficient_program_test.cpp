@@ -63,6 +63,10 @@ const Case CASES[] = {
     {"@MOD(I, J)", code({X(1), X(2), {OP_MOD}}), {7, 3}, 1.0},
     {"@MOD(I, 0) declines", code({X(1), X(2), {OP_MOD}}), {7, 0}, std::nullopt},
     {"I / 4", code({X(1), N(400), {OP_DIV}}), {6}, 1.5},
+    {"I - 2.5", code({X(1), N(250), {OP_SUB}}), {6}, 3.5},
+    {"2 - I", code({N(200), X(1), {OP_SUB}}), {5}, -3.0},
+    {"@MOD(I, 3)", code({X(1), N(300), {OP_MOD}}), {7}, 1.0},
+    {"@MOD(I, 0) of a constant declines", code({X(1), N(0), {OP_MOD}}), {7}, std::nullopt},
     {"I / 0.5 is the library's", code({X(1), N(50), {OP_DIV}}), {6}, std::nullopt},
     {"I / 0 declines", code({X(1), X(2), {OP_DIV}}), {6, 0}, std::nullopt},
     {"@IF(I #EQ# 1, 10, 20) at 1", code({X(1), N(100), {OP_CMPEQ}, N(1000), N(2000), {OP_IF}}), {1}, 10.0},
@@ -96,6 +100,16 @@ TEST(CoefficientProgram, ValuesOrDeclines) {
             EXPECT_DOUBLE_EQ(out[0], *c.value);
         }
     }
+}
+
+TEST(CoefficientProgram, CountsItsStepsAsCompiled) {
+    Fixture model;
+    std::vector<std::int32_t> frame{0, 5};
+    const auto words = code({N(200), X(1), {OP_MUL}, N(300), {OP_ADD}});
+    coefprog::Program prog;
+    ASSERT_TRUE(prog.compile(words.data(), static_cast<std::int32_t>(words.size()), 1, 1, frame.data(), 1, model));
+    EXPECT_EQ(prog.steps(), 5);
+    EXPECT_TRUE(prog.endsInOperation());
 }
 
 TEST(CoefficientProgram, FoldedSectionsRoundAnExactNegativeQuotientDown) {
