@@ -162,10 +162,20 @@ void lowerTo(std::atomic<std::int32_t>& first, std::int32_t i) {
 constexpr std::int32_t UNIT_ROWS = 64;
 
 // The units of n rows: a row already walked in ranges stands alone, and so does every
-// row while tracing (its trace lines come from walking into its own arrays).
+// row while tracing (its trace lines come from walking into its own arrays). A unit also
+// ends once its rows' work (their opening loops' members, `work`, empty for one each)
+// reaches a sixteenth of a thread's share: a statement of a few long rows after many
+// short ones would otherwise leave its rows to one or two threads.
 std::vector<Unit> makeUnits(std::int32_t n, std::int32_t threads, bool tracing,
-                            const std::vector<std::int8_t>& walked) {
+                            const std::vector<std::int8_t>& walked,
+                            const std::vector<std::int32_t>& work) {
     const std::int32_t per = std::clamp(n / (16 * threads), 1, UNIT_ROWS);
+    const auto workOf = [&](std::int32_t i) -> std::int64_t {
+        return work.empty() ? 1 : std::max(1, work[static_cast<std::size_t>(i)]);
+    };
+    std::int64_t total = 0;
+    for (std::int32_t i = 0; i < n; ++i) total += workOf(i);
+    const std::int64_t share = std::max<std::int64_t>(1, total / (16 * std::int64_t{threads}));
     std::vector<Unit> units;
     units.reserve(static_cast<std::size_t>(n / per + 1));
     for (std::int32_t i = 0; i < n;) {
@@ -175,7 +185,10 @@ std::vector<Unit> makeUnits(std::int32_t n, std::int32_t threads, bool tracing,
             u.own = true;
             u.last = ++i;
         } else {
-            while (i < n && i - u.first < per && walked[static_cast<std::size_t>(i)] == 0) ++i;
+            std::int64_t held = 0;
+            while (i < n && i - u.first < per && walked[static_cast<std::size_t>(i)] == 0 &&
+                   (held < share || i == u.first))
+                held += workOf(i++);
             u.last = i;
         }
         units.push_back(std::move(u));
@@ -249,8 +262,10 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
     // thread.
     std::atomic<std::int32_t> failed{n}, interrupt{0}, done{0};
     std::vector<std::int8_t> walked(static_cast<std::size_t>(n), 0);
+    std::vector<std::int32_t> work;
     std::vector<Unit> split;
     if (threads > 1 && !tracing) {
+        work.assign(static_cast<std::size_t>(n), 1);
         // The rows of one statement share their code and their frame's length, and so
         // their opening loop: it is looked at once per statement.
         std::int32_t lastCode = -1, members = 0;
@@ -264,6 +279,7 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
                 lastCode = code;
                 lastFrame = frame;
             }
+            work[static_cast<std::size_t>(i - 1)] = members;
             if (members < SPLIT_MEMBERS) continue;
             Unit u;
             u.first = i - 1;
@@ -288,7 +304,7 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
             split.push_back(std::move(u));
         }
     }
-    units = makeUnits(n, threads, tracing, walked);
+    units = makeUnits(n, threads, tracing, walked, work);
     for (Unit& s : split)
         for (Unit& u : units)
             if (u.first == s.first) {
