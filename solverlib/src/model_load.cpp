@@ -539,6 +539,29 @@ bool listsInOrder(std::span<const std::span<const std::int32_t>> lists,
            objective.data() >= lists.back().data() + lists.back().size();
 }
 
+// Consecutive rows in pieces of about a sixteenth of a thread's share of the words, each
+// of at most 4096 rows (a row costs a little beyond its words): the first row of every
+// piece, then the row count.
+std::vector<std::int32_t> rowPieces(std::span<const std::span<const std::int32_t>> lists,
+                                    std::int32_t threads) {
+    constexpr std::size_t kRowCost = 16, kMostRows = 4096;
+    std::size_t total = 0;
+    for (const auto& list : lists) total += list.size() + kRowCost;
+    const std::size_t share = std::max<std::size_t>(1, total / (16 * static_cast<std::size_t>(threads)));
+    std::vector<std::int32_t> starts{0};
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        held += lists[i].size() + kRowCost;
+        if (held >= share || i + 1 - static_cast<std::size_t>(starts.back()) >= kMostRows) {
+            starts.push_back(static_cast<std::int32_t>(i + 1));
+            held = 0;
+        }
+    }
+    if (static_cast<std::size_t>(starts.back()) != lists.size())
+        starts.push_back(static_cast<std::int32_t>(lists.size()));
+    return starts;
+}
+
 void resetModel(Model& model) {
     model.store = ModelStore{};
     model.rowWiseOpen = false;
@@ -679,15 +702,39 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     const bool releaseRows = release && ncons > 0 && listsInOrder(lists, objectiveList);
     if (releaseRows && objectiveKept) releasePages(const_cast<std::int32_t*>(objectiveList.data()),
                                                    objectiveList.size_bytes());
-    constexpr std::int32_t kBatch = 1024;
-    std::vector<std::atomic<std::int32_t>> batchLeft(
-        releaseRows ? static_cast<std::size_t>((ncons + kBatch - 1) / kBatch) : 0);
-    for (std::size_t b = 0; b < batchLeft.size(); ++b)
-        batchLeft[b].store(std::min(kBatch, ncons - static_cast<std::int32_t>(b) * kBatch));
-    const auto rowDone = [&](std::int32_t i) {
-        if (!releaseRows || batchLeft[static_cast<std::size_t>(i / kBatch)].fetch_sub(1) != 1) return;
-        const auto first = static_cast<std::size_t>(i / kBatch * kBatch);
-        const auto last = static_cast<std::size_t>(std::min(ncons, (i / kBatch + 1) * kBatch) - 1);
+    // The rows go out in pieces of about equal words rather than of equal rows: a few long
+    // rows after many short ones would otherwise fall to one thread.
+    const std::vector<std::int32_t> pieces =
+        rowPieces(lists, parallel ? std::max(1, omp_get_max_threads()) : 1);
+    const auto npieces = static_cast<std::int32_t>(pieces.size()) - 1;
+    // Pieces that follow one another are given back together, once the last of them is
+    // done: each release stops every thread of the process for a moment.
+    constexpr std::size_t kReleaseBytes = std::size_t{1} << 20;
+    std::vector<std::int32_t> batchOf(releaseRows ? static_cast<std::size_t>(npieces) : 0);
+    std::vector<std::int32_t> batchStart;  // first piece of each batch, then npieces
+    if (releaseRows) {
+        std::size_t bytes = kReleaseBytes;
+        for (std::int32_t k = 0; k < npieces; ++k) {
+            if (bytes >= kReleaseBytes) {
+                batchStart.push_back(k);
+                bytes = 0;
+            }
+            batchOf[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(batchStart.size()) - 1;
+            const auto first = static_cast<std::size_t>(pieces[static_cast<std::size_t>(k)]);
+            const auto last = static_cast<std::size_t>(pieces[static_cast<std::size_t>(k) + 1]) - 1;
+            bytes += sizeof(std::int32_t) *
+                     static_cast<std::size_t>(lists[last].data() + lists[last].size() - lists[first].data());
+        }
+        batchStart.push_back(npieces);
+    }
+    std::vector<std::atomic<std::int32_t>> batchLeft(batchStart.empty() ? 0 : batchStart.size() - 1);
+    for (std::size_t b = 0; b < batchLeft.size(); ++b) batchLeft[b].store(batchStart[b + 1] - batchStart[b]);
+    const auto pieceDone = [&](std::int32_t k) {
+        if (!releaseRows) return;
+        const auto b = static_cast<std::size_t>(batchOf[static_cast<std::size_t>(k)]);
+        if (batchLeft[b].fetch_sub(1) != 1) return;
+        const auto first = static_cast<std::size_t>(pieces[static_cast<std::size_t>(batchStart[b])]);
+        const auto last = static_cast<std::size_t>(pieces[static_cast<std::size_t>(batchStart[b + 1])]) - 1;
         const std::int32_t* from = lists[first].data();
         const std::int32_t* to = lists[last].data() + lists[last].size();
         releasePages(const_cast<std::int32_t*>(from), sizeof(std::int32_t) * static_cast<std::size_t>(to - from));
@@ -706,12 +753,14 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
                 objectivePacked = ZS_ERR_NO_MEMORY;
             }
         }
-#pragma omp for schedule(dynamic, 256)
-        for (std::int32_t i = 0; i < ncons; ++i) {
-            const auto u = static_cast<std::size_t>(i);
-            if (!store.rows[u].semidefinite)
-                results[u] = guarded(fast, store.rows[u], lists[u], true);
-            rowDone(i);
+#pragma omp for schedule(dynamic, 1)
+        for (std::int32_t k = 0; k < npieces; ++k) {
+            for (std::int32_t i = pieces[static_cast<std::size_t>(k)]; i < pieces[static_cast<std::size_t>(k) + 1]; ++i) {
+                const auto u = static_cast<std::size_t>(i);
+                if (!store.rows[u].semidefinite)
+                    results[u] = guarded(fast, store.rows[u], lists[u], true);
+            }
+            pieceDone(k);
         }
     }
     if (objectiveResult == ZS_OK) objectiveResult = objectivePacked;
