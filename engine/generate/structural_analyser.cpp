@@ -1198,13 +1198,19 @@ std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
     results_.resize(static_cast<std::size_t>(nexp_) + 1);
     merged_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
     deferredMark_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
+    // Each thread's marks are zeroed by that thread, side by side: they span every
+    // variable, and zeroing them one after another takes as long as a short pass.
+    markArrays_.resize(static_cast<std::size_t>(threads_));
+    markLists_.resize(static_cast<std::size_t>(threads_));
+    std::int32_t missing = 0;
+#pragma omp parallel for schedule(static, 1) num_threads(threads_) reduction(+ : missing) if (threads_ > 1)
     for (std::int32_t t = 0; t < threads_; ++t) {
-        markArrays_.emplace_back();
-        markLists_.emplace_back();
-        if (!markArrays_.back().allocate(s_->NUMVARSTOTAL + 1, BT_CHAR) ||
-            !markLists_.back().allocate(s_->NUMVARSTOTAL + 1))
-            return ST_WORKARRAY;
+        const auto u = static_cast<std::size_t>(t);
+        if (!markArrays_[u].allocate(s_->NUMVARSTOTAL + 1, BT_CHAR) ||
+            !markLists_[u].allocate(s_->NUMVARSTOTAL + 1))
+            ++missing;
     }
+    if (missing > 0) return ST_WORKARRAY;
     if (!sizeBlock(pool_, s_, BT_INT, 512, s_->ROWVARLIST)) return ST_WORKARRAY;
     s_->ROWVARCAP = 512;
     if (!sizeBlock(pool_, s_, BT_INT, 512, s_->ROWINDEXLIST)) return ST_WORKARRAY;
