@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <span>
@@ -614,11 +615,41 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     // are taken on the model's threads for a large model; the first faulty row in row
     // order decides the answer.
     const bool manyRows = ncons > (1 << 14);
+    // The objective's words are packed beside its analysis: in a large model it is often
+    // the longest row by far.
+    const bool parallel = lsize > (1 << 17) && ncons > 0;
+    const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+    // A long objective is cut into parts for the threads by a walk over its words, which
+    // runs beside the making of the row records: both take one thread a while.
+    std::span<const std::int32_t> longObjective;
+    if (parallel && nobjs == 1 && !slice(objsbegin[0], objslength[0], longObjective)) longObjective = {};
+    if (longObjective.size() < (std::size_t{1} << 18)) longObjective = {};
+    std::vector<std::size_t> cuts;
+    bool cutsTaken = false;
     reserveBacked(store.rows, static_cast<std::size_t>(ncons));
-    store.rows.resize(static_cast<std::size_t>(ncons));
     std::vector<std::span<const std::int32_t>> lists;
     reserveBacked(lists, static_cast<std::size_t>(ncons));
-    lists.resize(static_cast<std::size_t>(ncons));
+    std::exception_ptr failure;
+#pragma omp parallel sections num_threads(2) if (!longObjective.empty() && threads > 1)
+    {
+#pragma omp section
+        try {
+            store.rows.resize(static_cast<std::size_t>(ncons));
+            lists.resize(static_cast<std::size_t>(ncons));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+#pragma omp section
+        if (!longObjective.empty()) {
+            try {
+                cuts = sumCuts(longObjective, 4 * threads);
+                cutsTaken = true;
+            } catch (...) {
+                // The parts are then found again, or the objective is analysed whole.
+            }
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
     const auto takeRow = [&](std::int32_t i) {
         Row& row = store.rows[static_cast<std::size_t>(i)];
         row.type = contype[i];
@@ -677,16 +708,14 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     };
     std::int32_t objectiveResult = ZS_OK, objectivePacked = ZS_OK;
     std::vector<std::int32_t> results(static_cast<std::size_t>(ncons), ZS_OK);
-    // The objective's words are packed beside its analysis: in a large model it is often
-    // the longest row by far.
-    const bool parallel = lsize > (1 << 17) && ncons > 0;
     // A long objective that is a plain sum is analysed and packed in parts on all
     // threads first.
     bool objectiveDone = false, objectiveKept = false;
     if (parallel && store.hasObjective && objectiveList.size() >= (std::size_t{1} << 18)) {
         try {
-            const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
-            const std::vector<std::size_t> cuts = sumCuts(objectiveList, 4 * threads);
+            if (!cutsTaken || longObjective.data() != objectiveList.data() ||
+                longObjective.size() != objectiveList.size())
+                cuts = sumCuts(objectiveList, 4 * threads);
             objectiveDone = analyseLongSum(objectiveList, cuts, store.numbers, point,
                                            store.objective.analysis);
             if (objectiveDone) {

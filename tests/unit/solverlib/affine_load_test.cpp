@@ -197,7 +197,10 @@ TEST(AffineLoad, LongObjectivesMatchTheGeneralAnalysis) {
                                                  static_cast<std::size_t>(m.objLength));
         zumra::RowAnalysis expected;
         const std::int32_t want = zumra::analyseRow(code, m.numbers, m.start, expected);
+        // On one thread and on several, where the parts are found beside the row records.
+        const std::int32_t threads = c.shape % 2 == 0 ? 4 : 1;
         Session s;
+        ASSERT_EQ(ZSsetModelIntParameter(s.model, ZS_IPARAM_NUM_THREADS, threads), ZS_OK);
         ASSERT_EQ(m.load(s.model), want);
         if (want != ZS_OK) continue;
         std::int32_t sense = 0;
