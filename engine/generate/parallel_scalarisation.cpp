@@ -137,10 +137,11 @@ void timeTrace(KSMTYPE* state, const char* label, std::int32_t from) {
 constexpr std::int32_t SPLIT_MEMBERS = 16384;
 constexpr std::int32_t RANGE_MEMBERS = 4096;  // fewest members of one range
 
-// One more row started: the progress count, and on the calling thread (the only one
-// that talks to the host) the status bar and the interrupt poll.
-void progress(KSMTYPE* state, std::atomic<std::int32_t>& done, std::atomic<std::int32_t>& interrupt) {
-    std::int32_t count = done.fetch_add(1) + 1;
+// More rows started (none: counted already): the progress count, and on the calling
+// thread (the only one that talks to the host) the status bar and the interrupt poll.
+void progress(KSMTYPE* state, std::atomic<std::int32_t>& done, std::atomic<std::int32_t>& interrupt,
+              std::int32_t rows = 1) {
+    std::int32_t count = rows > 0 ? done.fetch_add(rows) + rows : done.load(std::memory_order_relaxed);
     if (omp_get_thread_num() != 0) return;
     KSBUPDT(&count);
     if (interrupt.load() != 0) return;
@@ -214,10 +215,14 @@ void walkShared(std::int32_t* pool, KSMTYPE* state, Unit& u, std::deque<Chunk>& 
     UnitSink sink(chunk, state->SCNUMBASE);
     std::array<std::int32_t, rowscal::MAXFRAME> frame{};
     rowscal::RowWalker walker(pool, state, sink, &index);
+    // Counted once for the unit: threads counting row by row would take turns at the count.
+    if (u.first > failed.load(std::memory_order_relaxed) || interrupt.load(std::memory_order_relaxed) != 0)
+        return;
+    done.fetch_add(u.last - u.first);
     for (std::int32_t i = u.first; i < u.last; ++i) {
         if (i > failed.load(std::memory_order_relaxed) || interrupt.load(std::memory_order_relaxed) != 0)
             return;
-        progress(state, done, interrupt);
+        progress(state, done, interrupt, 0);
         const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i + 1);
         const std::span<const std::int32_t> at = rowscal::rowFrame(pool, state, row);
         rowscal::RowResult result;
@@ -260,7 +265,11 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
     // The first failing row so far (n for none): rows after it are not walked, rows before
     // it still are, so that the failure reported is the first in row order, as on one
     // thread.
-    std::atomic<std::int32_t> failed{n}, interrupt{0}, done{0};
+    // Apart, each on its own cache line: every row reads the first two, and the count is
+    // written by every unit.
+    alignas(64) std::atomic<std::int32_t> failed{n};
+    alignas(64) std::atomic<std::int32_t> interrupt{0};
+    alignas(64) std::atomic<std::int32_t> done{0};
     std::vector<std::int8_t> walked(static_cast<std::size_t>(n), 0);
     std::vector<std::int32_t> work;
     std::vector<Unit> split;
