@@ -122,17 +122,29 @@ public:
         std::vector<std::size_t> at(parts.size() + 1, 0);
         for (std::size_t k = 0; k < parts.size(); ++k) at[k + 1] = at[k] + parts[k].terms.size();
         std::vector<LinearTerm> terms;
-        terms.reserve(at.back());
-        prefaultPages(terms.data(), terms.capacity() * sizeof(LinearTerm), omp_get_max_threads());
+        // Backed on all threads: the list is then filled once on this one before the copy.
+        reserveBacked(terms, at.back());
         terms.resize(at.back());
+        // Each part also tells whether its terms are in column order, each column once, and
+        // how many have a coefficient; the joined list is then not read again for that.
         const auto n = static_cast<std::int64_t>(parts.size());
-#pragma omp parallel for schedule(dynamic, 1)
+        std::int32_t ordered = 1;
+        std::size_t nonzero = 0;
+#pragma omp parallel for schedule(dynamic, 1) reduction(min : ordered) reduction(+ : nonzero)
         for (std::int64_t k = 0; k < n; ++k) {
             Part& p = parts[static_cast<std::size_t>(k)];
+            for (std::size_t t = 0; t < p.terms.size(); ++t) {
+                if (t > 0 && !(p.terms[t - 1].column < p.terms[t].column)) ordered = 0;
+                nonzero += p.terms[t].coef != 0.0 ? 1 : 0;
+            }
             std::copy(p.terms.begin(), p.terms.end(), terms.begin() + static_cast<std::ptrdiff_t>(at[static_cast<std::size_t>(k)]));
             p.terms = {};
         }
-        return finish(std::move(terms), constant, out);
+        // Across the parts' ends as well.
+        for (std::size_t k = 1; k < parts.size() && ordered != 0; ++k)
+            if (at[k] > 0 && at[k] < terms.size() && !(terms[at[k] - 1].column < terms[at[k]].column)) ordered = 0;
+        if (ordered == 0) return finish(std::move(terms), constant, out);
+        return finishOrdered(std::move(terms), constant, nonzero, out);
     }
 
 private:
@@ -231,10 +243,17 @@ private:
             std::sort(terms.begin(), terms.end(), byColumn);
         for (std::size_t k = 1; k < terms.size(); ++k)
             if (terms[k].column == terms[k - 1].column) return false;
-        out = RowAnalysis{};
-        out.constant = constant;
         std::size_t nonzero = 0;
         for (const LinearTerm& t : terms) nonzero += t.coef != 0.0 ? 1 : 0;
+        return finishOrdered(std::move(terms), constant, nonzero, out);
+    }
+
+    // The same for terms known to be in column order, each column once, `nonzero` of them
+    // with a coefficient.
+    static bool finishOrdered(std::vector<LinearTerm> terms, double constant, std::size_t nonzero,
+                              RowAnalysis& out) {
+        out = RowAnalysis{};
+        out.constant = constant;
         if (nonzero == terms.size()) {
             // Every pushed column has a coefficient: the terms are the row, and their
             // columns are all it uses.
