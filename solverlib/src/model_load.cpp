@@ -615,16 +615,13 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     reserveBacked(store.numbers, static_cast<std::size_t>(std::max(nnums, 0)));
     store.numbers.assign(numval, numval + nnums);
     // What has been copied is given back at once; the lists as their rows are done.
-    const auto releaseCopied = [&] {
+    if (release) {
         const auto n = static_cast<std::size_t>(nvars);
         releasePages(const_cast<double*>(numval), sizeof(double) * static_cast<std::size_t>(nnums));
         releasePages(const_cast<char*>(vartype), vartype ? n : 0);
         releasePages(const_cast<double*>(lwrbnd), lwrbnd ? sizeof(double) * n : 0);
         releasePages(const_cast<double*>(uprbnd), uprbnd ? sizeof(double) * n : 0);
-    };
-    // A large model's are given back by one thread while the others analyse the rows.
-    const bool releaseLater = release && lsize > (1 << 17) && ncons > 0;
-    if (release && !releaseLater) releaseCopied();
+    }
 
     const auto words = view(code, lsize);
     auto slice = [&](std::int32_t begin, std::int32_t length, std::span<const std::int32_t>& out) {
@@ -804,8 +801,6 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
                 objectivePacked = ZS_ERR_NO_MEMORY;
             }
         }
-#pragma omp single nowait
-        if (releaseLater) releaseCopied();
 #pragma omp for schedule(dynamic, 1)
         for (std::int32_t k = 0; k < npieces; ++k) {
             for (std::int32_t i = pieces[static_cast<std::size_t>(k)]; i < pieces[static_cast<std::size_t>(k) + 1]; ++i) {
