@@ -41,7 +41,7 @@ std::int32_t GENMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub,
     }
     *skipped = 0;
     // A generation that fails part-way must leave no snapshot behind.
-    if (state->GENTEXT > 0) RLSBLK(state, &state->GENTEXT);
+    releaseSnapshot(state, &state->GENTEXT);
     state->GENTEXT = 0;
     state->GENTEXTLEN = 0;
     SAVEGENPARAMS(state);
@@ -50,7 +50,7 @@ std::int32_t GENMODEL(std::int32_t* pool, KSMTYPE* state, std::int32_t* nsub,
         // The calc section solved during the compile, and the solve that asked for this
         // generation ends there: the whole model would be generated only to lie unused.
         // No snapshot is left, so the next action that needs it generates it first.
-        if (state->GENTEXT > 0) RLSBLK(state, &state->GENTEXT);
+        releaseSnapshot(state, &state->GENTEXT);
         state->GENTEXT = 0;
         state->GENTEXTLEN = 0;
         return -1;

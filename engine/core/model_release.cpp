@@ -6,6 +6,7 @@
 #include "engine/compiler/model_outline.h"
 #include "numerics/calendar.h"
 #include "engine/core/model_arrays.h"
+#include "engine/core/model_text.h"
 #include "engine/core/pool.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/generate/range_fetch.h"
@@ -54,9 +55,9 @@ void releaseAllDifferent(KSMTYPE* state) {
 }
 
 void releaseSnapshots(KSMTYPE* state) {
-    release(state, state->COMPTEXT);
-    release(state, state->GENTEXT);
-    release(state, state->SOLVETEXT);
+    releaseSnapshot(state, &state->COMPTEXT);
+    releaseSnapshot(state, &state->GENTEXT);
+    releaseSnapshot(state, &state->SOLVETEXT);
     state->COMPTEXTLEN = state->GENTEXTLEN = state->SOLVETEXTLEN = 0;
 }
 

@@ -1,10 +1,12 @@
 #include "engine/core/model_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/model_arrays.h"
 #include "engine/core/pool.h"
@@ -327,12 +329,56 @@ void DELLINES(std::int32_t* pool, KSMTYPE* state, std::int32_t* first, std::int3
 // ---------------------------------------------------------------------------------------
 // Snapshots.
 
+namespace {
+
+// The compile's, the generation's and the solve's snapshots, as handle and length.
+std::array<std::pair<std::int32_t*, std::int32_t*>, 3> snapshots(KSMTYPE* state) {
+    return {{{&state->COMPTEXT, &state->COMPTEXTLEN},
+             {&state->GENTEXT, &state->GENTEXTLEN},
+             {&state->SOLVETEXT, &state->SOLVETEXTLEN}}};
+}
+
+bool isSnapshot(KSMTYPE* state, const std::int32_t* h) {
+    for (const auto& [handle, length] : snapshots(state))
+        if (handle == h) return true;
+    return false;
+}
+
+// Whether a snapshot other than *h holds the block *h.
+bool heldElsewhere(KSMTYPE* state, const std::int32_t* h) {
+    for (const auto& [handle, length] : snapshots(state))
+        if (handle != h && *handle == *h) return true;
+    return false;
+}
+
+}  // namespace
+
+void releaseSnapshot(KSMTYPE* state, std::int32_t* h) {
+    if (*h > 0 && isSnapshot(state, h) && heldElsewhere(state, h)) {
+        *h = 0;
+        return;
+    }
+    RLSBLK(state, h);
+}
+
 void SAVEMODELTEXT(std::int32_t* pool, KSMTYPE* state, std::int32_t* h, std::int32_t* len) {
     const StoreView v = viewOf(pool, state);
     if (v.lines <= 0 || v.chars() <= 0) {
         *len = 0;
-        RLSBLK(state, h);
+        releaseSnapshot(state, h);
         return;
+    }
+    // The three snapshots of one text share its copy: an imported model's text is large,
+    // and the compile, the generation and the solve each take one of the same text.
+    if (isSnapshot(state, h)) {
+        if (*h > 0 && heldElsewhere(state, h)) *h = 0;
+        for (const auto& [handle, length] : snapshots(state)) {
+            if (handle == h || *handle < 1 || SAMEMODELTEXT(pool, state, handle, length) == 0) continue;
+            RLSBLK(state, h);
+            *h = *handle;
+            *len = *length;
+            return;
+        }
     }
     const std::int64_t size = std::int64_t{v.chars()} + v.lines;
     if (size > GROWLIMIT || setBlock(pool, state, BT_CHAR, size, *h) != 0) {

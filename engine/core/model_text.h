@@ -26,7 +26,10 @@ std::int32_t CHKMODELTEXT(std::int32_t* pool, KSMTYPE* state, std::int32_t* repo
 void DELLINES(std::int32_t* pool, KSMTYPE* state, std::int32_t* first, std::int32_t* last);
 // Snapshots: a character block holding every line followed by a CR, so that a changed
 // line break is a changed text. *len 0 means no snapshot.
+// The compile's, the generation's and the solve's snapshots of one text share one block.
 void SAVEMODELTEXT(std::int32_t* pool, KSMTYPE* state, std::int32_t* h, std::int32_t* len);
+// Forgets snapshot *h (sets it 0), releasing its block unless another snapshot shares it.
+void releaseSnapshot(KSMTYPE* state, std::int32_t* h);
 // -1 when the snapshot equals the current text, line for line; else 0.
 std::int32_t SAMEMODELTEXT(std::int32_t* pool, KSMTYPE* state, std::int32_t* h,
                            std::int32_t* len);

@@ -106,7 +106,7 @@ std::int32_t binaries(const KSMTYPE* state) { return state->BINVARCOUNT; }
 void dropSolverModel(KSMTYPE* state) {
     if (state->ZSMODELHANDLE != 0) ZSDELETEMODEL(&state->ZSMODELHANDLE);
     state->ZSMODELHANDLE = 0;
-    if (state->GENTEXT > 0) RLSBLK(state, &state->GENTEXT);
+    releaseSnapshot(state, &state->GENTEXT);
     state->GENTEXT = 0;
     state->GENTEXTLEN = 0;
 }

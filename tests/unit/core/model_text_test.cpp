@@ -178,6 +178,38 @@ TEST_F(ModelSession, SnapshotsTellWhetherTheTextChanged) {
     EXPECT_EQ(SAMEMODELTEXT(pool(), st(), &h, &len), 0);
 }
 
+TEST_F(ModelSession, TheThreeSnapshotsOfOneTextShareOneBlock) {
+    KSMTYPE& s = *st();
+    load("X\r\n1");
+    SAVEMODELTEXT(pool(), st(), &s.COMPTEXT, &s.COMPTEXTLEN);
+    SAVEMODELTEXT(pool(), st(), &s.GENTEXT, &s.GENTEXTLEN);
+    ASSERT_GT(s.COMPTEXT, 0);
+    EXPECT_EQ(s.GENTEXT, s.COMPTEXT);
+    EXPECT_EQ(s.GENTEXTLEN, s.COMPTEXTLEN);
+    // A changed text gets a block of its own; the earlier snapshots still see the change.
+    load("X\r\n2");
+    SAVEMODELTEXT(pool(), st(), &s.SOLVETEXT, &s.SOLVETEXTLEN);
+    EXPECT_NE(s.SOLVETEXT, s.COMPTEXT);
+    EXPECT_EQ(SAMEMODELTEXT(pool(), st(), &s.COMPTEXT, &s.COMPTEXTLEN), 0);
+    EXPECT_EQ(SAMEMODELTEXT(pool(), st(), &s.SOLVETEXT, &s.SOLVETEXTLEN), -1);
+    // Saved again, a shared snapshot leaves its partner's copy as it was.
+    SAVEMODELTEXT(pool(), st(), &s.GENTEXT, &s.GENTEXTLEN);
+    EXPECT_EQ(s.GENTEXT, s.SOLVETEXT);
+    load("X\r\n1");
+    EXPECT_EQ(SAMEMODELTEXT(pool(), st(), &s.COMPTEXT, &s.COMPTEXTLEN), -1);
+    // Each shared block is released once, by the last snapshot that lets it go.
+    const std::int32_t handlesBefore = s.FREEHANDLES;
+    const std::int64_t words = std::int64_t{s.BLKSIZE[s.COMPTEXT]} + s.BLKSIZE[s.GENTEXT];
+    const std::int64_t freeBefore = s.FREEWORDS;
+    for (std::int32_t* h : {&s.GENTEXT, &s.COMPTEXT, &s.SOLVETEXT}) {
+        EXPECT_GT(*h, 0);
+        releaseSnapshot(st(), h);
+        EXPECT_EQ(*h, 0);
+    }
+    EXPECT_EQ(s.FREEHANDLES, handlesBefore + 2);
+    EXPECT_EQ(s.FREEWORDS, freeBefore + words);
+}
+
 TEST_F(ModelSession, ChkmodeltextReportsAMissingModel) {
     std::int32_t report = -1, quiet = 0;
     EXPECT_EQ(CHKMODELTEXT(pool(), st(), &quiet), -1);
