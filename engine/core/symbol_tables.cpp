@@ -13,6 +13,7 @@
 
 #include "engine/core/pool.h"
 #include "engine/messages/errmsh.h"
+#include "numerics/name_hash.h"
 
 namespace {
 
@@ -170,21 +171,9 @@ std::uint32_t* filterOf(std::int32_t* pool, const KSMTYPE* state, std::int32_t h
                                             kHintWords);
 }
 
-// Eight bytes at a time: it runs for every look-up that the hints do not settle.
+// It runs for every look-up that the hints do not settle.
 std::uint64_t filterBit(std::string_view key, std::int32_t hsize) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
-    std::size_t i = 0;
-    for (; i + 8 <= key.size(); i += 8) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, key.data() + i, 8);
-        h = (h ^ w) * 0xff51afd7ed558ccdULL;
-        h ^= h >> 32;
-    }
-    std::uint64_t w = 0;
-    std::memcpy(&w, key.data() + i, key.size() - i);
-    h = (h ^ w) * 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 29;
-    return h % static_cast<std::uint64_t>(std::int64_t{hsize} * kFilterBitsPerSlot);
+    return hashNameBytes(key) % static_cast<std::uint64_t>(std::int64_t{hsize} * kFilterBitsPerSlot);
 }
 
 void markFiltered(std::uint32_t* filter, std::string_view key, std::int32_t hsize) {

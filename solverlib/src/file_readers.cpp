@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "numerics/name_hash.h"
 #include "unique_names.h"
 
 namespace zumra {
@@ -252,20 +253,7 @@ private:
         const Entry& e = entries_[entry - 1];
         return e.len == n.size() && std::memcmp(chars_.data() + e.at, n.data(), n.size()) == 0;
     }
-    static std::uint64_t hashOf(std::string_view n) {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n.size();
-        std::size_t i = 0;
-        for (; i + 8 <= n.size(); i += 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, n.data() + i, 8);
-            h = (h ^ w) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        std::uint64_t w = 0;
-        std::memcpy(&w, n.data() + i, n.size() - i);
-        h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
-        return h ^ (h >> 29);
-    }
+    static std::uint64_t hashOf(std::string_view n) { return hashNameBytes(n); }
 public:
     // Every name of `names` stored under its position, into an empty index; false when two
     // are the same. The names go into the table in the order of their home slots, so that

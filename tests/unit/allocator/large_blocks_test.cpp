@@ -9,29 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "common/mapping_flags.h"
+
 namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-
-// The flags of the mapping that holds address, from the process's own map.
-std::string mappingFlags(const void* address) {
-    const auto a = reinterpret_cast<std::uintptr_t>(address);
-    std::ifstream maps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    while (std::getline(maps, line)) {
-        std::uintptr_t from = 0;
-        std::uintptr_t to = 0;
-        char dash = 0;
-        std::istringstream head(line);
-        if (head >> std::hex >> from >> dash >> to && dash == '-') {
-            inside = from <= a && a < to;
-            continue;
-        }
-        if (inside && line.rfind("VmFlags:", 0) == 0) return line;
-    }
-    return {};
-}
 
 bool hugePagesKnown() {
     return std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").good();
@@ -62,7 +44,7 @@ TEST(LargeBlocks, LargeBlocksStartOnAHugePageAndAreAdvised) {
         if (!c.large) continue;
         EXPECT_EQ(at % kHugePage, 0u) << c.bytes;
         if (hugePagesKnown()) {
-            EXPECT_NE(mappingFlags(block.get()).find(" hg"), std::string::npos) << c.bytes;
+            EXPECT_TRUE(hugePagesAdvised(block.get())) << c.bytes;
         }
     }
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/mapping_flags.h"
+
 namespace {
 
 // Pages of a fresh mapping that the system backs now.
@@ -33,26 +35,6 @@ struct Mapping {
     std::size_t bytes;
     void* at;
 };
-
-// Whether the mapping that holds address is advised for huge pages.
-bool hugePagesAdvised(const void* address) {
-    const auto a = reinterpret_cast<std::uintptr_t>(address);
-    std::ifstream maps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    while (std::getline(maps, line)) {
-        std::uintptr_t from = 0;
-        std::uintptr_t to = 0;
-        char dash = 0;
-        std::istringstream head(line);
-        if (head >> std::hex >> from >> dash >> to && dash == '-') {
-            inside = from <= a && a < to;
-            continue;
-        }
-        if (inside && line.rfind("VmFlags:", 0) == 0) return line.find(" hg") != std::string::npos;
-    }
-    return false;
-}
 
 }  // namespace
 
