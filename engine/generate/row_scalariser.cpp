@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -364,8 +366,10 @@ private:
         codeLen_ = static_cast<std::int32_t>(
             std::min<std::int64_t>(state_->NUMINS, state_->BLKSIZE[state_->CODEBLOCK]));
         // Also after a set was computed: the set tables may have changed.
-        if (!keepShapes_)
+        if (!keepShapes_) {
             for (DenseShape& shape : shapes_) shape.set = 0;
+            for (SubscriptForm& form : forms_) form.code = nullptr;
+        }
         keepShapes_ = false;
         programs_.clear();
         valuesRead_ = false;
@@ -507,6 +511,24 @@ private:
     bool quick(std::int32_t& st);
     std::int32_t pushSubscripted(std::int32_t e, std::int32_t q, bool& failed);
     bool frameSubscript(std::int32_t& st);
+    // A subscript's words read once for every row of its statement: the frame entry or
+    // constant of each index, and the attribute and set after them. k = 0: not such a
+    // subscript; k < 0: too long to keep, read each time.
+    static constexpr std::int32_t MAXFORM = 8;
+    struct SubscriptForm {
+        // The rest is filled when code is set: a walker made for one row clears little.
+        const std::int32_t* code = nullptr;
+        std::int32_t codeLen, ip;
+        std::int32_t k, end, e, q;
+        std::array<std::int32_t, MAXFORM> frameAt;  // NOT_FRAME: the constant
+        std::array<double, MAXFORM> constant;
+    };
+    static constexpr std::int32_t NOT_FRAME = std::numeric_limits<std::int32_t>::min();
+    std::array<SubscriptForm, 32> forms_;
+    const SubscriptForm& subscriptForm();
+    std::int32_t readSubscript(std::span<double> values, std::int32_t& end) const;
+    bool subscriptValue(std::int32_t k, std::int32_t end, std::int32_t e, std::int32_t q, const double* values,
+                        std::int32_t& st);
     std::int32_t setup(std::int32_t q);
     std::int32_t getNext(std::int32_t operandPos);
     std::int32_t popSet();
@@ -1331,12 +1353,13 @@ std::int32_t Walker::pushSubscripted(std::int32_t e, std::int32_t q, bool& faile
 // and constants (the commonest subscript by far), taken in one step: the stack, the
 // sections and what is written end as the steps one by one leave them. False when the
 // words are not of that form.
-bool Walker::frameSubscript(std::int32_t& st) {
-    constexpr std::int32_t MAXVALUES = 64;
-    std::array<double, MAXVALUES> values;  // the first k are filled
+// The index values before ENDSUBSCR at ip_, frame entries and constants only; their count,
+// 0 when another word comes first. end: the position after them.
+std::int32_t Walker::readSubscript(std::span<double> values, std::int32_t& end) const {
     const std::int32_t wpd = state_->WORDSPERDBL;
+    const auto most = static_cast<std::int32_t>(values.size());
     std::int32_t k = 0, p = ip_ + 1;
-    while (p <= codeLen_ && k < MAXVALUES) {
+    while (p <= codeLen_ && k < most) {
         const std::int32_t op = code_[p - 1];
         if (op == OP_PUSHX && p + 1 <= codeLen_) {
             const std::int32_t f = code_[p];
@@ -1351,23 +1374,85 @@ bool Walker::frameSubscript(std::int32_t& st) {
             break;
         }
     }
+    end = p;
+    return k;
+}
+
+const Walker::SubscriptForm& Walker::subscriptForm() {
+    SubscriptForm& form = forms_[static_cast<std::size_t>(ip_) % forms_.size()];
+    if (form.code == code_ && form.codeLen == codeLen_ && form.ip == ip_) return form;
+    form.k = form.end = form.e = form.q = 0;
+    form.code = code_;
+    form.codeLen = codeLen_;
+    form.ip = ip_;
+    std::array<double, 64> values;
+    std::int32_t p = 0;
+    const std::int32_t k = readSubscript(values, p);
     if (k < 1 || p + 3 > codeLen_ || code_[p - 1] != OP_ENDSUBSCR || code_[p] != OP_PUSHS ||
         refused_[static_cast<std::size_t>(OP_ENDSUBSCR + 63)] || refused_[static_cast<std::size_t>(OP_PUSHS + 63)])
-        return false;
+        return form;
     const std::int32_t q = code_[p + 2];
-    if (q < 1 || q > state_->NUMSETS || std::max(setDim(q), 1) != k) return false;
-    if (const std::int32_t e = code_[p + 1];
-        e >= 1 && sp_ + k <= MAXSTACK && intAt(pool_, state_, state_->SETREADY, q) >= 1) {
+    if (q < 1 || q > state_->NUMSETS || std::max(setDim(q), 1) != k) return form;
+    if (k > MAXFORM) {
+        form.k = -1;
+        return form;
+    }
+    // Read again, frame entries by number.
+    const std::int32_t wpd = state_->WORDSPERDBL;
+    for (std::int32_t i = 0, at = ip_ + 1; i < k; ++i) {
+        if (code_[at - 1] == OP_PUSHX) {
+            form.frameAt[static_cast<std::size_t>(i)] = code_[at];
+            at += 2;
+        } else {
+            form.frameAt[static_cast<std::size_t>(i)] = NOT_FRAME;
+            form.constant[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(i)];
+            at += 1 + wpd;
+        }
+    }
+    form.k = k;
+    form.end = p;
+    form.e = code_[p + 1];
+    form.q = q;
+    return form;
+}
+
+// BEGSUBSCR (PUSHX | PUSHN).. ENDSUBSCR PUSHS, an attribute at the loops' index values
+// and constants (the commonest subscript by far), taken in one step: the stack, the
+// sections and what is written end as the steps one by one leave them. False when the
+// words are not of that form.
+bool Walker::frameSubscript(std::int32_t& st) {
+    const SubscriptForm& form = subscriptForm();
+    if (form.k == 0) return false;
+    if (form.k > 0) {
+        std::array<double, MAXFORM> values;
+        for (std::int32_t i = 0; i < form.k; ++i) {
+            const std::int32_t f = form.frameAt[static_cast<std::size_t>(i)];
+            values[static_cast<std::size_t>(i)] = f == NOT_FRAME ? form.constant[static_cast<std::size_t>(i)]
+                                                  : f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)]
+                                                                           : 0;
+        }
+        return subscriptValue(form.k, form.end, form.e, form.q, values.data(), st);
+    }
+    std::array<double, 64> values;
+    std::int32_t p = 0;
+    const std::int32_t k = readSubscript(values, p);
+    return subscriptValue(k, p, code_[p + 1], code_[p + 2], values.data(), st);
+}
+
+// The attribute e of set q at the k index values of a subscript whose ENDSUBSCR is at p.
+bool Walker::subscriptValue(std::int32_t k, std::int32_t p, std::int32_t e, std::int32_t q, const double* values,
+                            std::int32_t& st) {
+    if (e >= 1 && sp_ + k <= MAXSTACK && intAt(pool_, state_, state_->SETREADY, q) >= 1) {
         std::int32_t v = 0;
         if (const DenseShape* shape = dense(q); shape != nullptr && shape->dim == k) {
             // A member of a computed dense set is found by arithmetic, without the stack.
-            const std::int64_t m = shape->member(values.data());
+            const std::int64_t m = shape->member(values);
             v = m >= 1 ? shape->slot(m, e) : 0;
         } else if (shape == nullptr && k <= DenseShape::MAXDIM) {
             // A stored set's element as the stack's look-up finds it: the member an open
             // loop stands on, else the set's direct table.
-            v = openLoopSlotAt(e, q, k, values.data());
-            if (v < 1) v = directSlot(pool_, state_, q, e, values.data(), k);
+            v = openLoopSlotAt(e, q, k, values);
+            if (v < 1) v = directSlot(pool_, state_, q, e, values, k);
         }
         if (v >= 1) {
             ip_ = p + 1;
@@ -1377,10 +1462,10 @@ bool Walker::frameSubscript(std::int32_t& st) {
         }
     }
     for (std::int32_t i = 0; i < k; ++i)
-        if ((st = push(values[static_cast<std::size_t>(i)]))) return true;
+        if ((st = push(values[i]))) return true;
     ip_ = p + 1;
     bool failed = false;
-    st = pushSubscripted(code_[p + 1], q, failed);
+    st = pushSubscripted(e, q, failed);
     if (!failed) ip_ = p + 4;
     return true;
 }
