@@ -1475,27 +1475,48 @@ bool Walker::subscriptValue(std::int32_t k, std::int32_t p, std::int32_t e, std:
 inline bool Walker::quick(std::int32_t& st) {
     const std::int32_t op = at(ip_);
     st = OK;
-    // A loop's steps and line marks write nothing: the next step that writes asks for the
-    // room at the same count of words. A waiting constant is written first, by step().
-    if (npending_ == 0) {
-        if (op == OP_GETNEXT) {
-            st = getNext(ip_ + 1);
-            return true;
-        }
-        if (op == OP_GOTO) {
-            ip_ = ip_ + 1 + at(ip_ + 1);
-            return true;
-        }
-    }
-    if (op == OP_LINEMARK && ip_ + 1 <= codeLen_ && lengths_[static_cast<std::size_t>(OP_LINEMARK - OPCODE_MIN)] == 2) {
+    switch (op) {
+    // A loop's steps write nothing: the next step that writes asks for the room at the
+    // same count of words. A waiting constant is written first, by step().
+    case OP_GETNEXT:
+        if (npending_ != 0) return false;
+        st = getNext(ip_ + 1);
+        return true;
+    case OP_GOTO:
+        if (npending_ != 0) return false;
+        ip_ = ip_ + 1 + at(ip_ + 1);
+        return true;
+    case OP_LINEMARK:
+        if (ip_ + 1 > codeLen_ || lengths_[static_cast<std::size_t>(OP_LINEMARK - OPCODE_MIN)] != 2) return false;
         out_->line = code_[ip_];
         ip_ += 2;
+        return true;
+    // The commonest pushes of a constant write nothing (the newest constants wait), so they
+    // need neither the room check nor the length lookup.
+    case OP_PUSHX: {
+        if (ip_ + 1 > codeLen_) return false;
+        if (programmable() && runProgram()) return true;
+        const std::int32_t p = code_[ip_];
+        st = result(p >= 1 && p <= nframe_ ? frame_[static_cast<std::size_t>(p)] : 0);
+        ip_ += 2;
+        return true;
+    }
+    case OP_PUSHN: {
+        const std::int32_t wpd = state_->WORDSPERDBL;
+        if (wpd < 0 || ip_ + wpd > codeLen_) return false;
+        if (programmable() && runProgram()) return true;
+        double x = 0;
+        icode::getInlineDouble(state_, code_ + ip_, &x);
+        st = result(x);
+        ip_ += 1 + wpd;
         return true;
     }
     // A sum's or a product's operation with no constant waiting and no folded section
     // open: written, or folded into the constants just written, as operation() would.
-    if ((op == OP_ADD || op == OP_MUL) && npending_ == 0 && !folding() && !reserves_ &&
-        !refused_[static_cast<std::size_t>(op + 63)] && lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] == 1) {
+    case OP_ADD: case OP_MUL: {
+        if (npending_ != 0 || folding() || reserves_ || refused_[static_cast<std::size_t>(op + 63)] ||
+            lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] != 1)
+            return false;
         const std::int32_t code = simpleOp(op)->code;
         if (!foldWritten(code, 2, st)) sink_.word(code);
         ++ip_;
@@ -1503,15 +1524,17 @@ inline bool Walker::quick(std::int32_t& st) {
     }
     // A subscript: a coefficient's program, a variable at the loops' index values, or else
     // the section opened as step() opens it.
-    if (op == OP_BEGSUBSCR && !reserves_ && lengths_[static_cast<std::size_t>(OP_BEGSUBSCR - OPCODE_MIN)] == 1) {
+    case OP_BEGSUBSCR:
+        if (reserves_ || lengths_[static_cast<std::size_t>(OP_BEGSUBSCR - OPCODE_MIN)] != 1) return false;
         if (programmable() && runProgram()) return true;
         if (frameSubscript(st)) return true;
         sections_.push_back({sp_, false, true});
         ++depth_;
         ++ip_;
         return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 std::int32_t Walker::step(bool& done) {
@@ -1519,23 +1542,6 @@ std::int32_t Walker::step(bool& done) {
     if (op == scode::MARKER) {
         ++ip_;
         return OK;
-    }
-    // The commonest pushes of a constant write nothing (the newest constants wait), so they
-    // need neither the room check nor the length lookup.
-    if (op == OP_PUSHX && ip_ + 1 <= codeLen_) {
-        if (programmable() && runProgram()) return OK;
-        const std::int32_t p = code_[ip_];
-        const std::int32_t st = result(p >= 1 && p <= nframe_ ? frame_[static_cast<std::size_t>(p)] : 0);
-        ip_ += 2;
-        return st;
-    }
-    if (op == OP_PUSHN && state_->WORDSPERDBL >= 0 && ip_ + state_->WORDSPERDBL <= codeLen_) {
-        if (programmable() && runProgram()) return OK;
-        double x = 0;
-        icode::getInlineDouble(state_, code_ + ip_, &x);
-        const std::int32_t st = result(x);
-        ip_ += 1 + state_->WORDSPERDBL;
-        return st;
     }
     if (op == OP_BEGSUBSCR && programmable() && runProgram()) return OK;
     if (reserves_)
