@@ -1513,10 +1513,21 @@ inline bool Walker::quick(std::int32_t& st) {
     }
     // A sum's or a product's operation with no constant waiting and no folded section
     // open: written, or folded into the constants just written, as operation() would.
-    case OP_ADD: case OP_MUL: {
-        if (npending_ != 0 || folding() || reserves_ || refused_[static_cast<std::size_t>(op + 63)] ||
-            lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] != 1)
+    case OP_ADD: case OP_MUL: case OP_SUB: {
+        if (reserves_ || refused_[static_cast<std::size_t>(op + 63)] || lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] != 1)
             return false;
+        if (folding()) {
+            // Two numbers on the stack, as in a subscript's index arithmetic: worked out in
+            // place, as the general fold leaves them.
+            if (sp_ < 2 || kind_[sp_] != KIND_NUMBER || kind_[sp_ - 1] != KIND_NUMBER) return false;
+            const double x = val_[sp_ - 1], y = val_[sp_];
+            --sp_;
+            val_[sp_] = op == OP_ADD ? x + y : op == OP_SUB ? x - y : x * y;
+            ref_[sp_] = 0;
+            ++ip_;
+            return true;
+        }
+        if (npending_ != 0 || op == OP_SUB) return false;
         const std::int32_t code = simpleOp(op)->code;
         if (!foldWritten(code, 2, st)) sink_.word(code);
         ++ip_;
