@@ -1543,6 +1543,25 @@ inline bool Walker::quick(std::int32_t& st) {
         ++depth_;
         ++ip_;
         return true;
+    // A subscript's end and its attribute, as step() takes them: the section only closes.
+    case OP_ENDSUBSCR:
+        if (reserves_ || refused_[static_cast<std::size_t>(op + 63)] ||
+            lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] != 1 || depth_ < 1 || sections_.empty() ||
+            sections_.back().notGenerated)
+            return false;
+        sections_.pop_back();
+        --depth_;
+        ++ip_;
+        return true;
+    case OP_PUSHS: {
+        if (reserves_ || refused_[static_cast<std::size_t>(op + 63)] ||
+            lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] != 3 || ip_ + 2 > codeLen_)
+            return false;
+        bool failed = false;
+        st = pushSubscripted(code_[ip_], code_[ip_ + 1], failed);
+        if (!failed) ip_ += 3;
+        return true;
+    }
     default:
         return false;
     }
