@@ -1186,11 +1186,12 @@ std::int32_t Walker::foldDistribution(const Family& f, std::int32_t fn, std::int
 bool Walker::foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st) {
     const auto k = static_cast<std::size_t>(n);
     if (n < 1 || n > 3 || written_.size() < k) return false;
-    std::int32_t words = 0, nums = 0;
-    if (!sink_.position(words, nums) || written_.back().words1 != words) return false;
+    // The constants must follow each other, known before the sink is asked where it is.
     const std::size_t first = written_.size() - k;
     for (std::size_t i = first + 1; i < written_.size(); ++i)
         if (written_[i - 1].words1 != written_[i].words0) return false;
+    std::int32_t words = 0, nums = 0;
+    if (!sink_.position(words, nums) || written_.back().words1 != words) return false;
     std::array<double, 3> values{};
     for (std::size_t i = 0; i < k; ++i) values[i] = written_[first + i].value;
     double r = 0.0;
