@@ -1528,6 +1528,12 @@ inline bool Walker::quick(std::int32_t& st) {
             ++ip_;
             return true;
         }
+        // Both operands still waiting: folded into one waiting constant, as operation() would.
+        if (npending_ >= 2) {
+            if (!foldPending(simpleOp(op)->code, 2, st)) return false;
+            ++ip_;
+            return true;
+        }
         if (npending_ != 0 || op == OP_SUB) return false;
         const std::int32_t code = simpleOp(op)->code;
         if (!foldWritten(code, 2, st)) sink_.word(code);
