@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -364,8 +366,10 @@ private:
         codeLen_ = static_cast<std::int32_t>(
             std::min<std::int64_t>(state_->NUMINS, state_->BLKSIZE[state_->CODEBLOCK]));
         // Also after a set was computed: the set tables may have changed.
-        if (!keepShapes_)
+        if (!keepShapes_) {
             for (DenseShape& shape : shapes_) shape.set = 0;
+            for (SubscriptForm& form : forms_) form.code = nullptr;
+        }
         keepShapes_ = false;
         programs_.clear();
         valuesRead_ = false;
@@ -507,6 +511,24 @@ private:
     bool quick(std::int32_t& st);
     std::int32_t pushSubscripted(std::int32_t e, std::int32_t q, bool& failed);
     bool frameSubscript(std::int32_t& st);
+    // A subscript's words read once for every row of its statement: the frame entry or
+    // constant of each index, and the attribute and set after them. k = 0: not such a
+    // subscript; k < 0: too long to keep, read each time.
+    static constexpr std::int32_t MAXFORM = 8;
+    struct SubscriptForm {
+        // The rest is filled when code is set: a walker made for one row clears little.
+        const std::int32_t* code = nullptr;
+        std::int32_t codeLen, ip;
+        std::int32_t k, end, e, q;
+        std::array<std::int32_t, MAXFORM> frameAt;  // NOT_FRAME: the constant
+        std::array<double, MAXFORM> constant;
+    };
+    static constexpr std::int32_t NOT_FRAME = std::numeric_limits<std::int32_t>::min();
+    std::array<SubscriptForm, 32> forms_;
+    const SubscriptForm& subscriptForm();
+    std::int32_t readSubscript(std::span<double> values, std::int32_t& end) const;
+    bool subscriptValue(std::int32_t k, std::int32_t end, std::int32_t e, std::int32_t q, const double* values,
+                        std::int32_t& st);
     std::int32_t setup(std::int32_t q);
     std::int32_t getNext(std::int32_t operandPos);
     std::int32_t popSet();
@@ -1164,11 +1186,12 @@ std::int32_t Walker::foldDistribution(const Family& f, std::int32_t fn, std::int
 bool Walker::foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st) {
     const auto k = static_cast<std::size_t>(n);
     if (n < 1 || n > 3 || written_.size() < k) return false;
-    std::int32_t words = 0, nums = 0;
-    if (!sink_.position(words, nums) || written_.back().words1 != words) return false;
+    // The constants must follow each other, known before the sink is asked where it is.
     const std::size_t first = written_.size() - k;
     for (std::size_t i = first + 1; i < written_.size(); ++i)
         if (written_[i - 1].words1 != written_[i].words0) return false;
+    std::int32_t words = 0, nums = 0;
+    if (!sink_.position(words, nums) || written_.back().words1 != words) return false;
     std::array<double, 3> values{};
     for (std::size_t i = 0; i < k; ++i) values[i] = written_[first + i].value;
     double r = 0.0;
@@ -1331,12 +1354,13 @@ std::int32_t Walker::pushSubscripted(std::int32_t e, std::int32_t q, bool& faile
 // and constants (the commonest subscript by far), taken in one step: the stack, the
 // sections and what is written end as the steps one by one leave them. False when the
 // words are not of that form.
-bool Walker::frameSubscript(std::int32_t& st) {
-    constexpr std::int32_t MAXVALUES = 64;
-    std::array<double, MAXVALUES> values;  // the first k are filled
+// The index values before ENDSUBSCR at ip_, frame entries and constants only; their count,
+// 0 when another word comes first. end: the position after them.
+std::int32_t Walker::readSubscript(std::span<double> values, std::int32_t& end) const {
     const std::int32_t wpd = state_->WORDSPERDBL;
+    const auto most = static_cast<std::int32_t>(values.size());
     std::int32_t k = 0, p = ip_ + 1;
-    while (p <= codeLen_ && k < MAXVALUES) {
+    while (p <= codeLen_ && k < most) {
         const std::int32_t op = code_[p - 1];
         if (op == OP_PUSHX && p + 1 <= codeLen_) {
             const std::int32_t f = code_[p];
@@ -1351,23 +1375,85 @@ bool Walker::frameSubscript(std::int32_t& st) {
             break;
         }
     }
+    end = p;
+    return k;
+}
+
+const Walker::SubscriptForm& Walker::subscriptForm() {
+    SubscriptForm& form = forms_[static_cast<std::size_t>(ip_) % forms_.size()];
+    if (form.code == code_ && form.codeLen == codeLen_ && form.ip == ip_) return form;
+    form.k = form.end = form.e = form.q = 0;
+    form.code = code_;
+    form.codeLen = codeLen_;
+    form.ip = ip_;
+    std::array<double, 64> values;
+    std::int32_t p = 0;
+    const std::int32_t k = readSubscript(values, p);
     if (k < 1 || p + 3 > codeLen_ || code_[p - 1] != OP_ENDSUBSCR || code_[p] != OP_PUSHS ||
         refused_[static_cast<std::size_t>(OP_ENDSUBSCR + 63)] || refused_[static_cast<std::size_t>(OP_PUSHS + 63)])
-        return false;
+        return form;
     const std::int32_t q = code_[p + 2];
-    if (q < 1 || q > state_->NUMSETS || std::max(setDim(q), 1) != k) return false;
-    if (const std::int32_t e = code_[p + 1];
-        e >= 1 && sp_ + k <= MAXSTACK && intAt(pool_, state_, state_->SETREADY, q) >= 1) {
+    if (q < 1 || q > state_->NUMSETS || std::max(setDim(q), 1) != k) return form;
+    if (k > MAXFORM) {
+        form.k = -1;
+        return form;
+    }
+    // Read again, frame entries by number.
+    const std::int32_t wpd = state_->WORDSPERDBL;
+    for (std::int32_t i = 0, at = ip_ + 1; i < k; ++i) {
+        if (code_[at - 1] == OP_PUSHX) {
+            form.frameAt[static_cast<std::size_t>(i)] = code_[at];
+            at += 2;
+        } else {
+            form.frameAt[static_cast<std::size_t>(i)] = NOT_FRAME;
+            form.constant[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(i)];
+            at += 1 + wpd;
+        }
+    }
+    form.k = k;
+    form.end = p;
+    form.e = code_[p + 1];
+    form.q = q;
+    return form;
+}
+
+// BEGSUBSCR (PUSHX | PUSHN).. ENDSUBSCR PUSHS, an attribute at the loops' index values
+// and constants (the commonest subscript by far), taken in one step: the stack, the
+// sections and what is written end as the steps one by one leave them. False when the
+// words are not of that form.
+bool Walker::frameSubscript(std::int32_t& st) {
+    const SubscriptForm& form = subscriptForm();
+    if (form.k == 0) return false;
+    if (form.k > 0) {
+        std::array<double, MAXFORM> values;
+        for (std::int32_t i = 0; i < form.k; ++i) {
+            const std::int32_t f = form.frameAt[static_cast<std::size_t>(i)];
+            values[static_cast<std::size_t>(i)] = f == NOT_FRAME ? form.constant[static_cast<std::size_t>(i)]
+                                                  : f >= 1 && f <= nframe_ ? frame_[static_cast<std::size_t>(f)]
+                                                                           : 0;
+        }
+        return subscriptValue(form.k, form.end, form.e, form.q, values.data(), st);
+    }
+    std::array<double, 64> values;
+    std::int32_t p = 0;
+    const std::int32_t k = readSubscript(values, p);
+    return subscriptValue(k, p, code_[p + 1], code_[p + 2], values.data(), st);
+}
+
+// The attribute e of set q at the k index values of a subscript whose ENDSUBSCR is at p.
+bool Walker::subscriptValue(std::int32_t k, std::int32_t p, std::int32_t e, std::int32_t q, const double* values,
+                            std::int32_t& st) {
+    if (e >= 1 && sp_ + k <= MAXSTACK && intAt(pool_, state_, state_->SETREADY, q) >= 1) {
         std::int32_t v = 0;
         if (const DenseShape* shape = dense(q); shape != nullptr && shape->dim == k) {
             // A member of a computed dense set is found by arithmetic, without the stack.
-            const std::int64_t m = shape->member(values.data());
+            const std::int64_t m = shape->member(values);
             v = m >= 1 ? shape->slot(m, e) : 0;
         } else if (shape == nullptr && k <= DenseShape::MAXDIM) {
             // A stored set's element as the stack's look-up finds it: the member an open
             // loop stands on, else the set's direct table.
-            v = openLoopSlotAt(e, q, k, values.data());
-            if (v < 1) v = directSlot(pool_, state_, q, e, values.data(), k);
+            v = openLoopSlotAt(e, q, k, values);
+            if (v < 1) v = directSlot(pool_, state_, q, e, values, k);
         }
         if (v >= 1) {
             ip_ = p + 1;
@@ -1377,10 +1463,10 @@ bool Walker::frameSubscript(std::int32_t& st) {
         }
     }
     for (std::int32_t i = 0; i < k; ++i)
-        if ((st = push(values[static_cast<std::size_t>(i)]))) return true;
+        if ((st = push(values[i]))) return true;
     ip_ = p + 1;
     bool failed = false;
-    st = pushSubscripted(code_[p + 1], q, failed);
+    st = pushSubscripted(e, q, failed);
     if (!failed) ip_ = p + 4;
     return true;
 }
@@ -1390,27 +1476,65 @@ bool Walker::frameSubscript(std::int32_t& st) {
 inline bool Walker::quick(std::int32_t& st) {
     const std::int32_t op = at(ip_);
     st = OK;
-    // A loop's steps and line marks write nothing: the next step that writes asks for the
-    // room at the same count of words. A waiting constant is written first, by step().
-    if (npending_ == 0) {
-        if (op == OP_GETNEXT) {
-            st = getNext(ip_ + 1);
-            return true;
-        }
-        if (op == OP_GOTO) {
-            ip_ = ip_ + 1 + at(ip_ + 1);
-            return true;
-        }
-    }
-    if (op == OP_LINEMARK && ip_ + 1 <= codeLen_ && lengths_[static_cast<std::size_t>(OP_LINEMARK - OPCODE_MIN)] == 2) {
+    switch (op) {
+    // A loop's steps write nothing: the next step that writes asks for the room at the
+    // same count of words. A waiting constant is written first, by step().
+    case OP_GETNEXT:
+        if (npending_ != 0) return false;
+        st = getNext(ip_ + 1);
+        return true;
+    case OP_GOTO:
+        if (npending_ != 0) return false;
+        ip_ = ip_ + 1 + at(ip_ + 1);
+        return true;
+    case OP_LINEMARK:
+        if (ip_ + 1 > codeLen_ || lengths_[static_cast<std::size_t>(OP_LINEMARK - OPCODE_MIN)] != 2) return false;
         out_->line = code_[ip_];
         ip_ += 2;
+        return true;
+    // The commonest pushes of a constant write nothing (the newest constants wait), so they
+    // need neither the room check nor the length lookup.
+    case OP_PUSHX: {
+        if (ip_ + 1 > codeLen_) return false;
+        if (programmable() && runProgram()) return true;
+        const std::int32_t p = code_[ip_];
+        st = result(p >= 1 && p <= nframe_ ? frame_[static_cast<std::size_t>(p)] : 0);
+        ip_ += 2;
+        return true;
+    }
+    case OP_PUSHN: {
+        const std::int32_t wpd = state_->WORDSPERDBL;
+        if (wpd < 0 || ip_ + wpd > codeLen_) return false;
+        if (programmable() && runProgram()) return true;
+        double x = 0;
+        icode::getInlineDouble(state_, code_ + ip_, &x);
+        st = result(x);
+        ip_ += 1 + wpd;
         return true;
     }
     // A sum's or a product's operation with no constant waiting and no folded section
     // open: written, or folded into the constants just written, as operation() would.
-    if ((op == OP_ADD || op == OP_MUL) && npending_ == 0 && !folding() && !reserves_ &&
-        !refused_[static_cast<std::size_t>(op + 63)] && lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] == 1) {
+    case OP_ADD: case OP_MUL: case OP_SUB: {
+        if (reserves_ || refused_[static_cast<std::size_t>(op + 63)] || lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] != 1)
+            return false;
+        if (folding()) {
+            // Two numbers on the stack, as in a subscript's index arithmetic: worked out in
+            // place, as the general fold leaves them.
+            if (sp_ < 2 || kind_[sp_] != KIND_NUMBER || kind_[sp_ - 1] != KIND_NUMBER) return false;
+            const double x = val_[sp_ - 1], y = val_[sp_];
+            --sp_;
+            val_[sp_] = op == OP_ADD ? x + y : op == OP_SUB ? x - y : x * y;
+            ref_[sp_] = 0;
+            ++ip_;
+            return true;
+        }
+        // Both operands still waiting: folded into one waiting constant, as operation() would.
+        if (npending_ >= 2) {
+            if (!foldPending(simpleOp(op)->code, 2, st)) return false;
+            ++ip_;
+            return true;
+        }
+        if (npending_ != 0 || op == OP_SUB) return false;
         const std::int32_t code = simpleOp(op)->code;
         if (!foldWritten(code, 2, st)) sink_.word(code);
         ++ip_;
@@ -1418,15 +1542,36 @@ inline bool Walker::quick(std::int32_t& st) {
     }
     // A subscript: a coefficient's program, a variable at the loops' index values, or else
     // the section opened as step() opens it.
-    if (op == OP_BEGSUBSCR && !reserves_ && lengths_[static_cast<std::size_t>(OP_BEGSUBSCR - OPCODE_MIN)] == 1) {
+    case OP_BEGSUBSCR:
+        if (reserves_ || lengths_[static_cast<std::size_t>(OP_BEGSUBSCR - OPCODE_MIN)] != 1) return false;
         if (programmable() && runProgram()) return true;
         if (frameSubscript(st)) return true;
         sections_.push_back({sp_, false, true});
         ++depth_;
         ++ip_;
         return true;
+    // A subscript's end and its attribute, as step() takes them: the section only closes.
+    case OP_ENDSUBSCR:
+        if (reserves_ || refused_[static_cast<std::size_t>(op + 63)] ||
+            lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] != 1 || depth_ < 1 || sections_.empty() ||
+            sections_.back().notGenerated)
+            return false;
+        sections_.pop_back();
+        --depth_;
+        ++ip_;
+        return true;
+    case OP_PUSHS: {
+        if (reserves_ || refused_[static_cast<std::size_t>(op + 63)] ||
+            lengths_[static_cast<std::size_t>(op - OPCODE_MIN)] != 3 || ip_ + 2 > codeLen_)
+            return false;
+        bool failed = false;
+        st = pushSubscripted(code_[ip_], code_[ip_ + 1], failed);
+        if (!failed) ip_ += 3;
+        return true;
     }
-    return false;
+    default:
+        return false;
+    }
 }
 
 std::int32_t Walker::step(bool& done) {
@@ -1434,23 +1579,6 @@ std::int32_t Walker::step(bool& done) {
     if (op == scode::MARKER) {
         ++ip_;
         return OK;
-    }
-    // The commonest pushes of a constant write nothing (the newest constants wait), so they
-    // need neither the room check nor the length lookup.
-    if (op == OP_PUSHX && ip_ + 1 <= codeLen_) {
-        if (programmable() && runProgram()) return OK;
-        const std::int32_t p = code_[ip_];
-        const std::int32_t st = result(p >= 1 && p <= nframe_ ? frame_[static_cast<std::size_t>(p)] : 0);
-        ip_ += 2;
-        return st;
-    }
-    if (op == OP_PUSHN && state_->WORDSPERDBL >= 0 && ip_ + state_->WORDSPERDBL <= codeLen_) {
-        if (programmable() && runProgram()) return OK;
-        double x = 0;
-        icode::getInlineDouble(state_, code_ + ip_, &x);
-        const std::int32_t st = result(x);
-        ip_ += 1 + state_->WORDSPERDBL;
-        return st;
     }
     if (op == OP_BEGSUBSCR && programmable() && runProgram()) return OK;
     if (reserves_)
