@@ -87,7 +87,13 @@ const MemberIndex::Entry& MemberIndex::entry(std::int32_t* pool, KSMTYPE* state,
     }
     // Only the threads that need this index wait while it is built; the others' indexes
     // are built or read beside it. A build that throws is tried again by the next caller.
-    std::call_once(e->built, [&] { build(pool, state, *e); });
+    if (!e->built.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> hold(e->building);
+        if (!e->built.load(std::memory_order_relaxed)) {
+            build(pool, state, *e);
+            e->built.store(true, std::memory_order_release);
+        }
+    }
     return *e;
 }
 

@@ -116,7 +116,8 @@ private:
         std::int32_t lowest = 0;
         std::vector<std::int32_t> members;  // the members in key order, set order within a key
         std::vector<std::int32_t> words;    // dim index values per member, in key order
-        std::once_flag built;               // the lists above are filled
+        std::mutex building;
+        std::atomic<bool> built{false};     // the lists above are filled
     };
     const Entry& entry(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Binding& b);
     static void build(std::int32_t* pool, KSMTYPE* state, Entry& e);
