@@ -107,8 +107,10 @@ void MemberIndex::build(std::int32_t* pool, KSMTYPE* state, Entry& e) {
     const auto w = static_cast<std::size_t>(dimension);
     // A stored set's tuples are read in place; the others' are copied once in set order.
     const std::int32_t* stored = tuples.held() ? tuples.at(1) : nullptr;
-    std::vector<std::int32_t> keys(n * k), copied(stored != nullptr ? 0 : n * w);
-    for (std::int32_t m = 1; m <= size; ++m) {
+    // One position of a stored set is read where it lies rather than gathered first.
+    const bool inPlace = stored != nullptr && k == 1 && e.pos[0] < dim;
+    std::vector<std::int32_t> keys(inPlace ? 0 : n * k), copied(stored != nullptr ? 0 : n * w);
+    for (std::int32_t m = 1; m <= size && !inPlace; ++m) {
         const std::int32_t* tuple = tuples.at(m);
         for (std::size_t j = 0; j < k; ++j) {
             const std::int32_t at = e.pos[j];
@@ -122,23 +124,31 @@ void MemberIndex::build(std::int32_t* pool, KSMTYPE* state, Entry& e) {
     std::vector<std::int32_t> order(n);
     // One bound position over a range of values not much wider than the set: the members
     // counted out by value, in set order within a value, as the stable sort orders them.
+    const std::int32_t* key = inPlace ? stored + e.pos[0] : keys.data();
+    const std::size_t step = inPlace ? w : 1;
     std::int32_t lowest = 0, highest = -1;
     if (k == 1 && n > 0) {
-        const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
-        lowest = *lo;
-        highest = *hi;
+        lowest = highest = key[0];
+        for (std::size_t m = 1; m < n; ++m) {
+            lowest = std::min(lowest, key[m * step]);
+            highest = std::max(highest, key[m * step]);
+        }
     }
     const std::int64_t width = std::int64_t{highest} - lowest + 1;
     if (k == 1 && n > 0 && width <= 4 * static_cast<std::int64_t>(n) + 64) {
         std::vector<std::int32_t> start(static_cast<std::size_t>(width) + 1, 0);
-        for (const std::int32_t key : keys) ++start[static_cast<std::size_t>(key - lowest) + 1];
+        for (std::size_t m = 0; m < n; ++m) ++start[static_cast<std::size_t>(key[m * step] - lowest) + 1];
         for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
         e.lowest = lowest;
         e.starts = start;
         for (std::size_t m = 0; m < n; ++m)
-            order[static_cast<std::size_t>(start[static_cast<std::size_t>(keys[m] - lowest)]++)] =
+            order[static_cast<std::size_t>(start[static_cast<std::size_t>(key[m * step] - lowest)]++)] =
                 static_cast<std::int32_t>(m) + 1;
     } else {
+        if (inPlace) {
+            keys.resize(n);
+            for (std::size_t m = 0; m < n; ++m) keys[m] = key[m * step];
+        }
         e.keys.resize(n * k);
         std::iota(order.begin(), order.end(), 1);
         std::stable_sort(order.begin(), order.end(), [&keys, k](std::int32_t x, std::int32_t y) {
