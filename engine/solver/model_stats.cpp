@@ -6,11 +6,17 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <omp.h>
+#include <sys/mman.h>
 
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
@@ -125,15 +131,11 @@ void tallyColumns(const ColumnArrays& m, std::int32_t first, std::int32_t last, 
     out = t;
 }
 
-// How many of rows 2..rows, the heaviest first, it takes for their weights to reach
-// `total` (all of them when they never do). The count depends only on the weights, so
-// they are counted by value when their largest is small, as it is unless rows are very
-// long; else the rows are ordered in place in `rowList`.
-std::int64_t heaviestRowsCovering(const std::int32_t* rowWeight, std::int32_t rows,
-                                  std::int64_t total, std::int32_t* rowList) {
-    const std::int32_t n = std::max(rows - 1, 0);
-    if (total <= 0 || n == 0) return 0;
-    const std::int32_t* w = rowWeight + 1;
+// How many of the n weights w, the heaviest first, it takes to reach `total` (all of them
+// when they never do). The count depends only on the weights, so they are counted by value
+// when their largest is small, as it is unless rows are very long; else they are ordered.
+std::int64_t heaviestRowsCovering(const std::int32_t* w, std::int32_t n, std::int64_t total) {
+    if (total <= 0 || n <= 0) return 0;
     const auto [low, high] = std::minmax_element(w, w + n);
     std::int64_t left = total, taken = 0;
     if (*low >= 0 && *high <= std::max(n, 1 << 16)) {
@@ -148,11 +150,56 @@ std::int64_t heaviestRowsCovering(const std::int32_t* rowWeight, std::int32_t ro
         // Rows of weight 0 leave the total unreached: every row is taken.
         return left > 0 ? n : taken;
     }
-    for (std::int32_t r = 2; r <= rows; ++r) rowList[r - 2] = r;
-    std::sort(rowList, rowList + n,
-              [&](std::int32_t a, std::int32_t b) { return rowWeight[a - 1] > rowWeight[b - 1]; });
-    while (left > 0 && taken < n) left -= rowWeight[rowList[taken++] - 1];
+    std::vector<std::int32_t> order(w, w + n);
+    std::sort(order.begin(), order.end(), std::greater<>());
+    while (left > 0 && taken < n) left -= order[static_cast<std::size_t>(taken++)];
     return taken;
+}
+
+// What the report shows of a model of `rows` rows (the objective's first) and `vars`
+// columns.
+struct StatsFigures {
+    std::int32_t rows = 0, vars = 0;
+    std::int64_t nonzeros = 0, constraintNz = 0, unitEntries = 0, singleCols = 0, nlVars = 0;
+    std::int64_t nlRows = 0, lessRows = 0, eqRows = 0, greaterRows = 0, gubs = 0;
+    double smallest = 0, largest = 0;  // smallest: BOUNDLIMIT or more when none
+    bool nlObjective = false, minimise = true;
+};
+
+void printStats(KSMTYPE* s, const StatsFigures& f) {
+    const bool hasObjective = s->OBJROW > 0;
+    const std::int32_t rows = f.rows, vars = f.vars;
+    const double density =
+        rows > 0 ? static_cast<double>(f.nonzeros) / (static_cast<double>(rows) * (vars + 1.0)) : 0.0;
+    const char* objSense = !hasObjective ? "N/A" : (f.minimise ? "MIN" : "MAX");
+    const std::string range = "  Smallest and largest elements in abs value=  " +
+                              elementField(f.smallest >= s->BOUNDLIMIT ? 0.0 : f.smallest) + "  " +
+                              elementField(f.largest);
+    std::int32_t one = 1;
+    PUTBLANKS(s, &s->CUROUTPUT, &one);
+    if (f.nlRows == 0 && f.nlVars == 0) {
+        put(s, "  Rows=" + intField(hasObjective ? rows : rows - 1, 8) + " Vars=" + intField(vars, 8) +
+                   "  ( all are linear)");
+        put(s, "  Integer vars=" + intField(s->NUMINTVARS, 8) + " Binary vars=" + intField(s->BINVARCOUNT, 8));
+        put(s, "  Nonzeros=" + intField(f.nonzeros, 9) + " Const nonz=" + intField(f.constraintNz, 9) + "(" +
+                   intField(f.unitEntries, 9) + " are +- 1)" + " Density=" + fixedField(density, 6, 3));
+        put(s, range);
+        put(s, "  No. < :" + intField(f.lessRows, 8) + " No. =:" + intField(f.eqRows, 8) + " No. > :" +
+                   intField(f.greaterRows, 8) + " Obj= " + objSense + ", GUBs <=" + intField(f.gubs, 8));
+        put(s, "  Single cols=" + intField(f.singleCols, 8));
+    } else {
+        put(s, "  Rows=" + intField(rows, 8) + " Vars=" + intField(vars, 8));
+        put(s, "  Integer vars=" + intField(s->NUMINTVARS, 8) + " Binary vars=" + intField(s->BINVARCOUNT, 8));
+        put(s, "  Nonl rows=" + intField(f.nlRows, 8) + " Nonl vars=" + intField(f.nlVars, 8) +
+                   " Nonl constraints=" + intField(f.nlRows - (f.nlObjective ? 1 : 0), 8));
+        put(s, "  Nonzeros=" + intField(f.nonzeros, 9) + " Constraint nonz=" + intField(f.constraintNz, 9) +
+                   " Density=" + fixedField(density, 5, 3));
+        put(s, range);
+        put(s, "  No. < :" + intField(f.lessRows, 8) + " No. =:" + intField(f.eqRows, 8) + " No. > :" +
+                   intField(f.greaterRows, 8) + ", Obj= " + objSense + " Single cols=" + intField(f.singleCols, 8));
+    }
+    if (s->POSDCOUNT > 0) put(s, "  No. posd= " + intField(s->POSDCOUNT, 8));
+    PUTBLANKS(s, &s->CUROUTPUT, &one);
 }
 
 }  // namespace
@@ -160,11 +207,9 @@ std::int64_t heaviestRowsCovering(const std::int32_t* rowWeight, std::int32_t ro
 extern "C" void PRINTSTATS(std::int32_t*, KSMTYPE* state, std::int32_t* print, const double* coef,
                            const std::int32_t* entryRow, const std::int32_t* colStart,
                            const std::int32_t* nonlinear, const double* rhs,
-                           const std::int32_t* sense, std::int32_t* rowList,
-                           std::int32_t* rowWeight) {
+                           const std::int32_t* sense, std::int32_t*, std::int32_t* rowWeight) {
     KSMTYPE* s = state;
     const std::int32_t rows = s->NUMROWS, vars = s->NUMVARS;
-    const bool hasObjective = s->OBJROW > 0;
     // Arrays are 1-based.
     const auto S = [&](std::int64_t i) { return colStart[i - 1]; };
     std::int64_t nonzeros = vars >= 0 ? S(vars + 1) - 1 : 0;
@@ -194,7 +239,6 @@ extern "C" void PRINTSTATS(std::int32_t*, KSMTYPE* state, std::int32_t* print, c
             nlObjective = true;
         }
     }
-    const double density = rows > 0 ? static_cast<double>(nonzeros) / (static_cast<double>(rows) * (vars + 1.0)) : 0.0;
     ColumnTally all;
     all.smallest = smallest;
     all.largest = largest;
@@ -244,42 +288,25 @@ extern "C" void PRINTSTATS(std::int32_t*, KSMTYPE* state, std::int32_t* print, c
             for (std::int32_t r = 2; r <= rows; ++r) rowWeight[r - 1] += w[r - 1];
         }
     }
-    smallest = all.smallest;
-    largest = all.largest;
-    const std::int64_t singleCols = all.singleCols, nlVars = all.nlVars, constraintNz = all.constraintNz,
-                       unitEntries = all.unitEntries, pairTotal = all.pairTotal;
     if (*print <= 0) return;
-
-    const std::int64_t gubs = rows - heaviestRowsCovering(rowWeight, rows, pairTotal, rowList) - 1;
-    const char* objSense = !hasObjective ? "N/A" : (rows >= 1 && sense[0] > 0 ? "MIN" : "MAX");
-    const std::string range = "  Smallest and largest elements in abs value=  " +
-                              elementField(smallest >= s->BOUNDLIMIT ? 0.0 : smallest) + "  " +
-                              elementField(largest);
-    std::int32_t one = 1;
-    PUTBLANKS(s, &s->CUROUTPUT, &one);
-    if (nlRows == 0 && nlVars == 0) {
-        put(s, "  Rows=" + intField(hasObjective ? rows : rows - 1, 8) + " Vars=" + intField(vars, 8) +
-                   "  ( all are linear)");
-        put(s, "  Integer vars=" + intField(s->NUMINTVARS, 8) + " Binary vars=" + intField(s->BINVARCOUNT, 8));
-        put(s, "  Nonzeros=" + intField(nonzeros, 9) + " Const nonz=" + intField(constraintNz, 9) + "(" +
-                   intField(unitEntries, 9) + " are +- 1)" + " Density=" + fixedField(density, 6, 3));
-        put(s, range);
-        put(s, "  No. < :" + intField(lessRows, 8) + " No. =:" + intField(eqRows, 8) + " No. > :" +
-                   intField(greaterRows, 8) + " Obj= " + objSense + ", GUBs <=" + intField(gubs, 8));
-        put(s, "  Single cols=" + intField(singleCols, 8));
-    } else {
-        put(s, "  Rows=" + intField(rows, 8) + " Vars=" + intField(vars, 8));
-        put(s, "  Integer vars=" + intField(s->NUMINTVARS, 8) + " Binary vars=" + intField(s->BINVARCOUNT, 8));
-        put(s, "  Nonl rows=" + intField(nlRows, 8) + " Nonl vars=" + intField(nlVars, 8) +
-                   " Nonl constraints=" + intField(nlRows - (nlObjective ? 1 : 0), 8));
-        put(s, "  Nonzeros=" + intField(nonzeros, 9) + " Constraint nonz=" + intField(constraintNz, 9) +
-                   " Density=" + fixedField(density, 5, 3));
-        put(s, range);
-        put(s, "  No. < :" + intField(lessRows, 8) + " No. =:" + intField(eqRows, 8) + " No. > :" +
-                   intField(greaterRows, 8) + ", Obj= " + objSense + " Single cols=" + intField(singleCols, 8));
-    }
-    if (s->POSDCOUNT > 0) put(s, "  No. posd= " + intField(s->POSDCOUNT, 8));
-    PUTBLANKS(s, &s->CUROUTPUT, &one);
+    StatsFigures f;
+    f.rows = rows;
+    f.vars = vars;
+    f.nonzeros = nonzeros;
+    f.constraintNz = all.constraintNz;
+    f.unitEntries = all.unitEntries;
+    f.singleCols = all.singleCols;
+    f.nlVars = all.nlVars;
+    f.nlRows = nlRows;
+    f.lessRows = lessRows;
+    f.eqRows = eqRows;
+    f.greaterRows = greaterRows;
+    f.gubs = rows - heaviestRowsCovering(rowWeight + 1, rows - 1, all.pairTotal) - 1;
+    f.smallest = all.smallest;
+    f.largest = all.largest;
+    f.nlObjective = nlObjective;
+    f.minimise = rows >= 1 && sense[0] > 0;
+    printStats(s, f);
 }
 
 extern "C" void COEFRANGE(std::int32_t* pool, KSMTYPE* state, const double* coef,
@@ -341,8 +368,15 @@ namespace {
 
 // Below this many entries the rows are read on one thread.
 constexpr std::int64_t kParallelEntries = 1 << 16;
-// The widest column range one pass fills, so that the places it writes stay in the caches.
-constexpr std::int32_t kRangeColumns = 1 << 15;
+// Entries read and tallied at once: their values and columns stay in the caches between
+// the two.
+constexpr std::int64_t kPieceEntries = 1 << 15;
+// Column counts of a byte a thread, while they take no more bytes than this many times
+// the entries: else the threads share one count a column.
+constexpr std::int64_t kOwnCountBytesPerEntry = 8;
+// The rows of a block, whose records the library walks twice, for the rows' entry counts
+// and for their entries: few enough that the second walk finds them in the caches.
+constexpr std::int64_t kBlockRows = 1 << 10;
 // Arrays from this size on are backed before they are filled.
 constexpr std::size_t kBackedBytes = std::size_t{1} << 20;
 
@@ -356,114 +390,373 @@ std::unique_ptr<T[]> freshArray(std::size_t n, std::int32_t writers = 1) {
     return a;
 }
 
-// The constraint rows of the loaded model as the library gives them: the entry counts of
-// all rows, the entries of a window of rows [first, last) at a time, so that the rows
-// and the column form built from them are not both held whole.
-struct RowEntries {
-    std::unique_ptr<std::int64_t[]> start;  // row i holds entries start[i] .. start[i + 1] - 1
-    std::int32_t first = 0, last = 0;       // the window
-    std::unique_ptr<std::int32_t[]> colAt;  // entries start[first] ..; 0-based, possibly
-    std::unique_ptr<double[]> valueAt;      // outside the model's columns
-    std::size_t room = 0;                   // entries the window's arrays hold
-    bool sorted = true;  // columns non-decreasing along every row of the window
-    // Row i's entries in the window's arrays: from local(start[i]) to local(start[i + 1]).
-    std::int64_t local(std::int64_t k) const { return k - start[first]; }
+// Zeroed storage for n T's. A large array takes fresh pages from the system, backed where
+// they are first written: the allocator would clear memory that it hands out again, all
+// of it on the calling thread.
+template <class T>
+class ZeroedArray {
+public:
+    ZeroedArray() = default;
+    explicit ZeroedArray(std::size_t n) : bytes_(std::max<std::size_t>(n, 1) * sizeof(T)) {
+        if (bytes_ >= kBackedBytes) {
+            void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) throw std::bad_alloc();
+            at_ = static_cast<T*>(p);
+            mapped_ = true;
+        } else {
+            at_ = static_cast<T*>(std::calloc(bytes_, 1));
+            if (at_ == nullptr) throw std::bad_alloc();
+        }
+    }
+    ZeroedArray(ZeroedArray&& o) noexcept
+        : at_(std::exchange(o.at_, nullptr)), bytes_(o.bytes_), mapped_(o.mapped_) {}
+    ZeroedArray& operator=(ZeroedArray&& o) noexcept {
+        if (this != &o) {
+            release();
+            at_ = std::exchange(o.at_, nullptr);
+            bytes_ = o.bytes_;
+            mapped_ = o.mapped_;
+        }
+        return *this;
+    }
+    ZeroedArray(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(const ZeroedArray&) = delete;
+    ~ZeroedArray() { release(); }
+
+    T* get() const { return at_; }
+    T& operator[](std::size_t i) const { return at_[i]; }
+
+private:
+    void release() {
+        if (at_ == nullptr) return;
+        if (mapped_) munmap(at_, bytes_);
+        else std::free(at_);
+        at_ = nullptr;
+    }
+    T* at_ = nullptr;
+    std::size_t bytes_ = 0;
+    bool mapped_ = false;
 };
 
-// Rows from `first` on holding about `entries` entries, at least one row.
-std::int32_t windowEnd(const RowEntries& m, std::int32_t nc, std::int32_t first, std::int64_t entries) {
-    const std::int64_t want = m.start[first] + entries;
-    const std::int64_t* start = m.start.get();
-    const auto end =
-        static_cast<std::int32_t>(std::upper_bound(start + first + 1, start + nc + 1, want) - start) - 1;
-    return std::max(end, first + 1);
-}
+// The nonlinear structure of the loaded model: which (row, column) entries are nonlinear,
+// which rows, and which columns of the objective. Empty for a linear model.
+struct NonlinearParts {
+    bool have = false;
+    std::int32_t objectiveColumns = 0;
+    std::vector<std::int32_t> start, length, row;  // by column, the rows of general terms
+    std::vector<std::pair<std::int32_t, std::int32_t>> quadratic;  // (column, row), ordered
+    std::vector<char> rowFlag, objective;
 
-// False when the rows cannot be read: the entry counts of all rows, no window yet.
-bool readCounts(const std::int64_t* model, std::int32_t nc, RowEntries& m) {
-    m.start = freshArray<std::int64_t>(static_cast<std::size_t>(nc) + 1);
-    std::int64_t* start = m.start.get();
-    start[0] = 0;
-    {
-        auto counts = freshArray<std::int32_t>(static_cast<std::size_t>(nc));
-        std::int32_t first = 0;
-        if (nc > 0 && ZSGETLPCONSTRAINTDATARANGE(model, &first, &nc, counts.get(), nullptr, nullptr) != 0)
-            return false;
-        for (std::int32_t i = 0; i < nc; ++i) {
-            if (counts[static_cast<std::size_t>(i)] < 0) return false;
-            start[i + 1] = start[i] + counts[static_cast<std::size_t>(i)];
-        }
+    bool at(std::int32_t i, std::int32_t j) const {
+        const auto u = static_cast<std::size_t>(j);
+        for (std::int32_t t = start[u]; t < start[u] + length[u]; ++t)
+            if (row[static_cast<std::size_t>(t)] == i) return true;
+        return std::binary_search(quadratic.begin(), quadratic.end(), std::make_pair(j, i));
     }
-    m.first = m.last = 0;
-    return true;
-}
+    bool inObjective(std::int32_t j) const { return have && objective[static_cast<std::size_t>(j)] != 0; }
+    bool rowIsNonlinear(std::int32_t i) const { return have && rowFlag[static_cast<std::size_t>(i)] != 0; }
+    bool objectiveIsNonlinear() const {
+        return objectiveColumns > 0 || std::find(objective.begin(), objective.end(), 1) != objective.end();
+    }
+};
 
-// Reads the entries of rows [first, last) (their values too when asked) into the window.
-// The library is asked for blocks of rows, one block per call, since every call looks
-// the model up under a lock that all threads share.
-bool readWindow(const std::int64_t* model, std::int32_t first, std::int32_t last,
-                std::int32_t threads, bool values, RowEntries& m) {
-    const std::int64_t* start = m.start.get();
-    const std::int64_t from = start[first], total = start[last] - from;
-    if (m.room < static_cast<std::size_t>(total) || (values && !m.valueAt)) {
-        m.colAt = freshArray<std::int32_t>(static_cast<std::size_t>(total), threads);
-        m.valueAt = values ? freshArray<double>(static_cast<std::size_t>(total), threads) : nullptr;
-        m.room = static_cast<std::size_t>(total);
-    }
-    m.first = first;
-    m.last = last;
-    std::int32_t* col = m.colAt.get();
-    double* value = values ? m.valueAt.get() : nullptr;
-    // Blocks of about equal entry counts, a few per thread.
-    const std::int32_t rows = last - first;
-    const std::int32_t blocks =
-        total > kParallelEntries ? static_cast<std::int32_t>(std::min<std::int64_t>(rows, 4 * threads)) : 1;
-    const auto blockFirst = [&](std::int32_t b) {
-        const std::int64_t want = from + total * b / blocks;
-        return static_cast<std::int32_t>(std::upper_bound(start + first, start + last, want) - start - 1);
-    };
-    std::atomic<bool> failed{false}, unsorted{false};
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (blocks > 1)
-    for (std::int32_t b = 0; b < blocks; ++b) {
-        std::int32_t lo = b == 0 ? first : blockFirst(b);
-        const std::int32_t hi = b + 1 == blocks ? last : blockFirst(b + 1);
-        std::int32_t count = hi - lo;
-        if (count <= 0) continue;
-        const std::int64_t at = start[lo] - from;
-        if (ZSGETLPCONSTRAINTDATARANGE(model, &lo, &count, nullptr, col + at,
-                                       value != nullptr ? value + at : nullptr) != 0) {
-            failed.store(true, std::memory_order_relaxed);
-            continue;
-        }
-        for (std::int32_t i = lo; i < hi; ++i)
-            if (!std::is_sorted(col + (start[i] - from), col + (start[i + 1] - from))) {
-                unsorted.store(true, std::memory_order_relaxed);
-                break;
+// d: the library's counts after the variables and constraints. Quadratic rows count as
+// nonlinear as much as general ones do.
+NonlinearParts readNonlinear(const std::int64_t* model, std::int32_t nv, std::int32_t nc, const std::int32_t* d) {
+    NonlinearParts p;
+    const bool anyGeneral = d[2] > 0 || d[3] > 0;
+    if (!anyGeneral && d[4] <= 0) return p;
+    const auto snv = static_cast<std::size_t>(nv);
+    p.start.resize(snv + 1);
+    p.length.resize(snv + 1);
+    p.row.resize(static_cast<std::size_t>(std::max(d[2], 0)) + 1);
+    p.rowFlag.resize(static_cast<std::size_t>(nc) + 1);
+    p.objective.assign(snv, 0);
+    std::vector<std::int32_t> objCols(static_cast<std::size_t>(std::max(d[3], 0)) + 1);
+    std::vector<char> colFlags(snv + 1);
+    p.have = anyGeneral && ZSGETNLPDATA(model, p.start.data(), p.length.data(), p.row.data(),
+                                        &p.objectiveColumns, objCols.data(), p.rowFlag.data(),
+                                        colFlags.data()) == 0;
+    if (p.have)
+        for (std::int32_t k = 0; k < p.objectiveColumns; ++k)
+            if (const std::int32_t j = objCols[static_cast<std::size_t>(k)]; j >= 0 && j < nv)
+                p.objective[static_cast<std::size_t>(j)] = 1;
+    if (!p.have) std::fill(p.length.begin(), p.length.end(), 0);
+    if (d[4] > 0) {
+        const auto n = static_cast<std::size_t>(d[4]);
+        std::vector<std::int32_t> qRow(n), qVar1(n), qVar2(n);
+        std::vector<double> qCoef(n);
+        if (ZSGETQCDATA(model, qRow.data(), qVar1.data(), qVar2.data(), qCoef.data()) == 0) {
+            p.have = true;
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::int32_t r = qRow[k];
+                if (r < -1 || r >= nc) continue;
+                if (r >= 0) p.rowFlag[static_cast<std::size_t>(r)] = 1;
+                for (std::int32_t j : {qVar1[k], qVar2[k]}) {
+                    if (j < 0 || j >= nv) continue;
+                    if (r < 0) p.objective[static_cast<std::size_t>(j)] = 1;
+                    else p.quadratic.emplace_back(j, r);
+                }
             }
+            std::sort(p.quadratic.begin(), p.quadratic.end());
+            p.quadratic.erase(std::unique(p.quadratic.begin(), p.quadratic.end()), p.quadratic.end());
+        }
     }
-    m.sorted = !unsorted.load();
-    return !failed.load();
+    return p;
 }
 
-// f(k) for each entry k (in the window's arrays) of row i whose column lies in [lo, hi),
-// in the row's order.
-template <class F>
-void eachEntryIn(const RowEntries& m, std::int32_t i, std::int32_t lo, std::int32_t hi, F&& f) {
-    const std::int32_t* col = m.colAt.get();
-    std::int64_t k = m.local(m.start[i]);
-    const std::int64_t e = m.local(m.start[i + 1]);
-    if (m.sorted) {
-        k = std::lower_bound(col + k, col + e, lo) - col;
-        for (; k < e && col[k] < hi; ++k) f(k);
-        return;
+// What a column's constraint entries leave besides the count of its nonzero ones.
+enum ColumnMark : unsigned char { kOneZero = 1, kTwoZeros = 2, kNonlinearEntry = 4 };
+
+// Rows [first, last), their entries from `at` in the entry columns, and their tallies.
+struct Piece {
+    std::int32_t first = 0, last = 0;
+    std::int64_t at = 0;
+    std::int64_t entries = 0, nonzeros = 0, unitEntries = 0;
+    double smallest = 0, largest = 0;
+};
+
+// The constraint rows read from the library and tallied a piece at a time, side by side:
+// each row's entry count, each entry's column (-1 for those no pair counts: zero ones
+// and those outside the model's columns), each column's count of nonzero entries and its
+// marks, each piece's tallies. A piece is tallied on one thread. The columns' marks are
+// shared by all threads; so are their counts unless each thread counts in bytes of its
+// own, a count of 256 carried to a shared one, all added up afterwards: an add to a count
+// that another thread has just written costs more than the counting.
+class RowPass {
+public:
+    RowPass(const std::int64_t* model, std::int32_t nv, std::int32_t nc, std::int64_t entries,
+            std::int32_t threads, double boundLimit, const NonlinearParts& nl)
+        : model_(model), nv_(nv), nc_(nc), entries_(entries), threads_(threads), boundLimit_(boundLimit),
+          nl_(nl) {
+        const std::int64_t perRow = std::max<std::int64_t>(entries / std::max(nc, 1), 1);
+        blockRows_ = std::clamp<std::int64_t>(kPieceEntries / perRow, 1, kBlockRows);
+        if (threads > 1) blockRows_ = std::max<std::int64_t>(1, std::min<std::int64_t>(blockRows_, nc / (4 * threads)));
+        blocks_ = static_cast<std::int32_t>((nc + blockRows_ - 1) / blockRows_);
+        const auto snv = static_cast<std::size_t>(nv);
+        ownCounts_ = threads == 1 || static_cast<std::int64_t>(nv) * threads <= kOwnCountBytesPerEntry * entries;
+        rowCount = freshArray<std::int32_t>(static_cast<std::size_t>(nc), threads);
+        entryCol = freshArray<std::int32_t>(static_cast<std::size_t>(entries), threads);
+        // Zeroed pages, backed where they are first written.
+        if (ownCounts_) ownCount_ = ZeroedArray<unsigned char>(snv * static_cast<std::size_t>(threads));
+        sharedCount_ = ZeroedArray<std::int32_t>(snv);
+        colMark_ = ZeroedArray<unsigned char>(snv);
+        // Every piece but a block's last holds kPieceEntries entries or more.
+        pieces.resize(static_cast<std::size_t>(blocks_ + entries / kPieceEntries + 1));
+        values_.resize(static_cast<std::size_t>(threads));
     }
-    for (; k < e; ++k)
-        if (col[k] >= lo && col[k] < hi) f(k);
+    std::int32_t blocks() const { return blocks_; }
+
+    // Reads block b's entry counts, then tallies it in pieces, those after the first as
+    // tasks of their own.
+    void block(std::int32_t b) {
+        std::int32_t first = static_cast<std::int32_t>(std::min<std::int64_t>(blockRows_ * b, nc_));
+        const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(blockRows_ * (b + 1), nc_));
+        std::int32_t count = last - first;
+        std::int32_t* counts = rowCount.get();
+        if (!guarded([&] {
+                return ZSGETLPCONSTRAINTDATARANGE(model_, &first, &count, counts + first, nullptr, nullptr) == 0;
+            }))
+            return;
+        std::int64_t n = 0;
+        for (std::int32_t i = first; i < last; ++i) {
+            if (counts[i] < 0) return fail(false);
+            n += counts[i];
+        }
+        std::int64_t at = placed_.fetch_add(n, std::memory_order_relaxed);
+        if (at + n > entries_) return fail(false);
+        Piece* mine = nullptr;
+        for (std::int32_t i = first; i < last;) {
+            const std::int32_t from = i;
+            std::int64_t k = 0;
+            while (i < last && (i == from || k < kPieceEntries)) k += counts[i++];
+            Piece* p = &pieces[pieceCount_.fetch_add(1, std::memory_order_relaxed)];
+            p->first = from;
+            p->last = i;
+            p->at = at;
+            at += k;
+            if (mine == nullptr) {
+                mine = p;
+                continue;
+            }
+#pragma omp task firstprivate(p)
+            piece(p);
+        }
+        if (mine != nullptr) piece(mine);
+    }
+
+    // After the blocks: 0, else 1 the library refused, 2 no memory.
+    std::int32_t failure() const { return failure_.load(); }
+    std::span<const Piece> tallied() const { return {pieces.data(), pieceCount_.load()}; }
+    // Column j's count of nonzero constraint entries and its marks.
+    std::int32_t columnCount(std::int32_t j) const {
+        const auto u = static_cast<std::size_t>(j);
+        std::int32_t k = carried_.load(std::memory_order_relaxed) || !ownCounts_ ? sharedCount_[u] : 0;
+        if (ownCounts_)
+            for (std::size_t t = 0, n = static_cast<std::size_t>(nv_); t < static_cast<std::size_t>(threads_); ++t)
+                k += ownCount_[t * n + u];
+        return k;
+    }
+    unsigned char columnMarks(std::int32_t j) const {
+        return marked_.load(std::memory_order_relaxed) ? colMark_[static_cast<std::size_t>(j)] : 0;
+    }
+
+    std::unique_ptr<std::int32_t[]> rowCount, entryCol;
+    std::vector<Piece> pieces;
+
+private:
+    void fail(bool noMemory) {
+        const std::int32_t code = noMemory ? 2 : 1;
+        std::int32_t was = failure_.load(std::memory_order_relaxed);
+        while (was < code && !failure_.compare_exchange_weak(was, code)) {}
+    }
+    bool guarded(auto&& f) {
+        try {
+            if (f()) return true;
+            fail(false);
+        } catch (const std::bad_alloc&) {
+            fail(true);
+        } catch (...) {
+            fail(false);
+        }
+        return false;
+    }
+    void piece(Piece* p) {
+        guarded([&] {
+            if (threads_ == 1) return tally<false>(*p);
+            return tally<true>(*p);
+        });
+    }
+
+    template <bool Threads>
+    unsigned char mark(std::int32_t j, unsigned char bit) {
+        unsigned char& m = colMark_[static_cast<std::size_t>(j)];
+        marked_.store(true, std::memory_order_relaxed);
+        if constexpr (Threads) return std::atomic_ref<unsigned char>(m).fetch_or(bit, std::memory_order_relaxed);
+        const unsigned char old = m;
+        m = static_cast<unsigned char>(old | bit);
+        return old;
+    }
+    template <bool Threads>
+    void addShared(std::int32_t j, std::int32_t c) {
+        std::int32_t& k = sharedCount_[static_cast<std::size_t>(j)];
+        if constexpr (Threads) std::atomic_ref<std::int32_t>(k).fetch_add(c, std::memory_order_relaxed);
+        else k += c;
+    }
+
+    template <bool Threads>
+    bool tally(Piece& p) {
+        std::int32_t first = p.first, count = p.last - p.first;
+        const std::int32_t* counts = rowCount.get() + first;
+        std::int32_t* col = entryCol.get() + p.at;
+        std::int64_t n = 0;
+        for (std::int32_t i = 0; i < count; ++i) n += counts[i];
+        p.smallest = boundLimit_;
+        if (n == 0) return true;
+        // The values of a piece, one buffer a thread: a piece runs on one thread from start
+        // to end.
+        const auto thread = static_cast<std::size_t>(omp_get_thread_num());
+        auto& value = values_[thread];
+        if (value.size < static_cast<std::size_t>(n)) {
+            value.at = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(n));
+            value.size = static_cast<std::size_t>(n);
+        }
+        const double* v = value.at.get();
+        if (ZSGETLPCONSTRAINTDATARANGE(model_, &first, &count, nullptr, col, value.at.get()) != 0) return false;
+        unsigned char* own = ownCounts_ ? ownCount_.get() + thread * static_cast<std::size_t>(nv_) : nullptr;
+        bool carried = false;
+        std::int64_t entries = 0, nonzeros = 0, unitEntries = 0;
+        double smallest = boundLimit_, largest = 0;
+        std::int64_t k = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            for (const std::int64_t e = k + counts[i]; k < e; ++k) {
+                const std::int32_t j = col[k];
+                if (j < 0 || j >= nv_) {
+                    col[k] = -1;
+                    continue;
+                }
+                ++entries;
+                if (nl_.have && nl_.at(first + i, j)) mark<Threads>(j, kNonlinearEntry);
+                const double a = std::fabs(v[k]);
+                if (a == 0) {
+                    if ((mark<Threads>(j, kOneZero) & kOneZero) != 0) mark<Threads>(j, kTwoZeros);
+                    col[k] = -1;
+                    continue;
+                }
+                smallest = std::min(smallest, a);
+                largest = std::max(largest, a);
+                ++nonzeros;
+                if (a == 1) ++unitEntries;
+                if (own == nullptr) {
+                    addShared<Threads>(j, 1);
+                } else if (++own[j] == 0) {
+                    addShared<Threads>(j, 256);
+                    carried = true;
+                }
+            }
+        }
+        if (carried) carried_.store(true, std::memory_order_relaxed);
+        p.entries = entries;
+        p.nonzeros = nonzeros;
+        p.unitEntries = unitEntries;
+        p.smallest = smallest;
+        p.largest = largest;
+        return true;
+    }
+
+    const std::int64_t* model_;
+    std::int32_t nv_, nc_;
+    std::int64_t entries_;
+    std::int32_t threads_;
+    double boundLimit_;
+    const NonlinearParts& nl_;
+    std::int64_t blockRows_ = 1;
+    std::int32_t blocks_ = 0;
+    bool ownCounts_ = false;
+    ZeroedArray<unsigned char> ownCount_, colMark_;
+    ZeroedArray<std::int32_t> sharedCount_;
+    std::atomic<std::int64_t> placed_{0};
+    std::atomic<std::size_t> pieceCount_{0};
+    std::atomic<std::int32_t> failure_{0};
+    std::atomic<bool> carried_{false}, marked_{false};
+    struct Buffer {
+        std::unique_ptr<double[]> at;
+        std::size_t size = 0;
+    };
+    std::vector<Buffer> values_;
+};
+
+// The rows' types, right-hand sides and nonlinear marks.
+struct RowTally {
+    std::int64_t nonzeros = 0, nlRows = 0, lessRows = 0, eqRows = 0, greaterRows = 0;
+    double smallest = 0, largest = 0;
+};
+
+RowTally tallyRows(const char* type, const double* rhs, std::int32_t nc, const NonlinearParts& nl,
+                   double boundLimit) {
+    RowTally t;
+    t.smallest = boundLimit;
+    for (std::int32_t i = 0; i < nc; ++i) {
+        if (type[i] == 'L') ++t.lessRows;
+        else if (type[i] == 'G') ++t.greaterRows;
+        else ++t.eqRows;
+        if (rhs[i] != 0) {
+            ++t.nonzeros;
+            t.smallest = std::min(t.smallest, std::fabs(rhs[i]));
+            t.largest = std::max(t.largest, std::fabs(rhs[i]));
+        }
+        if (nl.rowIsNonlinear(i)) ++t.nlRows;
+    }
+    return t;
 }
 
 }  // namespace
 
-extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std::int32_t* status) {
+// The report is worked out from the library's rows, read once a block at a time: the
+// columns' counts and marks as the entries go by, then, from the counts, each row's weight
+// of column pairs. No column form is built and nothing is ordered, so the figures, sums of
+// integers and extremes, are the same whatever the thread count.
+extern "C" void RUNSTATS(std::int32_t*, KSMTYPE* state, std::int32_t*, std::int32_t* status) {
     *status = 0;
     try {
         std::int32_t nv = 0, nc = 0, d[8] = {};
@@ -473,242 +766,117 @@ extern "C" void RUNSTATS(std::int32_t* pool, KSMTYPE* state, std::int32_t*, std:
             *status = 1;
             return;
         }
-        // The library's model: row 1 the objective, rows 2.. the constraints.
-        const std::int32_t rows = nc + 1;
-        const auto snv = static_cast<std::size_t>(std::max(nv, 0));
-        const auto snc = static_cast<std::size_t>(std::max(nc, 0));
-        const std::int32_t threads = statsThreads(state);
+        nv = std::max(nv, 0);
+        nc = std::max(nc, 0);
+        const auto snv = static_cast<std::size_t>(nv);
+        const auto snc = static_cast<std::size_t>(nc);
+        const std::int64_t totalEntries = std::max(d[0], 0);
+        const bool parallel = statsThreads(state) > 1 &&
+                              (totalEntries >= kParallelEntries || nv >= kParallelColumns || nc >= kParallelColumns);
+        const std::int32_t threads = parallel ? statsThreads(state) : 1;
+        const NonlinearParts nl = readNonlinear(model, nv, nc, d);
+        const double boundLimit = state->BOUNDLIMIT;
+
+        // The objective, the right-hand sides and the row types come in one walk of all
+        // rows, on the thread that hands out the blocks of rows once it has, which then
+        // tallies the rows; the blocks beside it.
         std::int32_t objsense = 1;
         double objconst = 0;
-        auto cost = freshArray<double>(snv);
-        auto rhs0 = freshArray<double>(snc);
-        auto contype = freshArray<char>(snc);
-        // The objective, the right-hand sides, the row types and the rows' entry counts are
-        // independent reads of the library's model, each a walk of its rows: side by side.
-        // The statuses: 0 read, 1 the library refused, 2 no memory.
-        RowEntries m;
-        const std::int32_t ncons = std::max(nc, 0);
-        std::array<std::int32_t, 4> read{};
-        const auto guarded = [](auto&& f) -> std::int32_t {
-            try {
-                return f() ? 0 : 1;
-            } catch (const std::bad_alloc&) {
-                return 2;
-            } catch (...) {
-                return 1;
-            }
-        };
-#pragma omp parallel sections num_threads(threads) if (ncons >= kParallelColumns)
+        auto cost = freshArray<double>(snv, threads);
+        std::int32_t wholeRead = 0;
+        RowTally rowTally;
+        RowPass rows(model, nv, nc, totalEntries, threads, boundLimit, nl);
+#pragma omp parallel num_threads(threads) if (parallel)
+#pragma omp single
         {
-#pragma omp section
-            read[0] = guarded([&] { return ZSGETLPDATA2(model, &objsense, &objconst, cost.get()) == 0; });
-#pragma omp section
-            read[1] = guarded([&] { return ZSGETLPDATA4(model, rhs0.get()) == 0; });
-#pragma omp section
-            read[2] = guarded([&] { return ZSGETLPDATA(model, contype.get()) == 0; });
-#pragma omp section
-            read[3] = guarded([&] { return readCounts(model, ncons, m); });
+            for (std::int32_t b = 0; b < rows.blocks(); ++b) {
+#pragma omp task firstprivate(b)
+                rows.block(b);
+            }
+            try {
+                auto rhs = freshArray<double>(snc, threads);
+                auto contype = freshArray<char>(snc, threads);
+                wholeRead = ZSGETLPDATA7(model, &objsense, &objconst, cost.get(), rhs.get(), contype.get(), nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+                if (wholeRead == 0) rowTally = tallyRows(contype.get(), rhs.get(), nc, nl, boundLimit);
+            } catch (const std::bad_alloc&) {
+                wholeRead = -1;
+            }
         }
-        if (const std::int32_t worst = *std::max_element(read.begin(), read.end()); worst != 0) {
-            *status = worst;
+        if (rows.failure() != 0 || wholeRead != 0) {
+            *status = rows.failure() == 2 || wholeRead == -1 ? 2 : 1;
             return;
         }
-        // Nonlinear (row, column) pairs and the objective's nonlinear columns; a linear
-        // model needs none of these lists.
-        // Quadratic rows count as nonlinear as much as general ones do.
-        const bool anyGeneral = d[2] > 0 || d[3] > 0;
-        const bool anyNl = anyGeneral || d[4] > 0;
-        const std::size_t nlColumns = anyNl ? snv + 1 : 1;
-        std::vector<std::int32_t> nlStart(nlColumns), nlLength(nlColumns),
-            nlRow(static_cast<std::size_t>(std::max(d[2], 0)) + 1), objCols(static_cast<std::size_t>(std::max(d[3], 0)) + 1);
-        std::vector<char> rowFlags(snc + 1), colFlags(nlColumns);
-        std::int32_t nobj = 0;
-        bool haveNl = anyGeneral &&
-                      ZSGETNLPDATA(model, nlStart.data(), nlLength.data(), nlRow.data(), &nobj,
-                                   objCols.data(), rowFlags.data(), colFlags.data()) == 0;
-        std::vector<char> objNl(anyNl ? snv : 0, 0);
-        if (haveNl)
-            for (std::int32_t k = 0; k < nobj; ++k)
-                if (objCols[static_cast<std::size_t>(k)] >= 0 && objCols[static_cast<std::size_t>(k)] < nv)
-                    objNl[static_cast<std::size_t>(objCols[static_cast<std::size_t>(k)])] = 1;
-        if (!haveNl) std::fill(nlLength.begin(), nlLength.end(), 0);
-        // The quadratic terms' (column, row) pairs, by column, each once.
-        std::vector<std::pair<std::int32_t, std::int32_t>> quadratic;
-        if (d[4] > 0) {
-            const auto n = static_cast<std::size_t>(d[4]);
-            std::vector<std::int32_t> qRow(n), qVar1(n), qVar2(n);
-            std::vector<double> qCoef(n);
-            if (ZSGETQCDATA(model, qRow.data(), qVar1.data(), qVar2.data(), qCoef.data()) == 0) {
-                haveNl = true;
-                for (std::size_t k = 0; k < n; ++k) {
-                    const std::int32_t r = qRow[k];
-                    if (r < -1 || r >= nc) continue;
-                    if (r >= 0) rowFlags[static_cast<std::size_t>(r)] = 1;
-                    for (std::int32_t j : {qVar1[k], qVar2[k]}) {
-                        if (j < 0 || j >= nv) continue;
-                        if (r < 0) objNl[static_cast<std::size_t>(j)] = 1;
-                        else quadratic.emplace_back(j, r);
+
+        StatsFigures f;
+        f.rows = nc + 1;
+        f.vars = nv;
+        double smallest = rowTally.smallest, largest = rowTally.largest;
+        const std::span<const Piece> pieces = rows.tallied();
+        for (const Piece& p : pieces) {
+            f.nonzeros += p.entries;
+            f.constraintNz += p.nonzeros;
+            f.unitEntries += p.unitEntries;
+            smallest = std::min(smallest, p.smallest);
+            largest = std::max(largest, p.largest);
+        }
+        // The columns: the objective's entry (its row nonlinear where the objective is), the
+        // single columns and those with a nonlinear entry, and the weight each of a column's
+        // k nonzero constraint entries gives its row, min(k - 1, 8). Then each row's weight
+        // takes the place of its entry count.
+        auto pairWeight = freshArray<unsigned char>(snv, threads);
+        std::int32_t* weight = rows.rowCount.get();
+        std::int64_t objEntries = 0, singleCols = 0, nlVars = 0, pairTotal = 0;
+#pragma omp parallel num_threads(threads) if (parallel)
+        {
+#pragma omp for schedule(static) reduction(+ : objEntries, singleCols, nlVars, pairTotal) \
+    reduction(min : smallest) reduction(max : largest)
+            for (std::int32_t j = 0; j < nv; ++j) {
+                const auto u = static_cast<std::size_t>(j);
+                const bool objNonlinear = nl.inObjective(j);
+                const bool inObjective = cost[u] != 0 || objNonlinear;
+                const unsigned char mark = rows.columnMarks(j);
+                const std::int32_t k = rows.columnCount(j);
+                const std::int64_t total = std::int64_t{k} + ((mark & kOneZero) != 0 ? 1 : 0) +
+                                           ((mark & kTwoZeros) != 0 ? 1 : 0) + (inObjective ? 1 : 0);
+                if (total <= 1) ++singleCols;
+                if ((mark & kNonlinearEntry) != 0 || objNonlinear) ++nlVars;
+                if (inObjective) {
+                    ++objEntries;
+                    if (const double a = std::fabs(cost[u]); a != 0) {
+                        smallest = std::min(smallest, a);
+                        largest = std::max(largest, a);
                     }
                 }
-                std::sort(quadratic.begin(), quadratic.end());
-                quadratic.erase(std::unique(quadratic.begin(), quadratic.end()), quadratic.end());
+                const std::int32_t c = k > 1 ? std::min(k - 1, 8) : 0;
+                pairWeight[u] = static_cast<unsigned char>(c);
+                pairTotal += std::int64_t{k - 1} * c;
+            }
+#pragma omp for schedule(dynamic, 1)
+            for (std::size_t q = 0; q < pieces.size(); ++q) {
+                const Piece& p = pieces[q];
+                const std::int32_t* col = rows.entryCol.get() + p.at;
+                for (std::int32_t i = p.first; i < p.last; ++i) {
+                    std::int32_t w = 0;
+                    for (const std::int32_t* e = col + weight[i]; col < e; ++col)
+                        if (*col >= 0) w += pairWeight[static_cast<std::size_t>(*col)];
+                    weight[i] = w;
+                }
             }
         }
-        const auto inObjective = [&](std::int32_t j) {
-            return cost[static_cast<std::size_t>(j)] != 0 || (haveNl && objNl[static_cast<std::size_t>(j)] != 0);
-        };
-        const auto nonlinearAt = [&](std::int32_t i, std::int32_t j) {
-            if (!haveNl) return false;
-            const auto u = static_cast<std::size_t>(j);
-            for (std::int32_t t = nlStart[u]; t < nlStart[u] + nlLength[u]; ++t)
-                if (nlRow[static_cast<std::size_t>(t)] == i) return true;
-            return std::binary_search(quadratic.begin(), quadratic.end(), std::make_pair(j, i));
-        };
-
-        // The rows are read once, side by side; the column form is then built in column
-        // ranges, each range by one thread walking all rows, so that every column holds
-        // the objective's entry first and then the constraints' in row order whatever the
-        // thread count.
-        // The rows are read twice, a window at a time: once for the columns' counts, once
-        // for the entries themselves. A window still takes many blocks, read side by side.
-        const std::int64_t entries = m.start[ncons];
-        const std::int64_t windowEntries = std::max<std::int64_t>(entries / 16, 2 * kParallelEntries);
-        const auto eachWindow = [&](bool values, auto&& f) {
-            for (std::int32_t first = 0; first < ncons;) {
-                const std::int32_t last = windowEnd(m, ncons, first, windowEntries);
-                if (!readWindow(model, first, last, threads, values, m)) return false;
-                f();
-                first = last;
-            }
-            return true;
-        };
-        // Ranges narrow enough that the places they fill stay in the caches, where the
-        // rows are sorted (a range finds its entries by a search in each row) and long
-        // enough that the searches cost less than the entries they find.
-        // Every range walks all rows, so ranges beyond one per thread pay only where rows are
-        // long: then a few per thread, taken in turn, so that a thread the system holds back
-        // delays only the range it has.
-        const std::int64_t perRow = entries / std::max<std::int64_t>(nc, 1);
-        std::int32_t parts = 0;
-        if (nv >= 1 && (nv < kParallelColumns || threads == 1)) parts = 1;
-        else if (nv >= 1)
-            parts = static_cast<std::int32_t>(std::min<std::int64_t>(
-                nv, std::max<std::int64_t>(threads, std::min<std::int64_t>(4 * threads, perRow / 4))));
-        // The library keeps every row's terms sorted by column.
-        if (nv > 0) {
-            const std::int64_t narrow = std::min<std::int64_t>((nv - 1) / kRangeColumns + 1, perRow / 4);
-            parts = static_cast<std::int32_t>(std::max<std::int64_t>(parts, narrow));
-        }
-        const auto partFirst = [&](std::int32_t p) {
-            return static_cast<std::int32_t>(static_cast<std::int64_t>(nv) * p / parts);
-        };
-        // colStart[j + 1] first counts column j's entries within its range, then holds the
-        // place of its next entry, and ends as the start of column j + 1.
-        auto colStart = freshArray<std::int32_t>(snv + 1, parts > 1 ? threads : 1);
-        std::int32_t* next = colStart.get() + 1;
-        std::vector<std::int64_t> partOffset(static_cast<std::size_t>(parts) + 1, 0);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
-        for (std::int32_t p = 0; p < parts; ++p)
-            for (std::int32_t j = partFirst(p); j < partFirst(p + 1); ++j) next[j] = inObjective(j) ? 1 : 0;
-        const bool counted = eachWindow(false, [&] {
-            const std::int32_t* rowCol = m.colAt.get();
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
-            for (std::int32_t p = 0; p < parts; ++p) {
-                const std::int32_t lo = partFirst(p), hi = partFirst(p + 1);
-                for (std::int32_t i = m.first; i < m.last; ++i)
-                    eachEntryIn(m, i, lo, hi, [&](std::int64_t k) { ++next[rowCol[k]]; });
-            }
-        });
-        if (!counted) {
-            *status = 1;
-            return;
-        }
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
-        for (std::int32_t p = 0; p < parts; ++p) {
-            const std::int32_t lo = partFirst(p), hi = partFirst(p + 1);
-            std::int64_t sum = 0;
-            for (std::int32_t j = lo; j < hi; ++j) {
-                const std::int32_t c = next[j];
-                next[j] = static_cast<std::int32_t>(sum);
-                sum += c;
-            }
-            partOffset[static_cast<std::size_t>(p) + 1] = sum;
-        }
-        for (std::size_t p = 0; p < static_cast<std::size_t>(parts); ++p) partOffset[p + 1] += partOffset[p];
-        const std::int64_t total = partOffset[static_cast<std::size_t>(parts)];
-        // 1-based starts in 32 bits.
-        if (total >= INT32_MAX) {
-            *status = 2;
-            return;
-        }
-        auto coef = freshArray<double>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
-        auto entryRow = freshArray<std::int32_t>(static_cast<std::size_t>(total), parts > 1 ? threads : 1);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
-        for (std::int32_t p = 0; p < parts; ++p) {
-            const std::int32_t lo = partFirst(p), hi = partFirst(p + 1);
-            const auto base = static_cast<std::int32_t>(partOffset[static_cast<std::size_t>(p)]);
-            for (std::int32_t j = lo; j < hi; ++j) {
-                next[j] += base;
-                if (!inObjective(j)) continue;
-                const std::int32_t e = next[j]++;
-                coef[static_cast<std::size_t>(e)] = cost[static_cast<std::size_t>(j)];
-                entryRow[static_cast<std::size_t>(e)] = haveNl && objNl[static_cast<std::size_t>(j)] ? -1 : 1;
-            }
-        }
-        cost.reset();  // the objective's entries are in place
-        const bool filled = eachWindow(true, [&] {
-            const std::int32_t* rowCol = m.colAt.get();
-            const double* rowValue = m.valueAt.get();
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
-            for (std::int32_t p = 0; p < parts; ++p) {
-                const std::int32_t lo = partFirst(p), hi = partFirst(p + 1);
-                for (std::int32_t i = m.first; i < m.last; ++i)
-                    eachEntryIn(m, i, lo, hi, [&](std::int64_t k) {
-                        const std::int32_t j = rowCol[k];
-                        const std::int32_t e = next[j]++;
-                        coef[static_cast<std::size_t>(e)] = rowValue[k];
-                        entryRow[static_cast<std::size_t>(e)] = nonlinearAt(i, j) ? -(i + 2) : i + 2;
-                    });
-            }
-        });
-        if (!filled) {
-            *status = 1;
-            return;
-        }
-        // 0-based places to 1-based starts.
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (parts > 1)
-        for (std::int32_t p = 0; p < parts; ++p)
-            for (std::int32_t j = partFirst(p); j < partFirst(p + 1); ++j) ++next[j];
-        colStart[0] = 1;
-        m = RowEntries{};
-
-        const auto srows = static_cast<std::size_t>(rows);
-        auto nonlinear = freshArray<std::int32_t>(srows);
-        auto sense = freshArray<std::int32_t>(srows);
-        auto rhs = freshArray<double>(srows);
-        nonlinear[0] = nobj > 0 || std::find(objNl.begin(), objNl.end(), 1) != objNl.end() ? 1 : 0;
-        sense[0] = objsense == -1 ? -1 : 1;
-        rhs[0] = 0;
-        for (std::int32_t i = 0; i < nc; ++i) {
-            const auto u = static_cast<std::size_t>(i);
-            const char t = contype[u];
-            sense[u + 1] = t == 'L' ? 1 : t == 'G' ? -1 : 0;
-            rhs[u + 1] = rhs0[u];
-            nonlinear[u + 1] = haveNl && rowFlags[u] != 0 ? 1 : 0;
-        }
-        rhs0.reset();
-        contype.reset();
-        auto list = freshArray<std::int32_t>(srows + 1);
-        auto weight = freshArray<std::int32_t>(srows + 1);
-        // The report counts the loaded model; put the session's counts back afterwards.
-        const std::int32_t savedRows = state->NUMROWS, savedVars = state->NUMVARS;
-        state->NUMROWS = rows;
-        state->NUMVARS = nv;
-        std::int32_t print = 1;
-        PRINTSTATS(pool, state, &print, coef.get(), entryRow.get(), colStart.get(), nonlinear.get(),
-                   rhs.get(), sense.get(), list.get(), weight.get());
-        state->NUMROWS = savedRows;
-        state->NUMVARS = savedVars;
+        f.nonzeros += objEntries + rowTally.nonzeros;
+        f.smallest = smallest;
+        f.largest = largest;
+        f.singleCols = singleCols;
+        f.nlVars = nlVars;
+        f.nlObjective = nl.objectiveIsNonlinear();
+        f.nlRows = rowTally.nlRows + (f.nlObjective ? 1 : 0);
+        f.lessRows = rowTally.lessRows;
+        f.eqRows = rowTally.eqRows;
+        f.greaterRows = rowTally.greaterRows;
+        f.minimise = objsense != -1;
+        f.gubs = f.rows - heaviestRowsCovering(weight, nc, pairTotal) - 1;
+        printStats(state, f);
     } catch (const std::bad_alloc&) {
         *status = 2;
     } catch (...) {

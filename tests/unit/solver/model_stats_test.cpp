@@ -8,6 +8,7 @@
 
 #include "core/model_session.h"
 #include "engine/solver/model_stats.h"
+#include "engine/solver/solver_call_layer.h"
 
 namespace {
 
@@ -30,8 +31,10 @@ protected:
         st()->OBJROW = 1;
         testhost::clear();
     }
+    void loadedModelMatchesItsColumnForm(std::int32_t rows, std::int32_t vars, std::int32_t (*entries)(std::int32_t));
     void print(Matrix& m) {
-        std::vector<std::int32_t> list(4), weight(4);
+        const auto n = static_cast<std::size_t>(std::max(st()->NUMROWS, 3)) + 1;
+        std::vector<std::int32_t> list(n), weight(n);
         std::int32_t on = 1;
         PRINTSTATS(pool(), st(), &on, m.coef.data(), m.row.data(), m.start.data(), m.nonlinear.data(),
                    m.rhs.data(), m.sense.data(), list.data(), weight.data());
@@ -180,4 +183,131 @@ TEST_F(ModelStats, GubCountMatchesTheHeaviestRowsInTurn) {
         std::snprintf(expected, sizeof expected, "GUBs <=%8lld\n", static_cast<long long>(rows - taken - 1));
         EXPECT_NE(out().find(expected), std::string::npos) << c.name << " " << expected << out();
     }
+}
+
+// The report of a model loaded in the solver library, worked out from its rows, against
+// the report of the same matrix in the library's own column form; the same on one and on
+// several threads. Columns of 1 to 11 entries (some single, some beyond the 8 a column
+// weighs), rows of all three types, right-hand sides of either sign and some zero; large
+// enough that the rows are read on several threads. One model has a column in every row,
+// the other many more columns than entries, some in no row.
+TEST_F(ModelStats, LoadedModelMatchesItsColumnFormOnAnyThreadCount) {
+    struct Shape {
+        std::int32_t rows, vars, (*entries)(std::int32_t column);
+    };
+    for (const Shape& shape : {Shape{3000, 9000, [](std::int32_t j) { return j == 0 ? 3000 : 1 + (j * 7) % 11; }},
+                               Shape{60, 40000, [](std::int32_t j) { return j % 10 == 0 ? 3 : j % 10 == 1 ? 1 : 0; }}})
+        loadedModelMatchesItsColumnForm(shape.rows, shape.vars, shape.entries);
+}
+
+void ModelStats::loadedModelMatchesItsColumnForm(std::int32_t rows, std::int32_t vars,
+                                                 std::int32_t (*entries)(std::int32_t)) {
+    constexpr std::int32_t PLUS = 1001, MINUS = 1002, MULTIPLY = 1003, PUSHNUM = 1062, PUSHVAR = 1063;
+    std::vector<std::vector<std::pair<std::int32_t, double>>> row(static_cast<std::size_t>(rows));
+    for (std::int32_t j = 0; j < vars; ++j) {
+        const std::int32_t k = entries(j);
+        for (std::int32_t e = 0; e < k; ++e)
+            row[static_cast<std::size_t>((j * 13 + e * 271) % rows)].emplace_back(j, 1 + (j + e) % 5 * 0.5);
+    }
+    std::vector<double> numbers;
+    std::vector<std::int32_t> code, begin, length;
+    std::vector<char> rowTypes;
+    const auto num = [&](double v) {
+        numbers.push_back(v);
+        return static_cast<std::int32_t>(numbers.size() - 1);
+    };
+    // The objective: every third column.
+    for (std::int32_t j = 0; j < vars; j += 3) {
+        code.insert(code.end(), {PUSHNUM, num(2 + j % 4), PUSHVAR, j, MULTIPLY});
+        if (j > 0) code.push_back(PLUS);
+    }
+    const std::int32_t objLength = static_cast<std::int32_t>(code.size());
+    for (std::int32_t i = 0; i < rows; ++i) {
+        auto& r = row[static_cast<std::size_t>(i)];
+        std::sort(r.begin(), r.end());
+        r.erase(std::unique(r.begin(), r.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                r.end());
+        begin.push_back(static_cast<std::int32_t>(code.size()));
+        if (r.empty()) code.insert(code.end(), {PUSHNUM, num(0)});
+        for (std::size_t e = 0; e < r.size(); ++e) {
+            code.insert(code.end(), {PUSHNUM, num(r[e].second), PUSHVAR, r[e].first, MULTIPLY});
+            if (e > 0) code.push_back(PLUS);
+        }
+        code.insert(code.end(), {PUSHNUM, num(i % 7 == 0 ? 0 : i % 9 - 4), MINUS});
+        length.push_back(static_cast<std::int32_t>(code.size()) - begin.back());
+        rowTypes.push_back("LGE"[i % 3]);
+    }
+    std::int32_t product = 0, rc = 0;
+    std::int64_t env = ZSCREATEENVPRODCODE(&rc, &product);
+    ASSERT_EQ(rc, 0);
+    std::int64_t model = ZSCREATEMODEL(&env, &rc);
+    ASSERT_EQ(rc, 0);
+    {
+        std::int32_t ncons = rows, nobjs = 1, nvars = vars, nnums = static_cast<std::int32_t>(numbers.size()),
+                     sense = 1, lsize = static_cast<std::int32_t>(code.size()), noIndex = 0, noStart = 0,
+                     objBegin = 0, objLen = objLength;
+        const auto n = static_cast<std::size_t>(vars);
+        std::vector<char> varTypes(n, 'C');
+        std::vector<double> lower(n, 0), upper(n, 1.0e30), start(n, 0);
+        ASSERT_EQ(ZSLOADNLPCODE(&model, &ncons, &nobjs, &nvars, &nnums, &sense, rowTypes.data(), varTypes.data(),
+                                code.data(), &lsize, &noIndex, nullptr, numbers.data(), &noStart, start.data(),
+                                &objBegin, &objLen, begin.data(), length.data(), lower.data(), upper.data()),
+                  0);
+    }
+    // The column form, objective first in each column, rows 1-based from 2.
+    Matrix m;
+    {
+        const auto n = static_cast<std::size_t>(vars);
+        std::vector<std::int32_t> colStart(n + 1), rowIndex(code.size());
+        std::vector<double> values(code.size()), cost(n), rhs(static_cast<std::size_t>(rows));
+        std::vector<char> types(static_cast<std::size_t>(rows));
+        std::int32_t objsense = 0;
+        double objconst = 0;
+        ASSERT_EQ(ZSGETLPDATA7(&model, &objsense, &objconst, cost.data(), rhs.data(), types.data(), colStart.data(),
+                               nullptr, values.data(), rowIndex.data(), nullptr, nullptr),
+                  0);
+        m.coef.clear();
+        m.row.clear();
+        m.start.assign(1, 1);
+        for (std::int32_t j = 0; j < vars; ++j) {
+            if (cost[static_cast<std::size_t>(j)] != 0) {
+                m.coef.push_back(cost[static_cast<std::size_t>(j)]);
+                m.row.push_back(1);
+            }
+            for (std::int32_t k = colStart[static_cast<std::size_t>(j)]; k < colStart[static_cast<std::size_t>(j) + 1]; ++k) {
+                m.coef.push_back(values[static_cast<std::size_t>(k)]);
+                m.row.push_back(rowIndex[static_cast<std::size_t>(k)] + 2);
+            }
+            m.start.push_back(static_cast<std::int32_t>(m.coef.size()) + 1);
+        }
+        m.nonlinear.assign(static_cast<std::size_t>(rows) + 1, 0);
+        m.rhs.assign(1, 0);
+        m.sense.assign(1, objsense == -1 ? -1 : 1);
+        for (std::int32_t i = 0; i < rows; ++i) {
+            m.rhs.push_back(rhs[static_cast<std::size_t>(i)]);
+            const char t = types[static_cast<std::size_t>(i)];
+            m.sense.push_back(t == 'L' ? 1 : t == 'G' ? -1 : 0);
+        }
+    }
+    st()->NUMROWS = rows + 1;
+    st()->NUMVARS = vars;
+    st()->BOUNDLIMIT = 1.0e30;
+    testhost::clear();
+    print(m);
+    const std::string expected = out();
+    EXPECT_NE(expected.find("Rows="), std::string::npos) << expected;
+    const std::int64_t saved = st()->ZSMODELHANDLE;
+    st()->ZSMODELHANDLE = model;
+    for (std::int32_t threads : {1, 4}) {
+        st()->OPTIONCOPIES.NTHRDS = threads;
+        testhost::clear();
+        std::int32_t channel = 1, status = -1;
+        RUNSTATS(pool(), st(), &channel, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out(), expected) << rows << " rows, " << threads << " threads";
+    }
+    st()->ZSMODELHANDLE = saved;
+    ZSDELETEMODEL(&model);
+    ZSDELETEENV(&env);
 }
