@@ -1,10 +1,10 @@
 #include "numerics/page_prefault.h"
 
 #include <omp.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers) {
+    adviseHugePages(begin, bytes);
 #ifdef MADV_POPULATE_WRITE
     const long size = sysconf(_SC_PAGESIZE);
     if (size <= 0 || bytes == 0 || writers > 1) return;
@@ -28,6 +28,7 @@ void prefaultPagesOnThreads(void* begin, std::size_t bytes) {
         prefaultPages(begin, bytes, 1);
         return;
     }
+    adviseHugePages(begin, bytes);
     // What is written is not kept: the storage holds no objects yet.
     auto* p = static_cast<volatile unsigned char*>(begin);
     const auto step = static_cast<std::size_t>(page);

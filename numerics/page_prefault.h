@@ -2,21 +2,43 @@
 // with before it is freed.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstddef>
 #include <cstdint>
+
+// A block from this size up holds at least one whole aligned 2 MB page wherever it starts;
+// a smaller one would often hold none, and each advice costs a system call.
+inline constexpr std::size_t kHugePageBlock = std::size_t{4} << 20;
+
+// Asks the system for huge pages over the whole aligned 2 MB pages inside [begin, begin +
+// bytes) when the range is at least kHugePageBlock: a large fresh list written from start
+// to end then takes a fault every 2 MB instead of every 4 KB. Only the pages inside the
+// range are advised, so neighbouring blocks are untouched; a system without huge pages
+// refuses, and the range is backed as usual.
+inline void adviseHugePages(void* begin, std::size_t bytes) {
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    if (bytes < kHugePageBlock) return;
+    const auto b = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t first = (b + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (b + bytes) & ~(kHugePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 // Asks the system to back [begin, begin + bytes) with writable pages now, on the calling
 // thread, when `writers` (the threads that will write the range) is one: one call costs
 // less than a fault per page. A range that several threads will write is left alone: each
 // writer faults in the pages it writes as it goes, on its own thread, where a team woken
 // only to back them would cost every thread a wake-up and keep the pages of a range
-// written only in part. The contents are left as they are; where the system cannot back
-// pages ahead, they are backed on first touch as usual.
+// written only in part. A large range asks for huge pages either way (adviseHugePages).
+// The contents are left as they are; where the system cannot back pages ahead, they are
+// backed on first touch as usual.
 void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers);
 
 // Backs fresh memory that holds no objects yet on all the threads the thread setting
 // allows, one write a page, for a range then filled on one thread, which would otherwise
-// take every page fault itself. On one thread, as prefaultPages does for one writer.
+// take every page fault itself, on huge pages where the range is large. On one thread, as
+// prefaultPages does for one writer.
 void prefaultPagesOnThreads(void* begin, std::size_t bytes);
 
 // Gives the whole pages inside [begin, begin + bytes) back to the system: they read as

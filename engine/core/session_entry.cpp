@@ -17,6 +17,7 @@
 #include "engine/core/model_release.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
+#include "numerics/page_prefault.h"
 #include "engine/datalinks/database_link.h"
 #include "engine/datalinks/spreadsheet_link.h"
 #include "engine/messages/errmsh.h"
@@ -56,6 +57,9 @@ PoolMemory allocatePool(std::int64_t& words) {
         words = std::max(PROBEWORDS, words / 10 * 9 / 8 * 8);
         pool = allocateWords(words);
     }
+    // The model's lists fill the pool from end to end: huge pages save a fault every 4 KB
+    // of them, and pages never touched still cost nothing.
+    if (pool != nullptr) adviseHugePages(pool.get(), static_cast<std::size_t>(words) * sizeof(std::int32_t));
     return pool;
 }
 

@@ -587,6 +587,14 @@ std::int32_t runClp(Model& model, LinearProblem& lp, std::int32_t method,
             break;
     }
     if (quadratic) basic = false;
+    // A primal start keeps its choice of crash but never sprints: on a model with many
+    // more columns than rows whose slack basis is infeasible, Clp's sprint adds artificial
+    // columns and then reads the column lengths of the matrix without them past its end,
+    // printing to standard output a count that depends on what lies there. Without it the
+    // column-heavy models take as long.
+    constexpr int kPrimalStart = 1;
+    constexpr int kInitiativeButNoSprint = 6;
+    options.setSpecialOption(kPrimalStart, kInitiativeButNoSprint);
     {
         const QuietStandardOutput quiet(quadratic && !model.hasLog());
         clp.initialSolve(options);

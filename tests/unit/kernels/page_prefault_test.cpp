@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,6 +33,26 @@ struct Mapping {
     std::size_t bytes;
     void* at;
 };
+
+// Whether the mapping that holds address is advised for huge pages.
+bool hugePagesAdvised(const void* address) {
+    const auto a = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(maps, line)) {
+        std::uintptr_t from = 0;
+        std::uintptr_t to = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> from >> dash >> to && dash == '-') {
+            inside = from <= a && a < to;
+            continue;
+        }
+        if (inside && line.rfind("VmFlags:", 0) == 0) return line.find(" hg") != std::string::npos;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -60,5 +83,31 @@ TEST(PagePrefault, BacksARangeOnlyForASingleWriter) {
         }
         EXPECT_EQ(bytes[15], 7) << c.writers;
         EXPECT_EQ(bytes[16], 0) << c.writers;
+    }
+}
+
+// A large range asks for huge pages on the whole aligned ones inside it, whoever writes it;
+// a small one is left in small pages.
+TEST(PagePrefault, AdvisesHugePagesOnlyInsideALargeRange) {
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").good())
+        GTEST_SKIP() << "no huge pages on this system";
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    struct Case {
+        std::size_t bytes;
+        std::int32_t writers;
+        bool advised;
+    };
+    for (const Case& c : {Case{kHugePageBlock, 1, true}, Case{kHugePageBlock, 4, true},
+                          Case{kHugePageBlock - 4096, 1, false}}) {
+        // A mapping with a huge page's room on either side, so that the range's inside
+        // holds whole aligned huge pages wherever the mapping starts.
+        Mapping m(c.bytes + 2 * kHuge);
+        ASSERT_NE(m.at, MAP_FAILED);
+        const auto base = reinterpret_cast<std::uintptr_t>(m.at);
+        auto* range = reinterpret_cast<unsigned char*>((base + kHuge - 1) / kHuge * kHuge);
+        prefaultPages(range, c.bytes, c.writers);
+        EXPECT_EQ(hugePagesAdvised(range), c.advised) << c.bytes << " " << c.writers;
+        // The room after the range keeps its own advice.
+        EXPECT_FALSE(hugePagesAdvised(static_cast<unsigned char*>(m.at) + m.bytes - 1)) << c.bytes;
     }
 }
