@@ -1263,8 +1263,9 @@ std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
         if (!markArrays_[u].allocate(s_->NUMVARSTOTAL + 1, BT_CHAR) ||
             !markLists_[u].allocate(s_->NUMVARSTOTAL + 1))
             ++missing;
-        // After the marks: room already open would be cleared for them page by page.
-        openHeapRoom();
+        // After the marks: room already open would be cleared for them page by page. One
+        // thread has no one to queue with.
+        if (threads_ > 1) openHeapRoom();
     }
     if (missing > 0) return ST_WORKARRAY;
     if (!sizeBlock(pool_, s_, BT_INT, 512, s_->ROWVARLIST)) return ST_WORKARRAY;
