@@ -128,6 +128,23 @@ struct HeapInts {
     }
 };
 
+// Each worker's heap grows by the bare size of what it allocates: a page at a time, each
+// step a call that takes the process memory-map lock, for which the threads then queue
+// while the statements' lists pile up. Blocks taken and given back at once make that room
+// in one step; their pages stay untouched, so that they cost no memory, and the heap keeps
+// them open when it trims.
+constexpr std::size_t HEAP_ROOM_BLOCK = std::size_t{768} << 10;  // under the mapping threshold
+constexpr std::size_t HEAP_ROOM_BLOCKS = 6;
+
+void openHeapRoom() {
+    std::array<void*, HEAP_ROOM_BLOCKS> blocks{};
+    for (void*& b : blocks) {
+        void* volatile p = std::malloc(HEAP_ROOM_BLOCK);
+        b = p;
+    }
+    for (void* b : blocks) std::free(b);
+}
+
 class Analyser {
 public:
     Analyser(std::int32_t* pool, KSMTYPE* state) : pool_(pool), s_(state) {}
@@ -1246,6 +1263,9 @@ std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
         if (!markArrays_[u].allocate(s_->NUMVARSTOTAL + 1, BT_CHAR) ||
             !markLists_[u].allocate(s_->NUMVARSTOTAL + 1))
             ++missing;
+        // After the marks: room already open would be cleared for them page by page. One
+        // thread has no one to queue with.
+        if (threads_ > 1) openHeapRoom();
     }
     if (missing > 0) return ST_WORKARRAY;
     if (!sizeBlock(pool_, s_, BT_INT, 512, s_->ROWVARLIST)) return ST_WORKARRAY;
