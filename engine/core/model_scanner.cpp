@@ -338,8 +338,10 @@ bool squeezedMatch(KSMTYPE* state, Squeezed& sq, std::string_view token) {
 }
 
 // Whether a class may match a symbol that begins with raw character `c` (upper case
-// `first`); a class that cannot is not tried, as its try would fail without an effect.
-bool classMayBegin(const KSMTYPE* state, char kind, char c, char first, bool numbersOk) {
+// `first`); a class that cannot is not tried, as its try would fail without an effect. It
+// runs for every class of every list read, so it is always inlined.
+[[gnu::always_inline]] inline bool classMayBegin(const KSMTYPE* state, char kind, char c, char first,
+                                                 bool numbersOk) {
     const bool digit = c >= '0' && c <= '9';
     switch (kind) {
     case '1': return numbersOk && (digit || c == '.');
