@@ -157,6 +157,17 @@ bool isCalcCommandCode(std::int32_t code) {
 Parser::Parser(std::int32_t* pool, KSMTYPE* state, std::int32_t* pstate, std::int32_t* submodel)
     : pool_(pool), state_(state), pstate_(pstate), submodel_(submodel) {
     end_ = modelTextChars(pool, state);
+    // A name goes straight to its place: the scanner writes it only when the name class
+    // matched, and that match is always TOK_NAME.
+    scan_ = ScanFields{pool_,
+                       state_,
+                       &state_->MODPTR,
+                       &end_,
+                       TOKENTEXT.data(),
+                       tokenStartTable(),
+                       {&scanInteger_, &scanReal_, name_, &scanNameLen_, text_, &scanTextLen_,
+                        &scanSpare_},
+                       TOK_END};
 }
 
 // ---- token lists ----
@@ -353,23 +364,18 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, const TokenDispatc
     std::vector<std::int32_t> narrowed;
     std::span<const std::int32_t> tried = list;
     for (;;) {
-        static const char kNoText[1] = {' '};
-        const char* chars =
-            state_->TEXTBLK > 0 ? blockPtr<char>(pool_, state_, state_->TEXTBLK) : kNoText;
-        std::int32_t result = 0, nameLen = 0, textLen = 0, spare = 0, start = 0, status = 0;
-        std::int32_t special = TOK_END;
-        std::int32_t integer = 0;
-        double real = 0.0;
-        char name[NAMEWIDTH + 8];  // written, blank-padded, by the scanner when a name matched
-        scanSymbol(pool_, state_, chars, &state_->MODPTR, &end_, TOKENTEXT.data(),
-                   tokenStartTable(), tried, dispatch, &result, &integer, &real, name,
-                   &nameLen, text_, &textLen, &spare, &special, &start, &flags, &status);
+        std::int32_t start = 0, status = 0;
+        scanNameLen_ = 0;
+        scanTextLen_ = 0;
+        scanInteger_ = 0;
+        scanReal_ = 0.0;
+        const std::int32_t result = scanNext(scan_, tried, dispatch, flags, &start, &status);
         if (state_->TRACELEVEL >= kTraceSymbols) {
             char value[40];
-            std::snprintf(value, sizeof value, " %.8g", real);
+            std::snprintf(value, sizeof value, " %.8g", scanReal_);
             traceLine(state_, " BACK FROM GETSYM: SYM INDEX, VAL8, KWRK200B, NERR=" +
                                   field(result) + value + " " +
-                                  std::string(name, static_cast<std::size_t>(std::clamp(nameLen, 0, NAMEWIDTH))) +
+                                  std::string(name_, static_cast<std::size_t>(std::clamp(scanNameLen_, 0, NAMEWIDTH))) +
                                   field(status));
         }
         errpos = start;
@@ -386,14 +392,13 @@ std::int32_t Parser::read(std::span<const std::int32_t> list, const TokenDispatc
             continue;
         }
         if (tok == TOK_NAME) {
-            std::memcpy(name_, name, NAMEWIDTH);
-            nameLen_ = std::clamp(nameLen, 0, NAMEWIDTH);
+            nameLen_ = std::clamp(scanNameLen_, 0, NAMEWIDTH);
         } else if (tok == TOK_REAL) {
-            real_ = real;
+            real_ = scanReal_;
         } else if (tok == TOK_INTEGER) {
-            integer_ = integer;
+            integer_ = scanInteger_;
         } else if (tok == TOK_TEXT || tok == TOK_QUOTED) {
-            textLen_ = std::clamp(textLen, 0, KSM_TEXTLEN);
+            textLen_ = std::clamp(scanTextLen_, 0, KSM_TEXTLEN);
         }
         if (threadsafe == 1 && tok >= 1 && tok <= NUMTOKENS) threadsafe = TOKENSAFE[tok];
         if (tok >= 1 && tok <= NUMTOKENS && !checkedTokens()[static_cast<std::size_t>(tok)]) return tok;
@@ -507,9 +512,9 @@ Parser::Found Parser::findName() {
     if (hit.head == head && hit.len == len && hit.epoch == namesEpoch_ &&
         (len <= sizeof head || std::memcmp(hit.name.data(), name_, len) == 0))
         return hit.found;
-    // The scanner leaves the name blank-padded to its full width, as FINDNAME takes it.
+    // A scanned name is name characters only, so its length is where FINDNAME would end it.
     Found f;
-    FINDNAME(pool_, state_, name_, &f.kind, &f.index);
+    findSymbol(pool_, state_, std::string_view(name_, len), &f.kind, &f.index);
     if (f.kind != 0) {
         std::memcpy(hit.name.data(), name_, len);
         hit.len = len;

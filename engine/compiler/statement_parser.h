@@ -134,6 +134,9 @@ struct Control {
 class Parser {
 public:
     Parser(std::int32_t* pool, KSMTYPE* state, std::int32_t* pstate, std::int32_t* submodel);
+    // The scanner's fields point into the parser.
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
 
     // Compiles one statement or section; throws Failure.
     void run();
@@ -311,6 +314,13 @@ public:
     std::int32_t textLen_ = 0;
     double real_ = 0.0;
     std::int32_t integer_ = 0;
+    // The scanner's outputs, set once: a symbol's value is kept above when its token is.
+    ScanFields scan_{};
+    std::int32_t scanNameLen_ = 0;
+    std::int32_t scanTextLen_ = 0;
+    std::int32_t scanInteger_ = 0;
+    std::int32_t scanSpare_ = 0;
+    double scanReal_ = 0.0;
 
     // The long lists this statement has read, each with its dispatch by first character.
     struct ListDispatch {

@@ -338,8 +338,10 @@ bool squeezedMatch(KSMTYPE* state, Squeezed& sq, std::string_view token) {
 }
 
 // Whether a class may match a symbol that begins with raw character `c` (upper case
-// `first`); a class that cannot is not tried, as its try would fail without an effect.
-bool classMayBegin(const KSMTYPE* state, char kind, char c, char first, bool numbersOk) {
+// `first`); a class that cannot is not tried, as its try would fail without an effect. It
+// runs for every class of every list read, so it is always inlined.
+[[gnu::always_inline]] inline bool classMayBegin(const KSMTYPE* state, char kind, char c, char first,
+                                                 bool numbersOk) {
     const bool digit = c >= '0' && c <= '9';
     switch (kind) {
     case '1': return numbersOk && (digit || c == '.');
@@ -384,16 +386,6 @@ bool quickName(KSMTYPE* state, std::int32_t start, char* name, std::int32_t* len
     state->BUFFPTR = pos;
     return true;
 }
-
-struct SymbolOut {
-    std::int32_t* integer;
-    double* real;
-    char* name;
-    std::int32_t* nameLen;
-    char* text;
-    std::int32_t* textLen;
-    std::int32_t* spare;
-};
 
 // One try of token `k` from BUFFPTR; writes the outputs of its class on success.
 bool tryToken(std::int32_t* pool, KSMTYPE* state, std::string_view token, bool numbersOk,
@@ -459,11 +451,17 @@ bool tryToken(std::int32_t* pool, KSMTYPE* state, std::string_view token, bool n
     return matchLiteral(state, token);
 }
 
-void scan(std::int32_t* pool, KSMTYPE* state, ModelTextRef& text, std::int32_t* modptr,
-          std::int32_t end, const char* tokenText, const std::int32_t* tokenStart,
-          const std::int32_t* admissible, std::int32_t count, const TokenDispatch* dispatch,
-          std::int32_t* result, const SymbolOut& out, std::int32_t special,
+void scan(const ScanFields& fields, ModelTextRef& text, const std::int32_t* admissible,
+          std::int32_t count, const TokenDispatch* dispatch, std::int32_t* result,
           std::int32_t* symbolStart, std::int32_t flags, std::int32_t* status) {
+    std::int32_t* const pool = fields.pool;
+    KSMTYPE* const state = fields.state;
+    std::int32_t* const modptr = fields.modptr;
+    const std::int32_t end = *fields.end;
+    const char* const tokenText = fields.tokenText;
+    const std::int32_t* const tokenStart = fields.tokenStart;
+    const SymbolOut& out = fields.out;
+    const std::int32_t special = fields.special;
     *status = READER_OK;
     *result = 0;
     auto tokenOf = [&](std::int32_t k) { return storedToken(tokenText, tokenStart, k); };
@@ -684,18 +682,19 @@ const TokenDispatch::Literal* TokenDispatch::find(const char* tokenText, const c
     }
 }
 
-void scanSymbol(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t* modptr,
-                std::int32_t* end, const char* tokenText, const std::int32_t* tokenStart,
-                std::span<const std::int32_t> admissible, const TokenDispatch* dispatch,
-                std::int32_t* result, std::int32_t* integer, double* real, char* name,
-                std::int32_t* nameLen, char* text, std::int32_t* textLen, std::int32_t* spare,
-                std::int32_t* special, std::int32_t* symbolStart, std::int32_t* flags,
-                std::int32_t* status) {
-    ModelTextRef ref = modelTextRef(pool, state, chars);
-    const SymbolOut out{integer, real, name, nameLen, text, textLen, spare};
-    scan(pool, state, ref, modptr, *end, tokenText, tokenStart, admissible.data(),
-         static_cast<std::int32_t>(admissible.size()), dispatch, result, out, *special,
-         symbolStart, *flags, status);
+std::int32_t scanNext(const ScanFields& fields, std::span<const std::int32_t> admissible,
+                      const TokenDispatch* dispatch, std::int32_t flags,
+                      std::int32_t* symbolStart, std::int32_t* status) {
+    static const char kNoText[1] = {' '};
+    const KSMTYPE* state = fields.state;
+    const std::int32_t block = state->TEXTBLK;
+    ModelTextRef ref{kNoText, 0};
+    if (block > 0 && block <= KSM_MAXHANDLES && fields.pool != nullptr)
+        ref = ModelTextRef{blockPtr<char>(fields.pool, state, block), block};
+    std::int32_t result = 0;
+    scan(fields, ref, admissible.data(), static_cast<std::int32_t>(admissible.size()), dispatch,
+         &result, symbolStart, flags, status);
+    return result;
 }
 
 extern "C" {
@@ -713,9 +712,9 @@ void GETSYM(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t*
             std::int32_t* textLen, std::int32_t* spare, std::int32_t* special,
             std::int32_t* symbolStart, std::int32_t* flags, std::int32_t* status) {
     ModelTextRef ref = modelTextRef(pool, state, chars);
-    const SymbolOut out{integer, real, name, nameLen, text, textLen, spare};
-    scan(pool, state, ref, modptr, *end, tokenText, tokenStart, admissible, *count, nullptr,
-         result, out, *special, symbolStart, *flags, status);
+    const ScanFields fields{pool,       state, modptr, end, tokenText, tokenStart,
+                            {integer, real, name, nameLen, text, textLen, spare}, *special};
+    scan(fields, ref, admissible, *count, nullptr, result, symbolStart, *flags, status);
 }
 
 void GETSYM1(std::int32_t* pool, KSMTYPE* state, std::int32_t* textBlock, std::int32_t* modptr,
@@ -735,9 +734,10 @@ void GETSYM1(std::int32_t* pool, KSMTYPE* state, std::int32_t* textBlock, std::i
     std::int32_t status = READER_OK;
     std::string buffer(static_cast<std::size_t>(KSM_TEXTLEN), ' ');
     std::int32_t len = 0;
-    const SymbolOut out{&integer, &real, name, &nameLen, buffer.data(), &len, &spare};
-    scan(pool, state, ref, modptr, *end, kTextClass, kStarts, kList, 1, nullptr, &result, out, -1,
-         &start, 0, &status);
+    const ScanFields fields{pool,    state,   modptr,
+                            end,     kTextClass, kStarts,
+                            {&integer, &real, name, &nameLen, buffer.data(), &len, &spare}, -1};
+    scan(fields, ref, kList, 1, nullptr, &result, &start, 0, &status);
     if (status != READER_OK || result != 1) {
         *textLen = 0;
         return;

@@ -76,14 +76,36 @@ private:
     std::uint64_t mask_ = 0;
 };
 
-// GETSYM over a list with its dispatch (made from the same token store and list).
-void scanSymbol(std::int32_t* pool, KSMTYPE* state, const char* chars, std::int32_t* modptr,
-                std::int32_t* end, const char* tokenText, const std::int32_t* tokenStart,
-                std::span<const std::int32_t> admissible, const TokenDispatch* dispatch,
-                std::int32_t* result, std::int32_t* integer, double* real, char* name,
-                std::int32_t* nameLen, char* text, std::int32_t* textLen, std::int32_t* spare,
-                std::int32_t* special, std::int32_t* symbolStart, std::int32_t* flags,
-                std::int32_t* status);
+// Where a symbol's value goes, by class; each is written only when its class matched.
+struct SymbolOut {
+    std::int32_t* integer;  // "!5"
+    double* real;           // "!1"
+    char* name;             // "!2", NAMEWIDTH characters, blank-padded
+    std::int32_t* nameLen;
+    char* text;             // "!3", "!4"
+    std::int32_t* textLen;
+    std::int32_t* spare;
+};
+
+// What every read of one statement shares, set once for all its symbols: the reader's
+// state and position, the token store, the value outputs and the token that needs a
+// separator (END; -1 for none).
+struct ScanFields {
+    std::int32_t* pool;
+    KSMTYPE* state;
+    std::int32_t* modptr;
+    const std::int32_t* end;
+    const char* tokenText;
+    const std::int32_t* tokenStart;
+    SymbolOut out;
+    std::int32_t special;
+};
+
+// GETSYM over a list with its dispatch (made from the same token store and list, or
+// nullptr), the model text taken from TEXTBLK at each call; returns GETSYM's *result.
+std::int32_t scanNext(const ScanFields& fields, std::span<const std::int32_t> admissible,
+                      const TokenDispatch* dispatch, std::int32_t flags,
+                      std::int32_t* symbolStart, std::int32_t* status);
 
 extern "C" {
 // Moves the unread rest of SYMBUFF to its front behind a line marker and refills it from

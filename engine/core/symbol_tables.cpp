@@ -58,6 +58,8 @@ std::int32_t hashText(std::string_view text, std::int32_t m) {
 // slot hashText gives is its bytes as a number in base 256, times 256, modulo the size,
 // so the leading bytes are kept as one number and the rest reduced four at a time.
 // FINDNAME looks one name up in several tables of different sizes.
+std::uint64_t filterMix(std::string_view key);
+
 class HashedKey {
 public:
     HashedKey(std::string_view text) : text_(text) {}  // NOLINT: converts as a key
@@ -90,8 +92,19 @@ public:
         return static_cast<std::int32_t>((a * 256) % mod) + 1;
     }
 
+    // The bit field's hash, the same for every table: worked out once per look-up.
+    std::uint64_t mix() const {
+        if (!mixed_) {
+            mix_ = filterMix(text_);
+            mixed_ = true;
+        }
+        return mix_;
+    }
+
 private:
     std::string_view text_;
+    mutable std::uint64_t mix_ = 0;
+    mutable bool mixed_ = false;
     mutable std::uint64_t lead_ = 0;
     mutable std::size_t head_ = 0;
     mutable bool exact_ = true;
@@ -172,17 +185,19 @@ std::uint32_t* filterOf(std::int32_t* pool, const KSMTYPE* state, std::int32_t h
 }
 
 // It runs for every look-up that the hints do not settle.
-std::uint64_t filterBit(std::string_view key, std::int32_t hsize) {
-    return hashNameBytes(key) % static_cast<std::uint64_t>(std::int64_t{hsize} * kFilterBitsPerSlot);
+std::uint64_t filterMix(std::string_view key) { return hashNameBytes(key); }
+
+std::uint64_t filterBit(std::uint64_t mix, std::int32_t hsize) {
+    return mix % static_cast<std::uint64_t>(std::int64_t{hsize} * kFilterBitsPerSlot);
 }
 
 void markFiltered(std::uint32_t* filter, std::string_view key, std::int32_t hsize) {
-    const std::uint64_t b = filterBit(key, hsize);
+    const std::uint64_t b = filterBit(filterMix(key), hsize);
     filter[b / 32] |= std::uint32_t{1} << (b % 32);
 }
 
-bool mayHold(const std::uint32_t* filter, std::string_view key, std::int32_t hsize) {
-    const std::uint64_t b = filterBit(key, hsize);
+bool mayHold(const std::uint32_t* filter, std::uint64_t mix, std::int32_t hsize) {
+    const std::uint64_t b = filterBit(mix, hsize);
     return (filter[b / 32] >> (b % 32)) & 1U;
 }
 
@@ -294,7 +309,7 @@ std::int32_t findHinted(std::int32_t* pool, KSMTYPE* state, const SYMTAB& t, con
     }
     if (hit == 0) {
         const std::uint32_t* filter = filterOf(pool, state, t.HASHBLK, t.HSIZE);
-        if (filter == nullptr || mayHold(filter, key.text(), t.HSIZE))
+        if (filter == nullptr || mayHold(filter, key.mix(), t.HSIZE))
             hit = findIn(pool, state, t.NAMEBLK, key, t.HASHBLK, t.HSIZE, 1, count);
     }
     if (hit > 0 && hit != last) {
@@ -462,6 +477,32 @@ std::int32_t parseScalar(std::int32_t* pool, KSMTYPE* state, std::string_view te
 
 }  // namespace
 
+void findSymbol(std::int32_t* pool, KSMTYPE* state, std::string_view key, std::int32_t* kind,
+                std::int32_t* index) {
+    *kind = 0;
+    *index = 0;
+    if (key.empty()) return;
+    const HashedKey hashed(key);
+    for (std::int32_t k : kSearchOrder) {
+        const std::int32_t count = symbolCount(*state, k);
+        if (count <= 0) continue;
+        std::int32_t hit = 0;
+        if (k == SYMKIND_LOOPVAR) {
+            for (std::int32_t j = std::min(count, KSM_MAXLOOPVARS); j >= 1 && hit == 0; --j) {
+                if (loopNameMatches(state->LOOPVARNAMES[j - 1], key)) hit = j;
+            }
+        } else {
+            const SYMTAB& t = state->SYMTABS[k];
+            hit = findHinted(pool, state, t, hashed, count);
+        }
+        if (hit > 0) {
+            *kind = k;
+            *index = hit;
+            return;
+        }
+    }
+}
+
 extern "C" {
 
 void HASHSTR(const char* text, std::int32_t* hsize, std::int32_t* slot) {
@@ -628,31 +669,9 @@ void HASHFINDR(std::int32_t* pool, KSMTYPE* state, std::int32_t* nameBlk, const 
 
 void FINDNAME(std::int32_t* pool, KSMTYPE* state, const char* name, std::int32_t* kind,
               std::int32_t* index) {
-    *kind = 0;
-    *index = 0;
     std::size_t len = 0;
     while (len < static_cast<std::size_t>(NAMEWIDTH) && name[len] != ' ' && name[len] != '\0') ++len;
-    if (len == 0) return;
-    const std::string_view key(name, len);
-    const HashedKey hashed(key);
-    for (std::int32_t k : kSearchOrder) {
-        const std::int32_t count = symbolCount(*state, k);
-        if (count <= 0) continue;
-        std::int32_t hit = 0;
-        if (k == SYMKIND_LOOPVAR) {
-            for (std::int32_t j = std::min(count, KSM_MAXLOOPVARS); j >= 1 && hit == 0; --j) {
-                if (loopNameMatches(state->LOOPVARNAMES[j - 1], key)) hit = j;
-            }
-        } else {
-            const SYMTAB& t = state->SYMTABS[k];
-            hit = findHinted(pool, state, t, hashed, count);
-        }
-        if (hit > 0) {
-            *kind = k;
-            *index = hit;
-            return;
-        }
-    }
+    findSymbol(pool, state, std::string_view(name, len), kind, index);
 }
 
 void PARSESCALAR(std::int32_t* pool, KSMTYPE* state, const char* text, std::int32_t* length,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/ksmtype.h"
 
@@ -31,6 +32,11 @@ inline std::int32_t& symbolCount(KSMTYPE& state, std::int32_t kind) {
     default: return state.SYMTABS[kind].COUNT;
     }
 }
+
+// FINDNAME of a name whose length is known: `name` holds no blank or NUL and is at most
+// 64 characters.
+void findSymbol(std::int32_t* pool, KSMTYPE* state, std::string_view name, std::int32_t* kind,
+                std::int32_t* index);
 
 extern "C" {
 void HASHSTR(const char* text, std::int32_t* hsize, std::int32_t* slot);

@@ -244,11 +244,17 @@ std::vector<std::int32_t> DispatchTest::readAll(const std::vector<std::string>& 
         char name[64];
         std::memset(name, '#', sizeof name);
         std::string out(KSM_TEXTLEN, '#');
-        std::int32_t textLen = -99, spare = 0, special = TOK_END, flags = n % 7 == 3 ? 1 : 0;
-        scanSymbol(t.pool(), t.st(), t.chars(), &t.st()->MODPTR, &end_, TOKENTEXT.data(),
-                   tokenStartTable(), list, how == 2 ? &dispatch : nullptr, &s.result, &s.integer,
-                   &s.real, name, &s.nameLen, out.data(), &textLen, &spare, &special,
-                   &s.symbolStart, &flags, &s.status);
+        std::int32_t textLen = -99, spare = 0, flags = n % 7 == 3 ? 1 : 0;
+        const ScanFields fields{t.pool(),
+                                t.st(),
+                                &t.st()->MODPTR,
+                                &end_,
+                                TOKENTEXT.data(),
+                                tokenStartTable(),
+                                {&s.integer, &s.real, name, &s.nameLen, out.data(), &textLen, &spare},
+                                TOK_END};
+        s.result = scanNext(fields, list, how == 2 ? &dispatch : nullptr, flags, &s.symbolStart,
+                            &s.status);
         seen.insert(seen.end(), {s.result, s.status, s.symbolStart, t.st()->BUFFPTR,
                                  t.st()->SRCLINE, s.nameLen, textLen,
                                  static_cast<std::int32_t>(s.real * 10)});
