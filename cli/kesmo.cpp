@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -83,6 +84,29 @@ std::optional<std::string> readScript(const std::string& name) {
     return text;
 }
 
+// The end of a run: what the session still holds (the solver library's copy of the model,
+// the runtime's threads) is left to the system, which takes a large model back at once
+// where its owners would free it element by element. A sanitizer build frees all of it,
+// for the leak check.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreeAtExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreeAtExit = true;
+#else
+constexpr bool kFreeAtExit = false;
+#endif
+#else
+constexpr bool kFreeAtExit = false;
+#endif
+
+[[noreturn]] void endRun(int status) {
+    std::cout.flush();
+    std::fflush(nullptr);
+    if (kFreeAtExit) std::exit(status);
+    std::_Exit(status);
+}
+
 void installInterruptHandler() {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
@@ -152,5 +176,7 @@ int main(int argc, char** argv) {
         std::cerr << "kesmo: the session could not run (no memory for the model pool)\n";
         return 2;
     }
-    return errorsPrinted > 0 ? 1 : 0;
+    // The environment closes its log file and what else it opened.
+    env.reset();
+    endRun(errorsPrinted > 0 ? 1 : 0);
 }

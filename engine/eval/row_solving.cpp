@@ -107,10 +107,16 @@ void TRNREC(std::int32_t* pool, KSMTYPE* state, std::int32_t* nvar, std::int32_t
     *numnz = 0;
     if (rows < 1) return;
     const std::int32_t limit = std::min(vars, rows);
+    // Asking the host and reading the clock cost more than most rows' search: they are
+    // asked every few hundred rows, a stop already raised is seen at every row.
+    constexpr std::int32_t kPollEvery = 256;
     for (std::int32_t jord = 1; jord <= rows; ++jord) {
         if (*numnz >= limit) break;
-        WINDOZ();
-        const std::int32_t interrupt = POLLINTERRUPT(state);
+        std::int32_t interrupt = state->INTERRUPTSTATUS;
+        if ((jord - 1) % kPollEvery == 0) {
+            WINDOZ();
+            interrupt = POLLINTERRUPT(state);
+        }
         if (interrupt >= 1 && interrupt <= 4) {
             *intr = -1;
             *numnz = 0;

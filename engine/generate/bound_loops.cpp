@@ -31,6 +31,8 @@ public:
     }
     // The dimension SETTUPLE gives (-1 for none).
     std::int32_t dim() const { return dim_; }
+    // Member m's tuple stays where at() gives it: all members lie in one block.
+    bool held() const { return block_ != nullptr; }
     // Member m's tuple, dim() words (valid until the next call).
     const std::int32_t* at(std::int32_t m) {
         if (block_ != nullptr) return block_ + std::int64_t{m - 1} * dim_;
@@ -65,70 +67,114 @@ const MemberIndex::Entry& MemberIndex::entry(std::int32_t* pool, KSMTYPE* state,
         return e.set == q && e.size == size && e.npos == b.count &&
                std::equal(b.inner.begin(), b.inner.begin() + b.count, e.pos.begin());
     };
-    for (const auto& e : entries_)
-        if (same(*e)) return *e;
-    auto e = std::make_unique<Entry>();
-    e->set = q;
-    e->size = size;
-    e->npos = b.count;
-    std::copy(b.inner.begin(), b.inner.begin() + b.count, e->pos.begin());
+    Entry* e = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        for (const auto& known : entries_)
+            if (same(*known)) {
+                e = known.get();
+                break;
+            }
+        if (e == nullptr) {
+            auto fresh = std::make_unique<Entry>();
+            fresh->set = q;
+            fresh->size = size;
+            fresh->npos = b.count;
+            std::copy(b.inner.begin(), b.inner.begin() + b.count, fresh->pos.begin());
+            e = fresh.get();
+            entries_.push_back(std::move(fresh));
+        }
+    }
+    // Only the threads that need this index wait while it is built; the others' indexes
+    // are built or read beside it. A build that throws is tried again by the next caller.
+    if (!e->built.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> hold(e->building);
+        if (!e->built.load(std::memory_order_relaxed)) {
+            build(pool, state, *e);
+            e->built.store(true, std::memory_order_release);
+        }
+    }
+    return *e;
+}
+
+void MemberIndex::build(std::int32_t* pool, KSMTYPE* state, Entry& e) {
+    const std::int32_t size = e.size;
     const auto n = static_cast<std::size_t>(std::max(size, 0));
-    const auto k = static_cast<std::size_t>(b.count);
-    std::vector<std::int32_t> keys(n * k);
-    TupleReader tuples(pool, state, q, size);
+    const auto k = static_cast<std::size_t>(e.npos);
+    TupleReader tuples(pool, state, e.set, size);
     const std::int32_t dim = tuples.dim();
     const std::int32_t dimension = size > 0 ? std::max(dim, 0) : 0;
-    std::vector<std::int32_t> words(n * static_cast<std::size_t>(dimension));
-    for (std::int32_t m = 1; m <= size; ++m) {
+    const auto w = static_cast<std::size_t>(dimension);
+    // A stored set's tuples are read in place; the others' are copied once in set order.
+    const std::int32_t* stored = tuples.held() ? tuples.at(1) : nullptr;
+    // One position of a stored set is read where it lies rather than gathered first.
+    const bool inPlace = stored != nullptr && k == 1 && e.pos[0] < dim;
+    std::vector<std::int32_t> keys(inPlace ? 0 : n * k), copied(stored != nullptr ? 0 : n * w);
+    for (std::int32_t m = 1; m <= size && !inPlace; ++m) {
         const std::int32_t* tuple = tuples.at(m);
         for (std::size_t j = 0; j < k; ++j) {
-            const std::int32_t at = e->pos[j];
+            const std::int32_t at = e.pos[j];
             keys[(static_cast<std::size_t>(m) - 1) * k + j] = at < dim ? tuple[at] : 0;
         }
-        std::copy_n(tuple, dimension, words.begin() + static_cast<std::ptrdiff_t>(m - 1) * dimension);
+        if (stored == nullptr)
+            std::copy_n(tuple, dimension, copied.begin() + static_cast<std::ptrdiff_t>(m - 1) * dimension);
     }
-    e->dim = dimension;
+    const std::int32_t* words = stored != nullptr ? stored : copied.data();
+    e.dim = dimension;
     std::vector<std::int32_t> order(n);
     // One bound position over a range of values not much wider than the set: the members
     // counted out by value, in set order within a value, as the stable sort orders them.
+    const std::int32_t* key = inPlace ? stored + e.pos[0] : keys.data();
+    const std::size_t step = inPlace ? w : 1;
     std::int32_t lowest = 0, highest = -1;
     if (k == 1 && n > 0) {
-        const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
-        lowest = *lo;
-        highest = *hi;
+        lowest = highest = key[0];
+        for (std::size_t m = 1; m < n; ++m) {
+            lowest = std::min(lowest, key[m * step]);
+            highest = std::max(highest, key[m * step]);
+        }
     }
     const std::int64_t width = std::int64_t{highest} - lowest + 1;
     if (k == 1 && n > 0 && width <= 4 * static_cast<std::int64_t>(n) + 64) {
         std::vector<std::int32_t> start(static_cast<std::size_t>(width) + 1, 0);
-        for (const std::int32_t key : keys) ++start[static_cast<std::size_t>(key - lowest) + 1];
+        for (std::size_t m = 0; m < n; ++m) ++start[static_cast<std::size_t>(key[m * step] - lowest) + 1];
         for (std::size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
+        e.lowest = lowest;
+        e.starts = start;
         for (std::size_t m = 0; m < n; ++m)
-            order[static_cast<std::size_t>(start[static_cast<std::size_t>(keys[m] - lowest)]++)] =
+            order[static_cast<std::size_t>(start[static_cast<std::size_t>(key[m * step] - lowest)]++)] =
                 static_cast<std::int32_t>(m) + 1;
     } else {
+        if (inPlace) {
+            keys.resize(n);
+            for (std::size_t m = 0; m < n; ++m) keys[m] = key[m * step];
+        }
+        e.keys.resize(n * k);
         std::iota(order.begin(), order.end(), 1);
         std::stable_sort(order.begin(), order.end(), [&keys, k](std::int32_t x, std::int32_t y) {
             return std::lexicographical_compare(
                 keys.begin() + static_cast<std::ptrdiff_t>((x - 1) * k), keys.begin() + static_cast<std::ptrdiff_t>(x * k),
                 keys.begin() + static_cast<std::ptrdiff_t>((y - 1) * k), keys.begin() + static_cast<std::ptrdiff_t>(y * k));
         });
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto from = static_cast<std::size_t>(order[i] - 1) * k;
+            std::copy(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.begin() + static_cast<std::ptrdiff_t>(from + k),
+                      e.keys.begin() + static_cast<std::ptrdiff_t>(i * k));
+        }
     }
-    e->keys.resize(n * k);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto from = static_cast<std::size_t>(order[i] - 1) * k;
-        std::copy(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.begin() + static_cast<std::ptrdiff_t>(from + k),
-                  e->keys.begin() + static_cast<std::ptrdiff_t>(i * k));
+    keys = {};
+    e.words.resize(n * w);
+    std::int32_t* to = e.words.data();
+    // Tuples are a few words: a call to copy each would cost more than the copy.
+    for (std::size_t i = 0; i < n; ++i, to += w) {
+        const std::int32_t* from = words + static_cast<std::size_t>(order[i] - 1) * w;
+        switch (w) {
+        case 2: to[1] = from[1]; [[fallthrough]];
+        case 1: to[0] = from[0]; break;
+        default: std::copy_n(from, w, to); break;
+        }
     }
-    const auto w = static_cast<std::size_t>(dimension);
-    e->words.resize(n * w);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto from = static_cast<std::size_t>(order[i] - 1) * w;
-        std::copy(words.begin() + static_cast<std::ptrdiff_t>(from), words.begin() + static_cast<std::ptrdiff_t>(from + w),
-                  e->words.begin() + static_cast<std::ptrdiff_t>(i * w));
-    }
-    e->members = std::move(order);
-    entries_.push_back(std::move(e));
-    return *entries_.back();
+    e.members = std::move(order);
 }
 
 std::span<const std::int32_t> MemberIndex::members(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
@@ -140,12 +186,21 @@ std::span<const std::int32_t> MemberIndex::members(std::int32_t* pool, KSMTYPE* 
 std::span<const std::int32_t> MemberIndex::members(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
                                                    const Binding& b, const std::int32_t* values,
                                                    const std::int32_t*& words) {
-    const Entry* e = nullptr;
-    {
-        const std::lock_guard<std::mutex> hold(lock_);
-        e = &entry(pool, state, q, b);
-    }
+    const Entry* e = &entry(pool, state, q, b);
     const auto k = static_cast<std::size_t>(e->npos);
+    if (!e->starts.empty()) {
+        // Counted out by value: the value's members start where the counts put them.
+        const std::int64_t v = std::int64_t{values[0]} - e->lowest;
+        std::size_t lo = 0, end = 0;
+        if (v >= 0 && v + 1 < static_cast<std::int64_t>(e->starts.size())) {
+            lo = static_cast<std::size_t>(e->starts[static_cast<std::size_t>(v)]);
+            end = static_cast<std::size_t>(e->starts[static_cast<std::size_t>(v) + 1]);
+        } else {
+            lo = end = v < 0 ? 0 : e->members.size();
+        }
+        words = e->dim > 0 && lo < e->members.size() ? e->words.data() + lo * static_cast<std::size_t>(e->dim) : nullptr;
+        return std::span<const std::int32_t>(e->members).subspan(lo, end - lo);
+    }
     const std::int32_t* keys = e->keys.data();
     auto compare = [keys, k, values](std::size_t i) {
         for (std::size_t j = 0; j < k; ++j) {

@@ -110,11 +110,18 @@ private:
         std::int32_t set = 0, size = 0, npos = 0, dim = 0;
         std::array<std::int32_t, MAXBOUND> pos{};
         std::vector<std::int32_t> keys;     // npos values per member, in key order
+        // Instead of keys, for one position counted out by value: the members of value
+        // lowest + v are members[starts[v]..starts[v + 1]-1].
+        std::vector<std::int32_t> starts;
+        std::int32_t lowest = 0;
         std::vector<std::int32_t> members;  // the members in key order, set order within a key
         std::vector<std::int32_t> words;    // dim index values per member, in key order
+        std::mutex building;
+        std::atomic<bool> built{false};     // the lists above are filled
     };
     const Entry& entry(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Binding& b);
-    std::mutex lock_;
+    static void build(std::int32_t* pool, KSMTYPE* state, Entry& e);
+    std::mutex lock_;  // the list of entries, not their building
     std::vector<std::unique_ptr<Entry>> entries_;
 
     // The members a filter admits at one choice of the enclosing values, with their index

@@ -137,10 +137,11 @@ void timeTrace(KSMTYPE* state, const char* label, std::int32_t from) {
 constexpr std::int32_t SPLIT_MEMBERS = 16384;
 constexpr std::int32_t RANGE_MEMBERS = 4096;  // fewest members of one range
 
-// One more row started: the progress count, and on the calling thread (the only one
-// that talks to the host) the status bar and the interrupt poll.
-void progress(KSMTYPE* state, std::atomic<std::int32_t>& done, std::atomic<std::int32_t>& interrupt) {
-    std::int32_t count = done.fetch_add(1) + 1;
+// More rows started (none: counted already): the progress count, and on the calling
+// thread (the only one that talks to the host) the status bar and the interrupt poll.
+void progress(KSMTYPE* state, std::atomic<std::int32_t>& done, std::atomic<std::int32_t>& interrupt,
+              std::int32_t rows = 1) {
+    std::int32_t count = rows > 0 ? done.fetch_add(rows) + rows : done.load(std::memory_order_relaxed);
     if (omp_get_thread_num() != 0) return;
     KSBUPDT(&count);
     if (interrupt.load() != 0) return;
@@ -162,10 +163,20 @@ void lowerTo(std::atomic<std::int32_t>& first, std::int32_t i) {
 constexpr std::int32_t UNIT_ROWS = 64;
 
 // The units of n rows: a row already walked in ranges stands alone, and so does every
-// row while tracing (its trace lines come from walking into its own arrays).
+// row while tracing (its trace lines come from walking into its own arrays). A unit also
+// ends once its rows' work (their opening loops' members, `work`, empty for one each)
+// reaches a sixteenth of a thread's share: a statement of a few long rows after many
+// short ones would otherwise leave its rows to one or two threads.
 std::vector<Unit> makeUnits(std::int32_t n, std::int32_t threads, bool tracing,
-                            const std::vector<std::int8_t>& walked) {
+                            const std::vector<std::int8_t>& walked,
+                            const std::vector<std::int32_t>& work) {
     const std::int32_t per = std::clamp(n / (16 * threads), 1, UNIT_ROWS);
+    const auto workOf = [&](std::int32_t i) -> std::int64_t {
+        return work.empty() ? 1 : std::max(1, work[static_cast<std::size_t>(i)]);
+    };
+    std::int64_t total = 0;
+    for (std::int32_t i = 0; i < n; ++i) total += workOf(i);
+    const std::int64_t share = std::max<std::int64_t>(1, total / (16 * std::int64_t{threads}));
     std::vector<Unit> units;
     units.reserve(static_cast<std::size_t>(n / per + 1));
     for (std::int32_t i = 0; i < n;) {
@@ -175,7 +186,10 @@ std::vector<Unit> makeUnits(std::int32_t n, std::int32_t threads, bool tracing,
             u.own = true;
             u.last = ++i;
         } else {
-            while (i < n && i - u.first < per && walked[static_cast<std::size_t>(i)] == 0) ++i;
+            std::int64_t held = 0;
+            while (i < n && i - u.first < per && walked[static_cast<std::size_t>(i)] == 0 &&
+                   (held < share || i == u.first))
+                held += workOf(i++);
             u.last = i;
         }
         units.push_back(std::move(u));
@@ -201,10 +215,14 @@ void walkShared(std::int32_t* pool, KSMTYPE* state, Unit& u, std::deque<Chunk>& 
     UnitSink sink(chunk, state->SCNUMBASE);
     std::array<std::int32_t, rowscal::MAXFRAME> frame{};
     rowscal::RowWalker walker(pool, state, sink, &index);
+    // Counted once for the unit: threads counting row by row would take turns at the count.
+    if (u.first > failed.load(std::memory_order_relaxed) || interrupt.load(std::memory_order_relaxed) != 0)
+        return;
+    done.fetch_add(u.last - u.first);
     for (std::int32_t i = u.first; i < u.last; ++i) {
         if (i > failed.load(std::memory_order_relaxed) || interrupt.load(std::memory_order_relaxed) != 0)
             return;
-        progress(state, done, interrupt);
+        progress(state, done, interrupt, 0);
         const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i + 1);
         const std::span<const std::int32_t> at = rowscal::rowFrame(pool, state, row);
         rowscal::RowResult result;
@@ -247,10 +265,16 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
     // The first failing row so far (n for none): rows after it are not walked, rows before
     // it still are, so that the failure reported is the first in row order, as on one
     // thread.
-    std::atomic<std::int32_t> failed{n}, interrupt{0}, done{0};
+    // Apart, each on its own cache line: every row reads the first two, and the count is
+    // written by every unit.
+    alignas(64) std::atomic<std::int32_t> failed{n};
+    alignas(64) std::atomic<std::int32_t> interrupt{0};
+    alignas(64) std::atomic<std::int32_t> done{0};
     std::vector<std::int8_t> walked(static_cast<std::size_t>(n), 0);
+    std::vector<std::int32_t> work;
     std::vector<Unit> split;
     if (threads > 1 && !tracing) {
+        work.assign(static_cast<std::size_t>(n), 1);
         // The rows of one statement share their code and their frame's length, and so
         // their opening loop: it is looked at once per statement.
         std::int32_t lastCode = -1, members = 0;
@@ -264,6 +288,7 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
                 lastCode = code;
                 lastFrame = frame;
             }
+            work[static_cast<std::size_t>(i - 1)] = members;
             if (members < SPLIT_MEMBERS) continue;
             Unit u;
             u.first = i - 1;
@@ -288,7 +313,7 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
             split.push_back(std::move(u));
         }
     }
-    units = makeUnits(n, threads, tracing, walked);
+    units = makeUnits(n, threads, tracing, walked, work);
     for (Unit& s : split)
         for (Unit& u : units)
             if (u.first == s.first) {

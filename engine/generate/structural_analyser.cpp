@@ -933,6 +933,30 @@ void Analyser::classify(std::int32_t rows0) {
         writeLine(s_, "BUILDING COLUMN LISTS FOR NEWLY DEFINED ROWS...");
         writeLine(s_, "NDFSAV, NUMCON= " + std::to_string(rows0) + " " + std::to_string(s_->LASTGENROW));
     }
+    if (s_->TRACELEVEL <= 1) {
+        // Without a line per row the rows are counted side by side.
+        const std::int32_t* varStart = elems<std::int32_t>(pool_, s_, s_->ROWVARSTART);
+        const std::int32_t* types = elems<std::int32_t>(pool_, s_, s_->ROWTYPECODES);
+        std::int32_t* eqVars = elems<std::int32_t>(pool_, s_, s_->ROWEQVARS);
+        std::int32_t inequalities = 0, singletons = 0, equalities = 0;
+        const std::int32_t last = s_->LASTGENROW;
+#pragma omp parallel for schedule(static) num_threads(allThreads_) reduction(+ : inequalities, singletons, equalities) if (last - rows0 > 65536)
+        for (std::int32_t r = rows0 + 1; r <= last; ++r) {
+            const std::int32_t nv = varStart[r] - varStart[r - 1];
+            const bool equality = types[r - 1] == 0;
+            eqVars[r - 1] = equality ? nv : 0;
+            if (!equality || nv == 0) ++inequalities;
+            else if (nv == 1) ++singletons;
+            else ++equalities;
+        }
+        inequalities_ += inequalities;
+        singletons_ += singletons;
+        equalities_ += singletons + equalities;
+        if (s_->TRACELEVEL > 0)
+            writeLine(s_, "EQUALITIES, SNF EQ, INEQUALITIES: " + std::to_string(equalities_) + " " +
+                              std::to_string(singletons_) + " " + std::to_string(inequalities_));
+        return;
+    }
     for (std::int32_t r = rows0 + 1; r <= s_->LASTGENROW; ++r) {
         const std::int32_t nv = word(s_->ROWVARSTART, r + 1) - word(s_->ROWVARSTART, r);
         const bool equality = word(s_->ROWTYPECODES, r) == 0;
@@ -1150,6 +1174,19 @@ std::int32_t Analyser::finalOrder() {
     std::int32_t* colMap = elems<std::int32_t>(pool_, s_, s_->COLVARMAP);
     std::int32_t* colPos = elems<std::int32_t>(pool_, s_, s_->VARCOLPOS);
     const std::int32_t* stage = s_->GENSTATE >= 0 ? elems<std::int32_t>(pool_, s_, s_->VARSTAGE) : nullptr;
+    if (base == 0 && stage == nullptr) {
+        // Nothing solved and nothing random: both orders are the index order, laid down
+        // side by side.
+#pragma omp parallel num_threads(allThreads_) if (std::max(nrows, nv) > 65536)
+        {
+#pragma omp for schedule(static) nowait
+            for (std::int32_t k = 1; k <= nrows; ++k) rowOrder[k - 1] = rowPos[k - 1] = k;
+#pragma omp for schedule(static) nowait
+            for (std::int32_t k = 1; k <= nv; ++k) colMap[k - 1] = colPos[k - 1] = k;
+        }
+        s_->RNDVARCOUNT = 0;
+        return 0;
+    }
     std::vector<std::int8_t> rowSolved(static_cast<std::size_t>(nrows) + 1, 0), varFixed(static_cast<std::size_t>(nv) + 1, 0);
     for (std::int32_t k = 1; k <= base; ++k) {
         rowSolved[static_cast<std::size_t>(rowOrder[k - 1])] = 1;
@@ -1198,13 +1235,19 @@ std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
     results_.resize(static_cast<std::size_t>(nexp_) + 1);
     merged_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
     deferredMark_.assign(static_cast<std::size_t>(nexp_) + 1, 0);
+    // Each thread's marks are zeroed by that thread, side by side: they span every
+    // variable, and zeroing them one after another takes as long as a short pass.
+    markArrays_.resize(static_cast<std::size_t>(threads_));
+    markLists_.resize(static_cast<std::size_t>(threads_));
+    std::int32_t missing = 0;
+#pragma omp parallel for schedule(static, 1) num_threads(threads_) reduction(+ : missing) if (threads_ > 1)
     for (std::int32_t t = 0; t < threads_; ++t) {
-        markArrays_.emplace_back();
-        markLists_.emplace_back();
-        if (!markArrays_.back().allocate(s_->NUMVARSTOTAL + 1, BT_CHAR) ||
-            !markLists_.back().allocate(s_->NUMVARSTOTAL + 1))
-            return ST_WORKARRAY;
+        const auto u = static_cast<std::size_t>(t);
+        if (!markArrays_[u].allocate(s_->NUMVARSTOTAL + 1, BT_CHAR) ||
+            !markLists_[u].allocate(s_->NUMVARSTOTAL + 1))
+            ++missing;
     }
+    if (missing > 0) return ST_WORKARRAY;
     if (!sizeBlock(pool_, s_, BT_INT, 512, s_->ROWVARLIST)) return ST_WORKARRAY;
     s_->ROWVARCAP = 512;
     if (!sizeBlock(pool_, s_, BT_INT, 512, s_->ROWINDEXLIST)) return ST_WORKARRAY;

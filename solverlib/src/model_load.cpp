@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <span>
@@ -121,17 +122,29 @@ public:
         std::vector<std::size_t> at(parts.size() + 1, 0);
         for (std::size_t k = 0; k < parts.size(); ++k) at[k + 1] = at[k] + parts[k].terms.size();
         std::vector<LinearTerm> terms;
-        terms.reserve(at.back());
-        prefaultPages(terms.data(), terms.capacity() * sizeof(LinearTerm), omp_get_max_threads());
+        // Backed on all threads: the list is then filled once on this one before the copy.
+        reserveBacked(terms, at.back());
         terms.resize(at.back());
+        // Each part also tells whether its terms are in column order, each column once, and
+        // how many have a coefficient; the joined list is then not read again for that.
         const auto n = static_cast<std::int64_t>(parts.size());
-#pragma omp parallel for schedule(dynamic, 1)
+        std::int32_t ordered = 1;
+        std::size_t nonzero = 0;
+#pragma omp parallel for schedule(dynamic, 1) reduction(min : ordered) reduction(+ : nonzero)
         for (std::int64_t k = 0; k < n; ++k) {
             Part& p = parts[static_cast<std::size_t>(k)];
+            for (std::size_t t = 0; t < p.terms.size(); ++t) {
+                if (t > 0 && !(p.terms[t - 1].column < p.terms[t].column)) ordered = 0;
+                nonzero += p.terms[t].coef != 0.0 ? 1 : 0;
+            }
             std::copy(p.terms.begin(), p.terms.end(), terms.begin() + static_cast<std::ptrdiff_t>(at[static_cast<std::size_t>(k)]));
             p.terms = {};
         }
-        return finish(std::move(terms), constant, out);
+        // Across the parts' ends as well.
+        for (std::size_t k = 1; k < parts.size() && ordered != 0; ++k)
+            if (at[k] > 0 && at[k] < terms.size() && !(terms[at[k] - 1].column < terms[at[k]].column)) ordered = 0;
+        if (ordered == 0) return finish(std::move(terms), constant, out);
+        return finishOrdered(std::move(terms), constant, nonzero, out);
     }
 
 private:
@@ -230,10 +243,17 @@ private:
             std::sort(terms.begin(), terms.end(), byColumn);
         for (std::size_t k = 1; k < terms.size(); ++k)
             if (terms[k].column == terms[k - 1].column) return false;
-        out = RowAnalysis{};
-        out.constant = constant;
         std::size_t nonzero = 0;
         for (const LinearTerm& t : terms) nonzero += t.coef != 0.0 ? 1 : 0;
+        return finishOrdered(std::move(terms), constant, nonzero, out);
+    }
+
+    // The same for terms known to be in column order, each column once, `nonzero` of them
+    // with a coefficient.
+    static bool finishOrdered(std::vector<LinearTerm> terms, double constant, std::size_t nonzero,
+                              RowAnalysis& out) {
+        out = RowAnalysis{};
+        out.constant = constant;
         if (nonzero == terms.size()) {
             // Every pushed column has a coefficient: the terms are the row, and their
             // columns are all it uses.
@@ -539,6 +559,29 @@ bool listsInOrder(std::span<const std::span<const std::int32_t>> lists,
            objective.data() >= lists.back().data() + lists.back().size();
 }
 
+// Consecutive rows in pieces of about a sixteenth of a thread's share of the words, each
+// of at most 4096 rows (a row costs a little beyond its words): the first row of every
+// piece, then the row count.
+std::vector<std::int32_t> rowPieces(std::span<const std::span<const std::int32_t>> lists,
+                                    std::int32_t threads) {
+    constexpr std::size_t kRowCost = 16, kMostRows = 4096;
+    std::size_t total = 0;
+    for (const auto& list : lists) total += list.size() + kRowCost;
+    const std::size_t share = std::max<std::size_t>(1, total / (16 * static_cast<std::size_t>(threads)));
+    std::vector<std::int32_t> starts{0};
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        held += lists[i].size() + kRowCost;
+        if (held >= share || i + 1 - static_cast<std::size_t>(starts.back()) >= kMostRows) {
+            starts.push_back(static_cast<std::int32_t>(i + 1));
+            held = 0;
+        }
+    }
+    if (static_cast<std::size_t>(starts.back()) != lists.size())
+        starts.push_back(static_cast<std::int32_t>(lists.size()));
+    return starts;
+}
+
 void resetModel(Model& model) {
     model.store = ModelStore{};
     model.rowWiseOpen = false;
@@ -591,11 +634,41 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     // are taken on the model's threads for a large model; the first faulty row in row
     // order decides the answer.
     const bool manyRows = ncons > (1 << 14);
+    // The objective's words are packed beside its analysis: in a large model it is often
+    // the longest row by far.
+    const bool parallel = lsize > (1 << 17) && ncons > 0;
+    const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+    // A long objective is cut into parts for the threads by a walk over its words, which
+    // runs beside the making of the row records: both take one thread a while.
+    std::span<const std::int32_t> longObjective;
+    if (parallel && nobjs == 1 && !slice(objsbegin[0], objslength[0], longObjective)) longObjective = {};
+    if (longObjective.size() < (std::size_t{1} << 18)) longObjective = {};
+    std::vector<std::size_t> cuts;
+    bool cutsTaken = false;
     reserveBacked(store.rows, static_cast<std::size_t>(ncons));
-    store.rows.resize(static_cast<std::size_t>(ncons));
     std::vector<std::span<const std::int32_t>> lists;
     reserveBacked(lists, static_cast<std::size_t>(ncons));
-    lists.resize(static_cast<std::size_t>(ncons));
+    std::exception_ptr failure;
+#pragma omp parallel sections num_threads(2) if (!longObjective.empty() && threads > 1)
+    {
+#pragma omp section
+        try {
+            store.rows.resize(static_cast<std::size_t>(ncons));
+            lists.resize(static_cast<std::size_t>(ncons));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+#pragma omp section
+        if (!longObjective.empty()) {
+            try {
+                cuts = sumCuts(longObjective, 4 * threads);
+                cutsTaken = true;
+            } catch (...) {
+                // The parts are then found again, or the objective is analysed whole.
+            }
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
     const auto takeRow = [&](std::int32_t i) {
         Row& row = store.rows[static_cast<std::size_t>(i)];
         row.type = contype[i];
@@ -654,16 +727,14 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     };
     std::int32_t objectiveResult = ZS_OK, objectivePacked = ZS_OK;
     std::vector<std::int32_t> results(static_cast<std::size_t>(ncons), ZS_OK);
-    // The objective's words are packed beside its analysis: in a large model it is often
-    // the longest row by far.
-    const bool parallel = lsize > (1 << 17) && ncons > 0;
     // A long objective that is a plain sum is analysed and packed in parts on all
     // threads first.
     bool objectiveDone = false, objectiveKept = false;
     if (parallel && store.hasObjective && objectiveList.size() >= (std::size_t{1} << 18)) {
         try {
-            const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
-            const std::vector<std::size_t> cuts = sumCuts(objectiveList, 4 * threads);
+            if (!cutsTaken || longObjective.data() != objectiveList.data() ||
+                longObjective.size() != objectiveList.size())
+                cuts = sumCuts(objectiveList, 4 * threads);
             objectiveDone = analyseLongSum(objectiveList, cuts, store.numbers, point,
                                            store.objective.analysis);
             if (objectiveDone) {
@@ -679,15 +750,39 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     const bool releaseRows = release && ncons > 0 && listsInOrder(lists, objectiveList);
     if (releaseRows && objectiveKept) releasePages(const_cast<std::int32_t*>(objectiveList.data()),
                                                    objectiveList.size_bytes());
-    constexpr std::int32_t kBatch = 1024;
-    std::vector<std::atomic<std::int32_t>> batchLeft(
-        releaseRows ? static_cast<std::size_t>((ncons + kBatch - 1) / kBatch) : 0);
-    for (std::size_t b = 0; b < batchLeft.size(); ++b)
-        batchLeft[b].store(std::min(kBatch, ncons - static_cast<std::int32_t>(b) * kBatch));
-    const auto rowDone = [&](std::int32_t i) {
-        if (!releaseRows || batchLeft[static_cast<std::size_t>(i / kBatch)].fetch_sub(1) != 1) return;
-        const auto first = static_cast<std::size_t>(i / kBatch * kBatch);
-        const auto last = static_cast<std::size_t>(std::min(ncons, (i / kBatch + 1) * kBatch) - 1);
+    // The rows go out in pieces of about equal words rather than of equal rows: a few long
+    // rows after many short ones would otherwise fall to one thread.
+    const std::vector<std::int32_t> pieces =
+        rowPieces(lists, parallel ? std::max(1, omp_get_max_threads()) : 1);
+    const auto npieces = static_cast<std::int32_t>(pieces.size()) - 1;
+    // Pieces that follow one another are given back together, once the last of them is
+    // done: each release stops every thread of the process for a moment.
+    constexpr std::size_t kReleaseBytes = std::size_t{1} << 20;
+    std::vector<std::int32_t> batchOf(releaseRows ? static_cast<std::size_t>(npieces) : 0);
+    std::vector<std::int32_t> batchStart;  // first piece of each batch, then npieces
+    if (releaseRows) {
+        std::size_t bytes = kReleaseBytes;
+        for (std::int32_t k = 0; k < npieces; ++k) {
+            if (bytes >= kReleaseBytes) {
+                batchStart.push_back(k);
+                bytes = 0;
+            }
+            batchOf[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(batchStart.size()) - 1;
+            const auto first = static_cast<std::size_t>(pieces[static_cast<std::size_t>(k)]);
+            const auto last = static_cast<std::size_t>(pieces[static_cast<std::size_t>(k) + 1]) - 1;
+            bytes += sizeof(std::int32_t) *
+                     static_cast<std::size_t>(lists[last].data() + lists[last].size() - lists[first].data());
+        }
+        batchStart.push_back(npieces);
+    }
+    std::vector<std::atomic<std::int32_t>> batchLeft(batchStart.empty() ? 0 : batchStart.size() - 1);
+    for (std::size_t b = 0; b < batchLeft.size(); ++b) batchLeft[b].store(batchStart[b + 1] - batchStart[b]);
+    const auto pieceDone = [&](std::int32_t k) {
+        if (!releaseRows) return;
+        const auto b = static_cast<std::size_t>(batchOf[static_cast<std::size_t>(k)]);
+        if (batchLeft[b].fetch_sub(1) != 1) return;
+        const auto first = static_cast<std::size_t>(pieces[static_cast<std::size_t>(batchStart[b])]);
+        const auto last = static_cast<std::size_t>(pieces[static_cast<std::size_t>(batchStart[b + 1])]) - 1;
         const std::int32_t* from = lists[first].data();
         const std::int32_t* to = lists[last].data() + lists[last].size();
         releasePages(const_cast<std::int32_t*>(from), sizeof(std::int32_t) * static_cast<std::size_t>(to - from));
@@ -706,12 +801,14 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
                 objectivePacked = ZS_ERR_NO_MEMORY;
             }
         }
-#pragma omp for schedule(dynamic, 256)
-        for (std::int32_t i = 0; i < ncons; ++i) {
-            const auto u = static_cast<std::size_t>(i);
-            if (!store.rows[u].semidefinite)
-                results[u] = guarded(fast, store.rows[u], lists[u], true);
-            rowDone(i);
+#pragma omp for schedule(dynamic, 1)
+        for (std::int32_t k = 0; k < npieces; ++k) {
+            for (std::int32_t i = pieces[static_cast<std::size_t>(k)]; i < pieces[static_cast<std::size_t>(k) + 1]; ++i) {
+                const auto u = static_cast<std::size_t>(i);
+                if (!store.rows[u].semidefinite)
+                    results[u] = guarded(fast, store.rows[u], lists[u], true);
+            }
+            pieceDone(k);
         }
     }
     if (objectiveResult == ZS_OK) objectiveResult = objectivePacked;

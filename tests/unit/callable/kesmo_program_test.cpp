@@ -117,6 +117,44 @@ TEST_F(KesmoProgram, TheExitStatusSaysWhetherTheRunPrintedAnError) {
     }
 }
 
+// What the session still has open at its end (output still diverted, a large solved
+// model) is written out whole before the program ends.
+TEST_F(KesmoProgram, OutputStillDivertedAtTheEndIsComplete) {
+    std::ofstream(dir / "s.ktf") << "MODEL:\nMIN = X + 2 * Y;\nX + Y >= 3;\nEND\nTERSE\nGO\n"
+                                    "DIV d.txt\nSOLU\nQUIT\n";
+    EXPECT_EQ(runKesmo(dir, "s.ktf").status, 0);
+    std::ifstream divert(dir / "d.txt");
+    const std::string text((std::istreambuf_iterator<char>(divert)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Objective value:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Dual Price"), std::string::npos) << text;
+}
+
+// A model of more rows than the structural analysis counts and orders one at a time:
+// X(1) = ... = X(501) <= 1, so the maximum of X(1) + X(2) is 2, and every thread count
+// reports the same.
+TEST_F(KesmoProgram, ManyRowsGiveTheSameReportOnEveryThreadCount) {
+    std::string reports[2];
+    for (const int threads : {1, 4}) {
+        std::ofstream(dir / "s.ktf") << "SET NTHRDS " << threads
+                                     << "\nMODEL:\nSETS:\nS /1..66000/: X;\nENDSETS\n"
+                                        "MAX = X(1) + X(2);\n@FOR(S(I): X(I) <= I);\n"
+                                        "@FOR(S(I) | I #LE# 500: X(I) - X(I + 1) = 0);\nEND\n"
+                                        "GO\nQUIT\n";
+        const Result r = runKesmo(dir, "s.ktf");
+        EXPECT_EQ(r.status, 0) << r.out.substr(0, 2000);
+        const std::size_t at = r.out.find("Objective value:");
+        ASSERT_NE(at, std::string::npos) << r.out.substr(0, 2000);
+        // The report whole, but for its run time.
+        std::string report = r.out.substr(at);
+        const std::size_t time = report.find("  Elapsed runtime seconds:");
+        if (time != std::string::npos) report.erase(time, report.find('\n', time) - time);
+        reports[threads == 1 ? 0 : 1] = report;
+    }
+    const std::string objective = reports[0].substr(0, reports[0].find('\n'));
+    EXPECT_NE(objective.find(" 2.0"), std::string::npos) << objective;
+    EXPECT_EQ(reports[0], reports[1]);
+}
+
 // @USER: the library beside the program computes it (100 per argument plus their sum);
 // a library anywhere else is not looked at, and the user is asked for the value instead.
 TEST_F(KesmoProgram, TheUserFunctionLibraryBesideTheProgramEvaluatesUser) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/eval/row_solving.h"
+#include "common/test_host.h"
 #include "eval/eval_session.h"
 
 using evaltest::Code;
@@ -135,6 +136,29 @@ TEST(RowSolving, TransversalPairsRowsWithTheirOwnVariables) {
     EXPECT_EQ(transversal(s, Pattern({{1, 2}, {1}, {2, 3}}), 3, iperm), 3);
     EXPECT_EQ(iperm, (std::vector<std::int32_t>{2, 1, 3}));
     EXPECT_EQ(transversal(s, Pattern({}), 3, iperm), 0);
+}
+
+TEST(RowSolving, AnInterruptStopsTheTransversalWithNothingPaired) {
+    // The host's stop, and a stop already raised, on a short and a long run of rows.
+    struct Case { int host; std::int32_t status, rows; };
+    for (const Case c : {Case{1, 0, 3}, Case{0, 2, 3}, Case{0, 4, 3}, Case{1, 0, 1000}, Case{0, 3, 1000}}) {
+        Session s;
+        s.variables(c.rows);
+        std::vector<std::vector<std::int32_t>> rows;
+        for (std::int32_t r = 1; r <= c.rows; ++r) rows.push_back({r});
+        const Pattern p(rows);
+        std::int32_t nvar = c.rows, m = c.rows, numnz = -1, linflag = 0, intr = 0,
+                     licn = static_cast<std::int32_t>(p.icn.size());
+        std::vector<std::int32_t> iperm(static_cast<std::size_t>(nvar)), pr(static_cast<std::size_t>(m) + 1),
+            arp(pr), out(pr), cv(iperm);
+        testhost::interruptRequested = c.host;
+        s.s().INTERRUPTSTATUS = c.status;
+        TRNREC(s.pool(), s.state(), &nvar, &m, p.icn.data(), &licn, p.ip.data(), p.lenr.data(),
+               iperm.data(), &numnz, pr.data(), arp.data(), cv.data(), out.data(), &linflag, &intr);
+        testhost::interruptRequested = 0;
+        EXPECT_EQ(intr, -1) << c.rows;
+        EXPECT_EQ(numnz, 0) << c.rows;
+    }
 }
 
 TEST(RowSolving, MarkedVariablesAreNotPaired) {

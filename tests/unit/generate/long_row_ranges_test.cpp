@@ -64,4 +64,28 @@ TEST_F(LongRows, LongLoopsGiveTheSameModelForEveryThreadCount) {
     }
 }
 
+// A few rows whose loops are long, though not long enough to be walked in ranges, after
+// many short ones: the long rows are spread over the threads one by one.
+const char* const kFewLongAfterMany =
+    "MODEL:\n"
+    "SETS:\n"
+    "S /1..3000/: X;\n"
+    "L /1..6/;\n"
+    "P(S, L): Y;\n"
+    "ENDSETS\n"
+    "MIN = @SUM(S(I): X(I));\n"
+    "@FOR(S(I): X(I) + @SUM(L(K): Y(I, K)) >= 1);\n"
+    "@FOR(L(K): @SUM(S(I) | @MOD(I + K, 3) #NE# 0: (I + K) * Y(I, K)) <= 1000 * K);\n"
+    "@FOR(S(I) | I #LE# 5: X(I) - Y(I, 1) >= 0);\n"
+    "END\n";
+
+TEST_F(LongRows, FewLongRowsAfterManyShortGiveTheSameStore) {
+    const GeneratedStore one = generate(kFewLongAfterMany, 1);
+    ASSERT_EQ(one.rows, 1 + 3000 + 6 + 5);
+    for (std::int32_t threads : {2, 4, 8}) {
+        const GeneratedStore many = generate(kFewLongAfterMany, threads);
+        EXPECT_TRUE(many == one) << threads;
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/set_store_fixture.h"
@@ -112,7 +113,9 @@ TEST_F(MemberListsTest, AdmittedListsAgreeWithTheCondition) {
     EXPECT_EQ(w, nullptr);
 }
 
-// The members by a bound position carry their index values in the list's order.
+// The members by bound positions carry their index values in the list's order, for one
+// position (counted out by value) and two (sorted), values outside the set's included, and
+// the same when threads ask for several indexes at once.
 TEST_F(MemberListsTest, BoundMembersCarryTheirTuples) {
     const std::int32_t a = primitive("A", names("A", 7));
     const std::int32_t b = primitive("B", names("B", 6));
@@ -120,25 +123,56 @@ TEST_F(MemberListsTest, BoundMembersCarryTheirTuples) {
     std::int32_t q = ab, status = -1;
     RESOLVEOBJ(pool(), st(), &q, &status);
     ASSERT_EQ(status, 0);
-    boundloop::Binding bind;
-    bind.count = 1;
-    bind.inner[0] = 1;  // the second position
-    boundloop::MemberIndex index;
-    for (std::int32_t v = 0; v <= 7; ++v) {
-        std::vector<std::int32_t> members, tuples;
-        for (std::int32_t m = 1; m <= count(ab); ++m) {
-            const std::vector<std::int32_t> t = tupleOf(ab, m);
-            if (t[1] != v) continue;
-            members.push_back(m);
-            tuples.insert(tuples.end(), t.begin(), t.end());
+    struct Case {
+        std::vector<std::int32_t> positions;
+        std::vector<std::vector<std::int32_t>> values;
+    };
+    const std::vector<Case> cases{
+        {{1}, {{-1}, {0}, {1}, {3}, {6}, {7}, {9}}},
+        {{0}, {{0}, {1}, {2}, {7}, {8}}},
+        {{1, 0}, {{1, 2}, {2, 7}, {3, 3}, {0, 5}, {6, 8}}},
+        {{0, 1}, {{7, 6}, {5, 1}, {9, 1}}},
+    };
+    const auto bindingOf = [](const Case& c) {
+        boundloop::Binding bind;
+        bind.count = static_cast<std::int32_t>(c.positions.size());
+        for (std::size_t j = 0; j < c.positions.size(); ++j) bind.inner[j] = c.positions[j];
+        return bind;
+    };
+    std::vector<std::vector<std::int32_t>> tuples;
+    for (std::int32_t m = 1; m <= count(ab); ++m) tuples.push_back(tupleOf(ab, m));
+    const auto check = [&](boundloop::MemberIndex& index, const Case& c) {
+        const boundloop::Binding bind = bindingOf(c);
+        bool same = true;
+        for (const auto& v : c.values) {
+            std::vector<std::int32_t> members, words;
+            for (std::int32_t m = 1; m <= count(ab); ++m) {
+                const auto& t = tuples[static_cast<std::size_t>(m - 1)];
+                bool agrees = true;
+                for (std::size_t j = 0; j < v.size(); ++j) agrees = agrees && t[static_cast<std::size_t>(c.positions[j])] == v[j];
+                if (!agrees) continue;
+                members.push_back(m);
+                words.insert(words.end(), t.begin(), t.end());
+            }
+            const std::int32_t* w = nullptr;
+            const std::span<const std::int32_t> out = index.members(pool(), st(), ab, bind, v.data(), w);
+            same = same && std::vector<std::int32_t>(out.begin(), out.end()) == members &&
+                   (members.empty() || (w != nullptr && std::vector<std::int32_t>(w, w + words.size()) == words));
         }
-        const std::int32_t* w = nullptr;
-        const std::span<const std::int32_t> out = index.members(pool(), st(), ab, bind, &v, w);
-        EXPECT_EQ(std::vector<std::int32_t>(out.begin(), out.end()), members) << v;
-        if (members.empty()) continue;
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(std::vector<std::int32_t>(w, w + tuples.size()), tuples) << v;
+        return same;
+    };
+    {
+        boundloop::MemberIndex index;
+        for (const Case& c : cases) EXPECT_TRUE(check(index, c)) << c.positions.size();
+        for (const Case& c : cases) EXPECT_TRUE(check(index, c)) << "again";
     }
+    boundloop::MemberIndex index;
+    std::vector<char> agreed(2 * cases.size(), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < agreed.size(); ++t)
+        threads.emplace_back([&, t] { agreed[t] = check(index, cases[t % cases.size()]) ? 1 : 0; });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(agreed, std::vector<char>(agreed.size(), 1));
 }
 
 }  // namespace

@@ -173,6 +173,8 @@ TEST(AffineLoad, LongObjectivesMatchTheGeneralAnalysis) {
         {"constants added along the sum", 2},
         {"the whole sum scaled at the end", 3},
         {"a column twice", 4},
+        {"some coefficients zero", 5},
+        {"columns in falling order", 6},
     };
     std::mt19937 gen(2024);
     std::uniform_real_distribution<double> coef(-5.0, 5.0);
@@ -182,8 +184,9 @@ TEST(AffineLoad, LongObjectivesMatchTheGeneralAnalysis) {
         m.start.assign(nvars, 1.0);
         List l = m.list();
         for (std::int32_t j = 0; j < nvars; ++j) {
-            const double a = c.shape == 1 ? -std::fabs(coef(gen)) - 0.5 : coef(gen);
-            l.num(a).var(j).op(ZS_OP_MULTIPLY);
+            double a = c.shape == 1 ? -std::fabs(coef(gen)) - 0.5 : coef(gen);
+            if (c.shape == 5 && j % 1000 == 3) a = 0.0;
+            l.num(a).var(c.shape == 6 ? nvars - 1 - j : j).op(ZS_OP_MULTIPLY);
             if (j > 0) l.op(c.shape == 1 ? ZS_OP_MINUS : ZS_OP_PLUS);
             if (c.shape == 2 && j % 997 == 0) l.num(0.25).op(ZS_OP_PLUS);
         }
@@ -197,7 +200,10 @@ TEST(AffineLoad, LongObjectivesMatchTheGeneralAnalysis) {
                                                  static_cast<std::size_t>(m.objLength));
         zumra::RowAnalysis expected;
         const std::int32_t want = zumra::analyseRow(code, m.numbers, m.start, expected);
+        // On one thread and on several, where the parts are found beside the row records.
+        const std::int32_t threads = c.shape % 2 == 0 ? 4 : 1;
         Session s;
+        ASSERT_EQ(ZSsetModelIntParameter(s.model, ZS_IPARAM_NUM_THREADS, threads), ZS_OK);
         ASSERT_EQ(m.load(s.model), want);
         if (want != ZS_OK) continue;
         std::int32_t sense = 0;

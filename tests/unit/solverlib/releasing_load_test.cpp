@@ -64,12 +64,29 @@ ModelText layout(int objectiveAt) {
     return m;
 }
 
+// Many short rows, then a few long ones, then short ones again: the rows go to the
+// threads in pieces of about equal words.
+ModelText longRowsAmongShort() {
+    constexpr std::int32_t columns = 40000, rows = 9000;
+    ModelText m(columns, 0.0, 10.0);
+    m.objective(m.list().term(2, 3, true));
+    for (std::int32_t i = 0; i < rows; ++i) {
+        auto l = m.list();
+        const std::int32_t terms = i >= 7000 && i < 7004 ? 30000 : 3;
+        for (std::int32_t k = 0; k < terms; ++k) l.term(1 + (i + k) % 7, (i * 13 + k) % columns, k == 0);
+        m.row(l, "GLE"[i % 3]);
+    }
+    return m;
+}
+
 TEST(ReleasingLoad, KeepsTheModelThePlainLoadKeeps) {
-    for (const int at : {0, 1, 2}) {
+    for (const int at : {0, 1, 2, 3}) {
         SCOPED_TRACE(at);
-        ModelText m = layout(at);
+        ModelText m = at < 3 ? layout(at) : longRowsAmongShort();
         const std::vector<std::int32_t> words = m.code;
         Session plain, released;
+        // One thread for the plain load, several for the releasing one.
+        ASSERT_EQ(ZSsetModelIntParameter(released.model, ZS_IPARAM_NUM_THREADS, 4), ZS_OK);
         ASSERT_EQ(m.load(plain.model), ZS_OK);
         const std::int32_t nvars = static_cast<std::int32_t>(m.vartype.size());
         ASSERT_EQ(ZSloadNLPCodeReleasing(
