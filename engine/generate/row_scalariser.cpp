@@ -319,6 +319,8 @@ private:
     const bool reserves_ = sink_.reserves();
     const RowSink::Lists lists_ = sink_.lists();
 
+    std::int32_t room() { return reserves_ ? sink_.reserve(out_->trace) : OK; }
+
     void putWord(std::int32_t w) {
         if (lists_.words != nullptr)
             lists_.words->push_back(w);
@@ -494,11 +496,11 @@ private:
     // Leaves the room a step may write in, as at its start.
     std::int32_t flushPending() {
         for (std::int32_t i = 0; i < npending_; ++i) {
-            if (const std::int32_t st = sink_.reserve(out_->trace)) return st;
+            if (const std::int32_t st = room()) return st;
             if (const std::int32_t st = emitNumber(pending_[static_cast<std::size_t>(i)])) return st;
         }
         npending_ = 0;
-        return sink_.reserve(out_->trace);
+        return room();
     }
     std::int32_t pend(double x) {
         if (npending_ == MAXPENDING)
@@ -1355,7 +1357,7 @@ std::int32_t Walker::closeSection() {
         const std::int32_t st = kind_[i] == KIND_UNKNOWN ? writeVariable(ref_[i]) : emitNumber(val_[i]);
         if (st) return st;
         if (i < sp_)
-            if (const std::int32_t r = sink_.reserve(out_->trace)) return r;
+            if (const std::int32_t r = room()) return r;
     }
     sp_ = std::min(sp_, from);
     return OK;
@@ -1620,8 +1622,7 @@ std::int32_t Walker::step(bool& done) {
         return OK;
     }
     if (op == OP_BEGSUBSCR && programmable() && runProgram()) return OK;
-    if (reserves_)
-        if (const std::int32_t st = sink_.reserve(out_->trace)) return st;
+    if (const std::int32_t st = room()) return st;
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
     if (npending_ > 0 && !keepsPending(op))
         if (const std::int32_t st = flushPending()) return st;
@@ -1782,7 +1783,7 @@ std::int32_t Walker::run(std::int32_t codestart, std::span<const std::int32_t> f
     if (static_cast<std::int32_t>(frame.size()) > MAXFRAME) return FRAME_LONG;
     nframe_ = static_cast<std::int32_t>(frame.size());
     for (std::int32_t i = 0; i < nframe_; ++i) frame_[static_cast<std::size_t>(i + 1)] = frame[static_cast<std::size_t>(i)];
-    if (const std::int32_t st = sink_.reserve(out_->trace)) return st;
+    if (const std::int32_t st = room()) return st;
     putWord(scode::MARKER);
     putWord(scode::ROW_MARK);
     loadCode();
