@@ -459,21 +459,19 @@ private:
     std::vector<Written> written_;
     void forgetWritten() { written_.clear(); }
     std::int32_t emitNumber(double x) {
-        Written w{};
         if (lists_.words != nullptr) {
             std::vector<std::int32_t>& words = *lists_.words;
             std::vector<double>& nums = *lists_.nums;
-            w.words0 = static_cast<std::int32_t>(words.size());
-            w.nums0 = static_cast<std::int32_t>(nums.size());
-            w.words1 = w.words0 + 2;
-            w.value = x;
+            const auto words0 = static_cast<std::int32_t>(words.size());
+            const auto nums0 = static_cast<std::int32_t>(nums.size());
             nums.push_back(x);
             words.push_back(scode::PUSHNUM);
-            words.push_back(w.nums0 + 1 + lists_.numBase);
+            words.push_back(nums0 + 1 + lists_.numBase);
             if (written_.capacity() == 0) written_.reserve(16);
-            written_.push_back(w);
+            written_.push_back(Written{words0, nums0, words0 + 2, x});
             return OK;
         }
+        Written w{};
         const bool tracked = where(w.words0, w.nums0);
         putWord(scode::PUSHNUM);
         const std::int32_t st = sink_.number(x);
