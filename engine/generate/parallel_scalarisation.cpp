@@ -110,6 +110,7 @@ public:
         chunk_.words.resize(static_cast<std::size_t>(words));
         chunk_.nums.resize(static_cast<std::size_t>(nums));
     }
+    Lists lists() override { return {&chunk_.words, &chunk_.nums, numBase_}; }
 
 private:
     Chunk& chunk_;

@@ -317,6 +317,27 @@ private:
     bool mayResolve_;
     RowResult* out_;
     const bool reserves_ = sink_.reserves();
+    const RowSink::Lists lists_ = sink_.lists();
+
+    std::int32_t room() { return reserves_ ? sink_.reserve(out_->trace) : OK; }
+
+    void putWord(std::int32_t w) {
+        if (lists_.words != nullptr)
+            lists_.words->push_back(w);
+        else
+            sink_.word(w);
+    }
+    bool where(std::int32_t& words, std::int32_t& nums) const {
+        if (lists_.words == nullptr) return sink_.position(words, nums);
+        words = static_cast<std::int32_t>(lists_.words->size());
+        nums = static_cast<std::int32_t>(lists_.nums->size());
+        return true;
+    }
+    void rewindTo(std::int32_t words, std::int32_t nums) {
+        if (lists_.words == nullptr) return sink_.rewind(words, nums);
+        lists_.words->resize(static_cast<std::size_t>(words));
+        lists_.nums->resize(static_cast<std::size_t>(nums));
+    }
 
     const std::int32_t* code_ = nullptr;
     std::int32_t codeLen_ = 0;
@@ -371,10 +392,15 @@ private:
             for (SubscriptForm& form : forms_) form.code = nullptr;
         }
         keepShapes_ = false;
-        programs_.clear();
+        // Rows without a loop of their own never look a program up.
+        if (programsUsed_) {
+            programs_.clear();
+            programsUsed_ = false;
+        }
         valuesRead_ = false;
     }
     coefprog::Cache programs_;
+    bool programsUsed_ = false;
     // The variables' values, read when a program first needs them after loadCode.
     coefprog::Values values_;
     bool valuesRead_ = false;
@@ -433,12 +459,24 @@ private:
     std::vector<Written> written_;
     void forgetWritten() { written_.clear(); }
     std::int32_t emitNumber(double x) {
+        if (lists_.words != nullptr) {
+            std::vector<std::int32_t>& words = *lists_.words;
+            std::vector<double>& nums = *lists_.nums;
+            const auto words0 = static_cast<std::int32_t>(words.size());
+            const auto nums0 = static_cast<std::int32_t>(nums.size());
+            nums.push_back(x);
+            words.push_back(scode::PUSHNUM);
+            words.push_back(nums0 + 1 + lists_.numBase);
+            if (written_.capacity() == 0) written_.reserve(16);
+            written_.push_back(Written{words0, nums0, words0 + 2, x});
+            return OK;
+        }
         Written w{};
-        const bool tracked = sink_.position(w.words0, w.nums0);
-        sink_.word(scode::PUSHNUM);
+        const bool tracked = where(w.words0, w.nums0);
+        putWord(scode::PUSHNUM);
         const std::int32_t st = sink_.number(x);
         std::int32_t nums = 0;
-        if (tracked && st == OK && sink_.position(w.words1, nums)) {
+        if (tracked && st == OK && where(w.words1, nums)) {
             w.value = x;
             // A row of a few terms would otherwise grow the list several times.
             if (written_.capacity() == 0) written_.reserve(16);
@@ -456,11 +494,11 @@ private:
     // Leaves the room a step may write in, as at its start.
     std::int32_t flushPending() {
         for (std::int32_t i = 0; i < npending_; ++i) {
-            if (const std::int32_t st = sink_.reserve(out_->trace)) return st;
+            if (const std::int32_t st = room()) return st;
             if (const std::int32_t st = emitNumber(pending_[static_cast<std::size_t>(i)])) return st;
         }
         npending_ = 0;
-        return sink_.reserve(out_->trace);
+        return room();
     }
     std::int32_t pend(double x) {
         if (npending_ == MAXPENDING)
@@ -573,12 +611,12 @@ std::int32_t Walker::writeVariable(std::int32_t v) {
     const KSMTYPE& s = *state_;
     const std::int32_t col = intAt(pool_, state_, s.VARCOLPOS, v);
     if (s.GENSTATE >= 0 && col > s.COLCOUNT + s.GENBASE - s.RNDVARCOUNT) {
-        sink_.word(scode::PUSHRNDV);
-        sink_.word(s.RNDVARCOUNT + col - s.GENBASE - s.COLCOUNT - 1);
+        putWord(scode::PUSHRNDV);
+        putWord(s.RNDVARCOUNT + col - s.GENBASE - s.COLCOUNT - 1);
         out_->rndflag = 1;
     } else {
-        sink_.word(scode::PUSHVAR);
-        sink_.word(col - s.GENBASE - 1);
+        putWord(scode::PUSHVAR);
+        putWord(col - s.GENBASE - 1);
     }
     return OK;
 }
@@ -769,8 +807,8 @@ std::int32_t Walker::getNext(std::int32_t operandPos) {
 std::int32_t Walker::combine(std::int32_t c) {
     const std::int32_t n = std::abs(c);
     if (!folding()) {
-        sink_.word(c > 0 ? scode::MAX : scode::MIN);
-        sink_.word(n);
+        putWord(c > 0 ? scode::MAX : scode::MIN);
+        putWord(n);
         return OK;
     }
     std::vector<double> a(static_cast<std::size_t>(n));
@@ -1191,12 +1229,12 @@ bool Walker::foldWritten(std::int32_t code, std::int32_t n, std::int32_t& st) {
     for (std::size_t i = first + 1; i < written_.size(); ++i)
         if (written_[i - 1].words1 != written_[i].words0) return false;
     std::int32_t words = 0, nums = 0;
-    if (!sink_.position(words, nums) || written_.back().words1 != words) return false;
+    if (!where(words, nums) || written_.back().words1 != words) return false;
     std::array<double, 3> values{};
     for (std::size_t i = 0; i < k; ++i) values[i] = written_[first + i].value;
     double r = 0.0;
     if (!coefprog::foldValue(code, std::span<const double>(values.data(), k), r)) return false;
-    sink_.rewind(written_[first].words0, written_[first].nums0);
+    rewindTo(written_[first].words0, written_[first].nums0);
     written_.resize(first);
     st = emitNumber(r);
     return true;
@@ -1220,7 +1258,7 @@ std::int32_t Walker::operation(std::int32_t op) {
         if (folding()) return foldDistribution(fam, fn, op);
         if (npending_ > 0)
             if (const std::int32_t st = flushPending()) return st;
-        sink_.word(writtenCode(fam, fn));
+        putWord(writtenCode(fam, fn));
         return OK;
     }
     const Simple* s = simpleOp(op);
@@ -1242,11 +1280,11 @@ std::int32_t Walker::operation(std::int32_t op) {
         }
         if (foldWritten(s->code, n, st)) return st;
     }
-    sink_.word(s->code);
-    if (s->args < 0) sink_.word(n);
+    putWord(s->code);
+    if (s->args < 0) putWord(n);
     if (op == OP_POWFN) {
-        sink_.word(scode::MARKER);
-        sink_.word(scode::FUNCPOWER_MARK);
+        putWord(scode::MARKER);
+        putWord(scode::FUNCPOWER_MARK);
     }
     return OK;
 }
@@ -1256,6 +1294,7 @@ std::int32_t Walker::operation(std::int32_t op) {
 // as it is.
 bool Walker::runProgram() {
     bool compile = false;
+    programsUsed_ = true;
     const coefprog::Program* prog = programs_.lookup(ip_, compile);
     if (!valuesRead_) readValues();
     if (compile) {
@@ -1316,7 +1355,7 @@ std::int32_t Walker::closeSection() {
         const std::int32_t st = kind_[i] == KIND_UNKNOWN ? writeVariable(ref_[i]) : emitNumber(val_[i]);
         if (st) return st;
         if (i < sp_)
-            if (const std::int32_t r = sink_.reserve(out_->trace)) return r;
+            if (const std::int32_t r = room()) return r;
     }
     sp_ = std::min(sp_, from);
     return OK;
@@ -1536,7 +1575,7 @@ inline bool Walker::quick(std::int32_t& st) {
         }
         if (npending_ != 0 || op == OP_SUB) return false;
         const std::int32_t code = simpleOp(op)->code;
-        if (!foldWritten(code, 2, st)) sink_.word(code);
+        if (!foldWritten(code, 2, st)) putWord(code);
         ++ip_;
         return true;
     }
@@ -1581,8 +1620,7 @@ std::int32_t Walker::step(bool& done) {
         return OK;
     }
     if (op == OP_BEGSUBSCR && programmable() && runProgram()) return OK;
-    if (reserves_)
-        if (const std::int32_t st = sink_.reserve(out_->trace)) return st;
+    if (const std::int32_t st = room()) return st;
     if (op < -63 || op > 332 || refused_[static_cast<std::size_t>(op + 63)]) return BAD_CODE;
     if (npending_ > 0 && !keepsPending(op))
         if (const std::int32_t st = flushPending()) return st;
@@ -1617,8 +1655,8 @@ std::int32_t Walker::step(bool& done) {
         break;
     case OP_NOPPAREN:
         if (!folding() && at(ip_ + 1) == OP_MAX) {
-            sink_.word(scode::MARKER);
-            sink_.word(scode::GROUP_MARK);
+            putWord(scode::MARKER);
+            putWord(scode::GROUP_MARK);
         }
         break;
     case OP_ENDROW:
@@ -1743,9 +1781,9 @@ std::int32_t Walker::run(std::int32_t codestart, std::span<const std::int32_t> f
     if (static_cast<std::int32_t>(frame.size()) > MAXFRAME) return FRAME_LONG;
     nframe_ = static_cast<std::int32_t>(frame.size());
     for (std::int32_t i = 0; i < nframe_; ++i) frame_[static_cast<std::size_t>(i + 1)] = frame[static_cast<std::size_t>(i)];
-    if (const std::int32_t st = sink_.reserve(out_->trace)) return st;
-    sink_.word(scode::MARKER);
-    sink_.word(scode::ROW_MARK);
+    if (const std::int32_t st = room()) return st;
+    putWord(scode::MARKER);
+    putWord(scode::ROW_MARK);
     loadCode();
     ip_ = codestart;
     bool done = false;

@@ -59,6 +59,15 @@ public:
         (void)words;
         (void)nums;
     }
+    // A sink that only appends to two lists may hand them over: the walk then appends
+    // to them itself, without a call per word. Constant k of nums (0-based) has the
+    // operand word k + 1 + numBase; reserve is not asked.
+    struct Lists {
+        std::vector<std::int32_t>* words = nullptr;
+        std::vector<double>* nums = nullptr;
+        std::int32_t numBase = 0;
+    };
+    virtual Lists lists() { return {}; }
 };
 
 enum class Variant { OwnArrays, Store };
