@@ -28,10 +28,15 @@
 
 namespace {
 // Acts on the next modal dialog once it shows.
-void answerNextDialog(std::function<void(QDialog*)> act) {
-    QTimer::singleShot(0, [act] {
+// The answer waits for the dialog: events processed on the way to it (before the dialog
+// is shown) would otherwise take the answer, and the dialog would wait for ever.
+void answerNextDialog(std::function<void(QDialog*)> act, int triesLeft = 500) {
+    QTimer::singleShot(triesLeft == 500 ? 0 : 10, [act, triesLeft] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr) act(dialog);
+        if (dialog != nullptr)
+            act(dialog);
+        else if (triesLeft > 0)
+            answerNextDialog(act, triesLeft - 1);
     });
 }
 
