@@ -505,6 +505,29 @@ NonlinearParts readNonlinear(const std::int64_t* model, std::int32_t nv, std::in
     return p;
 }
 
+// The rows' types, right-hand sides and nonlinear marks.
+struct RowTally {
+    std::int64_t nonzeros = 0, nlRows = 0, lessRows = 0, eqRows = 0, greaterRows = 0;
+    double smallest = 0, largest = 0;
+};
+
+// Adds rows first .. first + count - 1, whose types and right-hand sides are at index 0 on.
+void tallyRows(RowTally& t, const char* type, const double* rhs, std::int32_t first, std::int32_t count,
+               const NonlinearParts& nl) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (type[i] == 'L') ++t.lessRows;
+        else if (type[i] == 'G') ++t.greaterRows;
+        else ++t.eqRows;
+        if (rhs[i] != 0) {
+            ++t.nonzeros;
+            t.smallest = std::min(t.smallest, std::fabs(rhs[i]));
+            t.largest = std::max(t.largest, std::fabs(rhs[i]));
+        }
+        if (nl.rowIsNonlinear(first + i)) ++t.nlRows;
+    }
+}
+
+
 // What a column's constraint entries leave besides the count of its nonzero ones.
 enum ColumnMark : unsigned char { kOneZero = 1, kTwoZeros = 2, kNonlinearEntry = 4 };
 
@@ -544,20 +567,27 @@ public:
         // Every piece but a block's last holds kPieceEntries entries or more.
         pieces.resize(static_cast<std::size_t>(blocks_ + entries / kPieceEntries + 1));
         values_.resize(static_cast<std::size_t>(threads));
+        rowTallies_.resize(static_cast<std::size_t>(blocks_));
     }
     std::int32_t blocks() const { return blocks_; }
 
-    // Reads block b's entry counts, then tallies it in pieces, those after the first as
-    // tasks of their own.
+    // Reads block b's entry counts, types and right-hand sides and tallies its rows, then
+    // tallies its entries in pieces, those after the first as tasks of their own.
     void block(std::int32_t b) {
         std::int32_t first = static_cast<std::int32_t>(std::min<std::int64_t>(blockRows_ * b, nc_));
         const auto last = static_cast<std::int32_t>(std::min<std::int64_t>(blockRows_ * (b + 1), nc_));
         std::int32_t count = last - first;
         std::int32_t* counts = rowCount.get();
+        std::array<double, kBlockRows> rhs;
+        std::array<char, kBlockRows> type;
         if (!guarded([&] {
-                return ZSGETLPCONSTRAINTDATARANGE(model_, &first, &count, counts + first, nullptr, nullptr) == 0;
+                return ZSGETLPCONSTRAINTDATARANGE(model_, &first, &count, counts + first, nullptr, nullptr) == 0 &&
+                       ZSGETLPDATARANGE(model_, &first, &count, rhs.data(), type.data()) == 0;
             }))
             return;
+        RowTally& t = rowTallies_[static_cast<std::size_t>(b)];
+        t.smallest = boundLimit_;
+        tallyRows(t, type.data(), rhs.data(), first, count, nl_);
         std::int64_t n = 0;
         for (std::int32_t i = first; i < last; ++i) {
             if (counts[i] < 0) return fail(false);
@@ -588,6 +618,21 @@ public:
     // After the blocks: 0, else 1 the library refused, 2 no memory.
     std::int32_t failure() const { return failure_.load(); }
     std::span<const Piece> tallied() const { return {pieces.data(), pieceCount_.load()}; }
+    // The rows' tallies added up.
+    RowTally rowTally() const {
+        RowTally sum;
+        sum.smallest = boundLimit_;
+        for (const RowTally& t : rowTallies_) {
+            sum.nonzeros += t.nonzeros;
+            sum.nlRows += t.nlRows;
+            sum.lessRows += t.lessRows;
+            sum.eqRows += t.eqRows;
+            sum.greaterRows += t.greaterRows;
+            sum.smallest = std::min(sum.smallest, t.smallest);
+            sum.largest = std::max(sum.largest, t.largest);
+        }
+        return sum;
+    }
     // Column j's count of nonzero constraint entries and its marks.
     std::int32_t columnCount(std::int32_t j) const {
         const auto u = static_cast<std::size_t>(j);
@@ -724,31 +769,8 @@ private:
         std::size_t size = 0;
     };
     std::vector<Buffer> values_;
+    std::vector<RowTally> rowTallies_;
 };
-
-// The rows' types, right-hand sides and nonlinear marks.
-struct RowTally {
-    std::int64_t nonzeros = 0, nlRows = 0, lessRows = 0, eqRows = 0, greaterRows = 0;
-    double smallest = 0, largest = 0;
-};
-
-RowTally tallyRows(const char* type, const double* rhs, std::int32_t nc, const NonlinearParts& nl,
-                   double boundLimit) {
-    RowTally t;
-    t.smallest = boundLimit;
-    for (std::int32_t i = 0; i < nc; ++i) {
-        if (type[i] == 'L') ++t.lessRows;
-        else if (type[i] == 'G') ++t.greaterRows;
-        else ++t.eqRows;
-        if (rhs[i] != 0) {
-            ++t.nonzeros;
-            t.smallest = std::min(t.smallest, std::fabs(rhs[i]));
-            t.largest = std::max(t.largest, std::fabs(rhs[i]));
-        }
-        if (nl.rowIsNonlinear(i)) ++t.nlRows;
-    }
-    return t;
-}
 
 }  // namespace
 
@@ -769,7 +791,6 @@ extern "C" void RUNSTATS(std::int32_t*, KSMTYPE* state, std::int32_t*, std::int3
         nv = std::max(nv, 0);
         nc = std::max(nc, 0);
         const auto snv = static_cast<std::size_t>(nv);
-        const auto snc = static_cast<std::size_t>(nc);
         const std::int64_t totalEntries = std::max(d[0], 0);
         const bool parallel = statsThreads(state) > 1 &&
                               (totalEntries >= kParallelEntries || nv >= kParallelColumns || nc >= kParallelColumns);
@@ -777,14 +798,12 @@ extern "C" void RUNSTATS(std::int32_t*, KSMTYPE* state, std::int32_t*, std::int3
         const NonlinearParts nl = readNonlinear(model, nv, nc, d);
         const double boundLimit = state->BOUNDLIMIT;
 
-        // The objective, the right-hand sides and the row types come in one walk of all
-        // rows, on the thread that hands out the blocks of rows once it has, which then
-        // tallies the rows; the blocks beside it.
+        // The objective is read on the thread that hands out the blocks of rows once it has;
+        // the blocks beside it.
         std::int32_t objsense = 1;
         double objconst = 0;
         auto cost = freshArray<double>(snv, threads);
         std::int32_t wholeRead = 0;
-        RowTally rowTally;
         RowPass rows(model, nv, nc, totalEntries, threads, boundLimit, nl);
 #pragma omp parallel num_threads(threads) if (parallel)
 #pragma omp single
@@ -793,20 +812,14 @@ extern "C" void RUNSTATS(std::int32_t*, KSMTYPE* state, std::int32_t*, std::int3
 #pragma omp task firstprivate(b)
                 rows.block(b);
             }
-            try {
-                auto rhs = freshArray<double>(snc, threads);
-                auto contype = freshArray<char>(snc, threads);
-                wholeRead = ZSGETLPDATA7(model, &objsense, &objconst, cost.get(), rhs.get(), contype.get(), nullptr,
-                                         nullptr, nullptr, nullptr, nullptr, nullptr);
-                if (wholeRead == 0) rowTally = tallyRows(contype.get(), rhs.get(), nc, nl, boundLimit);
-            } catch (const std::bad_alloc&) {
-                wholeRead = -1;
-            }
+            wholeRead = ZSGETLPDATA7(model, &objsense, &objconst, cost.get(), nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr);
         }
         if (rows.failure() != 0 || wholeRead != 0) {
-            *status = rows.failure() == 2 || wholeRead == -1 ? 2 : 1;
+            *status = rows.failure() == 2 ? 2 : 1;
             return;
         }
+        const RowTally rowTally = rows.rowTally();
 
         StatsFigures f;
         f.rows = nc + 1;

@@ -862,6 +862,11 @@ std::int32_t ZSGETLPDATA7(const std::int64_t* model, std::int32_t* objsense, dou
                        colLength, values, rowIndex, lower, upper);
 }
 
+std::int32_t ZSGETLPDATARANGE(const std::int64_t* model, const std::int32_t* first,
+                              const std::int32_t* count, double* rhs, char* contype) {
+    return ZSgetLPDataRange(handle(model), val(first), val(count), rhs, contype);
+}
+
 std::int32_t ZSGETLPDATA8(const std::int64_t* model, std::int32_t* colLength) {
     return ZSgetLPData(handle(model), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                        colLength, nullptr, nullptr, nullptr, nullptr);

@@ -261,6 +261,9 @@ std::int32_t ZSGETLPDATA7(const std::int64_t* model, std::int32_t* objsense, dou
                           double* cost, double* rhs, char* contype, std::int32_t* colStart,
                           std::int32_t* colLength, double* values, std::int32_t* rowIndex,
                           double* lower, double* upper);
+// Rows *first .. *first + *count - 1's right-hand sides and types (either may be null).
+std::int32_t ZSGETLPDATARANGE(const std::int64_t* model, const std::int32_t* first,
+                              const std::int32_t* count, double* rhs, char* contype);
 std::int32_t ZSGETLPDATA8(const std::int64_t* model, std::int32_t* colLength);
 std::int32_t ZSGETLPCONSTRAINTDATAI(const std::int64_t* model, const std::int32_t* row,
                                     char* type, double* rhs, std::int32_t* nnz,

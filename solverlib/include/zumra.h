@@ -673,6 +673,10 @@ ZS_API int32_t ZSgetConeDatai(ZSmodel model, int32_t cone, int32_t* row, char* t
 ZS_API int32_t ZSgetLPData(ZSmodel model, int32_t* objsense, double* objconst, double* cost,
                            double* rhs, char* contype, int32_t* colStart, int32_t* colLength,
                            double* values, int32_t* rowIndex, double* lower, double* upper);
+/* Rows first .. first + count - 1 of ZSgetLPData's rhs and contype (either may be null),
+ * row first + k's at index k. */
+ZS_API int32_t ZSgetLPDataRange(ZSmodel model, int32_t first, int32_t count, double* rhs,
+                                char* contype);
 /* One row: its type, right-hand side and linear part (cols and values sized by nnz). */
 ZS_API int32_t ZSgetLPConstraintDatai(ZSmodel model, int32_t row, char* type, double* rhs,
                                       int32_t* nnz, int32_t* cols, double* values);

@@ -2,6 +2,7 @@
 // structure, instruction lists, types, names, special sets and semicontinuous data.
 #include <algorithm>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "environment.h"
@@ -61,6 +62,15 @@ void nameEverything(ModelStore& s) {
     s.colNames.resize(s.lower.size());
     for (std::int32_t j = 0; j < s.numColumns(); ++j)
         if (s.colNames[at(j)].empty()) s.colNames[at(j)] = s.columnName(j);
+}
+
+// Rows first .. first + count - 1's right-hand sides and types, from index 0.
+void readRows(const ModelStore& s, std::int32_t first, std::int32_t count, double* rhs, char* contype) {
+    const std::span<const Row> rows(s.rows.data() + at(first), at(count));
+    if (rhs)
+        for (std::size_t i = 0; i < rows.size(); ++i) rhs[i] = rhsOf(rows[i]);
+    if (contype)
+        for (std::size_t i = 0; i < rows.size(); ++i) contype[i] = rows[i].type;
 }
 
 }  // namespace
@@ -144,10 +154,7 @@ int32_t ZSgetLPData(ZSmodel handle, int32_t* objsense, double* objconst, double*
             if (s.hasObjective)
                 for (const auto& t : s.objective.analysis.linear) cost[t.column] = t.coef;
         }
-        for (std::int32_t i = 0; (rhs || contype) && i < s.numRows(); ++i) {
-            if (rhs) rhs[i] = rhsOf(s.rows[at(i)]);
-            if (contype) contype[i] = s.rows[at(i)].type;
-        }
+        readRows(s, 0, s.numRows(), rhs, contype);
         if (lower) std::copy(s.lower.begin(), s.lower.end(), lower);
         if (upper) std::copy(s.upper.begin(), s.upper.end(), upper);
         if (colStart || colLength || values || rowIndex) {
@@ -168,6 +175,14 @@ int32_t ZSgetLPData(ZSmodel handle, int32_t* objsense, double* objconst, double*
                 });
             }
         }
+        return ZS_OK;
+    });
+}
+
+int32_t ZSgetLPDataRange(ZSmodel handle, int32_t first, int32_t count, double* rhs, char* contype) {
+    return withModel(handle, [&](Model& m) {
+        if (first < 0 || count < 0 || count > m.store.numRows() - first) return ZS_ERR_INVALID_INDEX;
+        readRows(m.store, first, count, rhs, contype);
         return ZS_OK;
     });
 }

@@ -2,6 +2,7 @@
 // lists and names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,32 @@ TEST(SolverReadback, RowsInOneCall) {
     for (const auto& [first, count] : {std::pair{-1, 1}, std::pair{2, 2}, std::pair{0, -1}, std::pair{4, 0}})
         EXPECT_EQ(ZSgetLPConstraintDataRange(s.model, first, count, counts.data(), nullptr, nullptr),
                   ZS_ERR_INVALID_INDEX)
+            << first << " " << count;
+}
+
+TEST(SolverReadback, RowTypesAndRightHandSidesOfARange) {
+    Session s;
+    ASSERT_EQ(readbackModel().load(s.model), ZS_OK);
+    std::vector<double> wantRhs(3);
+    std::vector<char> wantTypes(3);
+    ASSERT_EQ(ZSgetLPData(s.model, nullptr, nullptr, nullptr, wantRhs.data(), wantTypes.data(), nullptr, nullptr,
+                          nullptr, nullptr, nullptr, nullptr),
+              ZS_OK);
+    for (const auto& [first, count] : {std::pair{0, 3}, std::pair{1, 2}, std::pair{2, 1}, std::pair{3, 0}}) {
+        std::vector<double> rhs(3, -7.0);
+        std::vector<char> types(3, '?');
+        ASSERT_EQ(ZSgetLPDataRange(s.model, first, count, rhs.data(), types.data()), ZS_OK);
+        EXPECT_EQ(std::vector<double>(rhs.begin(), rhs.begin() + count),
+                  std::vector<double>(wantRhs.begin() + first, wantRhs.begin() + first + count));
+        EXPECT_EQ(std::vector<char>(types.begin(), types.begin() + count),
+                  std::vector<char>(wantTypes.begin() + first, wantTypes.begin() + first + count));
+        EXPECT_EQ(std::count(rhs.begin() + count, rhs.end(), -7.0), 3 - count) << "writes past its rows";
+        // Either may be left out.
+        ASSERT_EQ(ZSgetLPDataRange(s.model, first, count, nullptr, types.data()), ZS_OK);
+        ASSERT_EQ(ZSgetLPDataRange(s.model, first, count, rhs.data(), nullptr), ZS_OK);
+    }
+    for (const auto& [first, count] : {std::pair{-1, 1}, std::pair{2, 2}, std::pair{0, -1}, std::pair{4, 0}})
+        EXPECT_EQ(ZSgetLPDataRange(s.model, first, count, nullptr, nullptr), ZS_ERR_INVALID_INDEX)
             << first << " " << count;
 }
 
