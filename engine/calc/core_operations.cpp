@@ -15,7 +15,6 @@
 #include "engine/calc/set_services.h"
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
-#include "engine/core/direct_members.h"
 #include "engine/core/host.h"
 #include "engine/core/model_arrays.h"
 #include "engine/core/set_tables.h"
@@ -198,6 +197,19 @@ constexpr auto kNumberKinds = [] {
     return k;
 }();
 
+// The slot of attribute e of derived set q's member at the numbers values[0..n-1]: the open
+// loop's member, else the look-up (which tries the set's direct table first); below 1 when
+// there is none.
+std::int32_t elementSlot(const ExecContext& ctx, std::int32_t e, std::int32_t q, const double* values,
+                         std::int32_t n) {
+    std::int32_t slot = openLoopSlot(ctx, e, q, values, n);
+    if (slot < 1) {
+        std::int32_t mode = 0, depth = n;
+        MEMBERPOS(ctx.pool, ctx.state, &e, &q, &mode, values, kNumberKinds.data(), &depth, &slot);
+    }
+    return slot;
+}
+
 // An element that is not of a dense set by whole numbers (the instruction loop has tried
 // that path already).
 [[gnu::noinline]] void pushElementGeneral(ExecContext& ctx) {
@@ -225,11 +237,7 @@ constexpr auto kNumberKinds = [] {
             return;
         }
     }
-    std::int32_t slot = openLoopSlot(ctx, e, q, values, n);
-    if (slot < 1) {
-        std::int32_t mode = 0, depth = n;
-        MEMBERPOS(ctx.pool, ctx.state, &e, &q, &mode, values, kNumberKinds.data(), &depth, &slot);
-    }
+    const std::int32_t slot = elementSlot(ctx, e, q, values, n);
     ctx.sp = low - 1;
     if (slot < 1) {
         ERRSTATERECORD& rec = *ctx.args.record;
@@ -284,13 +292,7 @@ bool pushStoredElement(ExecContext& ctx, std::int32_t e, std::int32_t q, Element
     for (std::int32_t i = low; i <= ctx.sp; ++i)
         if (ctx.kind[i] != KIND_NUMBER) return false;
     const double* values = ctx.val.data() + low;
-    std::int32_t slot = openLoopSlot(ctx, e, q, values, n);
-    // The element look-up's first answer, when the set has a table.
-    if (slot < 1) slot = directSlot(ctx.pool, ctx.state, q, e, values, n);
-    if (slot == DIRECT_NONE) {
-        std::int32_t mode = 0, depth = n;
-        MEMBERPOS(ctx.pool, ctx.state, &e, &q, &mode, values, kNumberKinds.data(), &depth, &slot);
-    }
+    const std::int32_t slot = elementSlot(ctx, e, q, values, n);
     if (slot < 1) return false;
     ctx.sp = low - 1;
     pushVariable(ctx, slot);
