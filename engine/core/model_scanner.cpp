@@ -17,7 +17,6 @@ constexpr char kNoComment = ' ';
 constexpr char kReaderComment = '!';
 constexpr std::int32_t kTraceSymbols = 4;
 constexpr std::int32_t kTraceCharacters = 6;
-constexpr std::uint64_t kLiteralSeed = 0xcbf29ce484222325ULL;
 
 constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -451,6 +450,99 @@ bool tryToken(std::int32_t* pool, KSMTYPE* state, std::string_view token, bool n
     return matchLiteral(state, token);
 }
 
+// A literal token tried from the symbol at `start` (upper-case first character `first`)
+// on line `startLine`, untraced: a blank-free one against the squeezed characters.
+bool tryLiteral(KSMTYPE* state, Squeezed& sq, std::string_view token, std::int32_t start,
+                std::int32_t startLine, char first) {
+    if (token.empty()) {
+        state->BUFFPTR = start - 1;
+        state->SRCLINE = startLine;
+        return true;
+    }
+    if (!mayBegin(token, first)) return false;
+    if (blankFree(token) && static_cast<std::int32_t>(token.size()) < Squeezed::kCap)
+        return squeezedMatch(state, sq, token);
+    state->BUFFPTR = start - 1;
+    state->SRCLINE = startLine;
+    return matchLiteral(state, token);
+}
+
+// END must stand apart from what follows; that character stays consumed.
+bool separated(KSMTYPE* state, std::int32_t token, std::int32_t special) {
+    if (token != special) return true;
+    const std::int32_t last = state->BUFFPTR;
+    const char c = nextNonBlank(state);
+    return c == ' ' || state->BUFFPTR >= last + 2;
+}
+
+enum class Dispatched { Matched, None, Walk };
+
+// The untraced read of the symbol whose first character stands at `start` (`raw`, upper
+// case `first`) on line `startLine` through a list's dispatch: Matched with the token's
+// place in the list in *result; None when no token matches; Walk, with nothing changed,
+// when the symbol begins more literals than the dispatch keeps apart.
+Dispatched matchDispatched(const ScanFields& fields, const TokenDispatch& dispatch, Squeezed& sq,
+                           std::int32_t start, std::int32_t startLine, char first, char raw,
+                           bool numbersOk, std::int32_t* result) {
+    KSMTYPE* const state = fields.state;
+    // The literals of the list that the symbol begins with, in list order.
+    struct Hit {
+        std::int32_t position, token, length;
+    };
+    std::array<Hit, 2 * Squeezed::kCap> hits;  // only hits[0..nHits) are read
+    std::size_t nHits = 0;
+    bool overflow = false;
+    auto addHit = [&](const TokenDispatch::Literal& l) {
+        if (nHits == hits.size()) {
+            overflow = true;
+            return;
+        }
+        std::size_t j = nHits++;
+        for (; j > 0 && hits[j - 1].position > l.position; --j) hits[j] = hits[j - 1];
+        hits[j] = Hit{l.position, l.token, l.length};
+    };
+    // One step along the tree per character of the symbol; a literal ends at each node
+    // that has one.
+    std::int32_t node = dispatch.child(TokenDispatch::kRoot, first);
+    for (std::int32_t len = 1; node >= 0; ++len) {
+        if (const TokenDispatch::Literal* l = dispatch.literalAt(node)) {
+            addHit(*l);
+            for (const TokenDispatch::Literal& d : dispatch.same(*l)) addHit(d);
+        }
+        if (len >= TokenDispatch::kMaxLiteral || !sq.reach(len + 1)) break;
+        node = dispatch.child(node, sq.chars()[len]);
+    }
+    if (overflow) return Dispatched::Walk;
+    const std::span<const TokenDispatch::Tried> tried = dispatch.tried();
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < tried.size() || b < nHits) {
+        if (b < nHits && (a == tried.size() || hits[b].position < tried[a].position)) {
+            const Hit& hit = hits[b++];
+            state->BUFFPTR = sq.position(hit.length - 1);
+            state->SRCLINE = sq.line(hit.length - 1);
+            if (!separated(state, hit.token, fields.special)) continue;
+            *result = hit.position;
+            return Dispatched::Matched;
+        }
+        const TokenDispatch::Tried& t = tried[a++];
+        const std::string_view token = storedToken(fields.tokenText, fields.tokenStart, t.token);
+        if (t.kind != '\0') {
+            if (!classMayBegin(state, t.kind, raw, first, numbersOk)) continue;
+            state->BUFFPTR = start - 1;
+            state->SRCLINE = startLine;
+            if (!tryToken(fields.pool, state, token, numbersOk, fields.out)) continue;
+        } else {
+            if (t.first != 0 && t.first != static_cast<unsigned char>(first)) continue;
+            if (!tryLiteral(state, sq, token, start, startLine, first)) continue;
+        }
+        if (!separated(state, t.token, fields.special)) continue;
+        *result = t.position;
+        return Dispatched::Matched;
+    }
+    return Dispatched::None;
+}
+
 void scan(const ScanFields& fields, ModelTextRef& text, const std::int32_t* admissible,
           std::int32_t count, const TokenDispatch* dispatch, std::int32_t* result,
           std::int32_t* symbolStart, std::int32_t flags, std::int32_t* status) {
@@ -498,13 +590,7 @@ void scan(const ScanFields& fields, ModelTextRef& text, const std::int32_t* admi
 
     if (*result == 0) {
         const bool numbersOk = (flags & GETSYM_NONUMBERS) == 0;
-        // END must stand apart from what follows; that character stays consumed.
-        auto separated = [&](std::int32_t k) {
-            if (k != special) return true;
-            const std::int32_t last = state->BUFFPTR;
-            const char c = nextNonBlank(state);
-            return c == ' ' || state->BUFFPTR >= last + 2;
-        };
+        auto separated = [&](std::int32_t k) { return ::separated(state, k, special); };
         auto succeed = [&](std::int32_t i) {
             *result = i;
             if (state->TRACELEVEL >= kTraceSymbols)
@@ -523,78 +609,17 @@ void scan(const ScanFields& fields, ModelTextRef& text, const std::int32_t* admi
             };
             auto tryOther = [&](std::string_view token) {
                 if (isClass(token)) return tryClass(token);
-                if (token.empty()) {
-                    state->BUFFPTR = start - 1;
-                    state->SRCLINE = startLine;
-                    return true;
-                }
-                if (!mayBegin(token, first)) return false;
-                if (blankFree(token) && static_cast<std::int32_t>(token.size()) < Squeezed::kCap)
-                    return squeezedMatch(state, sq, token);
-                state->BUFFPTR = start - 1;
-                state->SRCLINE = startLine;
-                return matchLiteral(state, token);
+                return tryLiteral(state, sq, token, start, startLine, first);
             };
             // The whole list is walked without a dispatch, or when the symbol begins more
             // literals than the dispatch keeps apart.
             bool walk = dispatch == nullptr;
             if (!walk) {
-                // The literals of the list that the symbol begins with, in list order.
-                struct Hit {
-                    std::int32_t position, token, length;
-                };
-                std::array<Hit, 2 * Squeezed::kCap> hits;  // only hits[0..nHits) are read
-                std::size_t nHits = 0;
-                bool overflow = false;
-                auto addHit = [&](const TokenDispatch::Literal& l) {
-                    if (nHits == hits.size()) {
-                        overflow = true;  // many tokens of one text: the list is walked
-                        return;
-                    }
-                    std::size_t j = nHits++;
-                    for (; j > 0 && hits[j - 1].position > l.position; --j) hits[j] = hits[j - 1];
-                    hits[j] = Hit{l.position, l.token, l.length};
-                };
-                const std::uint32_t lengths = dispatch->lengths(first);
-                std::uint64_t h = TokenDispatch::step(kLiteralSeed, first);
-                for (std::int32_t len = 1; len <= TokenDispatch::kMaxLiteral && (lengths >> (len - 1)) != 0;
-                     ++len) {
-                    if (len > 1) {
-                        if (!sq.reach(len)) break;
-                        h = TokenDispatch::step(h, sq.chars()[len - 1]);
-                    }
-                    if ((lengths & (std::uint32_t{1} << (len - 1))) == 0) continue;
-                    if (const TokenDispatch::Literal* l = dispatch->find(tokenText, sq.chars(), len, h)) {
-                        addHit(*l);
-                        for (const TokenDispatch::Literal& d : dispatch->same(*l)) addHit(d);
-                    }
-                }
-                walk = overflow;
-                const std::span<const TokenDispatch::Tried> tried =
-                    overflow ? std::span<const TokenDispatch::Tried>() : dispatch->tried();
-                if (overflow) nHits = 0;
-                std::size_t a = 0;
-                std::size_t b = 0;
-                while (a < tried.size() || b < nHits) {
-                    if (b < nHits && (a == tried.size() || hits[b].position < tried[a].position)) {
-                        const Hit& hit = hits[b++];
-                        state->BUFFPTR = sq.position(hit.length - 1);
-                        state->SRCLINE = sq.line(hit.length - 1);
-                        if (separated(hit.token)) return succeed(hit.position);
-                        continue;
-                    }
-                    const TokenDispatch::Tried& t = tried[a++];
-                    if (t.kind != '\0') {
-                        if (!classMayBegin(state, t.kind, raw, first, numbersOk)) continue;
-                        state->BUFFPTR = start - 1;
-                        state->SRCLINE = startLine;
-                        if (tryToken(pool, state, tokenOf(t.token), numbersOk, out) && separated(t.token))
-                            return succeed(t.position);
-                        continue;
-                    }
-                    if (t.first != 0 && t.first != static_cast<unsigned char>(first)) continue;
-                    if (tryOther(tokenOf(t.token)) && separated(t.token)) return succeed(t.position);
-                }
+                std::int32_t found = 0;
+                const Dispatched d = matchDispatched(fields, *dispatch, sq, start, startLine, first,
+                                                     raw, numbersOk, &found);
+                if (d == Dispatched::Matched) return succeed(found);
+                walk = d == Dispatched::Walk;
             }
             for (std::int32_t i = 1; walk && i <= count; ++i) {
                 const std::int32_t k = admissible[i - 1];
@@ -622,7 +647,12 @@ void scan(const ScanFields& fields, ModelTextRef& text, const std::int32_t* admi
 
 TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenStart,
                              std::span<const std::int32_t> admissible) {
-    std::vector<Literal> literals;
+    struct Kept {
+        Literal literal;
+        std::string_view text;
+    };
+    std::vector<Kept> kept;
+    std::size_t chars = 0;
     std::int32_t i = 0;
     for (std::int32_t k : admissible) {
         ++i;
@@ -635,57 +665,108 @@ TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenSta
             tried_.push_back(Tried{i, k, first, isClass(token) ? token[1] : '\0'});
             continue;
         }
-        std::uint64_t h = kLiteralSeed;
-        for (char c : token) h = step(h, c);
-        literals.push_back(Literal{h, i, k, len, static_cast<std::int32_t>(token.data() - tokenText), 0, 0});
-        lengths_[static_cast<unsigned char>(token[0])] |= std::uint32_t{1} << (len - 1);
+        kept.push_back(Kept{Literal{i, k, len, 0, 0}, token});
+        chars += token.size();
     }
+    // At most one edge per character kept; the table stays at most half full.
     std::size_t size = 16;
-    while (size < 2 * literals.size()) size *= 2;
-    table_.assign(size, Literal{});
-    mask_ = size - 1;
-    // Tokens of one text are kept in list order: the first in the table, the later ones
+    std::uint32_t shift = 28;
+    while (size < 2 * chars) {
+        size *= 2;
+        --shift;
+    }
+    edges_.assign(size, Edge{kNoEdge, -1});
+    edgeMask_ = static_cast<std::uint32_t>(size - 1);
+    edgeShift_ = shift;
+    nodeLiteral_.assign(1, -1);
+    // Tokens of one text are kept in list order: the first at its node, the later ones
     // (tried when the first is END and no separator follows) beside it.
-    std::vector<std::vector<Literal>> later(size);
-    for (const Literal& l : literals) {
-        std::uint64_t j = (l.hash ^ (l.hash >> 29)) & mask_;
-        for (;; j = (j + 1) & mask_) {
-            Literal& slot = table_[j];
-            if (slot.position == 0) {
-                slot = l;
-                break;
+    std::vector<std::vector<Literal>> later;
+    for (const Kept& k : kept) {
+        std::int32_t node = kRoot;
+        for (char c : k.text) {
+            const std::uint32_t key = (static_cast<std::uint32_t>(node) << 8) | static_cast<unsigned char>(c);
+            std::uint32_t j = slotOf(key);
+            while (edges_[j].key != kNoEdge && edges_[j].key != key) j = (j + 1) & edgeMask_;
+            if (edges_[j].key == kNoEdge) {
+                edges_[j] = Edge{key, static_cast<std::int32_t>(nodeLiteral_.size())};
+                nodeLiteral_.push_back(-1);
             }
-            if (slot.hash == l.hash && slot.length == l.length &&
-                std::memcmp(tokenText + slot.textAt, tokenText + l.textAt,
-                            static_cast<std::size_t>(l.length)) == 0) {
-                later[j].push_back(l);
-                break;
-            }
+            node = edges_[j].node;
+        }
+        std::int32_t& at = nodeLiteral_[static_cast<std::size_t>(node)];
+        if (at < 0) {
+            at = static_cast<std::int32_t>(literals_.size());
+            literals_.push_back(k.literal);
+            later.emplace_back();
+        } else {
+            later[static_cast<std::size_t>(at)].push_back(k.literal);
         }
     }
-    for (std::size_t j = 0; j < size; ++j) {
+    for (std::size_t j = 0; j < literals_.size(); ++j) {
         if (later[j].empty()) continue;
-        table_[j].sameFrom = static_cast<std::int32_t>(same_.size());
-        table_[j].sameCount = static_cast<std::int32_t>(later[j].size());
+        literals_[j].sameFrom = static_cast<std::int32_t>(same_.size());
+        literals_[j].sameCount = static_cast<std::int32_t>(later[j].size());
         same_.insert(same_.end(), later[j].begin(), later[j].end());
     }
 }
 
-const TokenDispatch::Literal* TokenDispatch::find(const char* tokenText, const char* text,
-                                                  std::int32_t len, std::uint64_t h) const {
-    for (std::uint64_t j = (h ^ (h >> 29)) & mask_;; j = (j + 1) & mask_) {
-        const Literal& slot = table_[j];
-        if (slot.position == 0) return nullptr;
-        if (slot.hash == h && slot.length == len &&
-            std::memcmp(tokenText + slot.textAt, text, static_cast<std::size_t>(len)) == 0)
-            return &slot;
+namespace {
+
+// scan's steps for a list with a dispatch, untraced, while the buffer holds more than a
+// refill leaves: most symbols of a model are read here. False, nothing changed, when scan
+// must read the symbol.
+bool scanDispatched(const ScanFields& fields, const TokenDispatch& dispatch, std::int32_t flags,
+                    std::int32_t* symbolStart, std::int32_t* status, std::int32_t* result) {
+    KSMTYPE* const state = fields.state;
+    const std::int32_t e = state->BUFFEND;
+    const std::int32_t from = state->BUFFPTR;
+    if (state->TRACELEVEL >= kTraceSymbols || from < 0 || e - from <= SCANNER_REFILLAT) return false;
+    const char* const buf = state->SYMBUFF;
+    std::int32_t p = from;
+    std::int32_t line = state->SRCLINE;
+    char raw = ' ';
+    for (;;) {
+        if (++p > e) return false;
+        raw = buf[p - 1];
+        if (raw == ' ') continue;
+        if (raw != '\0') break;
+        if (p + LINEMARKLEN - 1 > e) return false;
+        line = readLineNumber(buf + p);
+        p += LINEMARKLEN - 1;
     }
+    const std::int32_t fromLine = state->SRCLINE;
+    state->BUFFPTR = p;
+    state->SRCLINE = line;
+    const char first = upper(raw);
+    Squeezed sq(state, p, line, first);
+    const Dispatched d = matchDispatched(fields, dispatch, sq, p, line, first, raw,
+                                         (flags & GETSYM_NONUMBERS) == 0, result);
+    if (d == Dispatched::Walk) {
+        state->BUFFPTR = from;
+        state->SRCLINE = fromLine;
+        return false;
+    }
+    *status = READER_OK;
+    *symbolStart = p;
+    if (d == Dispatched::None) {
+        *result = 0;
+        state->BUFFPTR = p - 1;
+        state->SRCLINE = line;
+    }
+    return true;
 }
+
+}  // namespace
 
 std::int32_t scanNext(const ScanFields& fields, std::span<const std::int32_t> admissible,
                       const TokenDispatch* dispatch, std::int32_t flags,
                       std::int32_t* symbolStart, std::int32_t* status) {
     static const char kNoText[1] = {' '};
+    if (dispatch != nullptr) {
+        std::int32_t result = 0;
+        if (scanDispatched(fields, *dispatch, flags, symbolStart, status, &result)) return result;
+    }
     const KSMTYPE* state = fields.state;
     const std::int32_t block = state->TEXTBLK;
     ModelTextRef ref{kNoText, 0};

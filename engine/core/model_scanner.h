@@ -26,18 +26,18 @@ bool scannerWouldRefill(const KSMTYPE* state, std::int32_t modptr, std::int32_t 
 // there is none or it had to be cut to the bound.
 bool scannerReadNumber(KSMTYPE* state, std::int32_t start, double* value);
 
-// An admissible list prepared for reading many symbols: its literal tokens in a hash table
-// keyed by their text, and the tokens that must be tried in turn (the classes, and
-// literals with blanks or too long for the table). A symbol's literal is then found by
-// looking up its first characters once per token length that begins with its first
-// character, instead of comparing it with every token; the token that matches is the same
-// as trying the list token by token.
+// An admissible list prepared for reading many symbols: its literal tokens in a tree of
+// their characters, and the tokens that must be tried in turn (the classes, and literals
+// with blanks or too long for the tree). A symbol's literals are then found by one walk
+// along its characters, which stops at the first character no literal continues with,
+// instead of comparing it with every token; the token that matches is the same as trying
+// the list token by token.
 class TokenDispatch {
 public:
     TokenDispatch(const char* tokenText, const std::int32_t* tokenStart,
                   std::span<const std::int32_t> admissible);
 
-    // The longest literal text kept in the table.
+    // The longest literal text kept in the tree.
     static constexpr std::int32_t kMaxLiteral = 31;
     struct Tried {
         std::int32_t position;  // in the list, 1-based
@@ -46,34 +46,49 @@ public:
         char kind;              // the class digit, 0 for a literal
     };
     struct Literal {
-        std::uint64_t hash = 0;
-        std::int32_t position = 0;  // 0: an empty slot
+        std::int32_t position = 0;  // in the list, 1-based
         std::int32_t token = 0;
         std::int32_t length = 0;
-        std::int32_t textAt = 0;    // 0-based offset of its text in the token store
         std::int32_t sameFrom = 0;  // later tokens of the same text: same_[sameFrom..)
         std::int32_t sameCount = 0;
     };
-    static std::uint64_t step(std::uint64_t h, char c) {
-        return (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    // The tree's root: the empty text.
+    static constexpr std::int32_t kRoot = 0;
+    // The node of the text of `node` followed by `c`, or -1 when no literal begins so.
+    std::int32_t child(std::int32_t node, char c) const {
+        const std::uint32_t key = (static_cast<std::uint32_t>(node) << 8) | static_cast<unsigned char>(c);
+        for (std::uint32_t j = slotOf(key);; j = (j + 1) & edgeMask_) {
+            const Edge& e = edges_[j];
+            if (e.key == key) return e.node;
+            if (e.key == kNoEdge) return -1;
+        }
     }
-    // Bit L-1 set: some literal of length L begins with `first`.
-    std::uint32_t lengths(char first) const { return lengths_[static_cast<unsigned char>(first)]; }
+    // The first literal of the list whose text is that of `node`, or nullptr.
+    const Literal* literalAt(std::int32_t node) const {
+        const std::int32_t i = nodeLiteral_[static_cast<std::size_t>(node)];
+        return i < 0 ? nullptr : &literals_[static_cast<std::size_t>(i)];
+    }
     std::span<const Tried> tried() const { return tried_; }
-    // The literal whose text is text[0..len) (hash `h` of it), or nullptr.
-    const Literal* find(const char* tokenText, const char* text, std::int32_t len,
-                        std::uint64_t h) const;
     std::span<const Literal> same(const Literal& l) const {
         return std::span<const Literal>(same_).subspan(static_cast<std::size_t>(l.sameFrom),
                                                        static_cast<std::size_t>(l.sameCount));
     }
 
 private:
-    std::array<std::uint32_t, 256> lengths_{};
+    struct Edge {
+        std::uint32_t key;  // parent node * 256 + character
+        std::int32_t node;
+    };
+    static constexpr std::uint32_t kNoEdge = 0xFFFFFFFFu;
+    std::uint32_t slotOf(std::uint32_t key) const { return (key * 0x9E3779B1u) >> edgeShift_; }
+
     std::vector<Tried> tried_;
-    std::vector<Literal> table_;
+    std::vector<Edge> edges_;
+    std::uint32_t edgeMask_ = 0;
+    std::uint32_t edgeShift_ = 31;
+    std::vector<std::int32_t> nodeLiteral_;  // index in literals_, -1 for none
+    std::vector<Literal> literals_;
     std::vector<Literal> same_;
-    std::uint64_t mask_ = 0;
 };
 
 // Where a symbol's value goes, by class; each is written only when its class matched.

@@ -273,12 +273,17 @@ TEST_F(DispatchTest, FindsTheTokenTheWholeListFinds) {
     std::vector<std::int32_t> mixed = {TOK_END, 21, 4, 22, 24, 25, 38, 39, 45, 306, 1, TOK_END};
     for (std::int32_t t = 300; t >= 37; --t) mixed.push_back(t);
     mixed.push_back(TOK_NAME);
-    const std::vector<std::vector<std::string>> texts = {
+    std::vector<std::vector<std::string>> texts = {
         {"MAX = @SUM(S(I): 3.5 * X(I)) + 'a text' <= 12; ENDDATA END",
          "  data: x = 1e3, @for ( d(j) : y(j) >= -2 ); !comment; max= x"},
         // Keywords split by blanks and line changes, in any case; END against a letter.
         {"< = ma", "x= @s u m(", "@SUM", "(x) endx END;end", " ; #eq# # E Q #", "DATA:DATA ",
          "SETS: 12..14 .5 x_1 _y 2e 7E+ 1..2 @"}};
+    // The same far from the buffer's end, where most symbols of a long model are read.
+    std::vector<std::string> longText;
+    for (int i = 0; i < 40; ++i)
+        for (const auto& text : texts) longText.insert(longText.end(), text.begin(), text.end());
+    texts.push_back(longText);
     // More tokens of one text than the dispatch keeps apart: the list is walked.
     // "<=" first and "<" after it many times: the symbol "<=" is "<" at length 1 first.
     std::vector<std::int32_t> repeated = {22};
