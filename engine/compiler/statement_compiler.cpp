@@ -361,55 +361,55 @@ std::int32_t Parser::readOperandStart() {
 
 std::int32_t Parser::read(std::span<const std::int32_t> list, const TokenDispatch* dispatch,
                           std::int32_t flags) {
-    std::vector<std::int32_t> narrowed;
-    std::span<const std::int32_t> tried = list;
-    for (;;) {
-        std::int32_t start = 0, status = 0;
-        scanNameLen_ = 0;
-        scanTextLen_ = 0;
-        scanInteger_ = 0;
-        scanReal_ = 0.0;
-        const std::int32_t result = scanNext(scan_, tried, dispatch, flags, &start, &status);
-        if (state_->TRACELEVEL >= kTraceSymbols) {
-            char value[40];
-            std::snprintf(value, sizeof value, " %.8g", scanReal_);
-            traceLine(state_, " BACK FROM GETSYM: SYM INDEX, VAL8, KWRK200B, NERR=" +
-                                  field(result) + value + " " +
-                                  std::string(name_, static_cast<std::size_t>(std::clamp(scanNameLen_, 0, NAMEWIDTH))) +
-                                  field(status));
-        }
-        errpos = start;
-        if (status > 0) fail(ST_READER + status);
-        if (result <= 0) return result;
-        const std::int32_t tok = tried[static_cast<std::size_t>(result - 1)];
-        if (needsBoundary(tok) && state_->BUFFPTR >= 0 && state_->BUFFPTR < state_->BUFFEND &&
-            nameChar(state_->SYMBUFF[state_->BUFFPTR])) {
-            state_->BUFFPTR = start - 1;
-            narrowed.assign(tried.begin(), tried.end());
-            narrowed.erase(std::remove(narrowed.begin(), narrowed.end(), tok), narrowed.end());
-            tried = narrowed;
-            dispatch = dispatchFor(tried);
-            continue;
-        }
-        if (tok == TOK_NAME) {
-            nameLen_ = std::clamp(scanNameLen_, 0, NAMEWIDTH);
-        } else if (tok == TOK_REAL) {
-            real_ = scanReal_;
-        } else if (tok == TOK_INTEGER) {
-            integer_ = scanInteger_;
-        } else if (tok == TOK_TEXT || tok == TOK_QUOTED) {
-            textLen_ = std::clamp(scanTextLen_, 0, KSM_TEXTLEN);
-        }
-        if (threadsafe == 1 && tok >= 1 && tok <= NUMTOKENS) threadsafe = TOKENSAFE[tok];
-        if (tok >= 1 && tok <= NUMTOKENS && !checkedTokens()[static_cast<std::size_t>(tok)]) return tok;
-        if (tok >= T_LPAREN && tok <= NUMTOKENS && TOKENMODELOK[tok] == 0 && modelStatement() &&
-            !ownStatusInModel(tok))
-            fail(ST_NOTINMODEL);
-        if ((tok == T_R || tok == T_RCMD) && !desktopPlatform(state_)) fail(ST_NOTBUILT);
-        // @NONZ, @TYPE and @CLASS have no evaluation in any section of this build.
-        if (tok >= T_NONZ && tok <= T_CLASS) fail(modelStatement() ? ST_NOTINMODEL : ST_NOTBUILT);
-        return tok;
+    std::int32_t start = 0, status = 0;
+    scanNameLen_ = 0;
+    scanTextLen_ = 0;
+    scanInteger_ = 0;
+    scanReal_ = 0.0;
+    const std::int32_t result = scanNext(scan_, list, dispatch, flags, &start, &status);
+    if (state_->TRACELEVEL >= kTraceSymbols) {
+        char value[40];
+        std::snprintf(value, sizeof value, " %.8g", scanReal_);
+        traceLine(state_, " BACK FROM GETSYM: SYM INDEX, VAL8, KWRK200B, NERR=" +
+                              field(result) + value + " " +
+                              std::string(name_, static_cast<std::size_t>(std::clamp(scanNameLen_, 0, NAMEWIDTH))) +
+                              field(status));
     }
+    errpos = start;
+    if (status > 0) fail(ST_READER + status);
+    if (result <= 0) return result;
+    const std::int32_t tok = list[static_cast<std::size_t>(result - 1)];
+    if (needsBoundary(tok) && state_->BUFFPTR >= 0 && state_->BUFFPTR < state_->BUFFEND &&
+        nameChar(state_->SYMBUFF[state_->BUFFPTR])) {
+        state_->BUFFPTR = start - 1;
+        return readWithout(list, tok, flags);
+    }
+    if (tok == TOK_NAME) {
+        nameLen_ = std::clamp(scanNameLen_, 0, NAMEWIDTH);
+    } else if (tok == TOK_REAL) {
+        real_ = scanReal_;
+    } else if (tok == TOK_INTEGER) {
+        integer_ = scanInteger_;
+    } else if (tok == TOK_TEXT || tok == TOK_QUOTED) {
+        textLen_ = std::clamp(scanTextLen_, 0, KSM_TEXTLEN);
+    }
+    if (threadsafe == 1 && tok >= 1 && tok <= NUMTOKENS) threadsafe = TOKENSAFE[tok];
+    if (tok >= 1 && tok <= NUMTOKENS && !checkedTokens()[static_cast<std::size_t>(tok)]) return tok;
+    if (tok >= T_LPAREN && tok <= NUMTOKENS && TOKENMODELOK[tok] == 0 && modelStatement() &&
+        !ownStatusInModel(tok))
+        fail(ST_NOTINMODEL);
+    if ((tok == T_R || tok == T_RCMD) && !desktopPlatform(state_)) fail(ST_NOTBUILT);
+    // @NONZ, @TYPE and @CLASS have no evaluation in any section of this build.
+    if (tok >= T_NONZ && tok <= T_CLASS) fail(modelStatement() ? ST_NOTINMODEL : ST_NOTBUILT);
+    return tok;
+}
+
+// A keyword read as the start of a longer name: the list is read again without it.
+std::int32_t Parser::readWithout(std::span<const std::int32_t> list, std::int32_t token,
+                                 std::int32_t flags) {
+    std::vector<std::int32_t> narrowed(list.begin(), list.end());
+    narrowed.erase(std::remove(narrowed.begin(), narrowed.end(), token), narrowed.end());
+    return read(narrowed, dispatchFor(narrowed), flags);
 }
 
 void Parser::expect(std::int32_t token, std::int32_t status) {

@@ -156,6 +156,8 @@ public:
     // The same with the list's dispatch given (nullptr: tried token by token).
     std::int32_t read(std::span<const std::int32_t> list, const TokenDispatch* dispatch,
                       std::int32_t flags = 0);
+    [[gnu::cold]] std::int32_t readWithout(std::span<const std::int32_t> list, std::int32_t token,
+                                           std::int32_t flags);
     // The first symbol of an operand (with "&" where a membership condition is read).
     std::int32_t readOperandStart();
     std::int32_t read1(std::int32_t token) { return read(std::span<const std::int32_t>(&token, 1)); }
@@ -310,7 +312,9 @@ public:
     // The set and place of the subscript whose first operand is being read.
     std::int32_t memberSet_ = 0;
     std::int32_t memberPlace_ = 0;
-    char text_[KSM_TEXTLEN + 8] = {};
+    // Read only up to textLen_, which is set once the scanner wrote the text: not cleared,
+    // as a parser is made for every statement.
+    char text_[KSM_TEXTLEN + 8];
     std::int32_t textLen_ = 0;
     double real_ = 0.0;
     std::int32_t integer_ = 0;
@@ -349,7 +353,7 @@ public:
     };
     std::vector<const FollowList*> follows_;  // those this statement has used
     struct NameHit {
-        std::array<char, NAMEWIDTH> name{};
+        std::array<char, NAMEWIDTH> name;  // read only once `epoch` is current
         std::size_t len = 0;
         std::uint64_t head = 0;
         Found found;

@@ -503,13 +503,13 @@ Dispatched matchDispatched(const ScanFields& fields, const TokenDispatch& dispat
     };
     // One step along the tree per character of the symbol; a literal ends at each node
     // that has one.
-    std::int32_t node = dispatch.child(TokenDispatch::kRoot, first);
+    std::int32_t node = dispatch.first(first);
     for (std::int32_t len = 1; node >= 0; ++len) {
         if (const TokenDispatch::Literal* l = dispatch.literalAt(node)) {
             addHit(*l);
             for (const TokenDispatch::Literal& d : dispatch.same(*l)) addHit(d);
         }
-        if (len >= TokenDispatch::kMaxLiteral || !sq.reach(len + 1)) break;
+        if (!dispatch.continued(node) || len >= TokenDispatch::kMaxLiteral || !sq.reach(len + 1)) break;
         node = dispatch.child(node, sq.chars()[len]);
     }
     if (overflow) return Dispatched::Walk;
@@ -541,6 +541,33 @@ Dispatched matchDispatched(const ScanFields& fields, const TokenDispatch& dispat
         return Dispatched::Matched;
     }
     return Dispatched::None;
+}
+
+// The untraced read of the same symbol by trying the list's tokens in turn: true with
+// the place of the token that matched in *result.
+bool matchWalked(const ScanFields& fields, std::span<const std::int32_t> admissible, Squeezed& sq,
+                 std::int32_t start, std::int32_t startLine, char first, char raw, bool numbersOk,
+                 std::int32_t* result) {
+    KSMTYPE* const state = fields.state;
+    std::int32_t i = 0;
+    for (const std::int32_t k : admissible) {
+        ++i;
+        const std::string_view token = storedToken(fields.tokenText, fields.tokenStart, k);
+        // Most tokens differ from the symbol in their first character.
+        if (!token.empty() && token[0] != first && token[0] != '!' && token[0] != ' ') continue;
+        if (isClass(token)) {
+            if (!classMayBegin(state, token[1], raw, first, numbersOk)) continue;
+            state->BUFFPTR = start - 1;
+            state->SRCLINE = startLine;
+            if (!tryToken(fields.pool, state, token, numbersOk, fields.out)) continue;
+        } else if (!tryLiteral(state, sq, token, start, startLine, first)) {
+            continue;
+        }
+        if (!separated(state, k, fields.special)) continue;
+        *result = i;
+        return true;
+    }
+    return false;
 }
 
 void scan(const ScanFields& fields, ModelTextRef& text, const std::int32_t* admissible,
@@ -601,34 +628,18 @@ void scan(const ScanFields& fields, ModelTextRef& text, const std::int32_t* admi
             // Untraced, a try that cannot match is skipped and a literal is compared with
             // the symbol's characters read once.
             Squeezed sq(state, start, startLine, first);
-            auto tryClass = [&](std::string_view token) {
-                if (!classMayBegin(state, token[1], raw, first, numbersOk)) return false;
-                state->BUFFPTR = start - 1;
-                state->SRCLINE = startLine;
-                return tryToken(pool, state, token, numbersOk, out);
-            };
-            auto tryOther = [&](std::string_view token) {
-                if (isClass(token)) return tryClass(token);
-                return tryLiteral(state, sq, token, start, startLine, first);
-            };
+            std::int32_t found = 0;
             // The whole list is walked without a dispatch, or when the symbol begins more
             // literals than the dispatch keeps apart.
-            bool walk = dispatch == nullptr;
-            if (!walk) {
-                std::int32_t found = 0;
-                const Dispatched d = matchDispatched(fields, *dispatch, sq, start, startLine, first,
-                                                     raw, numbersOk, &found);
-                if (d == Dispatched::Matched) return succeed(found);
-                walk = d == Dispatched::Walk;
-            }
-            for (std::int32_t i = 1; walk && i <= count; ++i) {
-                const std::int32_t k = admissible[i - 1];
-                const std::string_view token = tokenOf(k);
-                // Most tokens differ from the symbol in their first character.
-                if (!token.empty() && token[0] != first && token[0] != '!' && token[0] != ' ')
-                    continue;
-                if (tryOther(token) && separated(k)) return succeed(i);
-            }
+            const Dispatched d =
+                dispatch == nullptr
+                    ? Dispatched::Walk
+                    : matchDispatched(fields, *dispatch, sq, start, startLine, first, raw, numbersOk, &found);
+            if (d == Dispatched::Matched) return succeed(found);
+            if (d == Dispatched::Walk &&
+                matchWalked(fields, std::span<const std::int32_t>(admissible, static_cast<std::size_t>(count)),
+                            sq, start, startLine, first, raw, numbersOk, &found))
+                return succeed(found);
         } else {
             for (std::int32_t i = 1; i <= count; ++i) {
                 const std::int32_t k = admissible[i - 1];
@@ -678,7 +689,8 @@ TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenSta
     edges_.assign(size, Edge{kNoEdge, -1});
     edgeMask_ = static_cast<std::uint32_t>(size - 1);
     edgeShift_ = shift;
-    nodeLiteral_.assign(1, -1);
+    nodes_.assign(1, Node{});
+    firstChild_.fill(-1);
     // Tokens of one text are kept in list order: the first at its node, the later ones
     // (tried when the first is END and no separator follows) beside it.
     std::vector<std::vector<Literal>> later;
@@ -689,12 +701,14 @@ TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenSta
             std::uint32_t j = slotOf(key);
             while (edges_[j].key != kNoEdge && edges_[j].key != key) j = (j + 1) & edgeMask_;
             if (edges_[j].key == kNoEdge) {
-                edges_[j] = Edge{key, static_cast<std::int32_t>(nodeLiteral_.size())};
-                nodeLiteral_.push_back(-1);
+                edges_[j] = Edge{key, static_cast<std::int32_t>(nodes_.size())};
+                nodes_[static_cast<std::size_t>(node)].continued = true;
+                nodes_.emplace_back();
+                if (node == kRoot) firstChild_[static_cast<unsigned char>(c)] = edges_[j].node;
             }
             node = edges_[j].node;
         }
-        std::int32_t& at = nodeLiteral_[static_cast<std::size_t>(node)];
+        std::int32_t& at = nodes_[static_cast<std::size_t>(node)].literal;
         if (at < 0) {
             at = static_cast<std::int32_t>(literals_.size());
             literals_.push_back(k.literal);
@@ -713,11 +727,13 @@ TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenSta
 
 namespace {
 
-// scan's steps for a list with a dispatch, untraced, while the buffer holds more than a
-// refill leaves: most symbols of a model are read here. False, nothing changed, when scan
-// must read the symbol.
-bool scanDispatched(const ScanFields& fields, const TokenDispatch& dispatch, std::int32_t flags,
-                    std::int32_t* symbolStart, std::int32_t* status, std::int32_t* result) {
+// scan's steps, untraced, while the buffer holds more than a refill leaves: most symbols
+// of a model are read here. False, nothing changed, when scan must read the symbol.
+[[gnu::always_inline]] inline bool scanQuick(const ScanFields& fields,
+                                             std::span<const std::int32_t> admissible,
+                                             const TokenDispatch* dispatch, std::int32_t flags,
+                                             std::int32_t* symbolStart, std::int32_t* status,
+                                             std::int32_t* result) {
     KSMTYPE* const state = fields.state;
     const std::int32_t e = state->BUFFEND;
     const std::int32_t from = state->BUFFPTR;
@@ -735,38 +751,33 @@ bool scanDispatched(const ScanFields& fields, const TokenDispatch& dispatch, std
         line = readLineNumber(buf + p);
         p += LINEMARKLEN - 1;
     }
-    const std::int32_t fromLine = state->SRCLINE;
     state->BUFFPTR = p;
     state->SRCLINE = line;
-    const char first = upper(raw);
-    Squeezed sq(state, p, line, first);
-    const Dispatched d = matchDispatched(fields, dispatch, sq, p, line, first, raw,
-                                         (flags & GETSYM_NONUMBERS) == 0, result);
-    if (d == Dispatched::Walk) {
-        state->BUFFPTR = from;
-        state->SRCLINE = fromLine;
-        return false;
-    }
     *status = READER_OK;
     *symbolStart = p;
-    if (d == Dispatched::None) {
-        *result = 0;
-        state->BUFFPTR = p - 1;
-        state->SRCLINE = line;
-    }
+    const char first = upper(raw);
+    const bool numbersOk = (flags & GETSYM_NONUMBERS) == 0;
+    Squeezed sq(state, p, line, first);
+    const Dispatched d =
+        dispatch == nullptr
+            ? Dispatched::Walk
+            : matchDispatched(fields, *dispatch, sq, p, line, first, raw, numbersOk, result);
+    if (d == Dispatched::Matched ||
+        (d == Dispatched::Walk && matchWalked(fields, admissible, sq, p, line, first, raw, numbersOk, result)))
+        return true;
+    *result = 0;
+    state->BUFFPTR = p - 1;
+    state->SRCLINE = line;
     return true;
 }
 
-}  // namespace
-
-std::int32_t scanNext(const ScanFields& fields, std::span<const std::int32_t> admissible,
-                      const TokenDispatch* dispatch, std::int32_t flags,
-                      std::int32_t* symbolStart, std::int32_t* status) {
+// scanNext for what the quick read leaves: kept apart so that the common read sets up
+// none of it.
+[[gnu::noinline]] std::int32_t scanGeneral(const ScanFields& fields,
+                                           std::span<const std::int32_t> admissible,
+                                           const TokenDispatch* dispatch, std::int32_t flags,
+                                           std::int32_t* symbolStart, std::int32_t* status) {
     static const char kNoText[1] = {' '};
-    if (dispatch != nullptr) {
-        std::int32_t result = 0;
-        if (scanDispatched(fields, *dispatch, flags, symbolStart, status, &result)) return result;
-    }
     const KSMTYPE* state = fields.state;
     const std::int32_t block = state->TEXTBLK;
     ModelTextRef ref{kNoText, 0};
@@ -776,6 +787,16 @@ std::int32_t scanNext(const ScanFields& fields, std::span<const std::int32_t> ad
     scan(fields, ref, admissible.data(), static_cast<std::int32_t>(admissible.size()), dispatch,
          &result, symbolStart, flags, status);
     return result;
+}
+
+}  // namespace
+
+std::int32_t scanNext(const ScanFields& fields, std::span<const std::int32_t> admissible,
+                      const TokenDispatch* dispatch, std::int32_t flags,
+                      std::int32_t* symbolStart, std::int32_t* status) {
+    std::int32_t result = 0;
+    if (scanQuick(fields, admissible, dispatch, flags, symbolStart, status, &result)) return result;
+    return scanGeneral(fields, admissible, dispatch, flags, symbolStart, status);
 }
 
 extern "C" {

@@ -52,8 +52,8 @@ public:
         std::int32_t sameFrom = 0;  // later tokens of the same text: same_[sameFrom..)
         std::int32_t sameCount = 0;
     };
-    // The tree's root: the empty text.
-    static constexpr std::int32_t kRoot = 0;
+    // The node of the one-character text `c`, or -1 when no literal begins with it.
+    std::int32_t first(char c) const { return firstChild_[static_cast<unsigned char>(c)]; }
     // The node of the text of `node` followed by `c`, or -1 when no literal begins so.
     std::int32_t child(std::int32_t node, char c) const {
         const std::uint32_t key = (static_cast<std::uint32_t>(node) << 8) | static_cast<unsigned char>(c);
@@ -65,9 +65,11 @@ public:
     }
     // The first literal of the list whose text is that of `node`, or nullptr.
     const Literal* literalAt(std::int32_t node) const {
-        const std::int32_t i = nodeLiteral_[static_cast<std::size_t>(node)];
+        const std::int32_t i = nodes_[static_cast<std::size_t>(node)].literal;
         return i < 0 ? nullptr : &literals_[static_cast<std::size_t>(i)];
     }
+    // Whether some literal continues the text of `node`.
+    bool continued(std::int32_t node) const { return nodes_[static_cast<std::size_t>(node)].continued; }
     std::span<const Tried> tried() const { return tried_; }
     std::span<const Literal> same(const Literal& l) const {
         return std::span<const Literal>(same_).subspan(static_cast<std::size_t>(l.sameFrom),
@@ -82,11 +84,17 @@ private:
     static constexpr std::uint32_t kNoEdge = 0xFFFFFFFFu;
     std::uint32_t slotOf(std::uint32_t key) const { return (key * 0x9E3779B1u) >> edgeShift_; }
 
+    static constexpr std::int32_t kRoot = 0;  // the empty text
     std::vector<Tried> tried_;
+    std::array<std::int32_t, 256> firstChild_;  // the root's edges, by character
     std::vector<Edge> edges_;
     std::uint32_t edgeMask_ = 0;
     std::uint32_t edgeShift_ = 31;
-    std::vector<std::int32_t> nodeLiteral_;  // index in literals_, -1 for none
+    struct Node {
+        std::int32_t literal = -1;  // index in literals_, -1 for none
+        bool continued = false;
+    };
+    std::vector<Node> nodes_;
     std::vector<Literal> literals_;
     std::vector<Literal> same_;
 };
