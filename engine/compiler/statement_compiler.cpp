@@ -320,8 +320,8 @@ const TokenDispatch* Parser::dispatchFor(std::span<const std::int32_t> list) {
 // The operators that may follow an operand, then the terms that end the expression: made
 // once for each list of terms with its dispatch, as every operand of a long sum reads it.
 const Parser::FollowList& Parser::followList(std::span<const std::int32_t> terms) {
-    for (const FollowList* f : follows_)
-        if (std::ranges::equal(f->terms, terms)) return *f;
+    for (std::size_t i = 0; i < followsUsed_; ++i)
+        if (std::ranges::equal(follows_[i]->terms, terms)) return *follows_[i];
     static std::mutex guard;
     static std::vector<std::unique_ptr<const FollowList>> kept;
     const FollowList* found = nullptr;
@@ -342,7 +342,8 @@ const Parser::FollowList& Parser::followList(std::span<const std::int32_t> terms
             found = kept.back().get();
         }
     }
-    follows_.push_back(found);
+    // Past the few a statement uses, the shared list answers.
+    if (followsUsed_ < follows_.size()) follows_[followsUsed_++] = found;
     return *found;
 }
 

@@ -351,7 +351,8 @@ public:
         std::vector<std::int32_t> tokens;
         TokenDispatch dispatch;
     };
-    std::vector<const FollowList*> follows_;  // those this statement has used
+    std::array<const FollowList*, 8> follows_{};  // those this statement has used
+    std::size_t followsUsed_ = 0;
     struct NameHit {
         std::array<char, NAMEWIDTH> name;  // read only once `epoch` is current
         std::size_t len = 0;

@@ -319,7 +319,11 @@ private:
     std::array<std::int32_t, kCap> lines_;
 };
 
-bool blankFree(std::string_view token) { return token.find(' ') == std::string_view::npos; }
+bool blankFree(std::string_view token) {
+    for (char c : token)
+        if (c == ' ') return false;
+    return true;
+}
 
 bool isClass(std::string_view token) {
     return token.size() == 2 && token[0] == '!' && token[1] >= '1' && token[1] <= '5';
@@ -460,7 +464,7 @@ bool tryLiteral(KSMTYPE* state, Squeezed& sq, std::string_view token, std::int32
         return true;
     }
     if (!mayBegin(token, first)) return false;
-    if (blankFree(token) && static_cast<std::int32_t>(token.size()) < Squeezed::kCap)
+    if (static_cast<std::int32_t>(token.size()) < Squeezed::kCap && blankFree(token))
         return squeezedMatch(state, sq, token);
     state->BUFFPTR = start - 1;
     state->SRCLINE = startLine;
