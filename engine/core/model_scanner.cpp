@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/model_char_reader.h"
 #include "engine/core/output_channels.h"
@@ -667,6 +668,7 @@ TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenSta
         std::string_view text;
     };
     std::vector<Kept> kept;
+    kept.reserve(admissible.size());
     std::size_t chars = 0;
     std::int32_t i = 0;
     for (std::int32_t k : admissible) {
@@ -683,24 +685,31 @@ TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenSta
         kept.push_back(Kept{Literal{i, k, len, 0, 0}, token});
         chars += token.size();
     }
-    // At most one edge per character kept; the table stays at most half full.
+    // At most one edge per character kept after the first (the root's edges are a table
+    // of their own); the table stays at most two thirds full.
     std::size_t size = 16;
     std::uint32_t shift = 28;
-    while (size < 2 * chars) {
+    while (2 * size < 3 * (chars - kept.size())) {
         size *= 2;
         --shift;
     }
     edges_.assign(size, Edge{kNoEdge, -1});
     edgeMask_ = static_cast<std::uint32_t>(size - 1);
     edgeShift_ = shift;
-    nodes_.assign(1, Node{});
+    nodes_.reserve(chars);
     firstChild_.fill(-1);
+    literals_.reserve(kept.size());
     // Tokens of one text are kept in list order: the first at its node, the later ones
     // (tried when the first is END and no separator follows) beside it.
-    std::vector<std::vector<Literal>> later;
+    std::vector<std::pair<std::int32_t, Literal>> later;
     for (const Kept& k : kept) {
-        std::int32_t node = kRoot;
-        for (char c : k.text) {
+        std::int32_t& top = firstChild_[static_cast<unsigned char>(k.text[0])];
+        if (top < 0) {
+            top = static_cast<std::int32_t>(nodes_.size());
+            nodes_.emplace_back();
+        }
+        std::int32_t node = top;
+        for (char c : k.text.substr(1)) {
             const std::uint32_t key = (static_cast<std::uint32_t>(node) << 8) | static_cast<unsigned char>(c);
             std::uint32_t j = slotOf(key);
             while (edges_[j].key != kNoEdge && edges_[j].key != key) j = (j + 1) & edgeMask_;
@@ -708,7 +717,6 @@ TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenSta
                 edges_[j] = Edge{key, static_cast<std::int32_t>(nodes_.size())};
                 nodes_[static_cast<std::size_t>(node)].continued = true;
                 nodes_.emplace_back();
-                if (node == kRoot) firstChild_[static_cast<unsigned char>(c)] = edges_[j].node;
             }
             node = edges_[j].node;
         }
@@ -716,16 +724,19 @@ TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenSta
         if (at < 0) {
             at = static_cast<std::int32_t>(literals_.size());
             literals_.push_back(k.literal);
-            later.emplace_back();
         } else {
-            later[static_cast<std::size_t>(at)].push_back(k.literal);
+            later.emplace_back(at, k.literal);
         }
     }
-    for (std::size_t j = 0; j < literals_.size(); ++j) {
-        if (later[j].empty()) continue;
-        literals_[j].sameFrom = static_cast<std::int32_t>(same_.size());
-        literals_[j].sameCount = static_cast<std::int32_t>(later[j].size());
-        same_.insert(same_.end(), later[j].begin(), later[j].end());
+    if (later.empty()) return;
+    std::stable_sort(later.begin(), later.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t j = 0; j < later.size();) {
+        Literal& l = literals_[static_cast<std::size_t>(later[j].first)];
+        l.sameFrom = static_cast<std::int32_t>(same_.size());
+        for (; j < later.size() && &literals_[static_cast<std::size_t>(later[j].first)] == &l; ++j)
+            same_.push_back(later[j].second);
+        l.sameCount = static_cast<std::int32_t>(same_.size()) - l.sameFrom;
     }
 }
 

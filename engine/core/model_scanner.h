@@ -78,13 +78,12 @@ public:
 
 private:
     struct Edge {
-        std::uint32_t key;  // parent node * 256 + character
+        std::uint32_t key;  // parent node * 256 + character (the root's edges are firstChild_)
         std::int32_t node;
     };
     static constexpr std::uint32_t kNoEdge = 0xFFFFFFFFu;
     std::uint32_t slotOf(std::uint32_t key) const { return (key * 0x9E3779B1u) >> edgeShift_; }
 
-    static constexpr std::int32_t kRoot = 0;  // the empty text
     std::vector<Tried> tried_;
     std::array<std::int32_t, 256> firstChild_;  // the root's edges, by character
     std::vector<Edge> edges_;
