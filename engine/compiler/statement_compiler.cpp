@@ -181,6 +181,16 @@ struct FixedList {
     TokenDispatch dispatch;
     explicit FixedList(std::vector<std::int32_t> t)
         : tokens(std::move(t)), dispatch(TOKENTEXT.data(), tokenStartTable(), tokens) {}
+    // `head` followed by the tokens of `tail`, whose dispatch is extended, not made again.
+    FixedList(const std::vector<std::int32_t>& head, const FixedList& tail)
+        : tokens(joined(head, tail.tokens)),
+          dispatch(TOKENTEXT.data(), tokenStartTable(), head, tail.dispatch) {}
+    static std::vector<std::int32_t> joined(const std::vector<std::int32_t>& a,
+                                            const std::vector<std::int32_t>& b) {
+        std::vector<std::int32_t> v = a;
+        v.insert(v.end(), b.begin(), b.end());
+        return v;
+    }
 };
 
 struct FixedLists {
@@ -192,34 +202,26 @@ struct FixedLists {
     }
 };
 
-std::vector<std::int32_t> withOperandStarts(std::vector<std::int32_t> v) {
-    for (std::int32_t t : buildOperandStarts()) v.push_back(t);
-    return v;
-}
-
 FixedLists::FixedLists()
     : operand(buildOperandStarts()),
-      condition(withOperandStarts({T_AMP})),
-      statement(withOperandStarts({T_END, T_SETS, T_SETSB, T_DATA, T_DATAB, T_INIT, T_INITB, T_CALC,
-                                   T_CALCB, T_SUBMODEL, T_ENDSUBMODEL, T_PROCEDURE, T_ENDPROCEDURE,
-                                   T_TITLE, T_FOR, T_LBRACKET, T_MAXEQ, T_MINEQ, T_SEMI, T_WHILE,
-                                   T_ELSE, T_BREAKP, T_BREAK, T_ENDSETS, T_ENDDATA, T_ENDINIT,
-                                   T_ENDCALC})),
+      condition({T_AMP}, operand),
+      statement({T_END, T_SETS, T_SETSB, T_DATA, T_DATAB, T_INIT, T_INITB, T_CALC, T_CALCB, T_SUBMODEL,
+                 T_ENDSUBMODEL, T_PROCEDURE, T_ENDPROCEDURE, T_TITLE, T_FOR, T_LBRACKET, T_MAXEQ, T_MINEQ,
+                 T_SEMI, T_WHILE, T_ELSE, T_BREAKP, T_BREAK, T_ENDSETS, T_ENDDATA, T_ENDINIT, T_ENDCALC},
+                operand),
       // The first statement may also be the model header.
-      firstStatement([this] {
-          std::vector<std::int32_t> v = {T_MODEL};
-          v.insert(v.end(), statement.tokens.begin(), statement.tokens.end());
-          return v;
-      }()),
-      calc(withOperandStarts({T_ENDCALC, T_ENDPROCEDURE, T_FOR, T_WHILE, T_ELSE, T_BREAKP, T_BREAK,
-                              T_SEMI, T_CALC, T_CALCB, T_PROCEDURE, T_SUBMODEL, T_ENDSUBMODEL,
-                              T_SETS, T_SETSB, T_DATA, T_DATAB, T_INIT, T_INITB, T_END, T_ENDSETS,
-                              T_ENDDATA, T_ENDINIT, T_LBRACKET, T_MAXEQ, T_MINEQ})),
-      calcBody(withOperandStarts({T_RPAREN, T_ELSE, T_SEMI, T_END, T_ENDCALC, T_ENDPROCEDURE, T_FOR,
-                                  T_WHILE, T_BREAKP, T_BREAK, T_LBRACKET, T_MAXEQ, T_MINEQ})),
-      modelBody(withOperandStarts({T_RPAREN, T_SEMI, T_END, T_FOR, T_LBRACKET, T_MAXEQ, T_MINEQ,
-                                   T_WHILE, T_ELSE, T_BREAKP, T_BREAK})),
-      afterRowName(withOperandStarts({T_MAXEQ, T_MINEQ})) {}
+      firstStatement({T_MODEL}, statement),
+      calc({T_ENDCALC, T_ENDPROCEDURE, T_FOR, T_WHILE, T_ELSE, T_BREAKP, T_BREAK, T_SEMI, T_CALC, T_CALCB,
+            T_PROCEDURE, T_SUBMODEL, T_ENDSUBMODEL, T_SETS, T_SETSB, T_DATA, T_DATAB, T_INIT, T_INITB,
+            T_END, T_ENDSETS, T_ENDDATA, T_ENDINIT, T_LBRACKET, T_MAXEQ, T_MINEQ},
+           operand),
+      calcBody({T_RPAREN, T_ELSE, T_SEMI, T_END, T_ENDCALC, T_ENDPROCEDURE, T_FOR, T_WHILE, T_BREAKP,
+                T_BREAK, T_LBRACKET, T_MAXEQ, T_MINEQ},
+               operand),
+      modelBody({T_RPAREN, T_SEMI, T_END, T_FOR, T_LBRACKET, T_MAXEQ, T_MINEQ, T_WHILE, T_ELSE, T_BREAKP,
+                 T_BREAK},
+                operand),
+      afterRowName({T_MAXEQ, T_MINEQ}, operand) {}
 
 const FixedLists& fixedLists() {
     static const FixedLists lists;

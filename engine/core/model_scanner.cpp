@@ -661,28 +661,36 @@ void scan(const ScanFields& fields, ModelTextRef& text, const std::int32_t* admi
 
 }  // namespace
 
+namespace {
+
+// A token that the dispatch tries in turn rather than keeps in its tree.
+bool triedInTurn(std::string_view token) {
+    return isClass(token) || alwaysTried(token) || !blankFree(token) ||
+           static_cast<std::int32_t>(token.size()) > TokenDispatch::kMaxLiteral;
+}
+
+TokenDispatch::Tried triedEntry(std::string_view token, std::int32_t position, std::int32_t k) {
+    const auto first = isClass(token) || alwaysTried(token) ? static_cast<unsigned char>(0)
+                                                            : static_cast<unsigned char>(token[0]);
+    return TokenDispatch::Tried{position, k, first, isClass(token) ? token[1] : '\0'};
+}
+
+}  // namespace
+
 TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenStart,
                              std::span<const std::int32_t> admissible) {
-    struct Kept {
-        Literal literal;
-        std::string_view text;
-    };
-    std::vector<Kept> kept;
+    std::vector<std::pair<Literal, std::string_view>> kept;
     kept.reserve(admissible.size());
     std::size_t chars = 0;
     std::int32_t i = 0;
     for (std::int32_t k : admissible) {
         ++i;
         const std::string_view token = storedToken(tokenText, tokenStart, k);
-        const auto len = static_cast<std::int32_t>(token.size());
-        if (isClass(token) || alwaysTried(token) || !blankFree(token) || len > kMaxLiteral) {
-            const auto first = isClass(token) || alwaysTried(token)
-                                   ? static_cast<unsigned char>(0)
-                                   : static_cast<unsigned char>(token[0]);
-            tried_.push_back(Tried{i, k, first, isClass(token) ? token[1] : '\0'});
+        if (triedInTurn(token)) {
+            tried_.push_back(triedEntry(token, i, k));
             continue;
         }
-        kept.push_back(Kept{Literal{i, k, len, 0, 0}, token});
+        kept.emplace_back(Literal{i, k, static_cast<std::int32_t>(token.size()), 0, 0}, token);
         chars += token.size();
     }
     // At most one edge per character kept after the first (the root's edges are a table
@@ -699,35 +707,89 @@ TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenSta
     nodes_.reserve(chars);
     firstChild_.fill(-1);
     literals_.reserve(kept.size());
-    // Tokens of one text are kept in list order: the first at its node, the later ones
-    // (tried when the first is END and no separator follows) beside it.
     std::vector<std::pair<std::int32_t, Literal>> later;
-    for (const Kept& k : kept) {
-        std::int32_t& top = firstChild_[static_cast<unsigned char>(k.text[0])];
-        if (top < 0) {
-            top = static_cast<std::int32_t>(nodes_.size());
+    for (const auto& [literal, text] : kept) insert(literal, text, later);
+    groupSame(later);
+}
+
+TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenStart,
+                             std::span<const std::int32_t> head, const TokenDispatch& tail)
+    : TokenDispatch(tail) {
+    // The tail's places move behind the head's.
+    const auto by = static_cast<std::int32_t>(head.size());
+    for (Tried& t : tried_) t.position += by;
+    for (Literal& l : literals_) l.position += by;
+    for (Literal& l : same_) l.position += by;
+    std::vector<Tried> tried;
+    std::vector<std::pair<Literal, std::string_view>> kept;
+    std::size_t chars = 0;
+    std::int32_t i = 0;
+    for (std::int32_t k : head) {
+        ++i;
+        const std::string_view token = storedToken(tokenText, tokenStart, k);
+        if (triedInTurn(token)) {
+            tried.push_back(triedEntry(token, i, k));
+            continue;
+        }
+        kept.emplace_back(Literal{i, k, static_cast<std::int32_t>(token.size()), 0, 0}, token);
+        chars += token.size();
+    }
+    if (3 * (edgeCount_ + chars) > 2 * edges_.size()) {
+        // No room left in the edge table: made again from the whole list.
+        std::vector<std::pair<std::int32_t, std::int32_t>> rest;  // place, token
+        for (const Tried& t : tail.tried_) rest.emplace_back(t.position, t.token);
+        for (const Literal& l : tail.literals_) rest.emplace_back(l.position, l.token);
+        for (const Literal& l : tail.same_) rest.emplace_back(l.position, l.token);
+        std::sort(rest.begin(), rest.end());
+        std::vector<std::int32_t> all(head.begin(), head.end());
+        for (const auto& r : rest) all.push_back(r.second);
+        *this = TokenDispatch(tokenText, tokenStart, all);
+        return;
+    }
+    tried_.insert(tried_.begin(), tried.begin(), tried.end());
+    // The groups of one text are made again with the head's literals in them.
+    std::vector<std::pair<std::int32_t, Literal>> later;
+    for (std::size_t j = 0; j < literals_.size(); ++j) {
+        for (const Literal& l : same(literals_[j])) later.emplace_back(static_cast<std::int32_t>(j), l);
+        literals_[j].sameFrom = literals_[j].sameCount = 0;
+    }
+    same_.clear();
+    for (const auto& [literal, text] : kept) insert(literal, text, later);
+    groupSame(later);
+}
+
+void TokenDispatch::insert(const Literal& literal, std::string_view text,
+                           std::vector<std::pair<std::int32_t, Literal>>& later) {
+    std::int32_t& top = firstChild_[static_cast<unsigned char>(text[0])];
+    if (top < 0) {
+        top = static_cast<std::int32_t>(nodes_.size());
+        nodes_.emplace_back();
+    }
+    std::int32_t node = top;
+    for (char c : text.substr(1)) {
+        const std::uint32_t key = (static_cast<std::uint32_t>(node) << 8) | static_cast<unsigned char>(c);
+        std::uint32_t j = slotOf(key);
+        while (edges_[j].key != kNoEdge && edges_[j].key != key) j = (j + 1) & edgeMask_;
+        if (edges_[j].key == kNoEdge) {
+            edges_[j] = Edge{key, static_cast<std::int32_t>(nodes_.size())};
+            ++edgeCount_;
+            nodes_[static_cast<std::size_t>(node)].continued = true;
             nodes_.emplace_back();
         }
-        std::int32_t node = top;
-        for (char c : k.text.substr(1)) {
-            const std::uint32_t key = (static_cast<std::uint32_t>(node) << 8) | static_cast<unsigned char>(c);
-            std::uint32_t j = slotOf(key);
-            while (edges_[j].key != kNoEdge && edges_[j].key != key) j = (j + 1) & edgeMask_;
-            if (edges_[j].key == kNoEdge) {
-                edges_[j] = Edge{key, static_cast<std::int32_t>(nodes_.size())};
-                nodes_[static_cast<std::size_t>(node)].continued = true;
-                nodes_.emplace_back();
-            }
-            node = edges_[j].node;
-        }
-        std::int32_t& at = nodes_[static_cast<std::size_t>(node)].literal;
-        if (at < 0) {
-            at = static_cast<std::int32_t>(literals_.size());
-            literals_.push_back(k.literal);
-        } else {
-            later.emplace_back(at, k.literal);
-        }
+        node = edges_[j].node;
     }
+    // A later token of the same text is kept beside the first (the hits of a symbol are
+    // put in list order when it is read).
+    std::int32_t& at = nodes_[static_cast<std::size_t>(node)].literal;
+    if (at < 0) {
+        at = static_cast<std::int32_t>(literals_.size());
+        literals_.push_back(literal);
+    } else {
+        later.emplace_back(at, literal);
+    }
+}
+
+void TokenDispatch::groupSame(std::vector<std::pair<std::int32_t, Literal>>& later) {
     if (later.empty()) return;
     std::stable_sort(later.begin(), later.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ksmtype.h"
@@ -36,6 +38,10 @@ class TokenDispatch {
 public:
     TokenDispatch(const char* tokenText, const std::int32_t* tokenStart,
                   std::span<const std::int32_t> admissible);
+    // The dispatch of the list `head` followed by the list `tail` was made for: the same
+    // as one made for the whole list, without building the tail's tree again.
+    TokenDispatch(const char* tokenText, const std::int32_t* tokenStart,
+                  std::span<const std::int32_t> head, const TokenDispatch& tail);
 
     // The longest literal text kept in the tree.
     static constexpr std::int32_t kMaxLiteral = 31;
@@ -83,12 +89,19 @@ private:
     };
     static constexpr std::uint32_t kNoEdge = 0xFFFFFFFFu;
     std::uint32_t slotOf(std::uint32_t key) const { return (key * 0x9E3779B1u) >> edgeShift_; }
+    // Enters a literal in the tree; one whose text is there already goes to `later` with
+    // the index of the first.
+    void insert(const Literal& literal, std::string_view text,
+                std::vector<std::pair<std::int32_t, Literal>>& later);
+    // Gives each literal the later literals of its text.
+    void groupSame(std::vector<std::pair<std::int32_t, Literal>>& later);
 
     std::vector<Tried> tried_;
     std::array<std::int32_t, 256> firstChild_;  // the root's edges, by character
     std::vector<Edge> edges_;
     std::uint32_t edgeMask_ = 0;
     std::uint32_t edgeShift_ = 31;
+    std::size_t edgeCount_ = 0;
     struct Node {
         std::int32_t literal = -1;  // index in literals_, -1 for none
         bool continued = false;

@@ -225,17 +225,24 @@ TEST_F(ScannerTest, LpReadersStepOverWordsAndMarkers) {
 
 // Symbol by symbol through a text, the token, outputs and position that trying every
 // token in turn gives (the traced reading), the same without the trace, and the same
-// through a list's dispatch. `list` decides which literal comes first.
+// through a list's dispatch, made whole or as its first `split` tokens before the
+// dispatch of the rest. `list` decides which literal comes first.
 class DispatchTest : public ScannerTest {
 protected:
     std::vector<std::int32_t> readAll(const std::vector<std::string>& text,
-                                      const std::vector<std::int32_t>& list, int how);
+                                      const std::vector<std::int32_t>& list, int how,
+                                      std::size_t split = 0);
 };
 
 std::vector<std::int32_t> DispatchTest::readAll(const std::vector<std::string>& text,
-                                                const std::vector<std::int32_t>& list, int how) {
+                                                const std::vector<std::int32_t>& list, int how,
+                                                std::size_t split) {
     DispatchTest& t = *this;
-    const TokenDispatch dispatch(TOKENTEXT.data(), tokenStartTable(), list);
+    const std::span<const std::int32_t> all(list);
+    const TokenDispatch tail(TOKENTEXT.data(), tokenStartTable(), all.subspan(split));
+    const TokenDispatch dispatch = split == 0 ? TokenDispatch(TOKENTEXT.data(), tokenStartTable(), list)
+                                              : TokenDispatch(TOKENTEXT.data(), tokenStartTable(),
+                                                              all.first(split), tail);
     std::vector<std::int32_t> seen;
     model(text);
     t.st()->TRACELEVEL = how == 0 ? 4 : 0;
@@ -295,6 +302,9 @@ TEST_F(DispatchTest, FindsTheTokenTheWholeListFinds) {
             EXPECT_GT(traced.size(), 8u * 6);  // "!3" first takes whole stretches
             EXPECT_EQ(readAll(text, *list, 1), traced);
             EXPECT_EQ(readAll(text, *list, 2), traced);
+            // A head of a few tokens, and one that does not fit the rest's tree.
+            for (const std::size_t split : {std::size_t{5}, list->size() - 2})
+                EXPECT_EQ(readAll(text, *list, 2, split), traced) << split;
         }
     }
 }
