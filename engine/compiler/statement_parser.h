@@ -360,7 +360,9 @@ public:
         Found found;
         std::uint32_t epoch = 0;
     };
-    std::array<NameHit, 16> names_{};  // 16: the slot is the top four bits of a hash
+    // 16: the slot is the top four bits of a hash. Default-initialised: each entry's epoch
+    // starts stale, and its name is read only once the entry is filled.
+    std::array<NameHit, 16> names_;
     std::uint32_t namesEpoch_ = 1;
     const FollowList& followList(std::span<const std::int32_t> terms);
 };
