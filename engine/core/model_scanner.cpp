@@ -531,15 +531,14 @@ Dispatched matchDispatched(const ScanFields& fields, const TokenDispatch& dispat
             return Dispatched::Matched;
         }
         const TokenDispatch::Tried& t = tried[a++];
-        const std::string_view token = storedToken(fields.tokenText, fields.tokenStart, t.token);
         if (t.kind != '\0') {
             if (!classMayBegin(state, t.kind, raw, first, numbersOk)) continue;
             state->BUFFPTR = start - 1;
             state->SRCLINE = startLine;
-            if (!tryToken(fields.pool, state, token, numbersOk, fields.out)) continue;
+            if (!tryToken(fields.pool, state, t.text, numbersOk, fields.out)) continue;
         } else {
             if (t.first != 0 && t.first != static_cast<unsigned char>(first)) continue;
-            if (!tryLiteral(state, sq, token, start, startLine, first)) continue;
+            if (!tryLiteral(state, sq, t.text, start, startLine, first)) continue;
         }
         if (!separated(state, t.token, fields.special)) continue;
         *result = t.position;
@@ -672,7 +671,7 @@ bool triedInTurn(std::string_view token) {
 TokenDispatch::Tried triedEntry(std::string_view token, std::int32_t position, std::int32_t k) {
     const auto first = isClass(token) || alwaysTried(token) ? static_cast<unsigned char>(0)
                                                             : static_cast<unsigned char>(token[0]);
-    return TokenDispatch::Tried{position, k, first, isClass(token) ? token[1] : '\0'};
+    return TokenDispatch::Tried{position, k, first, isClass(token) ? token[1] : '\0', token};
 }
 
 }  // namespace

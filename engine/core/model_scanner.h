@@ -50,6 +50,7 @@ public:
         std::int32_t token;
         unsigned char first;    // the only first character it can match, 0 for any
         char kind;              // the class digit, 0 for a literal
+        std::string_view text;  // in the token store
     };
     struct Literal {
         std::int32_t position = 0;  // in the list, 1-based
