@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
+#include <functional>
+#include <string_view>
 
 #include "engine/core/member_ranges.h"
 #include "engine/core/model_arrays.h"
@@ -61,6 +62,26 @@ void duplicateMessage(KSMTYPE* state, std::int32_t q, const std::string& name) {
     state->ERRINT2 = q;
 }
 
+// The first name that an earlier one repeats, null when all differ: an open table of
+// positions at most half full, without a node or a copy per name.
+const std::string* firstRepeated(const std::vector<std::string>& names) {
+    std::size_t size = 16;
+    while (size < 2 * names.size()) size *= 2;
+    std::vector<std::uint32_t> slots(size, 0);
+    const std::hash<std::string_view> hash;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string_view name = names[i];
+        for (std::size_t h = hash(name) & (size - 1);; h = (h + 1) & (size - 1)) {
+            if (slots[h] == 0) {
+                slots[h] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            if (names[slots[h] - 1] == name) return &names[i];
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::int32_t expandRange(const KSMTYPE* state, const std::string& first, const std::string& last,
@@ -91,12 +112,9 @@ std::int32_t loadMembers(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
     if (settab::count(pool, state, q) > 0) return kSetTwice;
     if (settab::primitive(pool, state, q)) {
         // The member store does not look for a primitive member given twice.
-        std::unordered_set<std::string> seen;
-        for (const std::string& n : names) {
-            if (!seen.insert(n).second) {
-                duplicateMessage(state, q, n);
-                return kDuplicate;
-            }
+        if (const std::string* twice = firstRepeated(names)) {
+            duplicateMessage(state, q, *twice);
+            return kDuplicate;
         }
     }
     NameBlock block(pool, state);
