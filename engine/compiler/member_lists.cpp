@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 #include "engine/core/member_ranges.h"
@@ -82,6 +83,51 @@ const std::string* firstRepeated(const std::vector<std::string>& names) {
     return nullptr;
 }
 
+// Grows the member names' store and hash table once to the sizes that entering n more
+// names one by one would reach, each growth where that entry would make it: the same
+// tables, without the copies and rebuilds on the way. Where the pool is short, the
+// entries grow them as they go.
+void reserveMemberNames(std::int32_t* pool, KSMTYPE* state, std::int64_t n) {
+    if (n < 1) return;
+    const std::int64_t used = std::max(state->MEMBERCOUNT, 0);
+    const std::int64_t last = used + n - 1;  // the last count an entry finds
+    std::int64_t cap = state->MEMBERNAMECAP;
+    for (std::int64_t u = used; u <= last;) {
+        if (state->MEMBERNAMES >= 1 || u > used) {
+            u = std::max(u, cap);
+            if (u > last) break;
+        }
+        cap = std::max<std::int64_t>({64, 2 * cap, u + 1});
+        ++u;
+    }
+    std::int64_t size = state->MEMBERHASHSIZE;
+    for (std::int64_t u = used; u <= last;) {
+        if (state->MEMBERHASH >= 1 || u > used) {
+            u = std::max(u, size / 2);
+            if (u > last) break;
+        }
+        auto wanted = static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::max<std::int64_t>(64, 2 * size), std::numeric_limits<std::int32_t>::max() / 2));
+        std::int32_t prime = 0;
+        NEXTPRIME(&wanted, &prime);
+        size = prime;
+        ++u;
+    }
+    const std::int64_t words = (cap - std::max(state->MEMBERNAMECAP, 0)) * NAMESLOTWORDS * 2 + 2 * size;
+    if (words > std::max<std::int64_t>(state->FREEWORDS, 0) / 2 || cap * NAMESLOTWORDS > GROWLIMIT) return;
+    if (cap > state->MEMBERNAMECAP || state->MEMBERNAMES < 1) {
+        std::int32_t type = BT_INT8, slots = static_cast<std::int32_t>(cap * NAMESLOTWORDS), status = 0;
+        SETBLK(&type, &slots, pool, state, &state->MEMBERNAMES, &status);
+        if (status != BLK_DONE) return;
+        state->MEMBERNAMECAP = static_cast<std::int32_t>(cap);
+    }
+    if (size > state->MEMBERHASHSIZE || state->MEMBERHASH < 1) {
+        auto minSize = static_cast<std::int32_t>(size), count = state->MEMBERCOUNT, status = 0;
+        HASHGROW(pool, state, &state->MEMBERHASH, &state->MEMBERHASHSIZE, &minSize, &state->MEMBERNAMES,
+                 &count, &status);
+    }
+}
+
 }  // namespace
 
 std::int32_t expandRange(const KSMTYPE* state, const std::string& first, const std::string& last,
@@ -119,6 +165,8 @@ std::int32_t loadMembers(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
     }
     NameBlock block(pool, state);
     if (!block.fill(names)) return kNoMemory;
+    if (settab::primitive(pool, state, q) && settab::get(pool, state, &KSMTYPE::SETREADY, q) < 1)
+        reserveMemberNames(pool, state, static_cast<std::int64_t>(names.size()));
     std::int32_t set = q, first = 1, status = 0;
     auto n = static_cast<std::int32_t>(names.size());
     LOADSETMEMBERS(pool, state, &set, &block.handle(), &first, &n, &status);
