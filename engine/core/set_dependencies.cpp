@@ -31,6 +31,8 @@ constexpr std::size_t kStackLimit = 256;
 // Below this many members a team costs more than the writing it shares.
 constexpr std::int64_t kParallelMembers = std::int64_t{1} << 16;
 constexpr std::int64_t kChunkMembers = std::int64_t{1} << 15;
+// Writing a product's members is plain copying: a team repays itself on fewer of them.
+constexpr std::int64_t kProductMembers = std::int64_t{1} << 14;
 // A condition costs far more than writing a member: fewer candidates repay a team.
 constexpr std::int64_t kJudgedCandidates = std::int64_t{1} << 13;
 constexpr std::int32_t kUnknownStatus = 12;
@@ -339,14 +341,16 @@ class Resolver {
             }
         };
         const std::int32_t threads = GETNUMTHREADS(state_);
-        if (total < kParallelMembers || threads <= 1) {
+        if (total < kProductMembers || threads <= 1) {
             share(0, total);
         } else {
             // Chunks taken in turn: a thread the system holds back delays only its own.
-            const std::int64_t chunks = (total + kChunkMembers - 1) / kChunkMembers;
+            // A few chunks a thread, however few the members.
+            const std::int64_t size = std::clamp<std::int64_t>(total / (4 * std::int64_t{threads}), 4096, kChunkMembers);
+            const std::int64_t chunks = (total + size - 1) / size;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
             for (std::int64_t chunk = 0; chunk < chunks; ++chunk)
-                share(chunk * kChunkMembers, std::min(total, (chunk + 1) * kChunkMembers));
+                share(chunk * size, std::min(total, (chunk + 1) * size));
         }
         put(pool_, state_, &KSMTYPE::SETCOUNT, t, static_cast<std::int32_t>(total));
         return true;
