@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 #include "engine/core/member_ranges.h"
@@ -62,24 +63,69 @@ void duplicateMessage(KSMTYPE* state, std::int32_t q, const std::string& name) {
     state->ERRINT2 = q;
 }
 
-// The first name that an earlier one repeats, or nullptr: one flat table of places, as a
-// set of thousands of members would otherwise take a node of a hash set for each.
+// The first name that an earlier one repeats, null when all differ: an open table of
+// positions at most half full, without a node or a copy per name.
 const std::string* firstRepeated(const std::vector<std::string>& names) {
     std::size_t size = 16;
     while (size < 2 * names.size()) size *= 2;
-    std::vector<std::uint32_t> slots(size, 0);  // place + 1 in `names`, 0 for none
+    std::vector<std::uint32_t> slots(size, 0);
     const std::hash<std::string_view> hash;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string& n = names[i];
-        for (std::size_t j = hash(n) & (size - 1);; j = (j + 1) & (size - 1)) {
-            if (slots[j] == 0) {
-                slots[j] = static_cast<std::uint32_t>(i + 1);
+        const std::string_view name = names[i];
+        for (std::size_t h = hash(name) & (size - 1);; h = (h + 1) & (size - 1)) {
+            if (slots[h] == 0) {
+                slots[h] = static_cast<std::uint32_t>(i + 1);
                 break;
             }
-            if (names[slots[j] - 1] == n) return &n;
+            if (names[slots[h] - 1] == name) return &names[i];
         }
     }
     return nullptr;
+}
+
+// Grows the member names' store and hash table once to the sizes that entering n more
+// names one by one would reach, each growth where that entry would make it: the same
+// tables, without the copies and rebuilds on the way. Where the pool is short, the
+// entries grow them as they go.
+void reserveMemberNames(std::int32_t* pool, KSMTYPE* state, std::int64_t n) {
+    if (n < 1) return;
+    const std::int64_t used = std::max(state->MEMBERCOUNT, 0);
+    const std::int64_t last = used + n - 1;  // the last count an entry finds
+    std::int64_t cap = state->MEMBERNAMECAP;
+    for (std::int64_t u = used; u <= last;) {
+        if (state->MEMBERNAMES >= 1 || u > used) {
+            u = std::max(u, cap);
+            if (u > last) break;
+        }
+        cap = std::max<std::int64_t>({64, 2 * cap, u + 1});
+        ++u;
+    }
+    std::int64_t size = state->MEMBERHASHSIZE;
+    for (std::int64_t u = used; u <= last;) {
+        if (state->MEMBERHASH >= 1 || u > used) {
+            u = std::max(u, size / 2);
+            if (u > last) break;
+        }
+        auto wanted = static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::max<std::int64_t>(64, 2 * size), std::numeric_limits<std::int32_t>::max() / 2));
+        std::int32_t prime = 0;
+        NEXTPRIME(&wanted, &prime);
+        size = prime;
+        ++u;
+    }
+    const std::int64_t words = (cap - std::max(state->MEMBERNAMECAP, 0)) * NAMESLOTWORDS * 2 + 2 * size;
+    if (words > std::max<std::int64_t>(state->FREEWORDS, 0) / 2 || cap * NAMESLOTWORDS > GROWLIMIT) return;
+    if (cap > state->MEMBERNAMECAP || state->MEMBERNAMES < 1) {
+        std::int32_t type = BT_INT8, slots = static_cast<std::int32_t>(cap * NAMESLOTWORDS), status = 0;
+        SETBLK(&type, &slots, pool, state, &state->MEMBERNAMES, &status);
+        if (status != BLK_DONE) return;
+        state->MEMBERNAMECAP = static_cast<std::int32_t>(cap);
+    }
+    if (size > state->MEMBERHASHSIZE || state->MEMBERHASH < 1) {
+        auto minSize = static_cast<std::int32_t>(size), count = state->MEMBERCOUNT, status = 0;
+        HASHGROW(pool, state, &state->MEMBERHASH, &state->MEMBERHASHSIZE, &minSize, &state->MEMBERNAMES,
+                 &count, &status);
+    }
 }
 
 }  // namespace
@@ -119,6 +165,8 @@ std::int32_t loadMembers(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
     }
     NameBlock block(pool, state);
     if (!block.fill(names)) return kNoMemory;
+    if (settab::primitive(pool, state, q) && settab::get(pool, state, &KSMTYPE::SETREADY, q) < 1)
+        reserveMemberNames(pool, state, static_cast<std::int64_t>(names.size()));
     std::int32_t set = q, first = 1, status = 0;
     auto n = static_cast<std::int32_t>(names.size());
     LOADSETMEMBERS(pool, state, &set, &block.handle(), &first, &n, &status);

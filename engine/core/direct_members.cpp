@@ -1,11 +1,14 @@
 #include "engine/core/direct_members.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
 #include "engine/core/pool.h"
 #include "engine/core/set_tables.h"
+#include "engine/generate/thread_count.h"
 
 namespace {
 
@@ -14,6 +17,9 @@ namespace {
 constexpr std::int64_t kCombinationsPerMember = 4;
 constexpr std::int64_t kSpare = 64;
 constexpr std::int32_t kMaxPositions = 8;
+// Below this many members a team costs more than the checks or the entries it shares.
+constexpr std::int32_t kParallelMembers = 1 << 15;
+constexpr std::int64_t kCheckChunk = 1 << 14;
 
 // Table block: [members at build, k, variable base, attributes (-1: the slots are not
 // plain), factors, size of each position..., entries...]. A set whose members are every
@@ -118,25 +124,47 @@ std::vector<Factor> factorsOf(std::int32_t* pool, KSMTYPE* state, std::int32_t q
     }
     if (position != k || combinations != n) return {};
     // Member m's tuple is its parents' members' tuples one after another; the parents'
-    // members are counted as an odometer, the last fastest.
-    std::vector<std::int32_t> digit(out.size(), 1);
-    for (std::int32_t m = 1; m <= n; ++m) {
-        const std::int32_t* t = tuples + std::int64_t{m - 1} * k;
-        for (std::size_t j = 0; j < out.size(); ++j) {
-            const Factor& f = out[j];
-            if (f.dim == 0) {
-                if (*t++ != digit[j]) return {};
-                continue;
+    // members are counted as an odometer, the last fastest. Shares of the members are
+    // checked on all threads, each from its own first member's digits.
+    const auto np = static_cast<std::int32_t>(out.size());
+    auto matches = [&](std::int64_t begin, std::int64_t end) {
+        std::array<std::int32_t, kMaxPositions> digit{};
+        std::int64_t rest = begin;
+        for (std::int32_t j = np - 1; j >= 0; --j) {
+            const auto u = static_cast<std::size_t>(j);
+            digit[u] = static_cast<std::int32_t>(rest % out[u].count) + 1;
+            rest /= out[u].count;
+        }
+        const std::int32_t* t = tuples + begin * k;
+        for (std::int64_t m = begin; m < end; ++m) {
+            for (std::int32_t j = 0; j < np; ++j) {
+                const Factor& f = out[static_cast<std::size_t>(j)];
+                const std::int32_t v = digit[static_cast<std::size_t>(j)];
+                if (f.dim == 0) {
+                    if (*t++ != v) return false;
+                    continue;
+                }
+                const std::int32_t* w = f.tuples + std::int64_t{v - 1} * f.dim;
+                for (std::int32_t i = 0; i < f.dim; ++i)
+                    if (t[i] != w[i]) return false;
+                t += f.dim;
             }
-            const std::int32_t* w = f.tuples + std::int64_t{digit[j] - 1} * f.dim;
-            if (!std::equal(w, w + f.dim, t)) return {};
-            t += f.dim;
+            for (std::int32_t j = np - 1; j >= 0; --j) {
+                const auto u = static_cast<std::size_t>(j);
+                if (++digit[u] <= out[u].count) break;
+                digit[u] = 1;
+            }
         }
-        for (std::size_t j = out.size(); j-- > 0;) {
-            if (++digit[j] <= out[j].count) break;
-            digit[j] = 1;
-        }
-    }
+        return true;
+    };
+    const std::int32_t threads = GETNUMTHREADS(state);
+    if (n < kParallelMembers || threads <= 1) return matches(0, n) ? out : std::vector<Factor>{};
+    const std::int64_t chunks = (std::int64_t{n} + kCheckChunk - 1) / kCheckChunk;
+    bool all = true;
+#pragma omp parallel for schedule(static) num_threads(threads) reduction(&& : all)
+    for (std::int64_t c = 0; c < chunks; ++c)
+        all = all && matches(c * kCheckChunk, std::min<std::int64_t>(n, (c + 1) * kCheckChunk));
+    if (!all) return {};
     return out;
 }
 
@@ -204,18 +232,47 @@ bool build(std::int32_t* pool, KSMTYPE* state, std::int32_t q, std::int32_t& h,
     table[kFactors] = 0;
     std::copy(sizes.begin(), sizes.end(), table + kSizes);
     std::int32_t* entry = table + kHeader;
-    std::fill_n(entry, combinations, 0);
-    bool clean = true;
-    for (std::int32_t m = 1; m <= n && clean; ++m) {
+    // The place of member m's tuple among the combinations, -1 outside them.
+    auto place = [&](std::int32_t m) {
         const std::int32_t* t = tuples + std::int64_t{m - 1} * k;
         std::int64_t at = 0;
         for (std::int32_t j = 0; j < k; ++j) {
             const std::int32_t v = t[j], size = sizes[static_cast<std::size_t>(j)];
-            clean = clean && v >= 1 && v <= size;
+            if (v < 1 || v > size) return std::int64_t{-1};
             at = at * size + (v - 1);
         }
-        // The first member of a tuple stored twice is the one the hash finds.
-        if (clean && entry[at] == 0) entry[at] = m;
+        return at;
+    };
+    bool clean = true;
+    const std::int32_t threads = GETNUMTHREADS(state);
+    if (n < kParallelMembers || threads <= 1) {
+        std::fill_n(entry, combinations, 0);
+        for (std::int32_t m = 1; m <= n && clean; ++m) {
+            const std::int64_t at = place(m);
+            clean = at >= 0;
+            // The first member of a tuple stored twice is the one the hash finds.
+            if (clean && entry[at] == 0) entry[at] = m;
+        }
+    } else {
+        // The fresh entries cleared, and so backed, on the threads that then fill them; a
+        // tuple stored twice keeps its lowest member whichever thread comes first.
+#pragma omp parallel num_threads(threads) reduction(&& : clean)
+        {
+#pragma omp for schedule(static)
+            for (std::int64_t i = 0; i < combinations; ++i) entry[i] = 0;
+#pragma omp for schedule(static)
+            for (std::int32_t m = 1; m <= n; ++m) {
+                const std::int64_t at = place(m);
+                if (at < 0) {
+                    clean = false;
+                    continue;
+                }
+                std::atomic_ref<std::int32_t> e(entry[at]);
+                std::int32_t was = e.load(std::memory_order_relaxed);
+                while ((was == 0 || was > m) && !e.compare_exchange_weak(was, m, std::memory_order_relaxed)) {
+                }
+            }
+        }
     }
     if (!clean) {
         RLSBLK(state, &h);

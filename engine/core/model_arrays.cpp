@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/pool.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/generate/thread_count.h"
+#include "numerics/page_prefault.h"
 
 namespace {
 
@@ -136,11 +138,43 @@ struct VarView {
         }
     }
 
-    // Entries first..first+n-1 move up by shift in every column, the ranges may overlap.
-    void moveUp(std::int32_t first, std::int32_t n, std::int32_t shift) const {
+    // Backs entries [begin, end) (from 0) of the columns initEntry leaves unset, on all
+    // threads: fresh storage that a move then writes on one.
+    void backUnset(std::int64_t begin, std::int64_t end) const {
+        if (end <= begin) return;
+        for (const std::size_t c : {std::size_t{5}, std::size_t{6}, std::size_t{9}}) {
+            if (c >= columns || at[c] == nullptr) continue;
+            const std::size_t size = kVarColumns[c].type == BT_DOUBLE ? sizeof(double) : sizeof(std::int32_t);
+            prefaultPagesOnThreads(static_cast<char*>(at[c]) + static_cast<std::size_t>(begin) * size,
+                                   static_cast<std::size_t>(end - begin) * size);
+        }
+    }
+
+    static bool movesInShares(std::int32_t n, std::int32_t shift, std::int32_t threads) {
+        return shift >= n && n >= kParallelEntries && threads > 1;
+    }
+
+    // Entries first..first+n-1 move up by shift in every column, the ranges may overlap;
+    // ranges apart are copied in shares on `threads`.
+    void moveUp(std::int32_t first, std::int32_t n, std::int32_t shift, std::int32_t threads) const {
         if (n < 1 || shift < 1) return;
         const auto k = static_cast<std::size_t>(first - 1);
         const auto m = static_cast<std::size_t>(n);
+        if (movesInShares(n, shift, threads)) {
+            const std::int64_t chunks = (std::int64_t{n} + kChunkEntries - 1) / kChunkEntries;
+#pragma omp parallel for collapse(2) schedule(dynamic, 1) num_threads(threads)
+            for (std::size_t c = 0; c < columns; ++c) {
+                for (std::int64_t chunk = 0; chunk < chunks; ++chunk) {
+                    if (at[c] == nullptr) continue;
+                    const std::size_t size = kVarColumns[c].type == BT_DOUBLE ? sizeof(double) : sizeof(std::int32_t);
+                    const auto begin = static_cast<std::size_t>(chunk * kChunkEntries);
+                    const std::size_t len = std::min(m - begin, static_cast<std::size_t>(kChunkEntries));
+                    char* base = static_cast<char*>(at[c]) + (k + begin) * size;
+                    std::memcpy(base + static_cast<std::size_t>(shift) * size, base, len * size);
+                }
+            }
+            return;
+        }
         for (std::size_t c = 0; c < columns; ++c) {
             if (at[c] == nullptr) continue;
             if (kVarColumns[c].type == BT_DOUBLE) {
@@ -363,7 +397,10 @@ void ADDVARSLOTS(std::int32_t* pool, KSMTYPE* state, std::int32_t* request, std:
     if (a > 0 && k > 0) {
         // Attribute variables stay at the top: move them up, every column; the slots they
         // leave below their new place start afresh.
-        vars.moveUp(a - k + 1, k, shift);
+        // A move on one thread would take the fresh pages' faults there.
+        if (threads > 1 && std::int64_t{shift} >= kParallelEntries && !VarView::movesInShares(k, shift, threads))
+            vars.backUnset(std::max(a, a - k + shift), std::int64_t{a} + shift);
+        vars.moveUp(a - k + 1, k, shift, threads);
         vars.initEntries(a - k + 1, a - k + std::min(shift, k), state->VARINITVALUE, threads);
         auto* bases = column<std::int32_t>(pool, state, state->SETVARBASE);
         const std::int32_t nsets = std::min(state->NUMSETS, state->SETCAP);

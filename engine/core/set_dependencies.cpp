@@ -31,6 +31,8 @@ constexpr std::size_t kStackLimit = 256;
 // Below this many members a team costs more than the writing it shares.
 constexpr std::int64_t kParallelMembers = std::int64_t{1} << 16;
 constexpr std::int64_t kChunkMembers = std::int64_t{1} << 15;
+// Writing a product's members is plain copying: a team repays itself on fewer of them.
+constexpr std::int64_t kProductMembers = std::int64_t{1} << 14;
 // A condition costs far more than writing a member: fewer candidates repay a team.
 constexpr std::int64_t kJudgedCandidates = std::int64_t{1} << 13;
 constexpr std::int32_t kUnknownStatus = 12;
@@ -245,7 +247,16 @@ class Resolver {
         for (std::size_t j = 0; j < parents.size(); ++j) {
             const Parent& p = parents[j];
             if (p.primitive) continue;
-            tuples[j].resize(static_cast<std::size_t>(p.size) * static_cast<std::size_t>(p.width));
+            const std::int64_t words = std::int64_t{p.size} * p.width;
+            tuples[j].resize(static_cast<std::size_t>(words));
+            // A stored parent's tuples are its store's first words, as memberTuple reads them.
+            if (const std::int32_t store = get(pool_, state_, &KSMTYPE::SETTUPLEBLK, p.set);
+                settab::holds(state_, store) && words <= state_->BLKSIZE[store] &&
+                settab::dimension(pool_, state_, p.set) == p.width) {
+                const std::int32_t* from = blockPtr<std::int32_t>(pool_, state_, store);
+                std::copy_n(from, words, tuples[j].data());
+                continue;
+            }
             for (std::int32_t k = 1; k <= p.size; ++k)
                 settab::memberTuple(pool_, state_, p.set, k,
                                     tuples[j].data() + std::int64_t{k - 1} * p.width);
@@ -330,14 +341,16 @@ class Resolver {
             }
         };
         const std::int32_t threads = GETNUMTHREADS(state_);
-        if (total < kParallelMembers || threads <= 1) {
+        if (total < kProductMembers || threads <= 1) {
             share(0, total);
         } else {
             // Chunks taken in turn: a thread the system holds back delays only its own.
-            const std::int64_t chunks = (total + kChunkMembers - 1) / kChunkMembers;
+            // A few chunks a thread, however few the members.
+            const std::int64_t size = std::clamp<std::int64_t>(total / (4 * std::int64_t{threads}), 4096, kChunkMembers);
+            const std::int64_t chunks = (total + size - 1) / size;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
             for (std::int64_t chunk = 0; chunk < chunks; ++chunk)
-                share(chunk * kChunkMembers, std::min(total, (chunk + 1) * kChunkMembers));
+                share(chunk * size, std::min(total, (chunk + 1) * size));
         }
         put(pool_, state_, &KSMTYPE::SETCOUNT, t, static_cast<std::int32_t>(total));
         return true;
@@ -449,20 +462,43 @@ class Resolver {
         std::int64_t total() const { return total_; }
 
         // Judges the block of candidates from `from` on, keeping each chunk's admitted
-        // tuples (width positions each, in candidate order); the block's size.
+        // tuples (width positions each, in candidate order) after those of the blocks
+        // before; the block's size.
         std::int64_t judgeKeeping(std::int32_t* pool, KSMTYPE* state, std::int64_t from,
                                   const std::vector<std::int32_t>& code) {
             keep_ = true;
             judge(pool, state, from, code);
             keep_ = false;
-            return static_cast<std::int64_t>(verdict_.size());
+            return std::min(kBlock, total_ - from);
         }
-        // Over the block last judged: whether some verdict is left to the evaluator, and
-        // whether some candidate was refused.
-        bool unjudged() const { return std::find(verdict_.begin(), verdict_.end(), -1) != verdict_.end(); }
-        bool refused() const { return std::find(verdict_.begin(), verdict_.end(), 0) != verdict_.end(); }
-        void appendKept(std::vector<std::int32_t>& out) const {
-            for (const std::vector<std::int32_t>& chunk : kept_) out.insert(out.end(), chunk.begin(), chunk.end());
+        // Over the block last judged keeping: whether some verdict is left to the
+        // evaluator, and whether some candidate was refused.
+        bool unjudged() const { return unjudged_; }
+        bool refused() const { return refused_; }
+        std::int64_t keptWords() const {
+            std::int64_t n = 0;
+            for (const std::vector<std::int32_t>& chunk : kept_) n += static_cast<std::int64_t>(chunk.size());
+            return n;
+        }
+        // The kept tuples one after another from out, written on the threads where there
+        // are many: out is a fresh store whose pages each writer then backs itself.
+        void writeKept(std::int32_t* out) {
+            std::vector<std::int64_t> at(kept_.size() + 1, 0);
+            for (std::size_t c = 0; c < kept_.size(); ++c)
+                at[c + 1] = at[c] + static_cast<std::int64_t>(kept_[c].size());
+            const auto chunks = static_cast<std::int64_t>(kept_.size());
+            const bool team = threads_ > 1 && at.back() >= kParallelMembers;
+#pragma omp parallel for schedule(dynamic, 8) num_threads(threads_) if (team)
+            for (std::int64_t c = 0; c < chunks; ++c) {
+                const std::vector<std::int32_t>& chunk = kept_[static_cast<std::size_t>(c)];
+                std::copy(chunk.begin(), chunk.end(), out + at[static_cast<std::size_t>(c)]);
+            }
+            kept_.clear();
+            kept_.shrink_to_fit();
+        }
+        void dropKept() {
+            kept_.clear();
+            kept_.shrink_to_fit();
         }
 
       private:
@@ -472,12 +508,19 @@ class Resolver {
         static constexpr std::int64_t kChunk = 4096;
 
         void judge(std::int32_t* pool, KSMTYPE* state, std::int64_t from, const std::vector<std::int32_t>& code) {
-            begin_ = from;
-            verdict_.assign(static_cast<std::size_t>(std::min(kBlock, total_ - from)), -1);
+            const std::int64_t n = std::min(kBlock, total_ - from);
+            // Kept chunks need no verdicts beyond their own: only the look-ups one at a
+            // time read the block's.
+            if (keep_) {
+                verdict_.clear();
+            } else {
+                begin_ = from;
+                verdict_.assign(static_cast<std::size_t>(n), -1);
+            }
             const std::vector<Parent>& parents = *parents_;
-            const auto n = static_cast<std::int64_t>(verdict_.size());
             const std::int64_t chunks = (n + kChunk - 1) / kChunk;
-            kept_.assign(keep_ ? static_cast<std::size_t>(chunks) : 0, {});
+            const std::size_t base = kept_.size();
+            if (keep_) kept_.resize(base + static_cast<std::size_t>(chunks));
             std::int32_t width = 0;
             for (const Parent& p : parents) width += p.width;
             // Each tuple padded with zeros to the highest argument the code reads, as the
@@ -486,7 +529,9 @@ class Resolver {
             for (std::size_t p = 0; p + 1 < code.size(); ++p)
                 if (code[p] == OP_PUSHATX)
                     stride = std::max(stride, std::min(code[p + 1], settab::MAXDIM + 1));
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads_) if (threads_ > 1)
+            std::int32_t unjudged = 0, refused = 0;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads_) if (threads_ > 1) \
+    reduction(|| : unjudged, refused)
             for (std::int64_t c = 0; c < chunks; ++c) {
                 const std::int64_t lo = c * kChunk, hi = std::min(n, (c + 1) * kChunk);
                 // The candidates' tuples, the last parent fastest, then their verdicts.
@@ -504,7 +549,8 @@ class Resolver {
                         else settab::memberTuple(pool, state, p.set, digit, tuple + at);
                     }
                 }
-                std::int8_t* verdict = verdict_.data() + lo;
+                std::array<std::int8_t, kChunk> own{};
+                std::int8_t* verdict = keep_ ? own.data() : verdict_.data() + lo;
                 if (!quick_) {
                     evalexpr::judgeQuietly(pool, state, code, tuples.data(), stride, hi - lo, verdict);
                 } else {
@@ -516,13 +562,20 @@ class Resolver {
                     }
                 }
                 if (!keep_) continue;
-                std::vector<std::int32_t>& kept = kept_[static_cast<std::size_t>(c)];
-                for (std::int64_t i = 0; i < hi - lo; ++i)
+                std::vector<std::int32_t>& kept = kept_[base + static_cast<std::size_t>(c)];
+                for (std::int64_t i = 0; i < hi - lo; ++i) {
                     if (verdict[i] == 1) {
                         const std::int32_t* tuple = tuples.data() + i * stride;
                         kept.insert(kept.end(), tuple, tuple + width);
+                    } else if (verdict[i] == 0) {
+                        refused = 1;
+                    } else {
+                        unjudged = 1;
                     }
+                }
             }
+            unjudged_ = unjudged != 0;
+            refused_ = refused != 0;
         }
 
         evalexpr::QuickCode quickCode_;
@@ -531,7 +584,7 @@ class Resolver {
         std::int32_t threads_ = 1;
         std::int64_t total_ = 0, begin_ = 0;
         std::vector<std::int8_t> verdict_;
-        bool keep_ = false;
+        bool keep_ = false, unjudged_ = false, refused_ = false;
         std::vector<std::vector<std::int32_t>> kept_;
     };
 
@@ -545,21 +598,22 @@ class Resolver {
                              const std::vector<std::int32_t>& code, Judged& judged) {
         std::int32_t d = 0;
         for (const Parent& p : parents) d += p.width;
-        std::vector<std::int32_t> members;
         bool refused = false;
         for (std::int64_t from = 0; from < judged.total();) {
             from += judged.judgeKeeping(pool_, state_, from, code);
-            if (judged.unjudged()) return kUnjudged;
+            if (judged.unjudged()) {
+                judged.dropKept();
+                return kUnjudged;
+            }
             const std::int32_t interrupt = POLLINTERRUPT(state_);
             if (interrupt == 2) return fail(t, kNone, kTimeLimit);
             if (interrupt >= 1 && interrupt <= 4) return fail(t, kNone, kUserInterrupt);
             refused = refused || judged.refused();
-            judged.appendKept(members);
         }
         state_->OUTCHARCOUNT = state_->OUTNUMCOUNT = state_->OUTITEMCOUNT = 0;
         state_->ERRREAL1 = 0;
         if (refused) put(pool_, state_, &KSMTYPE::SETKIND, t, 0);
-        const auto words = static_cast<std::int64_t>(members.size());
+        const std::int64_t words = judged.keptWords();
         if (words == 0) return 0;
         if (words > GROWLIMIT) return fail(t, kNoMemory, kOutOfMemorySet);
         std::int32_t h = get(pool_, state_, &KSMTYPE::SETTUPLEBLK, t);
@@ -567,7 +621,7 @@ class Resolver {
         SETBLK(&type, &size, pool_, state_, &h, &blk);
         put(pool_, state_, &KSMTYPE::SETTUPLEBLK, t, h);
         if (blk != BLK_DONE) return fail(t, kNoMemory, kOutOfMemorySet);
-        std::copy(members.begin(), members.end(), blockPtr<std::int32_t>(pool_, state_, h));
+        judged.writeKept(blockPtr<std::int32_t>(pool_, state_, h));
         const auto n = static_cast<std::int32_t>(words / d);
         put(pool_, state_, &KSMTYPE::SETTUPLECAP, t, n);
         put(pool_, state_, &KSMTYPE::SETCOUNT, t, n);

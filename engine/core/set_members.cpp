@@ -1,6 +1,7 @@
 #include "engine/core/set_members.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,9 @@ using settab::put;
 constexpr std::int32_t kFirstPlaces = 100;  // the first store holds NEXTPRIME(100) members
 // Below this many slots a team costs more than the clearing it shares.
 constexpr std::int32_t kParallelSlots = 1 << 16;
+// Below this many members a team costs more than the entering it shares.
+constexpr std::int32_t kParallelMembers = 1 << 13;
+constexpr std::int32_t kEnterChunk = 4096;
 
 // Resizes (creates) int32 block h to n words, keeping its contents; false when the pool
 // cannot give all of them.
@@ -112,6 +116,28 @@ void enter(const Store& s, std::int32_t k) {
             return;
         }
         h = h + 1 == s.slotCount ? 0 : h + 1;
+    }
+}
+
+// Member k enters with the members of the store entered side by side: a lower number
+// takes a slot from a higher one, which goes on along its own probe sequence. Every
+// slot then holds the lowest number that reaches it, whatever the order the threads
+// come in, so the table is the one that entering the members one by one leaves.
+void enterBeside(const Store& s, std::int32_t k) {
+    const std::int32_t* t = s.tuples + std::int64_t{k - 1} * s.d;
+    std::int32_t h = hashOf(t, s.d, s.slotCount) - 1;
+    // The table is at most a quarter full: an empty slot is always ahead.
+    for (std::int64_t i = 0; i < 2 * std::int64_t{s.slotCount};) {
+        std::atomic_ref<std::int32_t> slot(s.slots[h]);
+        std::int32_t e = slot.load(std::memory_order_relaxed);
+        if (e == 0 || e > k) {
+            // A slot only ever takes lower numbers: a failed exchange looks again.
+            if (!slot.compare_exchange_weak(e, k, std::memory_order_relaxed)) continue;
+            if (e == 0) return;
+            k = e;
+        }
+        h = h + 1 == s.slotCount ? 0 : h + 1;
+        ++i;
     }
 }
 
@@ -307,7 +333,24 @@ bool hashStoredMembers(std::int32_t* pool, KSMTYPE* state, std::int32_t q) {
     if (!resizeOwned(pool, state, &KSMTYPE::SETSLOTBLK, q, slots)) return false;
     put(pool, state, &KSMTYPE::SETSLOTCNT, q, slots);
     const Store s = storeOf(pool, state, q);
-    clearSlots(s.slots, s.slotCount, state);
-    for (std::int32_t k = 1; k <= s.members; ++k) enter(s, k);
+    const std::int32_t threads = GETNUMTHREADS(state);
+    if (s.members < kParallelMembers || threads <= 1) {
+        clearSlots(s.slots, s.slotCount, state);
+        for (std::int32_t k = 1; k <= s.members; ++k) enter(s, k);
+        return true;
+    }
+    // Each thread clears a share of the fresh slots, backing their pages, then enters
+    // members in turns; the region ends before anything reads the table.
+    const std::int32_t chunks = (s.members + kEnterChunk - 1) / kEnterChunk;
+#pragma omp parallel num_threads(threads)
+    {
+#pragma omp for schedule(static)
+        for (std::int32_t i = 0; i < s.slotCount; ++i) s.slots[i] = 0;
+#pragma omp for schedule(dynamic, 1)
+        for (std::int32_t c = 0; c < chunks; ++c) {
+            const std::int32_t last = std::min(s.members, (c + 1) * kEnterChunk);
+            for (std::int32_t k = c * kEnterChunk + 1; k <= last; ++k) enterBeside(s, k);
+        }
+    }
     return true;
 }

@@ -190,6 +190,64 @@ TEST_F(DirectMembersTest, ProductsOfParentsAsTheHashDoes) {
     EXPECT_EQ(places(), before);
 }
 
+// Tables of many members, made on several threads, are those of one thread, and each
+// look-up is the hash's; a set of every combination held in another order gets a table
+// of its own.
+TEST_F(DirectMembersTest, LargeTablesAreTheSameForEveryThreadCount) {
+    const std::int32_t a = primitive("A", names("A", 190));
+    const std::int32_t c = primitive("C", names("C", 3));
+    std::vector<std::int32_t> oneThread;
+    for (const std::int32_t threads : {1, 4}) {
+        st()->OPTIONCOPIES.NTHRDS = threads;
+        const std::string tag = std::to_string(threads);
+        // &1 <> &2: 35,910 of 36,100 combinations.
+        const std::int32_t aa = derived("AA" + tag, {a, a}, 0, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPNE});
+        const std::int32_t aac = derived("AAC" + tag, {aa, c});
+        ASSERT_EQ(resolve(aa), 0);
+        ASSERT_EQ(resolve(aac), 0);
+        // AAC's members with C slowest.
+        std::int32_t turned = derived("TURNED" + tag, {aa, c});
+        entry(&KSMTYPE::SETKIND, turned) = 0;
+        entry(&KSMTYPE::SETREADY, turned) = 1;
+        const auto pairs = tuples(aa);
+        for (std::int32_t k = 1; k <= 3; ++k)
+            for (const std::vector<std::int32_t>& pair : pairs) {
+                const std::array<std::int32_t, 3> t{pair[0], pair[1], k};
+                std::int32_t status = -1;
+                addMemberFromParents(pool(), st(), turned, t.data(), &status);
+                ASSERT_EQ(status, SETADD_DONE);
+            }
+        ASSERT_EQ(count(turned), count(aac));
+        const DirectMembers direct(pool(), st());
+        auto tableWords = [&](std::int32_t q) {
+            const std::int32_t h = blockPtr<std::int32_t>(pool(), st(), st()->SETDIRECT)[q - 1];
+            return h > 0 ? st()->BLKSIZE[h] : 0;
+        };
+        EXPECT_GT(tableWords(aa), count(aa));
+        EXPECT_GT(tableWords(aac), 0);
+        EXPECT_LT(tableWords(aac), 100);
+        EXPECT_GT(tableWords(turned), count(turned));
+        std::vector<std::int32_t> found;
+        auto look = [&](std::int32_t q, const std::vector<std::int32_t>& t) {
+            const std::vector<std::int64_t> wide(t.begin(), t.end());
+            std::int32_t k = 0;
+            const bool member = SETHASHINSERT(pool(), st(), &q, t.data(), &k) != 0;
+            const std::int32_t direct = directMember(pool(), st(), q, static_cast<std::int32_t>(t.size()), wide.data());
+            ASSERT_EQ(direct, member ? k : 0) << setName(q) << " " << t[0] << " " << t[1];
+            found.push_back(direct);
+        };
+        for (std::int32_t i = 0; i <= 191; ++i)
+            for (std::int32_t j = 0; j <= 191; ++j) {
+                look(aa, {i, j});
+                if (i % 7 == 0 || j % 5 == 0)
+                    for (std::int32_t k = 0; k <= 4; ++k)
+                        for (const std::int32_t q : {aac, turned}) look(q, {i, j, k});
+            }
+        if (threads == 1) oneThread = found;
+        else EXPECT_EQ(found, oneThread);
+    }
+}
+
 // A set of few members among many combinations keeps to its hash.
 TEST_F(DirectMembersTest, SparseSetsKeepTheirHash) {
     const std::int32_t a = primitive("A", names("A", 400));

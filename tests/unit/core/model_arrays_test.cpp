@@ -296,6 +296,32 @@ TEST_F(ModelArraysTest, AnAttributeAreaLargerThanTheGrowthMovesOverItself) {
     }
 }
 
+// A large attribute area moved clear of itself: the same entries on one thread or several.
+TEST_F(ModelArraysTest, ALargeAttributeAreaMovesTheSameOnEveryThreadCount) {
+    for (const std::int32_t threads : {1, 4}) {
+        SetUp();
+        st()->OPTIONCOPIES.NTHRDS = threads;
+        st()->GENSTATE = 0;
+        ASSERT_EQ(addVars(100000), 0);
+        st()->NUMSCALARS = 10;
+        st()->NUMVECVARS = 70000;  // entries 30001..100000
+        declareSet(1, 1, 70000);
+        ints(st()->SETVARBASE)[0] = 30001;
+        for (int v = 30001; v <= 100000; ++v) {
+            stamp(v, v);
+            ints(st()->VARSTAGE)[v - 1] = v;
+        }
+        ASSERT_EQ(addVars(100000), 0);
+        ASSERT_EQ(st()->VARCOUNT, 200000);
+        EXPECT_EQ(ints(st()->SETVARBASE)[0], 130001);
+        for (int v = 30001; v <= 100000; ++v) {
+            expectStamp(v + 100000, v);
+            ASSERT_EQ(ints(st()->VARSTAGE)[v + 99999], v) << threads << " threads";
+        }
+        for (int v = 30001; v <= 130000; v += 997) expectUnset(v);
+    }
+}
+
 TEST_F(ModelArraysTest, VariablesAddedOneAtATimeMoveTheTablesFewTimes) {
     // An imported file declares its scalars one by one: 100000 of them.
     std::int32_t growths = 0;

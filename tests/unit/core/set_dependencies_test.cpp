@@ -39,6 +39,11 @@ class SetDependenciesTest : public SetStoreTest {
         NULLSETOP(pool(), st(), &q, &status);
         return status;
     }
+    // The set's slot table as it lies: the probes, and so the collision counts, follow it.
+    std::vector<std::int32_t> slots(std::int32_t q) {
+        const std::int32_t* first = at<std::int32_t>(entry(&KSMTYPE::SETSLOTBLK, q));
+        return {first, first + entry(&KSMTYPE::SETSLOTCNT, q)};
+    }
 };
 
 TEST_F(SetDependenciesTest, DenseSetHoldsEveryCombinationInOdometerOrder) {
@@ -148,6 +153,7 @@ TEST_F(SetDependenciesTest, ProductOverAHashedParentIsHashedAndFound) {
     const std::int32_t pairs = derived("PAIRS", {a, a}, 0, kDiffer);
     ASSERT_EQ(resolve(pairs), 0);
     const Tuples pairList = tuples(pairs);
+    std::vector<std::int32_t> oneThread;
     for (const std::int32_t threads : {1, 4}) {
         st()->OPTIONCOPIES.NTHRDS = threads;
         std::int32_t q = derived("PN" + std::to_string(threads), {pairs, n});
@@ -155,6 +161,9 @@ TEST_F(SetDependenciesTest, ProductOverAHashedParentIsHashedAndFound) {
         ASSERT_EQ(count(q), 6 * 12000);
         EXPECT_EQ(kind(q), 0);
         EXPECT_GE(entry(&KSMTYPE::SETSLOTCNT, q), 4 * entry(&KSMTYPE::SETTUPLECAP, q));
+        // Entered side by side, every member lies where one thread puts it.
+        if (threads == 1) oneThread = slots(q);
+        else EXPECT_EQ(slots(q), oneThread);
         const Tuples all = tuples(q);
         for (std::int32_t k = 1; k <= 6 * 12000; ++k) {
             const std::vector<std::int32_t>& pair = pairList[static_cast<std::size_t>((k - 1) / 12000)];
@@ -182,6 +191,7 @@ TEST_F(SetDependenciesTest, LargeJudgedConditionsLeaveTheOneAtATimeSet) {
     std::vector<std::string> many;
     for (int i = 1; i <= 200; ++i) many.push_back("M" + std::to_string(i));
     const std::int32_t m = primitive("M", many);
+    std::vector<std::int32_t> oneThread;
     for (const std::int32_t threads : {1, 3}) {
         st()->OPTIONCOPIES.NTHRDS = threads;
         const std::string tag = std::to_string(threads);
@@ -199,6 +209,8 @@ TEST_F(SetDependenciesTest, LargeJudgedConditionsLeaveTheOneAtATimeSet) {
         ASSERT_EQ(tuples(differ), want);
         EXPECT_EQ(kind(differ), 0);
         EXPECT_GE(entry(&KSMTYPE::SETSLOTCNT, differ), 4 * entry(&KSMTYPE::SETTUPLECAP, differ));
+        if (threads == 1) oneThread = slots(differ);
+        else EXPECT_EQ(slots(differ), oneThread);
         for (std::size_t k = 0; k < want.size(); k += 97) {
             std::int32_t out = 0;
             ASSERT_EQ(SETHASHINSERT(pool(), st(), &differ, want[k].data(), &out), -1);
@@ -210,6 +222,29 @@ TEST_F(SetDependenciesTest, LargeJudgedConditionsLeaveTheOneAtATimeSet) {
         EXPECT_EQ(count(all), 200 * 200);
         EXPECT_EQ(kind(all), -1);
         EXPECT_EQ(entry(&KSMTYPE::SETSLOTBLK, all), 0);
+    }
+}
+
+// Candidates beyond one judged block: the members kept from every block, in order.
+TEST_F(SetDependenciesTest, JudgedBlocksKeepTheirMembersInOrder) {
+    std::vector<std::string> many;
+    for (int i = 1; i <= 2100; ++i) many.push_back("M" + std::to_string(i));
+    const std::int32_t m = primitive("M", many);
+    // &1 #EQ# &2, over 2100 x 2100 candidates.
+    const std::vector<std::int32_t> diagonal = {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPEQ};
+    Tuples want;
+    for (std::int32_t i = 1; i <= 2100; ++i) want.push_back({i, i});
+    for (const std::int32_t threads : {1, 3}) {
+        st()->OPTIONCOPIES.NTHRDS = threads;
+        std::int32_t q = derived("DIAG" + std::to_string(threads), {m, m}, 0, diagonal);
+        ASSERT_EQ(resolve(q), 0);
+        ASSERT_EQ(tuples(q), want) << threads << " threads";
+        EXPECT_EQ(kind(q), 0);
+        for (std::size_t k = 0; k < want.size(); k += 97) {
+            std::int32_t out = 0;
+            ASSERT_EQ(SETHASHINSERT(pool(), st(), &q, want[k].data(), &out), -1);
+            EXPECT_EQ(out, static_cast<std::int32_t>(k) + 1);
+        }
     }
 }
 
