@@ -613,15 +613,17 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     if (std::int32_t rc = setColumns(store, nvars, vartype, varval, lwrbnd, uprbnd)) return rc;
     (void)varindex;  // its length is the caller's business; the lists say which columns occur
     reserveBacked(store.numbers, static_cast<std::size_t>(std::max(nnums, 0)));
-    store.numbers.assign(numval, numval + nnums);
-    // What has been copied is given back at once; the lists as their rows are done.
-    if (release) {
+    // The constants are copied, and what has been copied is given back at once (the lists
+    // as their rows are done), beside the cutting of a long objective below.
+    const auto takeNumbers = [&] {
+        store.numbers.assign(numval, numval + nnums);
+        if (!release) return;
         const auto n = static_cast<std::size_t>(nvars);
         releasePages(const_cast<double*>(numval), sizeof(double) * static_cast<std::size_t>(nnums));
         releasePages(const_cast<char*>(vartype), vartype ? n : 0);
         releasePages(const_cast<double*>(lwrbnd), lwrbnd ? sizeof(double) * n : 0);
         releasePages(const_cast<double*>(uprbnd), uprbnd ? sizeof(double) * n : 0);
-    }
+    };
 
     const auto words = view(code, lsize);
     auto slice = [&](std::int32_t begin, std::int32_t length, std::span<const std::int32_t>& out) {
@@ -639,7 +641,8 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     const bool parallel = lsize > (1 << 17) && ncons > 0;
     const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
     // A long objective is cut into parts for the threads by a walk over its words, which
-    // runs beside the making of the row records: both take one thread a while.
+    // runs beside the copy of the constants and the making of the row records: both take
+    // one thread a while.
     std::span<const std::int32_t> longObjective;
     if (parallel && nobjs == 1 && !slice(objsbegin[0], objslength[0], longObjective)) longObjective = {};
     if (longObjective.size() < (std::size_t{1} << 18)) longObjective = {};
@@ -653,6 +656,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     {
 #pragma omp section
         try {
+            takeNumbers();
             store.rows.resize(static_cast<std::size_t>(ncons));
             lists.resize(static_cast<std::size_t>(ncons));
         } catch (...) {
@@ -748,8 +752,6 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     // Lists that lie one after another, the objective's before or after them all, are
     // given back batch by batch, each once its last row is analysed.
     const bool releaseRows = release && ncons > 0 && listsInOrder(lists, objectiveList);
-    if (releaseRows && objectiveKept) releasePages(const_cast<std::int32_t*>(objectiveList.data()),
-                                                   objectiveList.size_bytes());
     // The rows go out in pieces of about equal words rather than of equal rows: a few long
     // rows after many short ones would otherwise fall to one thread.
     const std::vector<std::int32_t> pieces =
@@ -790,6 +792,11 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
 #pragma omp parallel if (parallel)
     {
         AffineRow fast;
+        // A kept objective's words are given back by one thread while the others start on
+        // the rows.
+#pragma omp single nowait
+        if (releaseRows && objectiveKept)
+            releasePages(const_cast<std::int32_t*>(objectiveList.data()), objectiveList.size_bytes());
 #pragma omp single nowait
         if (store.hasObjective && !objectiveDone)
             objectiveResult = guarded(fast, store.objective, objectiveList, !parallel);

@@ -150,7 +150,8 @@ int32_t ZSgetLPData(ZSmodel handle, int32_t* objsense, double* objconst, double*
                             ? s.objective.analysis.constant
                             : 0.0;
         if (cost) {
-            std::fill(cost, cost + n, 0.0);
+#pragma omp parallel for schedule(static) if (n > (1 << 16))
+            for (std::int32_t j = 0; j < n; ++j) cost[j] = 0.0;
             if (s.hasObjective)
                 for (const auto& t : s.objective.analysis.linear) cost[t.column] = t.coef;
         }
