@@ -742,10 +742,12 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
             return ZS_ERR_INVALID_ARGUMENT;
         return ZS_OK;
     };
-    std::int32_t firstBadRow = ncons;
-#pragma omp parallel for schedule(static) reduction(min : firstBadRow) if (manyRows)
-    for (std::int32_t i = 0; i < ncons; ++i)
+    std::int32_t firstBadRow = ncons, semidefiniteRows = 0;
+#pragma omp parallel for schedule(static) reduction(min : firstBadRow) reduction(+ : semidefiniteRows) if (manyRows)
+    for (std::int32_t i = 0; i < ncons; ++i) {
         if (takeRow(i) != ZS_OK) firstBadRow = std::min(firstBadRow, i);
+        else if (const auto& l = lists[static_cast<std::size_t>(i)]; !l.empty() && l[0] == ZS_OP_POSD) ++semidefiniteRows;
+    }
     if (firstBadRow < ncons) return takeRow(firstBadRow);
     std::span<const std::int32_t> objectiveList;
     if (nobjs == 1) {
@@ -770,7 +772,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
         point = moved;
     }
     InteriorPoint interior(store, point);
-    for (std::int32_t i = 0; i < ncons; ++i) {
+    for (std::int32_t i = 0; i < ncons && semidefiniteRows > 0; ++i) {
         const auto u = static_cast<std::size_t>(i);
         if (lists[u].empty() || lists[u][0] != ZS_OP_POSD) continue;
         if (std::int32_t rc = loadSemidefinite(store, i, lists[u])) return rc;

@@ -103,7 +103,7 @@ int32_t ZSgetDimensions(ZSmodel handle, int32_t* nvars, int32_t* ncons, int32_t*
         std::int64_t nz = 0, nlp = 0, quad = 0, words = 0;
         // A model of many short rows is read at memory speed: the rows side by side.
         const auto nrows = static_cast<std::int64_t>(s.rows.size());
-#pragma omp parallel for schedule(static) reduction(+ : nz, nlp, quad, words) if (nrows > (1 << 16))
+#pragma omp parallel for schedule(static) reduction(+ : nz, nlp, quad, words) if (nrows > (1 << 13))
         for (std::int64_t i = 0; i < nrows; ++i) {
             const Row& r = s.rows[static_cast<std::size_t>(i)];
             nz += static_cast<std::int64_t>(lpEntryCount(r));

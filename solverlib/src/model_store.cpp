@@ -98,7 +98,7 @@ ModelContent ModelStore::content() const {
     // A model of many short rows is read at memory speed: the rows side by side.
     std::int32_t quadratic = 0, nonlinear = 0;
     const auto n = static_cast<std::int64_t>(rows.size());
-#pragma omp parallel for schedule(static) reduction(+ : quadratic, nonlinear) if (n > (1 << 16))
+#pragma omp parallel for schedule(static) reduction(+ : quadratic, nonlinear) if (n > (1 << 13))
     for (std::int64_t i = 0; i < n; ++i) {
         const RowKind kind = rows[static_cast<std::size_t>(i)].analysis.kind;
         if (kind == RowKind::Quadratic) ++quadratic;
