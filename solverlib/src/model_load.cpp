@@ -704,15 +704,17 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     if (std::int32_t rc = setColumns(store, nvars, vartype, varval, lwrbnd, uprbnd)) return rc;
     (void)varindex;  // its length is the caller's business; the lists say which columns occur
     reserveBacked(store.numbers, static_cast<std::size_t>(std::max(nnums, 0)));
-    store.numbers.assign(numval, numval + nnums);
-    // What has been copied is given back at once; the lists as their rows are done.
-    if (release) {
+    // The constants are copied, and what has been copied given back at once (the lists as
+    // their rows are done), by one thread while the others take the rows.
+    const auto takeNumbers = [&] {
+        store.numbers.assign(numval, numval + nnums);
+        if (!release) return;
         const auto n = static_cast<std::size_t>(nvars);
         releasePages(const_cast<double*>(numval), sizeof(double) * static_cast<std::size_t>(nnums));
         releasePages(const_cast<char*>(vartype), vartype ? n : 0);
         releasePages(const_cast<double*>(lwrbnd), lwrbnd ? sizeof(double) * n : 0);
         releasePages(const_cast<double*>(uprbnd), uprbnd ? sizeof(double) * n : 0);
-    }
+    };
 
     const auto words = view(code, lsize);
     auto slice = [&](std::int32_t begin, std::int32_t length, std::span<const std::int32_t>& out) {
@@ -743,11 +745,22 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
         return ZS_OK;
     };
     std::int32_t firstBadRow = ncons, semidefiniteRows = 0;
-#pragma omp parallel for schedule(static) reduction(min : firstBadRow) reduction(+ : semidefiniteRows) if (manyRows)
-    for (std::int32_t i = 0; i < ncons; ++i) {
-        if (takeRow(i) != ZS_OK) firstBadRow = std::min(firstBadRow, i);
-        else if (const auto& l = lists[static_cast<std::size_t>(i)]; !l.empty() && l[0] == ZS_OP_POSD) ++semidefiniteRows;
+    std::exception_ptr numbersFailure;
+#pragma omp parallel if (manyRows)
+    {
+#pragma omp single nowait
+        try {
+            takeNumbers();
+        } catch (...) {
+            numbersFailure = std::current_exception();
+        }
+#pragma omp for schedule(dynamic, 2048) reduction(min : firstBadRow) reduction(+ : semidefiniteRows)
+        for (std::int32_t i = 0; i < ncons; ++i) {
+            if (takeRow(i) != ZS_OK) firstBadRow = std::min(firstBadRow, i);
+            else if (const auto& l = lists[static_cast<std::size_t>(i)]; !l.empty() && l[0] == ZS_OP_POSD) ++semidefiniteRows;
+        }
     }
+    if (numbersFailure) std::rethrow_exception(numbersFailure);
     if (firstBadRow < ncons) return takeRow(firstBadRow);
     std::span<const std::int32_t> objectiveList;
     if (nobjs == 1) {

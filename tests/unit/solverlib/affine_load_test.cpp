@@ -163,7 +163,7 @@ TEST(AffineLoad, RowWithoutValueAtTheStartFailsAlike) {
 // shape, plain or not, its costs and constant are those of the general analysis, down to
 // the sign of a zero constant.
 TEST(AffineLoad, LongObjectivesMatchTheGeneralAnalysis) {
-    constexpr std::int32_t nvars = 60000;
+    constexpr std::int32_t nvars = 70000;  // past the size the costs are read back side by side
     struct Case {
         const char* what;
         int shape;
