@@ -56,11 +56,18 @@ ValueFault rowFault(const Row& r, std::int32_t index, bool objective) {
     };
     // A long row (the objective of a large model often holds a term per column) is read
     // on the model's threads; the first faulty term in column order decides.
+    // (A region that is not started costs nothing; one on a single thread is still started,
+    // which would cost more than a short row's check.)
     const auto n = static_cast<std::int64_t>(terms.size());
     std::int64_t first = n;
-#pragma omp parallel for schedule(static) reduction(min : first) if (n > (1 << 15) && !omp_in_parallel())
-    for (std::int64_t t = 0; t < n; ++t)
-        if (termKind(terms[static_cast<std::size_t>(t)]) != 0) first = std::min(first, t);
+    if (n > (1 << 15) && !omp_in_parallel()) {
+#pragma omp parallel for schedule(static) reduction(min : first)
+        for (std::int64_t t = 0; t < n; ++t)
+            if (termKind(terms[static_cast<std::size_t>(t)]) != 0) first = std::min(first, t);
+    } else {
+        for (std::int64_t t = 0; t < n && first == n; ++t)
+            if (termKind(terms[static_cast<std::size_t>(t)]) != 0) first = t;
+    }
     if (first < n) {
         const LinearTerm& t = terms[static_cast<std::size_t>(first)];
         f.kind = termKind(t);
