@@ -704,13 +704,29 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     if (std::int32_t rc = setColumns(store, nvars, vartype, varval, lwrbnd, uprbnd)) return rc;
     (void)varindex;  // its length is the caller's business; the lists say which columns occur
     reserveBacked(store.numbers, static_cast<std::size_t>(std::max(nnums, 0)));
-    // The constants are copied, and what has been copied given back at once (the lists as
-    // their rows are done), by one thread while the others take the rows.
-    const auto takeNumbers = [&] {
-        store.numbers.assign(numval, numval + nnums);
+    store.numbers.resize(static_cast<std::size_t>(std::max(nnums, 0)));
+    // The constants are copied in pieces side by side, and what has been copied is given
+    // back at once (the lists as their rows are done). The pieces end on page boundaries of
+    // the caller's array, so that each page is given back with the piece that holds it.
+    constexpr std::uintptr_t kPage = 4096;
+    const std::size_t nnumbers = store.numbers.size();
+    const auto numberPieces = static_cast<std::int64_t>(
+        std::clamp<std::size_t>(nnumbers >> 16, 1, 4 * static_cast<std::size_t>(std::max(1, omp_get_max_threads()))));
+    const auto numberPieceEnd = [&](std::int64_t k) -> std::size_t {
+        if (k >= numberPieces) return nnumbers;
+        const std::size_t plain = nnumbers * static_cast<std::size_t>(k) / static_cast<std::size_t>(numberPieces);
+        const auto at = reinterpret_cast<std::uintptr_t>(numval + plain);
+        return std::min(nnumbers, plain + ((kPage - at % kPage) % kPage) / sizeof(double));
+    };
+    const auto takeNumbers = [&](std::int64_t k) {
+        const std::size_t from = k == 0 ? 0 : numberPieceEnd(k), to = numberPieceEnd(k + 1);
+        if (to <= from) return;
+        std::copy(numval + from, numval + to, store.numbers.begin() + static_cast<std::ptrdiff_t>(from));
+        if (release) releasePages(const_cast<double*>(numval + from), sizeof(double) * (to - from));
+    };
+    const auto releaseColumns = [&] {
         if (!release) return;
         const auto n = static_cast<std::size_t>(nvars);
-        releasePages(const_cast<double*>(numval), sizeof(double) * static_cast<std::size_t>(nnums));
         releasePages(const_cast<char*>(vartype), vartype ? n : 0);
         releasePages(const_cast<double*>(lwrbnd), lwrbnd ? sizeof(double) * n : 0);
         releasePages(const_cast<double*>(uprbnd), uprbnd ? sizeof(double) * n : 0);
@@ -745,22 +761,18 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
         return ZS_OK;
     };
     std::int32_t firstBadRow = ncons, semidefiniteRows = 0;
-    std::exception_ptr numbersFailure;
-#pragma omp parallel if (manyRows)
+#pragma omp parallel if (manyRows || parallel)
     {
+#pragma omp for schedule(static) nowait
+        for (std::int64_t k = 0; k < numberPieces; ++k) takeNumbers(k);
 #pragma omp single nowait
-        try {
-            takeNumbers();
-        } catch (...) {
-            numbersFailure = std::current_exception();
-        }
+        releaseColumns();
 #pragma omp for schedule(dynamic, 2048) reduction(min : firstBadRow) reduction(+ : semidefiniteRows)
         for (std::int32_t i = 0; i < ncons; ++i) {
             if (takeRow(i) != ZS_OK) firstBadRow = std::min(firstBadRow, i);
             else if (const auto& l = lists[static_cast<std::size_t>(i)]; !l.empty() && l[0] == ZS_OP_POSD) ++semidefiniteRows;
         }
     }
-    if (numbersFailure) std::rethrow_exception(numbersFailure);
     if (firstBadRow < ncons) return takeRow(firstBadRow);
     std::span<const std::int32_t> objectiveList;
     if (nobjs == 1) {
