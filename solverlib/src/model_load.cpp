@@ -462,9 +462,30 @@ std::vector<std::size_t> sumCuts(std::span<const std::int32_t> code, std::size_t
     std::vector<std::size_t> cuts;
     if (parts < 2 || code.size() < parts) return cuts;
     const std::size_t size = code.size(), step = size / parts;
-    const std::size_t npieces =
-        std::min<std::size_t>(4 * static_cast<std::size_t>(std::max(1, omp_get_max_threads())),
-                              std::max<std::size_t>(1, size >> 14));
+    const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+    if (threads == 1) {
+        // One walk that checks and cuts at once, to the same places.
+        std::int64_t depth = 0;
+        std::size_t i = 0, target = 1;
+        while (i < size) {
+            std::size_t operands = 0;
+            const CutOp op = cutOp(code[i], operands);
+            if (op == CutOp::Other) return {};
+            if (op == CutOp::Binary || op == CutOp::Sum) {
+                if (depth < 2) return {};
+                --depth;
+            } else if (op == CutOp::Push) {
+                ++depth;
+            }
+            if (i + 1 + operands > size) return {};
+            i += 1 + operands;
+            if (op != CutOp::Sum || depth != 1 || i >= size || target >= parts || target * step > i) continue;
+            cuts.push_back(i);
+            while (target < parts && target * step <= i) ++target;
+        }
+        return cuts;
+    }
+    const std::size_t npieces = std::min<std::size_t>(4 * threads, std::max<std::size_t>(1, size >> 14));
     const std::size_t length = (size + npieces - 1) / npieces;
     const auto pieceStart = [&](std::size_t k) { return std::min(size, k * length); };
     std::vector<std::array<CutWalk, 2>> walks(npieces);
