@@ -466,8 +466,10 @@ bool loadGeneratedModel(std::int32_t* pool, KSMTYPE* state) {
             }
             if (!loadStore(pool, state, constraintRows)) return false;
             // The library holds its own copy now; a traced run keeps the store to inspect.
-            // The store's room is not trimmed: what follows (the counts, a solver) takes it.
-            if (state->TRACELEVEL <= 0) RLSSCALARINS(pool, state);
+            if (state->TRACELEVEL <= 0) {
+                RLSSCALARINS(pool, state);
+                malloc_trim(0);
+            }
         }
     }
     {

@@ -768,6 +768,15 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     // the longest row by far.
     const bool parallel = lsize > (1 << 17) && ncons > 0;
     const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+    // Before the row records are made, so that the two copies of the constants are not
+    // held beside them.
+#pragma omp parallel if (parallel || manyRows)
+    {
+#pragma omp for schedule(static) nowait
+        for (std::int64_t k = 0; k < numberPieces; ++k) takeNumbers(k);
+#pragma omp single nowait
+        releaseColumns();
+    }
     reserveBacked(store.rows, static_cast<std::size_t>(ncons));
     store.rows.resize(static_cast<std::size_t>(ncons));
     std::vector<std::span<const std::int32_t>> lists;
@@ -782,17 +791,10 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
         return ZS_OK;
     };
     std::int32_t firstBadRow = ncons, semidefiniteRows = 0;
-#pragma omp parallel if (manyRows || parallel)
-    {
-#pragma omp for schedule(static) nowait
-        for (std::int64_t k = 0; k < numberPieces; ++k) takeNumbers(k);
-#pragma omp single nowait
-        releaseColumns();
-#pragma omp for schedule(dynamic, 2048) reduction(min : firstBadRow) reduction(+ : semidefiniteRows)
-        for (std::int32_t i = 0; i < ncons; ++i) {
-            if (takeRow(i) != ZS_OK) firstBadRow = std::min(firstBadRow, i);
-            else if (const auto& l = lists[static_cast<std::size_t>(i)]; !l.empty() && l[0] == ZS_OP_POSD) ++semidefiniteRows;
-        }
+#pragma omp parallel for schedule(static) reduction(min : firstBadRow) reduction(+ : semidefiniteRows) if (manyRows)
+    for (std::int32_t i = 0; i < ncons; ++i) {
+        if (takeRow(i) != ZS_OK) firstBadRow = std::min(firstBadRow, i);
+        else if (const auto& l = lists[static_cast<std::size_t>(i)]; !l.empty() && l[0] == ZS_OP_POSD) ++semidefiniteRows;
     }
     if (firstBadRow < ncons) return takeRow(firstBadRow);
     std::span<const std::int32_t> objectiveList;
