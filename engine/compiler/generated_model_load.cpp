@@ -104,8 +104,13 @@ bool loadStore(std::int32_t* pool, KSMTYPE* state, std::int32_t constraintRows) 
     }
     double* x = heapElems<double>(start.address);
     const double* values = elems<double>(pool, state, state->VARVALUES);
+    const std::int32_t* columnVar = elems<std::int32_t>(pool, state, state->COLVARMAP);
+    const std::int32_t ncols = state->COLCOUNT, base = state->GENBASE;
+    // On the threads for a large model: the array is fresh, and its pages are backed where
+    // they are written.
+#pragma omp parallel for schedule(static) if (nstart > (1 << 16))
     for (std::int32_t j = 1; j <= nstart; ++j) {
-        const std::int32_t v = j <= state->COLCOUNT ? word(pool, state, state->COLVARMAP, state->GENBASE + j) : 0;
+        const std::int32_t v = j <= ncols && columnVar != nullptr ? columnVar[base + j - 1] : 0;
         x[j - 1] = (v >= 1 && values != nullptr) ? values[v - 1] : 0.0;
     }
     // The library's copy of the model is the largest allocation of the run: let it take

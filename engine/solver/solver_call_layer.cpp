@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/solver/user_function.h"
+#include "numerics/page_prefault.h"
 #include "solverlib/include/zumra.h"
 
 static_assert(std::is_same_v<ZsProgressCallback, ZScallback>);
@@ -217,11 +220,28 @@ std::int32_t countOnModel(const std::int64_t* model, std::int32_t* count, Body&&
     });
 }
 
-// The objective's linear coefficients.
-std::int32_t readCosts(ZSmodel model, const Dimensions& d, std::vector<double>& cost) {
-    cost = sized<double>(d.nvars);
-    return ZSgetLPData(model, nullptr, nullptr, cost.data(), nullptr, nullptr, nullptr, nullptr,
-                       nullptr, nullptr, nullptr, nullptr);
+// The objective's linear coefficients, one per column. The library writes every one, so
+// the block is not cleared first; a large one is backed on the threads, which would
+// otherwise leave one thread clearing its fresh pages.
+struct Costs {
+    std::unique_ptr<double[]> values;
+    std::size_t size = 0;
+    std::span<const double> view() const { return {values.get(), size}; }
+};
+
+std::int32_t readCosts(ZSmodel model, const Dimensions& d, Costs& cost) {
+    cost.size = static_cast<std::size_t>(std::max(d.nvars, 0));
+    cost.values = std::make_unique_for_overwrite<double[]>(std::max<std::size_t>(cost.size, 1));
+    if (cost.size * sizeof(double) >= (std::size_t{1} << 20))
+        prefaultPagesOnThreads(cost.values.get(), cost.size * sizeof(double));
+    return ZSgetLPData(model, nullptr, nullptr, cost.values.get(), nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Columns with a coefficient (a NaN is not equal to 0 and counts).
+std::int32_t countCosts(std::span<const double> cost) {
+    return static_cast<std::int32_t>(
+        std::count_if(cost.begin(), cost.end(), [](double c) { return !(c == 0.0); }));
 }
 
 // A name copied back to back into a packed buffer of the given capacity.
@@ -1078,11 +1098,16 @@ std::int32_t ZSgetQCExpressionCount(const std::int64_t* model, std::int32_t* cou
 
 std::int32_t ZSgetObjectiveNZCount(const std::int64_t* model, std::int32_t* count) {
     return countOnModel(model, count, [](ZSmodel m, const Dimensions& d, std::int32_t& n) {
-        std::vector<double> cost;
+        Costs cost;
         if (const std::int32_t rc = readCosts(m, d, cost)) return rc;
+        // A linear objective's entries are its coefficients.
+        if (d.nlpObj <= 0 && d.quadratic <= 0) {
+            n = countCosts(cost.view());
+            return ZS_OK;
+        }
         std::vector<char> marks = sized<char>(d.nvars);
-        for (std::size_t j = 0; j < cost.size(); ++j)
-            if (cost[j] != 0.0) marks[j] = 1;
+        for (std::size_t j = 0; j < cost.size; ++j)
+            if (cost.values[j] != 0.0) marks[j] = 1;
         if (d.nlpObj > 0) {
             std::vector<std::int32_t> objCols = sized<std::int32_t>(d.nvars);
             std::int32_t nobj = 0;
@@ -1128,11 +1153,9 @@ std::int32_t ZSgetNonlinearNZCount(const std::int64_t* model, std::int32_t* coun
 
 std::int32_t COUNTOBJNZ(const std::int64_t* model, std::int32_t* count) {
     return countOnModel(model, count, [](ZSmodel m, const Dimensions& d, std::int32_t& n) {
-        std::vector<double> cost;
+        Costs cost;
         if (const std::int32_t rc = readCosts(m, d, cost)) return rc;
-        // A NaN is not equal to 0 and counts.
-        n = static_cast<std::int32_t>(
-            std::count_if(cost.begin(), cost.end(), [](double c) { return !(c == 0.0); }));
+        n = countCosts(cost.view());
         return ZS_OK;
     });
 }

@@ -2,6 +2,9 @@
 // infinite bound where it must hold, and takes no coefficient beyond its limits.
 #include <algorithm>
 #include <cmath>
+#include <span>
+
+#include <omp.h>
 
 #include "environment.h"
 #include "model_store.h"
@@ -46,15 +49,31 @@ ValueFault rowFault(const Row& r, std::int32_t index, bool objective) {
     // A nonlinear or quadratic row goes to the interior point solver, which takes any
     // finite number.
     const bool nonlinear = a.kind == RowKind::Nonlinear || (!objective && a.kind == RowKind::Quadratic);
-    for (const LinearTerm& t : a.linear) {
-        const std::int32_t k = nonlinear ? (std::isfinite(t.coef) ? 0 : ZS_VALUE_NOT_A_NUMBER)
-                                         : coefficientKind(t.coef, objective);
-        if (k != 0) {
-            f.kind = k;
-            f.column = t.column;
-            f.value = t.coef;
-            return f;
-        }
+    const std::span<const LinearTerm> terms = a.linear;
+    const auto termKind = [&](const LinearTerm& t) {
+        return nonlinear ? (std::isfinite(t.coef) ? 0 : ZS_VALUE_NOT_A_NUMBER)
+                         : coefficientKind(t.coef, objective);
+    };
+    // A long row (the objective of a large model often holds a term per column) is read
+    // on the model's threads; the first faulty term in column order decides.
+    // (A region that is not started costs nothing; one on a single thread is still started,
+    // which would cost more than a short row's check.)
+    const auto n = static_cast<std::int64_t>(terms.size());
+    std::int64_t first = n;
+    if (n > (1 << 15) && !omp_in_parallel()) {
+#pragma omp parallel for schedule(static) reduction(min : first)
+        for (std::int64_t t = 0; t < n; ++t)
+            if (termKind(terms[static_cast<std::size_t>(t)]) != 0) first = std::min(first, t);
+    } else {
+        for (std::int64_t t = 0; t < n && first == n; ++t)
+            if (termKind(terms[static_cast<std::size_t>(t)]) != 0) first = t;
+    }
+    if (first < n) {
+        const LinearTerm& t = terms[static_cast<std::size_t>(first)];
+        f.kind = termKind(t);
+        f.column = t.column;
+        f.value = t.coef;
+        return f;
     }
     if (objective || a.kind == RowKind::Quadratic) {
         for (const QuadraticTerm& q : a.quadratic) {
@@ -94,8 +113,16 @@ std::int32_t checkValues(const ModelStore& store, ValueFault& fault) {
         if (store.hasObjective) fault = rowFault(store.objective, -1, true);
         const std::int32_t m = store.numRows();
         std::int32_t firstRow = m;
+        // A few long rows are worth the threads as much as many short ones.
+        bool many = m > (1 << 12);
+        if (fault.kind == 0 && !many && m > 1) {
+            std::size_t terms = 0;
+            for (const Row& r : store.rows) terms += r.analysis.linear.size();
+            many = terms > (std::size_t{1} << 16);
+        }
+        const std::int32_t chunk = m > (1 << 16) ? 1024 : std::max(1, m / (64 * std::max(1, omp_get_max_threads())));
         if (fault.kind == 0) {
-#pragma omp parallel for schedule(dynamic, 1024) reduction(min : firstRow) if (m > (1 << 12))
+#pragma omp parallel for schedule(dynamic, chunk) reduction(min : firstRow) if (many)
             for (std::int32_t i = 0; i < m; ++i)
                 if (rowFault(store.rows[static_cast<std::size_t>(i)], i, false).kind != 0)
                     firstRow = std::min(firstRow, i);

@@ -1,6 +1,7 @@
 // Loading a model: the whole instruction-list model at once, or row by row for a model
 // whose rows must be affine; names, special sets, semicontinuous data, starts, priorities.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cmath>
@@ -393,44 +394,155 @@ private:
     bool zeroAddends_ = true, negativeZeroAddends_ = true;
 };
 
+// The kinds of instruction the cut walk knows, with the operand words each takes.
+enum class CutOp { Other, Skip, Push, Binary, Sum };
+
+CutOp cutOp(std::int32_t c, std::size_t& operands) {
+    operands = 0;
+    switch (c) {
+    case code::MARKER: operands = 1; return CutOp::Skip;
+    case code::NOOP:
+    case code::POSATE:
+    case code::NEGATE: return CutOp::Skip;
+    case code::PUSHNUM:
+    case code::PUSHNUM2:
+    case code::PUSHVAR:
+    case code::PUSHVAR2: operands = 1; return CutOp::Push;
+    case code::PLUS:
+    case code::MINUS: return CutOp::Sum;
+    case code::MULTIPLY:
+    case code::DIVIDE: return CutOp::Binary;
+    default: return CutOp::Other;
+    }
+}
+
+// The walk over [from, to) of a list from an instruction start: the start of the first
+// instruction at or after `to`, the change of depth, and the least depth before an
+// operation, both counted from the depth at `from`. Not valid when an instruction is not
+// one the walk knows or runs past the list's end.
+struct CutWalk {
+    bool valid = false;
+    std::size_t end = 0;
+    std::int64_t delta = 0;
+    std::int64_t leastBeforeOp = INT64_MAX;
+};
+
+CutWalk walkForCuts(std::span<const std::int32_t> code, std::size_t from, std::size_t to) {
+    CutWalk w;
+    std::int64_t depth = 0;
+    std::size_t i = from;
+    while (i < to) {
+        std::size_t n = 0;
+        const CutOp op = cutOp(code[i], n);
+        if (op == CutOp::Other) return w;
+        if (op == CutOp::Binary || op == CutOp::Sum) {
+            w.leastBeforeOp = std::min(w.leastBeforeOp, depth);
+            --depth;
+        } else if (op == CutOp::Push) {
+            ++depth;
+        }
+        if (i + 1 + n > code.size()) return w;
+        i += 1 + n;
+    }
+    w.valid = true;
+    w.end = i;
+    w.delta = depth;
+    return w;
+}
+
 // Where a long sum of linear terms may be cut: instruction starts at which the sum so far
 // is the only entry on the stack, about `parts` apart. Empty when the list holds another
 // operation than those the fast analysis knows, or is not long enough.
+//
+// The list is walked in pieces side by side. A piece's first instruction starts at its
+// first word or the next (no instruction has more than two), so each piece is walked from
+// both; the walks are then chained from the list's start, which settles each piece's start
+// and depth, and a second walk of each piece from there finds its cuts.
 std::vector<std::size_t> sumCuts(std::span<const std::int32_t> code, std::size_t parts) {
     std::vector<std::size_t> cuts;
-    if (parts < 2) return cuts;
-    const std::size_t step = code.size() / parts;
-    std::size_t next = step, depth = 0, i = 0;
-    while (i < code.size()) {
-        const std::int32_t c = code[i];
-        std::size_t n = 0;
-        switch (c) {
-        case code::MARKER: n = 1; break;
-        case code::NOOP:
-        case code::POSATE:
-        case code::NEGATE: break;
-        case code::PUSHNUM:
-        case code::PUSHNUM2:
-        case code::PUSHVAR:
-        case code::PUSHVAR2:
-            n = 1;
-            ++depth;
-            break;
-        case code::PLUS:
-        case code::MINUS:
-        case code::MULTIPLY:
-        case code::DIVIDE:
-            if (depth < 2) return {};
-            --depth;
-            break;
-        default: return {};
-        }
-        if (i + 1 + n > code.size()) return {};
-        i += 1 + n;
-        if (depth == 1 && (c == code::PLUS || c == code::MINUS) && i >= next && i < code.size()) {
+    if (parts < 2 || code.size() < parts) return cuts;
+    const std::size_t size = code.size(), step = size / parts;
+    const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
+    if (threads == 1) {
+        // One walk that checks and cuts at once, to the same places.
+        std::int64_t depth = 0;
+        std::size_t i = 0, target = 1;
+        while (i < size) {
+            std::size_t operands = 0;
+            const CutOp op = cutOp(code[i], operands);
+            if (op == CutOp::Other) return {};
+            if (op == CutOp::Binary || op == CutOp::Sum) {
+                if (depth < 2) return {};
+                --depth;
+            } else if (op == CutOp::Push) {
+                ++depth;
+            }
+            if (i + 1 + operands > size) return {};
+            i += 1 + operands;
+            if (op != CutOp::Sum || depth != 1 || i >= size || target >= parts || target * step > i) continue;
             cuts.push_back(i);
-            next = i + step;
+            while (target < parts && target * step <= i) ++target;
         }
+        return cuts;
+    }
+    const std::size_t npieces = std::min<std::size_t>(4 * threads, std::max<std::size_t>(1, size >> 14));
+    const std::size_t length = (size + npieces - 1) / npieces;
+    const auto pieceStart = [&](std::size_t k) { return std::min(size, k * length); };
+    std::vector<std::array<CutWalk, 2>> walks(npieces);
+    const auto n = static_cast<std::int64_t>(npieces);
+#pragma omp parallel for schedule(static) if (npieces > 1)
+    for (std::int64_t k = 0; k < n; ++k) {
+        const auto u = static_cast<std::size_t>(k);
+        const std::size_t from = pieceStart(u), to = pieceStart(u + 1);
+        walks[u][0] = walkForCuts(code, from, to);
+        if (u > 0 && from + 1 <= to) walks[u][1] = walkForCuts(code, from + 1, to);
+    }
+    std::vector<std::size_t> start(npieces);
+    std::vector<std::int64_t> depthAt(npieces);
+    std::size_t at = 0;
+    std::int64_t depth = 0;
+    for (std::size_t u = 0; u < npieces; ++u) {
+        const std::size_t offset = at - pieceStart(u);
+        if (offset > 1) return {};
+        const CutWalk& w = walks[u][offset];
+        // Past the list's end, or with an operation on fewer than two entries.
+        if (!w.valid || (w.leastBeforeOp != INT64_MAX && depth + w.leastBeforeOp < 2)) return {};
+        start[u] = at;
+        depthAt[u] = depth;
+        depth += w.delta;
+        at = w.end;
+    }
+    // The cuts: the first place at or after each multiple of the step where a sum leaves
+    // the sum so far alone on the stack.
+    constexpr std::size_t none = SIZE_MAX;
+    std::vector<std::size_t> cutFor(parts - 1, none), firstIn(npieces, none);
+#pragma omp parallel for schedule(static) if (npieces > 1)
+    for (std::int64_t k = 0; k < n; ++k) {
+        const auto u = static_cast<std::size_t>(k);
+        const std::size_t to = u + 1 < npieces ? start[u + 1] : size;
+        std::size_t target = std::max<std::size_t>(1, (start[u] + step - 1) / step);
+        std::int64_t d = depthAt[u];
+        std::size_t i = start[u];
+        while (i < to) {
+            std::size_t operands = 0;
+            const CutOp op = cutOp(code[i], operands);
+            d += op == CutOp::Push ? 1 : (op == CutOp::Binary || op == CutOp::Sum ? -1 : 0);
+            i += 1 + operands;
+            if (op != CutOp::Sum || d != 1 || i >= size) continue;
+            if (firstIn[u] == none) firstIn[u] = i;
+            for (; target < parts && target * step <= i && target * step < to; ++target) cutFor[target - 1] = i;
+        }
+    }
+    // A multiple with no place after it in its own piece takes the next piece's first.
+    for (std::size_t t = 1; t < parts; ++t) {
+        std::size_t c = cutFor[t - 1];
+        if (c == none) {
+            // The piece that holds the multiple, by where its walk began.
+            const std::size_t owner =
+                static_cast<std::size_t>(std::upper_bound(start.begin(), start.end(), t * step) - start.begin()) - 1;
+            for (std::size_t u = owner + 1; u < npieces && c == none; ++u) c = firstIn[u];
+        }
+        if (c != none && (cuts.empty() || cuts.back() < c)) cuts.push_back(c);
     }
     return cuts;
 }
@@ -613,15 +725,33 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     if (std::int32_t rc = setColumns(store, nvars, vartype, varval, lwrbnd, uprbnd)) return rc;
     (void)varindex;  // its length is the caller's business; the lists say which columns occur
     reserveBacked(store.numbers, static_cast<std::size_t>(std::max(nnums, 0)));
-    store.numbers.assign(numval, numval + nnums);
-    // What has been copied is given back at once; the lists as their rows are done.
-    if (release) {
+    store.numbers.resize(static_cast<std::size_t>(std::max(nnums, 0)));
+    // The constants are copied in pieces side by side, and what has been copied is given
+    // back at once (the lists as their rows are done). The pieces end on page boundaries of
+    // the caller's array, so that each page is given back with the piece that holds it.
+    constexpr std::uintptr_t kPage = 4096;
+    const std::size_t nnumbers = store.numbers.size();
+    const auto numberPieces = static_cast<std::int64_t>(
+        std::clamp<std::size_t>(nnumbers >> 16, 1, 4 * static_cast<std::size_t>(std::max(1, omp_get_max_threads()))));
+    const auto numberPieceEnd = [&](std::int64_t k) -> std::size_t {
+        if (k >= numberPieces) return nnumbers;
+        const std::size_t plain = nnumbers * static_cast<std::size_t>(k) / static_cast<std::size_t>(numberPieces);
+        const auto at = reinterpret_cast<std::uintptr_t>(numval + plain);
+        return std::min(nnumbers, plain + ((kPage - at % kPage) % kPage) / sizeof(double));
+    };
+    const auto takeNumbers = [&](std::int64_t k) {
+        const std::size_t from = k == 0 ? 0 : numberPieceEnd(k), to = numberPieceEnd(k + 1);
+        if (to <= from) return;
+        std::copy(numval + from, numval + to, store.numbers.begin() + static_cast<std::ptrdiff_t>(from));
+        if (release) releasePages(const_cast<double*>(numval + from), sizeof(double) * (to - from));
+    };
+    const auto releaseColumns = [&] {
+        if (!release) return;
         const auto n = static_cast<std::size_t>(nvars);
-        releasePages(const_cast<double*>(numval), sizeof(double) * static_cast<std::size_t>(nnums));
         releasePages(const_cast<char*>(vartype), vartype ? n : 0);
         releasePages(const_cast<double*>(lwrbnd), lwrbnd ? sizeof(double) * n : 0);
         releasePages(const_cast<double*>(uprbnd), uprbnd ? sizeof(double) * n : 0);
-    }
+    };
 
     const auto words = view(code, lsize);
     auto slice = [&](std::int32_t begin, std::int32_t length, std::span<const std::int32_t>& out) {
@@ -638,37 +768,20 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     // the longest row by far.
     const bool parallel = lsize > (1 << 17) && ncons > 0;
     const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
-    // A long objective is cut into parts for the threads by a walk over its words, which
-    // runs beside the making of the row records: both take one thread a while.
-    std::span<const std::int32_t> longObjective;
-    if (parallel && nobjs == 1 && !slice(objsbegin[0], objslength[0], longObjective)) longObjective = {};
-    if (longObjective.size() < (std::size_t{1} << 18)) longObjective = {};
-    std::vector<std::size_t> cuts;
-    bool cutsTaken = false;
+    // Before the row records are made, so that the two copies of the constants are not
+    // held beside them.
+#pragma omp parallel if (parallel || manyRows)
+    {
+#pragma omp for schedule(static) nowait
+        for (std::int64_t k = 0; k < numberPieces; ++k) takeNumbers(k);
+#pragma omp single nowait
+        releaseColumns();
+    }
     reserveBacked(store.rows, static_cast<std::size_t>(ncons));
+    store.rows.resize(static_cast<std::size_t>(ncons));
     std::vector<std::span<const std::int32_t>> lists;
     reserveBacked(lists, static_cast<std::size_t>(ncons));
-    std::exception_ptr failure;
-#pragma omp parallel sections num_threads(2) if (!longObjective.empty() && threads > 1)
-    {
-#pragma omp section
-        try {
-            store.rows.resize(static_cast<std::size_t>(ncons));
-            lists.resize(static_cast<std::size_t>(ncons));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-#pragma omp section
-        if (!longObjective.empty()) {
-            try {
-                cuts = sumCuts(longObjective, 4 * threads);
-                cutsTaken = true;
-            } catch (...) {
-                // The parts are then found again, or the objective is analysed whole.
-            }
-        }
-    }
-    if (failure) std::rethrow_exception(failure);
+    lists.resize(static_cast<std::size_t>(ncons));
     const auto takeRow = [&](std::int32_t i) {
         Row& row = store.rows[static_cast<std::size_t>(i)];
         row.type = contype[i];
@@ -677,10 +790,12 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
             return ZS_ERR_INVALID_ARGUMENT;
         return ZS_OK;
     };
-    std::int32_t firstBadRow = ncons;
-#pragma omp parallel for schedule(static) reduction(min : firstBadRow) if (manyRows)
-    for (std::int32_t i = 0; i < ncons; ++i)
+    std::int32_t firstBadRow = ncons, semidefiniteRows = 0;
+#pragma omp parallel for schedule(static) reduction(min : firstBadRow) reduction(+ : semidefiniteRows) if (manyRows)
+    for (std::int32_t i = 0; i < ncons; ++i) {
         if (takeRow(i) != ZS_OK) firstBadRow = std::min(firstBadRow, i);
+        else if (const auto& l = lists[static_cast<std::size_t>(i)]; !l.empty() && l[0] == ZS_OP_POSD) ++semidefiniteRows;
+    }
     if (firstBadRow < ncons) return takeRow(firstBadRow);
     std::span<const std::int32_t> objectiveList;
     if (nobjs == 1) {
@@ -705,7 +820,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
         point = moved;
     }
     InteriorPoint interior(store, point);
-    for (std::int32_t i = 0; i < ncons; ++i) {
+    for (std::int32_t i = 0; i < ncons && semidefiniteRows > 0; ++i) {
         const auto u = static_cast<std::size_t>(i);
         if (lists[u].empty() || lists[u][0] != ZS_OP_POSD) continue;
         if (std::int32_t rc = loadSemidefinite(store, i, lists[u])) return rc;
@@ -732,9 +847,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     bool objectiveDone = false, objectiveKept = false;
     if (parallel && store.hasObjective && objectiveList.size() >= (std::size_t{1} << 18)) {
         try {
-            if (!cutsTaken || longObjective.data() != objectiveList.data() ||
-                longObjective.size() != objectiveList.size())
-                cuts = sumCuts(objectiveList, 4 * threads);
+            const std::vector<std::size_t> cuts = sumCuts(objectiveList, 4 * threads);
             objectiveDone = analyseLongSum(objectiveList, cuts, store.numbers, point,
                                            store.objective.analysis);
             if (objectiveDone) {
@@ -748,8 +861,6 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     // Lists that lie one after another, the objective's before or after them all, are
     // given back batch by batch, each once its last row is analysed.
     const bool releaseRows = release && ncons > 0 && listsInOrder(lists, objectiveList);
-    if (releaseRows && objectiveKept) releasePages(const_cast<std::int32_t*>(objectiveList.data()),
-                                                   objectiveList.size_bytes());
     // The rows go out in pieces of about equal words rather than of equal rows: a few long
     // rows after many short ones would otherwise fall to one thread.
     const std::vector<std::int32_t> pieces =
@@ -790,6 +901,11 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
 #pragma omp parallel if (parallel)
     {
         AffineRow fast;
+        // A kept objective's words are given back by one thread while the others start on
+        // the rows.
+#pragma omp single nowait
+        if (releaseRows && objectiveKept)
+            releasePages(const_cast<std::int32_t*>(objectiveList.data()), objectiveList.size_bytes());
 #pragma omp single nowait
         if (store.hasObjective && !objectiveDone)
             objectiveResult = guarded(fast, store.objective, objectiveList, !parallel);

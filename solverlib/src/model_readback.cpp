@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include <omp.h>
+
 #include "environment.h"
 #include "model_store.h"
 #include "solverlib/include/zumra.h"
@@ -103,7 +105,7 @@ int32_t ZSgetDimensions(ZSmodel handle, int32_t* nvars, int32_t* ncons, int32_t*
         std::int64_t nz = 0, nlp = 0, quad = 0, words = 0;
         // A model of many short rows is read at memory speed: the rows side by side.
         const auto nrows = static_cast<std::int64_t>(s.rows.size());
-#pragma omp parallel for schedule(static) reduction(+ : nz, nlp, quad, words) if (nrows > (1 << 16))
+#pragma omp parallel for schedule(static) reduction(+ : nz, nlp, quad, words) if (nrows > (1 << 13))
         for (std::int64_t i = 0; i < nrows; ++i) {
             const Row& r = s.rows[static_cast<std::size_t>(i)];
             nz += static_cast<std::int64_t>(lpEntryCount(r));
@@ -150,9 +152,48 @@ int32_t ZSgetLPData(ZSmodel handle, int32_t* objsense, double* objconst, double*
                             ? s.objective.analysis.constant
                             : 0.0;
         if (cost) {
-            std::fill(cost, cost + n, 0.0);
-            if (s.hasObjective)
-                for (const auto& t : s.objective.analysis.linear) cost[t.column] = t.coef;
+            const std::span<const LinearTerm> terms =
+                s.hasObjective ? std::span<const LinearTerm>(s.objective.analysis.linear) : std::span<const LinearTerm>();
+            // A large objective's terms, in column order each column once (as the analysis
+            // leaves them), are set side by side, each thread over its own columns; the
+            // order is checked side by side first.
+            const auto byColumn = [](const LinearTerm& a, const LinearTerm& b) { return a.column < b.column; };
+            const auto setAll = [&] {
+                std::fill(cost, cost + n, 0.0);
+                for (const auto& t : terms) cost[t.column] = t.coef;
+            };
+            if (n > (1 << 16)) {
+                std::int32_t ordered = 1;
+#pragma omp parallel
+                {
+                    const auto parts = static_cast<std::size_t>(omp_get_num_threads());
+                    const auto k = static_cast<std::size_t>(omp_get_thread_num());
+                    const std::size_t a = terms.size() * k / parts, b = terms.size() * (k + 1) / parts;
+                    bool inOrder = true;
+                    for (std::size_t i = std::max<std::size_t>(a, 1); i < b && inOrder; ++i)
+                        inOrder = terms[i - 1].column < terms[i].column;
+                    if (!inOrder) {
+#pragma omp atomic write
+                        ordered = 0;
+                    }
+#pragma omp barrier
+                    std::int32_t all = 0;
+#pragma omp atomic read
+                    all = ordered;
+                    if (all != 0) {
+                        const auto from = static_cast<std::int32_t>(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(k) / static_cast<std::int64_t>(parts));
+                        const auto to = static_cast<std::int32_t>(static_cast<std::int64_t>(n) * static_cast<std::int64_t>(k + 1) / static_cast<std::int64_t>(parts));
+                        std::fill(cost + from, cost + to, 0.0);
+                        auto t = std::lower_bound(terms.begin(), terms.end(), LinearTerm{from, 0.0}, byColumn);
+                        for (; t != terms.end() && t->column < to; ++t) cost[t->column] = t->coef;
+                    } else {
+#pragma omp single
+                        setAll();
+                    }
+                }
+            } else {
+                setAll();
+            }
         }
         readRows(s, 0, s.numRows(), rhs, contype);
         if (lower) std::copy(s.lower.begin(), s.lower.end(), lower);

@@ -38,11 +38,19 @@ void ModelStore::resizeColumns(std::int32_t n) {
     reserveBacked(upper, size);
     reserveBacked(type, size);
     reserveBacked(start, size);
-    lower.assign(size, 0.0);
-    upper.assign(size, ZS_INFINITE_VALUE);
-    type.assign(size, 'C');
+    // The room is there already: each array is filled by a thread of its own.
+#pragma omp parallel sections num_threads(4) if (size > (std::size_t{1} << 16))
+    {
+#pragma omp section
+        lower.assign(size, 0.0);
+#pragma omp section
+        upper.assign(size, ZS_INFINITE_VALUE);
+#pragma omp section
+        type.assign(size, 'C');
+#pragma omp section
+        start.assign(size, notGiven);
+    }
     colNames.clear();
-    start.assign(size, notGiven);
     mipStart.clear();
     priority.clear();
 }
@@ -70,10 +78,16 @@ std::vector<double> ModelStore::startPoint() const {
 
 ModelContent ModelStore::content() const {
     ModelContent c;
-    for (char t : type) {
-        if (t == 'I') ++c.integers;
-        if (t == 'B') ++c.binaries;
+    std::int32_t integers = 0, binaries = 0;
+    const auto ncols = static_cast<std::int64_t>(type.size());
+#pragma omp parallel for schedule(static) reduction(+ : integers, binaries) if (ncols > (1 << 16))
+    for (std::int64_t j = 0; j < ncols; ++j) {
+        const char t = type[static_cast<std::size_t>(j)];
+        integers += t == 'I' ? 1 : 0;
+        binaries += t == 'B' ? 1 : 0;
     }
+    c.integers = integers;
+    c.binaries = binaries;
     c.sets = static_cast<std::int32_t>(sets.size() + allDifferent.size());
     c.semicontinuous = static_cast<std::int32_t>(semicontinuous.size());
     c.semidefiniteBlocks = static_cast<std::int32_t>(semidefinite.size());
@@ -84,7 +98,7 @@ ModelContent ModelStore::content() const {
     // A model of many short rows is read at memory speed: the rows side by side.
     std::int32_t quadratic = 0, nonlinear = 0;
     const auto n = static_cast<std::int64_t>(rows.size());
-#pragma omp parallel for schedule(static) reduction(+ : quadratic, nonlinear) if (n > (1 << 16))
+#pragma omp parallel for schedule(static) reduction(+ : quadratic, nonlinear) if (n > (1 << 13))
     for (std::int64_t i = 0; i < n; ++i) {
         const RowKind kind = rows[static_cast<std::size_t>(i)].analysis.kind;
         if (kind == RowKind::Quadratic) ++quadratic;

@@ -256,14 +256,16 @@ struct ModelContent {
     }
 };
 
-// Room for `size` entries in v, backed on the model's threads when there are many: a large
-// model's lists are first written on one thread.
+// Room for `size` entries in v, backed on the model's threads when it is large (by bytes:
+// a model's row records are few but wide): a large model's lists are first written on one
+// thread. Only the room past the entries already held is touched.
 template <class T>
 void reserveBacked(std::vector<T>& v, std::size_t size) {
-    constexpr std::size_t kLarge = std::size_t{1} << 16;
+    constexpr std::size_t kLarge = std::size_t{512} << 10;
     if (v.capacity() >= size) return;
     v.reserve(size);
-    if (size >= kLarge) prefaultPagesOnThreads(v.data(), v.capacity() * sizeof(T));
+    if (size * sizeof(T) >= kLarge)
+        prefaultPagesOnThreads(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
 }
 
 struct ModelStore {

@@ -185,14 +185,16 @@ void PackedCode::assign(std::span<const std::int32_t> words, std::span<const std
         packInto(part, words_u, states[u]);
         parts[u] = std::move(part);
     }
-    std::size_t total = 0;
-    for (const auto& p : parts) total += p.size();
+    std::vector<std::size_t> at(nparts + 1, 0);
+    for (std::size_t u = 0; u < nparts; ++u) at[u + 1] = at[u] + parts[u].size();
+    const std::size_t total = at[nparts];
     if (total > UINT32_MAX || words.size() > UINT32_MAX) throw std::bad_alloc();
     auto block = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(total, 1));
-    std::size_t at = 0;
-    for (auto& p : parts) {
-        std::copy(p.begin(), p.end(), block.get() + at);
-        at += p.size();
+    // Copied side by side too: the block is fresh, and each thread backs the pages it writes.
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t k = 0; k < n; ++k) {
+        auto& p = parts[static_cast<std::size_t>(k)];
+        std::copy(p.begin(), p.end(), block.get() + at[static_cast<std::size_t>(k)]);
         p = {};
     }
     bytes_ = std::move(block);

@@ -163,7 +163,7 @@ TEST(AffineLoad, RowWithoutValueAtTheStartFailsAlike) {
 // shape, plain or not, its costs and constant are those of the general analysis, down to
 // the sign of a zero constant.
 TEST(AffineLoad, LongObjectivesMatchTheGeneralAnalysis) {
-    constexpr std::int32_t nvars = 60000;
+    constexpr std::int32_t nvars = 70000;  // past the size the costs are read back side by side
     struct Case {
         const char* what;
         int shape;
@@ -175,6 +175,7 @@ TEST(AffineLoad, LongObjectivesMatchTheGeneralAnalysis) {
         {"a column twice", 4},
         {"some coefficients zero", 5},
         {"columns in falling order", 6},
+        {"negated terms, markers and no-ops along the sum", 8},
     };
     std::mt19937 gen(2024);
     std::uniform_real_distribution<double> coef(-5.0, 5.0);
@@ -187,6 +188,11 @@ TEST(AffineLoad, LongObjectivesMatchTheGeneralAnalysis) {
             double a = c.shape == 1 ? -std::fabs(coef(gen)) - 0.5 : coef(gen);
             if (c.shape == 5 && j % 1000 == 3) a = 0.0;
             l.num(a).var(c.shape == 6 ? nvars - 1 - j : j).op(ZS_OP_MULTIPLY);
+            if (c.shape == 8) {
+                if (j % 5 == 1) l.op(ZS_OP_NEGATE);
+                if (j % 3 == 0) l.op(ZS_OP_NOOP);
+                if (j % 11 == 0) l.op(ZS_OP_MARKER, ZS_MARK_GROUP);
+            }
             if (j > 0) l.op(c.shape == 1 ? ZS_OP_MINUS : ZS_OP_PLUS);
             if (c.shape == 2 && j % 997 == 0) l.num(0.25).op(ZS_OP_PLUS);
         }

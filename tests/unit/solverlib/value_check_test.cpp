@@ -105,4 +105,49 @@ TEST(ValueCheck, RowWiseLoadAndBoundChangesAreCheckedToo) {
     EXPECT_EQ(kind, ZS_VALUE_WRONG_SIDE);
 }
 
+
+// A long objective and a few long rows are checked on the threads: the first fault in
+// column order, then in row order, is still the one named.
+TEST(ValueCheck, LongRowsNameTheirFirstFault) {
+    constexpr std::int32_t nvars = 40000;
+    struct Case {
+        const char* what;
+        // column -> coefficient of the objective (row -1) or of row r
+        std::function<double(std::int32_t row, std::int32_t column)> coef;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"objective: the first of two",
+         [](std::int32_t r, std::int32_t j) { return r == -1 && j == 12345 ? 1e25 : (r == -1 && j == 30001 ? 1e27 : 1.0); },
+         {-1, 12345, ZS_VALUE_COEFFICIENT}},
+        {"rows: the earlier row's fault, not the larger column's",
+         [](std::int32_t r, std::int32_t j) { return r == 7 && j == 10 ? 1e21 : (r == 3 && j == 39000 ? 1e23 : 1.0); },
+         {3, 39000, ZS_VALUE_COEFFICIENT}},
+        {"rows: the first column of the faulty row",
+         [](std::int32_t r, std::int32_t j) { return r == 5 && (j == 20000 || j == 35000) ? 1e22 : 1.0; },
+         {5, 20000, ZS_VALUE_COEFFICIENT}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelText m(nvars);
+        zstest::List o = m.list();
+        for (std::int32_t j = 0; j < nvars; ++j) o.term(c.coef(-1, j), j, j == 0);
+        m.objective(o);
+        for (std::int32_t r = 0; r < 8; ++r) {
+            zstest::List l = m.list();
+            for (std::int32_t j = 0; j < nvars; ++j) l.term(c.coef(r, j), j, j == 0);
+            m.row(l.num(1.0).op(ZS_OP_MINUS), 'G');
+        }
+        zstest::Session s;
+        ASSERT_EQ(ZSsetModelIntParameter(s.model, ZS_IPARAM_NUM_THREADS, 4), ZS_OK);
+        ASSERT_EQ(m.load(s.model), ZS_ERR_VALUE_OUT_OF_RANGE);
+        std::int32_t row = 0, column = 0, kind = 0;
+        double value = 0;
+        ASSERT_EQ(ZSgetValueFault(s.model, &row, &column, &value, &kind, nullptr, nullptr, 0), ZS_OK);
+        EXPECT_EQ(row, c.fault.row);
+        EXPECT_EQ(column, c.fault.column);
+        EXPECT_EQ(kind, c.fault.kind);
+    }
+}
+
 }  // namespace
