@@ -145,6 +145,28 @@ void openHeapRoom() {
     for (void* b : blocks) std::free(b);
 }
 
+// Zeroed ints on fresh memory, cleared by all threads: one thread alone would take a page
+// fault every 4 KB of a large array on the serial path.
+class ZeroedInts {
+public:
+    ZeroedInts(std::size_t n, std::int32_t threads)
+        : n_(n), data_(std::make_unique_for_overwrite<std::int32_t[]>(std::max<std::size_t>(n, 1))) {
+        constexpr std::size_t kPiece = std::size_t{1} << 15;
+        const auto pieces = static_cast<std::int64_t>((n + kPiece - 1) / kPiece);
+        std::int32_t* d = data_.get();
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1 && pieces > 2)
+        for (std::int64_t k = 0; k < pieces; ++k) {
+            const std::size_t from = static_cast<std::size_t>(k) * kPiece;
+            std::fill(d + from, d + std::min(n, from + kPiece), 0);
+        }
+    }
+    std::span<std::int32_t> all() { return {data_.get(), n_}; }
+
+private:
+    std::size_t n_;
+    std::unique_ptr<std::int32_t[]> data_;
+};
+
 class Analyser {
 public:
     Analyser(std::int32_t* pool, KSMTYPE* state) : pool_(pool), s_(state) {}
@@ -824,21 +846,60 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
     std::int32_t* codeStart = elems<std::int32_t>(pool_, s_, s_->ROWCODESTART);
     std::int32_t* named = elems<std::int32_t>(pool_, s_, s_->ROWNAMEDROW);
     std::int32_t* types = elems<std::int32_t>(pool_, s_, s_->ROWTYPECODES);
-#pragma omp parallel for schedule(dynamic, 16) num_threads(threads_) if (nexp_ > 64)
+    // The copying in pieces: a long statement's lists are copied, and the fresh pages of
+    // the tables they land in backed, on all threads rather than on one.
+    enum class Part : std::uint8_t { WHOLE, ROWS, FRAMES, VARS };
+    struct Piece {
+        std::int32_t expr = 0;
+        Part part = Part::WHOLE;
+        std::int32_t from = 0, to = 0;
+    };
+    constexpr std::int32_t kPiece = 1 << 16, kRowPiece = 1 << 14;
+    std::vector<Piece> pieces;
+    pieces.reserve(static_cast<std::size_t>(nexp_));
     for (std::int32_t i = 1; i <= nexp_; ++i) {
-        ExprResult& e = results_[static_cast<std::size_t>(i)];
-        if (e.numdef > 0) {
-            const Place& p = place[static_cast<std::size_t>(i)];
+        const ExprResult& e = results_[static_cast<std::size_t>(i)];
+        if (e.numdef <= 0) continue;
+        const std::int32_t nframe = heapElems<std::int32_t>(e.work[FRAMEENDS])[e.numdef - 1];
+        const std::int32_t nvars = heapElems<std::int32_t>(e.work[VARCOUNTS])[e.numdef - 1];
+        if (std::int64_t{nframe} + nvars + 4 * std::int64_t{e.numdef} <= kPiece) {
+            pieces.push_back({i, Part::WHOLE, 0, 0});
+            continue;
+        }
+        const auto split = [&](Part part, std::int32_t n, std::int32_t step) {
+            for (std::int32_t a = 0; a < n; a += step) pieces.push_back({i, part, a, std::min(n, a + step)});
+        };
+        split(Part::ROWS, e.numdef, kRowPiece);
+        split(Part::FRAMES, nframe, kPiece);
+        split(Part::VARS, nvars, kPiece);
+    }
+    const auto npieces = static_cast<std::int32_t>(pieces.size());
+#pragma omp parallel num_threads(threads_) if (threads_ > 1 && (npieces > 1 || nexp_ > 64))
+    {
+#pragma omp for schedule(dynamic, 1)
+        for (std::int32_t k = 0; k < npieces; ++k) {
+            const Piece& piece = pieces[static_cast<std::size_t>(k)];
+            const ExprResult& e = results_[static_cast<std::size_t>(piece.expr)];
+            const Place& p = place[static_cast<std::size_t>(piece.expr)];
             const auto& w = e.work;
             const std::int32_t* frameEnds = heapElems<std::int32_t>(w[FRAMEENDS]);
             const std::int32_t* varCounts = heapElems<std::int32_t>(w[VARCOUNTS]);
+            const bool whole = piece.part == Part::WHOLE;
             const std::int32_t nframe = frameEnds[e.numdef - 1], nvars = varCounts[e.numdef - 1];
-            if (nframe > 0) std::copy_n(heapElems<std::int32_t>(w[FRAMES]), nframe, index + p.index);
-            if (nvars > 0) std::copy_n(heapElems<std::int32_t>(w[VARS]), nvars, vars + p.var);
+            const auto range = [&](Part part, std::int32_t n) {
+                return whole ? std::pair<std::int32_t, std::int32_t>{0, n}
+                             : piece.part == part ? std::pair<std::int32_t, std::int32_t>{piece.from, piece.to}
+                                                  : std::pair<std::int32_t, std::int32_t>{0, 0};
+            };
+            if (const auto [a, b] = range(Part::FRAMES, nframe); b > a)
+                std::copy(heapElems<std::int32_t>(w[FRAMES]) + a, heapElems<std::int32_t>(w[FRAMES]) + b, index + p.index + a);
+            if (const auto [a, b] = range(Part::VARS, nvars); b > a)
+                std::copy(heapElems<std::int32_t>(w[VARS]) + a, heapElems<std::int32_t>(w[VARS]) + b, vars + p.var + a);
+            const auto [a, b] = range(Part::ROWS, e.numdef);
             const std::int32_t* starts = heapElems<std::int32_t>(w[STARTS]);
             const std::int32_t* names = heapElems<std::int32_t>(w[NAMES]);
             const std::int32_t* kinds = heapElems<std::int32_t>(w[TYPES]);
-            for (std::int32_t j = 0; j < e.numdef; ++j) {
+            for (std::int32_t j = a; j < b; ++j) {
                 const std::int32_t row = p.row + j + 1;  // 1-based
                 indexStart[row] = p.frameBase + frameEnds[j] + 1;
                 varStart[row] = p.varBase + varCounts[j] + 1;
@@ -847,7 +908,9 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
                 types[row - 1] = kinds[j];
             }
         }
-        e.release();
+        // Every piece is copied before any list is let go.
+#pragma omp for schedule(dynamic, 16)
+        for (std::int32_t i = 1; i <= nexp_; ++i) results_[static_cast<std::size_t>(i)].release();
     }
     s_->ROWINDEXCOUNT = nindex;
     s_->ROWVARCOUNT = nvar;
@@ -1011,17 +1074,35 @@ std::int32_t Analyser::reduce() {
     std::int32_t* colPos = elems<std::int32_t>(pool_, s_, s_->VARCOLPOS);
     std::fill(colPos, colPos + nv, 0);
     if (trace) writeLine(s_, "PERMUTING ROWS, SNG 1ST, EQ 2ND, THEN INEQS...");
-    std::vector<std::int32_t> order;
-    order.reserve(static_cast<std::size_t>(nrows));
-    for (int group = 0; group < 3; ++group)
-        for (std::int32_t r = 1; r <= nrows; ++r) {
-            const std::int32_t k = word(s_->ROWEQVARS, r);
-            const int g = k == 1 ? 0 : (k > 1 ? 1 : 2);
-            if (g == group) order.push_back(r);
+    const std::int32_t m = equalities_;
+    // The work arrays by variable and by row, in one block cleared on all threads.
+    const auto nvSlots = static_cast<std::size_t>(nv) + 1, mSlots = static_cast<std::size_t>(m) + 1;
+    ZeroedInts work(4 * nvSlots + 5 * mSlots + static_cast<std::size_t>(nrows) + 1, allThreads_);
+    std::span<std::int32_t> rest = work.all();
+    const auto carve = [&rest](std::size_t n) {
+        const std::span<std::int32_t> part = rest.first(n);
+        rest = rest.subspan(n);
+        return part;
+    };
+    const std::span<std::int32_t> order = carve(static_cast<std::size_t>(nrows) + 1), iperm = carve(nvSlots),
+                                  cv = carve(nvSlots), pairOf = carve(nvSlots), fixed = carve(nvSlots),
+                                  ip = carve(mSlots), lenr = carve(mSlots), pr = carve(mSlots),
+                                  arp = carve(mSlots), out = carve(mSlots);
+    {
+        const std::int32_t* eqVars = elems<std::int32_t>(pool_, s_, s_->ROWEQVARS);
+        std::size_t filled = 0;
+        for (int group = 0; group < 3; ++group)
+            for (std::int32_t r = 1; r <= nrows; ++r) {
+                const std::int32_t k = eqVars[r - 1];
+                const int g = k == 1 ? 0 : (k > 1 ? 1 : 2);
+                if (g == group) order[filled++] = r;
+            }
+        std::int32_t* rowOrder = elems<std::int32_t>(pool_, s_, s_->ROWORDER);
+        std::int32_t* rowPos = elems<std::int32_t>(pool_, s_, s_->ROWPOS);
+        for (std::int32_t p = 1; p <= nrows; ++p) {
+            rowOrder[p - 1] = order[static_cast<std::size_t>(p - 1)];
+            rowPos[order[static_cast<std::size_t>(p - 1)] - 1] = p;
         }
-    for (std::int32_t p = 1; p <= nrows; ++p) {
-        at(s_->ROWORDER, p) = order[static_cast<std::size_t>(p - 1)];
-        at(s_->ROWPOS, order[static_cast<std::size_t>(p - 1)]) = p;
     }
     if (s_->POSDCOUNT > 0 || s_->ALLDIFFGROUPS > 0) {
         std::int32_t st = 0;
@@ -1035,22 +1116,26 @@ std::int32_t Analyser::reduce() {
         }
         if (st != 0) return ST_MARKS;
     }
-    const std::int32_t m = equalities_;
-    std::vector<std::int32_t> ip(static_cast<std::size_t>(m) + 1), lenr(static_cast<std::size_t>(m) + 1);
-    for (std::int32_t p = 1; p <= m; ++p) {
-        const std::int32_t r = order[static_cast<std::size_t>(p - 1)];
-        ip[static_cast<std::size_t>(p - 1)] = word(s_->ROWVARSTART, r);
-        lenr[static_cast<std::size_t>(p - 1)] = word(s_->ROWEQVARS, r);
+    const std::int32_t* varStart = elems<std::int32_t>(pool_, s_, s_->ROWVARSTART);
+    {
+        const std::int32_t* eqVars = elems<std::int32_t>(pool_, s_, s_->ROWEQVARS);
+        for (std::int32_t p = 1; p <= m; ++p) {
+            const std::int32_t r = order[static_cast<std::size_t>(p - 1)];
+            ip[static_cast<std::size_t>(p - 1)] = varStart[r - 1];
+            lenr[static_cast<std::size_t>(p - 1)] = eqVars[r - 1];
+        }
     }
-    std::vector<std::int32_t> iperm(static_cast<std::size_t>(nv) + 1), cv(static_cast<std::size_t>(nv) + 1);
-    std::vector<std::int32_t> pr(static_cast<std::size_t>(m) + 1), arp(static_cast<std::size_t>(m) + 1),
-        out(static_cast<std::size_t>(m) + 1);
     if (trace) writeLine(s_, "CALL TRNREC TO ASSIGN VARS TO ROWS...");
     std::int32_t nvar = nv, mm = m, licn = s_->ROWVARCOUNT, numnz = 0, linflag = 0, intr = 0;
-    // The variable lists are read in place: no block may move during the call.
-    std::vector<std::int32_t> icn(elems<std::int32_t>(pool_, s_, s_->ROWVARLIST),
-                                  elems<std::int32_t>(pool_, s_, s_->ROWVARLIST) + std::max(licn, 1));
-    TRNREC(pool_, s_, &nvar, &mm, icn.data(), &licn, ip.data(), lenr.data(), iperm.data(), &numnz,
+    // The variable lists are read in place unless the pairing evaluates rows, which may
+    // move blocks: then from a copy.
+    std::vector<std::int32_t> icnCopy;
+    const std::int32_t* icn = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
+    if (transversalEvaluatesRows(s_)) {
+        icnCopy.assign(icn, icn + std::max(licn, 1));
+        icn = icnCopy.data();
+    }
+    TRNREC(pool_, s_, &nvar, &mm, icn, &licn, ip.data(), lenr.data(), iperm.data(), &numnz,
            pr.data(), arp.data(), cv.data(), out.data(), &linflag, &intr);
     linearFlag_ = linflag != 0;
     if (intr != 0) {
@@ -1063,6 +1148,8 @@ std::int32_t Analyser::reduce() {
     if (trace) writeLine(s_, "NO. OF VARS ASSIGNED IN TRNREC: " + std::to_string(numnz));
     // Pairs in variable order.
     std::vector<std::int32_t> pairVar, pairRow;
+    pairVar.reserve(static_cast<std::size_t>(numnz));
+    pairRow.reserve(static_cast<std::size_t>(numnz));
     for (std::int32_t v = 1; v <= nv; ++v) {
         const std::int32_t p = iperm[static_cast<std::size_t>(v - 1)];
         if (p <= 0) continue;
@@ -1077,38 +1164,48 @@ std::int32_t Analyser::reduce() {
             writeLine(s_, "    VARIABLE: " + msgfmt::variableName(pool_, s_, pairVar[static_cast<std::size_t>(q)], 200) +
                               " ASSIGNED TO ROW: " + msgfmt::rowName(pool_, s_, pairRow[static_cast<std::size_t>(q)], 200));
     }
-    std::vector<std::int32_t> pairOf(static_cast<std::size_t>(nv) + 1, 0);
     for (std::int32_t q = 1; q <= npairs; ++q) pairOf[static_cast<std::size_t>(pairVar[static_cast<std::size_t>(q - 1)])] = q;
-    // The pair graph: q -> the pairs whose variable occurs in q's row.
-    std::vector<std::int32_t> gstart(static_cast<std::size_t>(npairs) + 1), gend(static_cast<std::size_t>(npairs) + 1), succ;
+    // Read again: the trace's names may have moved blocks.
+    if (icnCopy.empty()) icn = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
+    varStart = elems<std::int32_t>(pool_, s_, s_->ROWVARSTART);
+    // The pair graph: q -> the pairs whose variable occurs in q's row; at most the rows'
+    // entries.
+    std::size_t most = 1;
+    for (const std::int32_t r : pairRow) most += static_cast<std::size_t>(varStart[r] - varStart[r - 1]);
+    const auto pSlots = static_cast<std::size_t>(npairs) + 1;
+    ZeroedInts graph(7 * pSlots + most, allThreads_);
+    rest = graph.all();
+    const std::span<std::int32_t> gstart = carve(pSlots), gend = carve(pSlots), torder = carve(pSlots),
+                                  tpos = carve(pSlots), blocks = carve(pSlots), low = carve(pSlots),
+                                  parent = carve(pSlots), succ = carve(most);
+    std::int32_t nsucc = 0;
     for (std::int32_t q = 1; q <= npairs; ++q) {
         const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)];
-        gstart[static_cast<std::size_t>(q - 1)] = static_cast<std::int32_t>(succ.size()) + 1;
-        for (std::int32_t k = word(s_->ROWVARSTART, r); k < word(s_->ROWVARSTART, r + 1); ++k) {
-            const std::int32_t other = pairOf[static_cast<std::size_t>(icn[static_cast<std::size_t>(k - 1)])];
-            if (other != 0 && other != q) succ.push_back(other);
+        gstart[static_cast<std::size_t>(q - 1)] = nsucc + 1;
+        for (std::int32_t k = varStart[r - 1]; k < varStart[r]; ++k) {
+            const std::int32_t other = pairOf[static_cast<std::size_t>(icn[k - 1])];
+            if (other != 0 && other != q) succ[static_cast<std::size_t>(nsucc++)] = other;
         }
-        gend[static_cast<std::size_t>(q - 1)] = static_cast<std::int32_t>(succ.size());
+        gend[static_cast<std::size_t>(q - 1)] = nsucc;
     }
-    if (succ.empty()) succ.push_back(0);
     if (trace) writeLine(s_, "BLOCK TRIANGULARIZE THE ASSIGNMENT GRAPH...");
-    std::vector<std::int32_t> torder(static_cast<std::size_t>(npairs) + 1), tpos(static_cast<std::size_t>(npairs) + 1),
-        blocks(static_cast<std::size_t>(npairs) + 1), low(static_cast<std::size_t>(npairs) + 1),
-        parent(static_cast<std::size_t>(npairs) + 1);
     std::int32_t n = npairs, nblocks = 0;
     TRIANG(&n, gstart.data(), gend.data(), succ.data(), torder.data(), tpos.data(), blocks.data(),
            low.data(), parent.data(), &nblocks);
     // Solving order: a pair whose row still has an unknown variable goes to the back.
+    if (icnCopy.empty()) icn = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
+    varStart = elems<std::int32_t>(pool_, s_, s_->ROWVARSTART);
     const std::int32_t* status = elems<std::int32_t>(pool_, s_, s_->VARSTATUS);
-    std::vector<std::int8_t> fixed(static_cast<std::size_t>(nv) + 1, 0);
     std::vector<std::int32_t> solved, back;
+    solved.reserve(static_cast<std::size_t>(npairs));
+    back.reserve(static_cast<std::size_t>(npairs));
     for (std::int32_t k = 1; k <= npairs; ++k) {
         const std::int32_t q = torder[static_cast<std::size_t>(k - 1)];
         const std::int32_t v = pairVar[static_cast<std::size_t>(q - 1)], r = pairRow[static_cast<std::size_t>(q - 1)];
         bool ready = true;
-        for (std::int32_t j = word(s_->ROWVARSTART, r); j < word(s_->ROWVARSTART, r + 1) && ready; ++j) {
-            const std::int32_t u = icn[static_cast<std::size_t>(j - 1)];
-            if (u != v && !fixed[static_cast<std::size_t>(u)] && status[u - 1] <= 4) ready = false;
+        for (std::int32_t j = varStart[r - 1]; j < varStart[r] && ready; ++j) {
+            const std::int32_t u = icn[j - 1];
+            if (u != v && fixed[static_cast<std::size_t>(u)] == 0 && status[u - 1] <= 4) ready = false;
         }
         if (!ready) {
             back.push_back(q);
