@@ -123,7 +123,8 @@ struct HeapInts {
     HeapInts(HeapInts&& o) noexcept : address(o.address) { o.address = 0; }
     HeapInts(const HeapInts&) = delete;
     HeapInts& operator=(const HeapInts&) = delete;
-    ~HeapInts() {
+    ~HeapInts() { release(); }
+    void release() {
         if (address != 0) FREEALLOC(&address);
     }
 };
@@ -509,6 +510,9 @@ void Analyser::walkLongLoops() {
             // Short of memory: the expression is analysed whole, as it would be unsplit.
             results_[static_cast<std::size_t>(i)].release();
         }
+        // Done with here, on this thread: the parts' many lists would otherwise be freed
+        // one by one as the walk ends.
+        for (LoopPart& part : group) part.result.release();
     }
 }
 
@@ -1449,6 +1453,12 @@ std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
     }
     if (s_->TRACELEVEL > 0) writeLine(s_, "ALL EXPRESSIONS NOW DEFINED...RE-PERMUTING...");
     freeLists();
+    // Each thread's marks span every variable: given back side by side.
+#pragma omp parallel for schedule(static, 1) num_threads(threads_) if (threads_ > 1)
+    for (std::int32_t t = 0; t < threads_; ++t) {
+        markArrays_[static_cast<std::size_t>(t)].release();
+        markLists_[static_cast<std::size_t>(t)].release();
+    }
     finalOrder();
     std::int32_t* start = exprStart();
     for (std::int32_t i = 1; i <= nexp_; ++i) {
