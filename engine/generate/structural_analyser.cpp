@@ -31,6 +31,7 @@
 #include "engine/generate/scalar_store.h"
 #include "engine/generate/thread_count.h"
 #include "engine/messages/message_format.h"
+#include "numerics/page_prefault.h"
 
 namespace {
 
@@ -214,7 +215,9 @@ private:
     // result is in results_[i].
     void walkLongLoops();
     std::int32_t longLoopMembers(std::int32_t i, std::int32_t& setupIp, std::int32_t& partMembers);
-    bool joinParts(std::int32_t i, std::span<struct LoopPart> parts);
+    bool joinParts(std::int32_t i, std::span<struct LoopPart> parts, std::int32_t threads);
+    bool joinOneRow(std::span<struct LoopPart> parts, struct ExprResult& joined, std::int32_t& nvars,
+                    std::int32_t threads);
     std::vector<std::int8_t> merged_;
     std::int32_t allThreads_ = 1;
     // The parts' members of sets by bound positions, built once per walk for all parts.
@@ -489,8 +492,19 @@ void Analyser::walkLongLoops() {
         if (a == 0 || parts[a].expr != parts[a - 1].expr) groupStart.push_back(a);
     groupStart.push_back(parts.size());
     const auto ngroups = static_cast<std::int32_t>(groupStart.size()) - 1;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::min(allThreads_, ngroups))
-    for (std::int32_t g = 0; g < ngroups; ++g) {
+    // A group of many entries (one long row, say) is joined on all threads after the
+    // others, which are joined side by side, each on one thread.
+    constexpr std::int64_t kBigJoin = std::int64_t{1} << 16;
+    std::vector<std::int8_t> big(static_cast<std::size_t>(ngroups), 0);
+    for (std::int32_t g = 0; g < ngroups && allThreads_ > 1; ++g) {
+        std::int64_t entries = 0;
+        for (std::size_t a = groupStart[static_cast<std::size_t>(g)]; a < groupStart[static_cast<std::size_t>(g) + 1]; ++a) {
+            const ExprResult& r = parts[a].result;
+            if (r.numdef > 0) entries += std::int64_t{heapWord(r.work[VARCOUNTS], r.numdef)} + heapWord(r.work[FRAMEENDS], r.numdef);
+        }
+        big[static_cast<std::size_t>(g)] = entries >= kBigJoin ? 1 : 0;
+    }
+    const auto join = [&](std::int32_t g, std::int32_t threads) {
         const std::size_t a = groupStart[static_cast<std::size_t>(g)];
         const std::size_t b = groupStart[static_cast<std::size_t>(g) + 1];
         const std::int32_t i = parts[a].expr;
@@ -505,21 +519,28 @@ void Analyser::walkLongLoops() {
                     r.work[BLOCKROWS] == 0 && r.work[STAGEROWS] == 0 && r.work[CHANCEROWS] == 0;
         }
         try {
-            if (clean && joinParts(i, group)) merged_[static_cast<std::size_t>(i)] = 1;
+            if (clean && joinParts(i, group, threads)) merged_[static_cast<std::size_t>(i)] = 1;
         } catch (...) {
             // Short of memory: the expression is analysed whole, as it would be unsplit.
             results_[static_cast<std::size_t>(i)].release();
         }
-        // Done with here, on this thread: the parts' many lists would otherwise be freed
+        // Done with here, on the threads: the parts' many lists would otherwise be freed
         // one by one as the walk ends.
-        for (LoopPart& part : group) part.result.release();
-    }
+        const auto n = static_cast<std::int32_t>(group.size());
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+        for (std::int32_t k = 0; k < n; ++k) group[static_cast<std::size_t>(k)].result.release();
+    };
+#pragma omp parallel for schedule(dynamic, 1) num_threads(std::min(allThreads_, ngroups))
+    for (std::int32_t g = 0; g < ngroups; ++g)
+        if (big[static_cast<std::size_t>(g)] == 0) join(g, 1);
+    for (std::int32_t g = 0; g < ngroups; ++g)
+        if (big[static_cast<std::size_t>(g)] != 0) join(g, allThreads_);
 }
 
 // The parts' results as the one run over the whole loop leaves them: for a loop of rows
 // the rows one after the other, for a loop inside one row that row with each variable
 // once, in the order of first use. False when the parts do not fit together so.
-bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
+bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts, std::int32_t threads) {
     const auto used = [](const ExprResult& r, std::size_t k, std::int32_t n) {
         return std::span<const std::int32_t>(r.work[k] != 0 ? heapElems<std::int32_t>(r.work[k]) : nullptr,
                                              static_cast<std::size_t>(std::max(n, 0)));
@@ -580,8 +601,14 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
         const auto prefix = all(parts.front()).first(static_cast<std::size_t>(before));
         for (const LoopPart& part : parts)
             if (!std::equal(prefix.begin(), prefix.end(), all(part).begin())) return false;
-        std::vector<std::int8_t> seen(static_cast<std::size_t>(s_->NUMVARSTOTAL) + 2, 0);
         if (!allocate({1, 1, 1, frames(a), 1, 1, most})) return fail();
+        if (threads > 1) {
+            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}}) put(k, heapWord(a.work[k], 1));
+            putAll(FRAMES, frameA);
+            put(FRAMEENDS, frames(a));
+            if (!joinOneRow(parts, joined, length[VARS], threads)) return fail();
+        } else {
+        std::vector<std::int8_t> seen(static_cast<std::size_t>(s_->NUMVARSTOTAL) + 2, 0);
         for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}}) put(k, heapWord(a.work[k], 1));
         putAll(FRAMES, frameA);
         put(FRAMEENDS, frames(a));
@@ -604,6 +631,7 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
         }
         const auto last = all(parts.back());
         if (!take(last.subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)))) return fail();
+        }
         put(VARCOUNTS, length[VARS]);
         if (length[VARS] == 0) {
             FREEALLOC(&joined.work[VARS]);
@@ -625,18 +653,42 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
             sizes[VARS] += vars(r);
         }
         if (!allocate(sizes)) return fail();
-        std::int32_t frameBase = 0, varBase = 0;
-        for (const LoopPart& part : parts) {
-            const ExprResult& r = part.result;
-            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}})
-                putAll(k, used(r, k, r.numdef));
-            for (const std::int32_t e : used(r, FRAMEENDS, r.numdef)) put(FRAMEENDS, frameBase + e);
-            for (const std::int32_t e : used(r, VARCOUNTS, r.numdef)) put(VARCOUNTS, varBase + e);
-            putAll(FRAMES, used(r, FRAMES, frames(r)));
-            putAll(VARS, used(r, VARS, vars(r)));
-            frameBase += frames(r);
-            varBase += vars(r);
+        // Where each part's lists go: the parts are then copied side by side.
+        struct Base {
+            std::int32_t row = 0, frame = 0, var = 0;
+        };
+        std::vector<Base> base(parts.size());
+        Base at;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            base[p] = at;
+            at.row += parts[p].result.numdef;
+            at.frame += frames(parts[p].result);
+            at.var += vars(parts[p].result);
         }
+        const auto nparts = static_cast<std::int32_t>(parts.size());
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
+        for (std::int32_t p = 0; p < nparts; ++p) {
+            const ExprResult& r = parts[static_cast<std::size_t>(p)].result;
+            const Base& b = base[static_cast<std::size_t>(p)];
+            const auto copyTo = [&](std::size_t k, std::span<const std::int32_t> list, std::int32_t offset,
+                                    std::int32_t add) {
+                std::int32_t* out = heapElems<std::int32_t>(joined.work[k]) + offset;
+                for (const std::int32_t e : list) *out++ = e + add;
+            };
+            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}})
+                if (r.numdef > 0) copyTo(k, used(r, k, r.numdef), b.row, 0);
+            if (r.numdef > 0) {
+                copyTo(FRAMEENDS, used(r, FRAMEENDS, r.numdef), b.row, b.frame);
+                copyTo(VARCOUNTS, used(r, VARCOUNTS, r.numdef), b.row, b.var);
+            }
+            if (frames(r) > 0) copyTo(FRAMES, used(r, FRAMES, frames(r)), b.frame, 0);
+            if (vars(r) > 0) copyTo(VARS, used(r, VARS, vars(r)), b.var, 0);
+        }
+        for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}, std::size_t{FRAMEENDS},
+                              std::size_t{VARCOUNTS}})
+            length[k] = at.row;
+        length[FRAMES] = at.frame;
+        length[VARS] = at.var;
         joined.objective = 0;
     }
     ExprResult& out = results_[static_cast<std::size_t>(i)];
@@ -648,6 +700,78 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
     out.line = parts.back().result.line;
     out.trace.clear();
     out.warnings.clear();
+    return true;
+}
+
+// The one row's variables of the parts, each once in the order of first use, into
+// joined.work[VARS] on all threads: the first place of each variable in the lists read one
+// after the other (the prefix, each part's loop, the last part's rest) is found first, then
+// the variables at their first places are counted and written, each stretch on its own.
+bool Analyser::joinOneRow(std::span<LoopPart> parts, ExprResult& joined, std::int32_t& nvars,
+                          std::int32_t threads) {
+    const auto list = [](const LoopPart& part) {
+        const ExprResult& r = part.result;
+        const std::int32_t n = r.numdef > 0 ? heapWord(r.work[VARCOUNTS], r.numdef) : 0;
+        return std::span<const std::int32_t>(r.work[VARS] != 0 ? heapElems<std::int32_t>(r.work[VARS]) : nullptr,
+                                             static_cast<std::size_t>(std::max(n, 0)));
+    };
+    const std::int32_t before = parts.front().window.marksAtOpen;
+    std::vector<std::span<const std::int32_t>> stretch;
+    stretch.reserve(parts.size() + 2);
+    stretch.push_back(list(parts.front()).first(static_cast<std::size_t>(before)));
+    for (const LoopPart& part : parts)
+        stretch.push_back(list(part).subspan(static_cast<std::size_t>(before),
+                                             static_cast<std::size_t>(part.window.marksAtClose - before)));
+    stretch.push_back(list(parts.back()).subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)));
+    std::vector<std::int64_t> from(stretch.size() + 1, 0);
+    for (std::size_t k = 0; k < stretch.size(); ++k) from[k + 1] = from[k] + static_cast<std::int64_t>(stretch[k].size());
+    if (from.back() >= UINT32_MAX) return false;
+    const std::int32_t top = s_->NUMVARSTOTAL + 1;
+    std::vector<std::uint32_t> first(static_cast<std::size_t>(top) + 1);
+    const auto nstretch = static_cast<std::int32_t>(stretch.size());
+    std::vector<std::int32_t> count(stretch.size() + 1, 0);
+    std::int32_t bad = 0;
+#pragma omp parallel num_threads(threads)
+    {
+#pragma omp for schedule(static)
+        for (std::int32_t v = 0; v <= top; ++v) first[static_cast<std::size_t>(v)] = UINT32_MAX;
+#pragma omp for schedule(dynamic, 1) reduction(+ : bad)
+        for (std::int32_t k = 0; k < nstretch; ++k) {
+            auto g = static_cast<std::uint32_t>(from[static_cast<std::size_t>(k)]);
+            for (const std::int32_t v : stretch[static_cast<std::size_t>(k)]) {
+                if (v < 1 || v > top) {
+                    ++bad;
+                    break;
+                }
+                std::atomic_ref<std::uint32_t> place(first[static_cast<std::size_t>(v)]);
+                std::uint32_t seen = place.load(std::memory_order_relaxed);
+                while (g < seen && !place.compare_exchange_weak(seen, g, std::memory_order_relaxed)) {
+                }
+                ++g;
+            }
+        }
+        // A variable out of range fails the join: every thread sees the sum here.
+        if (bad == 0) {
+#pragma omp for schedule(dynamic, 1)
+        for (std::int32_t k = 0; k < nstretch; ++k) {
+            auto g = static_cast<std::uint32_t>(from[static_cast<std::size_t>(k)]);
+            std::int32_t n = 0;
+            for (const std::int32_t v : stretch[static_cast<std::size_t>(k)]) n += first[static_cast<std::size_t>(v)] == g++ ? 1 : 0;
+            count[static_cast<std::size_t>(k) + 1] = n;
+        }
+#pragma omp single
+        for (std::size_t k = 0; k < stretch.size(); ++k) count[k + 1] += count[k];
+#pragma omp for schedule(dynamic, 1)
+        for (std::int32_t k = 0; k < nstretch; ++k) {
+            auto g = static_cast<std::uint32_t>(from[static_cast<std::size_t>(k)]);
+            std::int32_t* out = heapElems<std::int32_t>(joined.work[VARS]) + count[static_cast<std::size_t>(k)];
+            for (const std::int32_t v : stretch[static_cast<std::size_t>(k)])
+                if (first[static_cast<std::size_t>(v)] == g++) *out++ = v;
+        }
+        }
+    }
+    if (bad != 0) return false;
+    nvars = count.back();
     return true;
 }
 
@@ -1172,41 +1296,63 @@ std::int32_t Analyser::reduce() {
     // Read again: the trace's names may have moved blocks.
     if (icnCopy.empty()) icn = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
     varStart = elems<std::int32_t>(pool_, s_, s_->ROWVARSTART);
-    // The pair graph: q -> the pairs whose variable occurs in q's row; at most the rows'
-    // entries.
-    std::size_t most = 1;
-    for (const std::int32_t r : pairRow) most += static_cast<std::size_t>(varStart[r] - varStart[r - 1]);
+    // The pair graph: q -> the pairs whose variable occurs in q's row, each pair's list
+    // counted and then written on its own thread. A pair whose row also holds an unknown
+    // variable of no pair can never be solved: noted on the way.
     const auto pSlots = static_cast<std::size_t>(npairs) + 1;
-    ZeroedInts graph(7 * pSlots + most, allThreads_);
+    ZeroedInts graph(8 * pSlots, allThreads_);
     rest = graph.all();
     const std::span<std::int32_t> gstart = carve(pSlots), gend = carve(pSlots), torder = carve(pSlots),
                                   tpos = carve(pSlots), blocks = carve(pSlots), low = carve(pSlots),
-                                  parent = carve(pSlots), succ = carve(most);
+                                  parent = carve(pSlots), blocked = carve(pSlots);
+    const std::int32_t* status = elems<std::int32_t>(pool_, s_, s_->VARSTATUS);
+    const std::int32_t graphThreads = npairs > 4096 ? allThreads_ : 1;
+#pragma omp parallel for schedule(static) num_threads(graphThreads) if (graphThreads > 1)
+    for (std::int32_t q = 1; q <= npairs; ++q) {
+        const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)], v = pairVar[static_cast<std::size_t>(q - 1)];
+        std::int32_t count = 0, stuck = 0;
+        for (std::int32_t k = varStart[r - 1]; k < varStart[r]; ++k) {
+            const std::int32_t u = icn[k - 1], other = pairOf[static_cast<std::size_t>(u)];
+            if (other != 0 && other != q) ++count;
+            if (other == 0 && u != v && status[u - 1] <= 4) stuck = 1;
+        }
+        gend[static_cast<std::size_t>(q - 1)] = count;
+        blocked[static_cast<std::size_t>(q - 1)] = stuck;
+    }
     std::int32_t nsucc = 0;
     for (std::int32_t q = 1; q <= npairs; ++q) {
-        const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)];
         gstart[static_cast<std::size_t>(q - 1)] = nsucc + 1;
+        nsucc += gend[static_cast<std::size_t>(q - 1)];
+        gend[static_cast<std::size_t>(q - 1)] = nsucc;
+    }
+    const std::unique_ptr<std::int32_t[]> succ = std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(nsucc) + 1);
+    succ[0] = 0;
+    if (static_cast<std::size_t>(nsucc) * sizeof(std::int32_t) > (std::size_t{1} << 16))
+        prefaultPages(succ.get(), static_cast<std::size_t>(nsucc) * sizeof(std::int32_t), graphThreads);
+#pragma omp parallel for schedule(static) num_threads(graphThreads) if (graphThreads > 1)
+    for (std::int32_t q = 1; q <= npairs; ++q) {
+        const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)];
+        std::int32_t at = gstart[static_cast<std::size_t>(q - 1)] - 1;
         for (std::int32_t k = varStart[r - 1]; k < varStart[r]; ++k) {
             const std::int32_t other = pairOf[static_cast<std::size_t>(icn[k - 1])];
-            if (other != 0 && other != q) succ[static_cast<std::size_t>(nsucc++)] = other;
+            if (other != 0 && other != q) succ[static_cast<std::size_t>(at++)] = other;
         }
-        gend[static_cast<std::size_t>(q - 1)] = nsucc;
     }
     if (trace) writeLine(s_, "BLOCK TRIANGULARIZE THE ASSIGNMENT GRAPH...");
     std::int32_t n = npairs, nblocks = 0;
-    TRIANG(&n, gstart.data(), gend.data(), succ.data(), torder.data(), tpos.data(), blocks.data(),
+    TRIANG(&n, gstart.data(), gend.data(), succ.get(), torder.data(), tpos.data(), blocks.data(),
            low.data(), parent.data(), &nblocks);
     // Solving order: a pair whose row still has an unknown variable goes to the back.
     if (icnCopy.empty()) icn = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
     varStart = elems<std::int32_t>(pool_, s_, s_->ROWVARSTART);
-    const std::int32_t* status = elems<std::int32_t>(pool_, s_, s_->VARSTATUS);
+    status = elems<std::int32_t>(pool_, s_, s_->VARSTATUS);
     std::vector<std::int32_t> solved, back;
     solved.reserve(static_cast<std::size_t>(npairs));
     back.reserve(static_cast<std::size_t>(npairs));
     for (std::int32_t k = 1; k <= npairs; ++k) {
         const std::int32_t q = torder[static_cast<std::size_t>(k - 1)];
         const std::int32_t v = pairVar[static_cast<std::size_t>(q - 1)], r = pairRow[static_cast<std::size_t>(q - 1)];
-        bool ready = true;
+        bool ready = blocked[static_cast<std::size_t>(q - 1)] == 0;
         for (std::int32_t j = varStart[r - 1]; j < varStart[r] && ready; ++j) {
             const std::int32_t u = icn[j - 1];
             if (u != v && fixed[static_cast<std::size_t>(u)] == 0 && status[u - 1] <= 4) ready = false;
