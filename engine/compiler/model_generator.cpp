@@ -158,32 +158,45 @@ void parametersToEnd(std::int32_t* pool, KSMTYPE* state) {
     const std::int32_t threads = pieces > 2 ? GETNUMTHREADS(state) : 1;
     if (size > (std::size_t{1} << 16)) prefaultPages(order.get(), size * sizeof(std::int32_t), threads);
     std::vector<std::int32_t> before(static_cast<std::size_t>(std::max(pieces, 0)) + 1, 0);
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
-    for (std::int32_t p = 0; p < pieces; ++p) {
-        std::int32_t count = 0;
-        for (std::int32_t i = p * kPiece; i < std::min(n, (p + 1) * kPiece); ++i) count += isParameter(map[base + i]) ? 1 : 0;
-        before[static_cast<std::size_t>(p) + 1] = count;
-    }
-    for (std::int32_t p = 0; p < pieces; ++p) before[static_cast<std::size_t>(p) + 1] += before[static_cast<std::size_t>(p)];
-    const std::int32_t total = pieces > 0 ? before[static_cast<std::size_t>(pieces)] : 0;
     // A large model has a million parameters: the window hears of every 1024th and the
     // last, with the columns then left between the two ends.
     constexpr std::int32_t kReportEvery = 1024;
-    std::vector<std::int32_t> left(static_cast<std::size_t>(total / kReportEvery) + 2, 0);
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
-    for (std::int32_t p = 0; p < pieces; ++p) {
-        std::int32_t moved = before[static_cast<std::size_t>(p)];
-        for (std::int32_t i = p * kPiece; i < std::min(n, (p + 1) * kPiece); ++i) {
-            const std::int32_t v = map[base + i];
-            if (!isParameter(v)) {
-                order[static_cast<std::size_t>(i - moved)] = v;
-                continue;
+    std::vector<std::int32_t> left(size / kReportEvery + 2, 0);
+    std::int32_t total = 0;
+#pragma omp parallel num_threads(threads) if (threads > 1)
+    {
+#pragma omp for schedule(static)
+        for (std::int32_t p = 0; p < pieces; ++p) {
+            std::int32_t count = 0;
+            for (std::int32_t i = p * kPiece; i < std::min(n, (p + 1) * kPiece); ++i) count += isParameter(map[base + i]) ? 1 : 0;
+            before[static_cast<std::size_t>(p) + 1] = count;
+        }
+#pragma omp single
+        {
+            for (std::int32_t p = 0; p < pieces; ++p) before[static_cast<std::size_t>(p) + 1] += before[static_cast<std::size_t>(p)];
+            total = pieces > 0 ? before[static_cast<std::size_t>(pieces)] : 0;
+        }
+#pragma omp for schedule(static)
+        for (std::int32_t p = 0; p < pieces; ++p) {
+            std::int32_t moved = before[static_cast<std::size_t>(p)];
+            for (std::int32_t i = p * kPiece; i < std::min(n, (p + 1) * kPiece); ++i) {
+                const std::int32_t v = map[base + i];
+                if (!isParameter(v)) {
+                    order[static_cast<std::size_t>(i - moved)] = v;
+                    continue;
+                }
+                // The k-th parameter (from 1) goes k from the end, i - moved columns before it.
+                const std::int32_t k = ++moved, remaining = n - k - (i - (k - 1));
+                order[static_cast<std::size_t>(n - k)] = v;
+                if (k % kReportEvery == 1) left[static_cast<std::size_t>(k / kReportEvery)] = remaining;
+                if (k == total) left.back() = remaining;
             }
-            // The k-th parameter (from 1) goes k from the end, i - moved columns before it.
-            const std::int32_t k = ++moved, remaining = n - k - (i - (k - 1));
-            order[static_cast<std::size_t>(n - k)] = v;
-            if (k % kReportEvery == 1) left[static_cast<std::size_t>(k / kReportEvery)] = remaining;
-            if (k == total) left.back() = remaining;
+        }
+#pragma omp for schedule(static)
+        for (std::int32_t j = 1; j <= n; ++j) {
+            const std::int32_t v = order[static_cast<std::size_t>(j - 1)];
+            map[base + j - 1] = v;
+            colPos[v - 1] = base + j;
         }
     }
     for (std::int32_t k = 1; k <= total; k += kReportEvery) {
@@ -195,12 +208,6 @@ void parametersToEnd(std::int32_t* pool, KSMTYPE* state) {
         STATUPD(&state->ENVSLOT, &code, &value);
     }
     state->COLCOUNT = n - total;
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
-    for (std::int32_t j = 1; j <= n; ++j) {
-        const std::int32_t v = order[static_cast<std::size_t>(j - 1)];
-        map[base + j - 1] = v;
-        colPos[v - 1] = base + j;
-    }
     std::int32_t code = -1, value = state->COLCOUNT;
     STATUPD(&state->ENVSLOT, &code, &value);
     code = -2;

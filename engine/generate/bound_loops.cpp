@@ -445,9 +445,12 @@ const Filter* MemberIndex::knownFilter(std::int32_t q, std::int32_t getnext, std
 
 const std::int32_t* MemberIndex::Lists::copy(const std::vector<std::int32_t>& v) {
     if (v.empty()) return nullptr;
-    constexpr std::size_t kPiece = std::size_t{1} << 14;
+    // Each piece twice the last, up to a cap: a site of a few short lists keeps little.
+    constexpr std::size_t kFirstPiece = 256, kLargestPiece = std::size_t{1} << 14;
     if (v.size() > left_) {
-        const std::size_t n = std::max(kPiece, v.size());
+        const std::size_t grown = pieces_.empty() ? kFirstPiece : std::min(kLargestPiece, 2 * pieceSize_);
+        pieceSize_ = grown;
+        const std::size_t n = std::max(grown, v.size());
         pieces_.push_back(std::make_unique_for_overwrite<std::int32_t[]>(n));
         next_ = pieces_.back().get();
         left_ = n;

@@ -150,7 +150,7 @@ private:
         const std::int32_t* copy(const std::vector<std::int32_t>& v);
         std::vector<std::unique_ptr<std::int32_t[]>> pieces_;
         std::int32_t* next_ = nullptr;
-        std::size_t left_ = 0;
+        std::size_t left_ = 0, pieceSize_ = 0;
         std::deque<List> lists_;
     };
     // One loop's filter (set, GETNEXT position, rules): its lists by the one enclosing

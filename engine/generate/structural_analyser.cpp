@@ -31,7 +31,6 @@
 #include "engine/generate/scalar_store.h"
 #include "engine/generate/thread_count.h"
 #include "engine/messages/message_format.h"
-#include "numerics/page_prefault.h"
 
 namespace {
 
@@ -1203,9 +1202,16 @@ std::int32_t Analyser::reduce() {
     std::fill(colPos, colPos + nv, 0);
     if (trace) writeLine(s_, "PERMUTING ROWS, SNG 1ST, EQ 2ND, THEN INEQS...");
     const std::int32_t m = equalities_;
-    // The work arrays by variable and by row, in one block cleared on all threads.
+    // The work arrays by variable and by row, the pair graph's among them (there are at
+    // most as many pairs as equalities, their lists at most the equalities' entries), in
+    // one block cleared on all threads.
     const auto nvSlots = static_cast<std::size_t>(nv) + 1, mSlots = static_cast<std::size_t>(m) + 1;
-    ZeroedInts work(4 * nvSlots + 5 * mSlots + static_cast<std::size_t>(nrows) + 1, allThreads_);
+    std::size_t eqEntries = 1;
+    {
+        const std::int32_t* eqVars = elems<std::int32_t>(pool_, s_, s_->ROWEQVARS);
+        for (std::int32_t r = 1; r <= nrows; ++r) eqEntries += static_cast<std::size_t>(std::max(eqVars[r - 1], 0));
+    }
+    ZeroedInts work(4 * nvSlots + 13 * mSlots + static_cast<std::size_t>(nrows) + 1 + eqEntries, allThreads_);
     std::span<std::int32_t> rest = work.all();
     const auto carve = [&rest](std::size_t n) {
         const std::span<std::int32_t> part = rest.first(n);
@@ -1299,48 +1305,47 @@ std::int32_t Analyser::reduce() {
     // The pair graph: q -> the pairs whose variable occurs in q's row, each pair's list
     // counted and then written on its own thread. A pair whose row also holds an unknown
     // variable of no pair can never be solved: noted on the way.
-    const auto pSlots = static_cast<std::size_t>(npairs) + 1;
-    ZeroedInts graph(8 * pSlots, allThreads_);
-    rest = graph.all();
-    const std::span<std::int32_t> gstart = carve(pSlots), gend = carve(pSlots), torder = carve(pSlots),
-                                  tpos = carve(pSlots), blocks = carve(pSlots), low = carve(pSlots),
-                                  parent = carve(pSlots), blocked = carve(pSlots);
+    const std::span<std::int32_t> gstart = carve(mSlots), gend = carve(mSlots), torder = carve(mSlots),
+                                  tpos = carve(mSlots), blocks = carve(mSlots), low = carve(mSlots),
+                                  parent = carve(mSlots), blocked = carve(mSlots), succ = carve(eqEntries);
     const std::int32_t* status = elems<std::int32_t>(pool_, s_, s_->VARSTATUS);
     const std::int32_t graphThreads = npairs > 4096 ? allThreads_ : 1;
-#pragma omp parallel for schedule(static) num_threads(graphThreads) if (graphThreads > 1)
-    for (std::int32_t q = 1; q <= npairs; ++q) {
-        const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)], v = pairVar[static_cast<std::size_t>(q - 1)];
-        std::int32_t count = 0, stuck = 0;
-        for (std::int32_t k = varStart[r - 1]; k < varStart[r]; ++k) {
-            const std::int32_t u = icn[k - 1], other = pairOf[static_cast<std::size_t>(u)];
-            if (other != 0 && other != q) ++count;
-            if (other == 0 && u != v && status[u - 1] <= 4) stuck = 1;
+#pragma omp parallel num_threads(graphThreads) if (graphThreads > 1)
+    {
+#pragma omp for schedule(static)
+        for (std::int32_t q = 1; q <= npairs; ++q) {
+            const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)], v = pairVar[static_cast<std::size_t>(q - 1)];
+            std::int32_t count = 0, stuck = 0;
+            for (std::int32_t k = varStart[r - 1]; k < varStart[r]; ++k) {
+                const std::int32_t u = icn[k - 1], other = pairOf[static_cast<std::size_t>(u)];
+                if (other != 0 && other != q) ++count;
+                if (other == 0 && u != v && status[u - 1] <= 4) stuck = 1;
+            }
+            gend[static_cast<std::size_t>(q - 1)] = count;
+            blocked[static_cast<std::size_t>(q - 1)] = stuck;
         }
-        gend[static_cast<std::size_t>(q - 1)] = count;
-        blocked[static_cast<std::size_t>(q - 1)] = stuck;
-    }
-    std::int32_t nsucc = 0;
-    for (std::int32_t q = 1; q <= npairs; ++q) {
-        gstart[static_cast<std::size_t>(q - 1)] = nsucc + 1;
-        nsucc += gend[static_cast<std::size_t>(q - 1)];
-        gend[static_cast<std::size_t>(q - 1)] = nsucc;
-    }
-    const std::unique_ptr<std::int32_t[]> succ = std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(nsucc) + 1);
-    succ[0] = 0;
-    if (static_cast<std::size_t>(nsucc) * sizeof(std::int32_t) > (std::size_t{1} << 16))
-        prefaultPages(succ.get(), static_cast<std::size_t>(nsucc) * sizeof(std::int32_t), graphThreads);
-#pragma omp parallel for schedule(static) num_threads(graphThreads) if (graphThreads > 1)
-    for (std::int32_t q = 1; q <= npairs; ++q) {
-        const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)];
-        std::int32_t at = gstart[static_cast<std::size_t>(q - 1)] - 1;
-        for (std::int32_t k = varStart[r - 1]; k < varStart[r]; ++k) {
-            const std::int32_t other = pairOf[static_cast<std::size_t>(icn[k - 1])];
-            if (other != 0 && other != q) succ[static_cast<std::size_t>(at++)] = other;
+#pragma omp single
+        {
+            std::int32_t nsucc = 0;
+            for (std::int32_t q = 1; q <= npairs; ++q) {
+                gstart[static_cast<std::size_t>(q - 1)] = nsucc + 1;
+                nsucc += gend[static_cast<std::size_t>(q - 1)];
+                gend[static_cast<std::size_t>(q - 1)] = nsucc;
+            }
+        }
+#pragma omp for schedule(static)
+        for (std::int32_t q = 1; q <= npairs; ++q) {
+            const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)];
+            std::int32_t at = gstart[static_cast<std::size_t>(q - 1)] - 1;
+            for (std::int32_t k = varStart[r - 1]; k < varStart[r]; ++k) {
+                const std::int32_t other = pairOf[static_cast<std::size_t>(icn[k - 1])];
+                if (other != 0 && other != q) succ[static_cast<std::size_t>(at++)] = other;
+            }
         }
     }
     if (trace) writeLine(s_, "BLOCK TRIANGULARIZE THE ASSIGNMENT GRAPH...");
     std::int32_t n = npairs, nblocks = 0;
-    TRIANG(&n, gstart.data(), gend.data(), succ.get(), torder.data(), tpos.data(), blocks.data(),
+    TRIANG(&n, gstart.data(), gend.data(), succ.data(), torder.data(), tpos.data(), blocks.data(),
            low.data(), parent.data(), &nblocks);
     // Solving order: a pair whose row still has an unknown variable goes to the back.
     if (icnCopy.empty()) icn = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
