@@ -1001,43 +1001,45 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
         split(Part::VARS, nvars, kPiece);
     }
     const auto npieces = static_cast<std::int32_t>(pieces.size());
-#pragma omp parallel num_threads(threads_) if (threads_ > 1 && (npieces > 1 || nexp_ > 64))
-    {
-#pragma omp for schedule(dynamic, 1)
-        for (std::int32_t k = 0; k < npieces; ++k) {
-            const Piece& piece = pieces[static_cast<std::size_t>(k)];
-            const ExprResult& e = results_[static_cast<std::size_t>(piece.expr)];
-            const Place& p = place[static_cast<std::size_t>(piece.expr)];
-            const auto& w = e.work;
-            const std::int32_t* frameEnds = heapElems<std::int32_t>(w[FRAMEENDS]);
-            const std::int32_t* varCounts = heapElems<std::int32_t>(w[VARCOUNTS]);
-            const bool whole = piece.part == Part::WHOLE;
-            const std::int32_t nframe = frameEnds[e.numdef - 1], nvars = varCounts[e.numdef - 1];
-            const auto range = [&](Part part, std::int32_t n) {
-                return whole ? std::pair<std::int32_t, std::int32_t>{0, n}
-                             : piece.part == part ? std::pair<std::int32_t, std::int32_t>{piece.from, piece.to}
-                                                  : std::pair<std::int32_t, std::int32_t>{0, 0};
-            };
-            if (const auto [a, b] = range(Part::FRAMES, nframe); b > a)
-                std::copy(heapElems<std::int32_t>(w[FRAMES]) + a, heapElems<std::int32_t>(w[FRAMES]) + b, index + p.index + a);
-            if (const auto [a, b] = range(Part::VARS, nvars); b > a)
-                std::copy(heapElems<std::int32_t>(w[VARS]) + a, heapElems<std::int32_t>(w[VARS]) + b, vars + p.var + a);
-            const auto [a, b] = range(Part::ROWS, e.numdef);
-            const std::int32_t* starts = heapElems<std::int32_t>(w[STARTS]);
-            const std::int32_t* names = heapElems<std::int32_t>(w[NAMES]);
-            const std::int32_t* kinds = heapElems<std::int32_t>(w[TYPES]);
-            for (std::int32_t j = a; j < b; ++j) {
-                const std::int32_t row = p.row + j + 1;  // 1-based
-                indexStart[row] = p.frameBase + frameEnds[j] + 1;
-                varStart[row] = p.varBase + varCounts[j] + 1;
-                codeStart[row - 1] = starts[j];
-                named[row - 1] = names[j];
-                types[row - 1] = kinds[j];
-            }
+    // An expression's lists are let go as soon as its last piece is copied: held until all
+    // were, they would all be held beside the tables at once.
+    std::vector<std::atomic<std::int32_t>> left(static_cast<std::size_t>(nexp_) + 1);
+    for (const Piece& piece : pieces) left[static_cast<std::size_t>(piece.expr)].fetch_add(1, std::memory_order_relaxed);
+    for (std::int32_t i = 1; i <= nexp_; ++i)
+        if (left[static_cast<std::size_t>(i)].load(std::memory_order_relaxed) == 0) results_[static_cast<std::size_t>(i)].release();
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads_) if (threads_ > 1 && (npieces > 1 || nexp_ > 64))
+    for (std::int32_t k = 0; k < npieces; ++k) {
+        const Piece& piece = pieces[static_cast<std::size_t>(k)];
+        ExprResult& e = results_[static_cast<std::size_t>(piece.expr)];
+        const Place& p = place[static_cast<std::size_t>(piece.expr)];
+        const auto& w = e.work;
+        const std::int32_t* frameEnds = heapElems<std::int32_t>(w[FRAMEENDS]);
+        const std::int32_t* varCounts = heapElems<std::int32_t>(w[VARCOUNTS]);
+        const bool whole = piece.part == Part::WHOLE;
+        const std::int32_t nframe = frameEnds[e.numdef - 1], nvars = varCounts[e.numdef - 1];
+        const auto range = [&](Part part, std::int32_t n) {
+            return whole ? std::pair<std::int32_t, std::int32_t>{0, n}
+                         : piece.part == part ? std::pair<std::int32_t, std::int32_t>{piece.from, piece.to}
+                                              : std::pair<std::int32_t, std::int32_t>{0, 0};
+        };
+        if (const auto [a, b] = range(Part::FRAMES, nframe); b > a)
+            std::copy(heapElems<std::int32_t>(w[FRAMES]) + a, heapElems<std::int32_t>(w[FRAMES]) + b, index + p.index + a);
+        if (const auto [a, b] = range(Part::VARS, nvars); b > a)
+            std::copy(heapElems<std::int32_t>(w[VARS]) + a, heapElems<std::int32_t>(w[VARS]) + b, vars + p.var + a);
+        const auto [a, b] = range(Part::ROWS, e.numdef);
+        const std::int32_t* starts = heapElems<std::int32_t>(w[STARTS]);
+        const std::int32_t* names = heapElems<std::int32_t>(w[NAMES]);
+        const std::int32_t* kinds = heapElems<std::int32_t>(w[TYPES]);
+        for (std::int32_t j = a; j < b; ++j) {
+            const std::int32_t row = p.row + j + 1;  // 1-based
+            indexStart[row] = p.frameBase + frameEnds[j] + 1;
+            varStart[row] = p.varBase + varCounts[j] + 1;
+            codeStart[row - 1] = starts[j];
+            named[row - 1] = names[j];
+            types[row - 1] = kinds[j];
         }
-        // Every piece is copied before any list is let go.
-#pragma omp for schedule(dynamic, 16)
-        for (std::int32_t i = 1; i <= nexp_; ++i) results_[static_cast<std::size_t>(i)].release();
+        if (left[static_cast<std::size_t>(piece.expr)].fetch_sub(1, std::memory_order_acq_rel) == 1)
+            results_[static_cast<std::size_t>(piece.expr)].release();
     }
     s_->ROWINDEXCOUNT = nindex;
     s_->ROWVARCOUNT = nvar;
