@@ -146,6 +146,18 @@ void openHeapRoom() {
     for (void* b : blocks) std::free(b);
 }
 
+// body(k) for k in 0..n-1, on `threads` threads when more than one, else right here:
+// called inside a region, an inactive nested one would still cost a team each time.
+template <class Body>
+void eachOf(std::int32_t n, std::int32_t threads, const Body& body) {
+    if (threads <= 1) {
+        for (std::int32_t k = 0; k < n; ++k) body(k);
+        return;
+    }
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+    for (std::int32_t k = 0; k < n; ++k) body(k);
+}
+
 // Zeroed ints on fresh memory, cleared by all threads: one thread alone would take a page
 // fault every 4 KB of a large array on the serial path.
 class ZeroedInts {
@@ -525,9 +537,8 @@ void Analyser::walkLongLoops() {
         }
         // Done with here, on the threads: the parts' many lists would otherwise be freed
         // one by one as the walk ends.
-        const auto n = static_cast<std::int32_t>(group.size());
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
-        for (std::int32_t k = 0; k < n; ++k) group[static_cast<std::size_t>(k)].result.release();
+        eachOf(static_cast<std::int32_t>(group.size()), threads,
+               [&group](std::int32_t k) { group[static_cast<std::size_t>(k)].result.release(); });
     };
 #pragma omp parallel for schedule(dynamic, 1) num_threads(std::min(allThreads_, ngroups))
     for (std::int32_t g = 0; g < ngroups; ++g)
@@ -664,9 +675,7 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts, std::int32_t
             at.frame += frames(parts[p].result);
             at.var += vars(parts[p].result);
         }
-        const auto nparts = static_cast<std::int32_t>(parts.size());
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
-        for (std::int32_t p = 0; p < nparts; ++p) {
+        eachOf(static_cast<std::int32_t>(parts.size()), threads, [&](std::int32_t p) {
             const ExprResult& r = parts[static_cast<std::size_t>(p)].result;
             const Base& b = base[static_cast<std::size_t>(p)];
             const auto copyTo = [&](std::size_t k, std::span<const std::int32_t> list, std::int32_t offset,
@@ -682,7 +691,7 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts, std::int32_t
             }
             if (frames(r) > 0) copyTo(FRAMES, used(r, FRAMES, frames(r)), b.frame, 0);
             if (vars(r) > 0) copyTo(VARS, used(r, VARS, vars(r)), b.var, 0);
-        }
+        });
         for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}, std::size_t{FRAMEENDS},
                               std::size_t{VARCOUNTS}})
             length[k] = at.row;
