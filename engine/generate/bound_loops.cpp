@@ -463,7 +463,15 @@ const std::int32_t* MemberIndex::Lists::copy(const std::vector<std::int32_t>& v)
 }
 
 const MemberIndex::List& MemberIndex::Lists::keep(const Worked& w) {
-    List& list = lists_.emplace_back();
+    if (listsLeft_ == 0) {
+        constexpr std::size_t kFirstLists = 16, kMostLists = 1024;
+        const std::size_t n = std::min(kMostLists, kFirstLists << std::min<std::size_t>(listPieces_.size(), 6));
+        listPieces_.push_back(std::make_unique<List[]>(n));
+        nextList_ = listPieces_.back().get();
+        listsLeft_ = n;
+    }
+    --listsLeft_;
+    List& list = *nextList_++;
     list.failed = w.failed;
     if (!w.failed) {
         list.members = copy(w.members);

@@ -7,7 +7,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <map>
 #include <mutex>
@@ -151,7 +150,10 @@ private:
         std::vector<std::unique_ptr<std::int32_t[]>> pieces_;
         std::int32_t* next_ = nullptr;
         std::size_t left_ = 0, pieceSize_ = 0;
-        std::deque<List> lists_;
+        // The lists themselves, in pieces as well; nothing is allocated before the first.
+        std::vector<std::unique_ptr<List[]>> listPieces_;
+        List* nextList_ = nullptr;
+        std::size_t listsLeft_ = 0;
     };
     // One loop's filter (set, GETNEXT position, rules): its lists by the one enclosing
     // value it reads, found without a lock; other keys go to the shards below.

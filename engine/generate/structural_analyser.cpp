@@ -1016,7 +1016,9 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
     for (const Piece& piece : pieces) left[static_cast<std::size_t>(piece.expr)].fetch_add(1, std::memory_order_relaxed);
     for (std::int32_t i = 1; i <= nexp_; ++i)
         if (left[static_cast<std::size_t>(i)].load(std::memory_order_relaxed) == 0) results_[static_cast<std::size_t>(i)].release();
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads_) if (threads_ > 1 && (npieces > 1 || nexp_ > 64))
+    // Many small statements are handed out in runs, a long one's pieces one by one.
+    const std::int32_t run = npieces > 1024 ? 16 : 1;
+#pragma omp parallel for schedule(dynamic, run) num_threads(threads_) if (threads_ > 1 && (npieces > 1 || nexp_ > 64))
     for (std::int32_t k = 0; k < npieces; ++k) {
         const Piece& piece = pieces[static_cast<std::size_t>(k)];
         ExprResult& e = results_[static_cast<std::size_t>(piece.expr)];
