@@ -735,7 +735,8 @@ bool Analyser::joinOneRow(std::span<LoopPart> parts, ExprResult& joined, std::in
     for (std::size_t k = 0; k < stretch.size(); ++k) from[k + 1] = from[k] + static_cast<std::int64_t>(stretch[k].size());
     if (from.back() >= UINT32_MAX) return false;
     const std::int32_t top = s_->NUMVARSTOTAL + 1;
-    std::vector<std::uint32_t> first(static_cast<std::size_t>(top) + 1);
+    // Set on the threads below: no zeros first.
+    const auto first = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(top) + 1);
     const auto nstretch = static_cast<std::int32_t>(stretch.size());
     std::vector<std::int32_t> count(stretch.size() + 1, 0);
     std::int32_t bad = 0;
