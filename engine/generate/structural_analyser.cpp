@@ -612,35 +612,32 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts, std::int32_t
         for (const LoopPart& part : parts)
             if (!std::equal(prefix.begin(), prefix.end(), all(part).begin())) return false;
         if (!allocate({1, 1, 1, frames(a), 1, 1, most})) return fail();
-        if (threads > 1) {
-            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}}) put(k, heapWord(a.work[k], 1));
-            putAll(FRAMES, frameA);
-            put(FRAMEENDS, frames(a));
-            if (!joinOneRow(parts, joined, length[VARS], threads)) return fail();
-        } else {
-        std::vector<std::int8_t> seen(static_cast<std::size_t>(s_->NUMVARSTOTAL) + 2, 0);
         for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}}) put(k, heapWord(a.work[k], 1));
         putAll(FRAMES, frameA);
         put(FRAMEENDS, frames(a));
-        std::int32_t* out = joined.work[VARS] != 0 ? heapElems<std::int32_t>(joined.work[VARS]) : nullptr;
-        const auto take = [&](std::span<const std::int32_t> list) {
-            for (const std::int32_t v : list) {
-                if (v < 1 || v > s_->NUMVARSTOTAL + 1) return false;
-                if (seen[static_cast<std::size_t>(v)] != 0) continue;
-                seen[static_cast<std::size_t>(v)] = 1;
-                out[length[VARS]++] = v;
+        if (threads > 1) {
+            if (!joinOneRow(parts, joined, length[VARS], threads)) return fail();
+        } else {
+            std::vector<std::int8_t> seen(static_cast<std::size_t>(s_->NUMVARSTOTAL) + 2, 0);
+            std::int32_t* out = joined.work[VARS] != 0 ? heapElems<std::int32_t>(joined.work[VARS]) : nullptr;
+            const auto take = [&](std::span<const std::int32_t> list) {
+                for (const std::int32_t v : list) {
+                    if (v < 1 || v > s_->NUMVARSTOTAL + 1) return false;
+                    if (seen[static_cast<std::size_t>(v)] != 0) continue;
+                    seen[static_cast<std::size_t>(v)] = 1;
+                    out[length[VARS]++] = v;
+                }
+                return true;
+            };
+            if (!take(prefix)) return fail();
+            for (const LoopPart& part : parts) {
+                const auto list = all(part);
+                const auto loop = list.subspan(static_cast<std::size_t>(before),
+                                               static_cast<std::size_t>(part.window.marksAtClose - before));
+                if (!take(loop)) return fail();
             }
-            return true;
-        };
-        if (!take(prefix)) return fail();
-        for (const LoopPart& part : parts) {
-            const auto list = all(part);
-            const auto loop = list.subspan(static_cast<std::size_t>(before),
-                                           static_cast<std::size_t>(part.window.marksAtClose - before));
-            if (!take(loop)) return fail();
-        }
-        const auto last = all(parts.back());
-        if (!take(last.subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)))) return fail();
+            const auto last = all(parts.back());
+            if (!take(last.subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)))) return fail();
         }
         put(VARCOUNTS, length[VARS]);
         if (length[VARS] == 0) {
@@ -762,21 +759,21 @@ bool Analyser::joinOneRow(std::span<LoopPart> parts, ExprResult& joined, std::in
         // A variable out of range fails the join: every thread sees the sum here.
         if (bad == 0) {
 #pragma omp for schedule(dynamic, 1)
-        for (std::int32_t k = 0; k < nstretch; ++k) {
-            auto g = static_cast<std::uint32_t>(from[static_cast<std::size_t>(k)]);
-            std::int32_t n = 0;
-            for (const std::int32_t v : stretch[static_cast<std::size_t>(k)]) n += first[static_cast<std::size_t>(v)] == g++ ? 1 : 0;
-            count[static_cast<std::size_t>(k) + 1] = n;
-        }
+            for (std::int32_t k = 0; k < nstretch; ++k) {
+                auto g = static_cast<std::uint32_t>(from[static_cast<std::size_t>(k)]);
+                std::int32_t n = 0;
+                for (const std::int32_t v : stretch[static_cast<std::size_t>(k)]) n += first[static_cast<std::size_t>(v)] == g++ ? 1 : 0;
+                count[static_cast<std::size_t>(k) + 1] = n;
+            }
 #pragma omp single
-        for (std::size_t k = 0; k < stretch.size(); ++k) count[k + 1] += count[k];
+            for (std::size_t k = 0; k < stretch.size(); ++k) count[k + 1] += count[k];
 #pragma omp for schedule(dynamic, 1)
-        for (std::int32_t k = 0; k < nstretch; ++k) {
-            auto g = static_cast<std::uint32_t>(from[static_cast<std::size_t>(k)]);
-            std::int32_t* out = heapElems<std::int32_t>(joined.work[VARS]) + count[static_cast<std::size_t>(k)];
-            for (const std::int32_t v : stretch[static_cast<std::size_t>(k)])
-                if (first[static_cast<std::size_t>(v)] == g++) *out++ = v;
-        }
+            for (std::int32_t k = 0; k < nstretch; ++k) {
+                auto g = static_cast<std::uint32_t>(from[static_cast<std::size_t>(k)]);
+                std::int32_t* out = heapElems<std::int32_t>(joined.work[VARS]) + count[static_cast<std::size_t>(k)];
+                for (const std::int32_t v : stretch[static_cast<std::size_t>(k)])
+                    if (first[static_cast<std::size_t>(v)] == g++) *out++ = v;
+            }
         }
     }
     if (bad != 0) return false;
