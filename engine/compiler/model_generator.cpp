@@ -143,42 +143,71 @@ bool keepFixedInRowLists(std::int32_t* pool, KSMTYPE* state) {
 
 // Parameters (status 5 and 6) move to the end of the column list, the first one last.
 void parametersToEnd(std::int32_t* pool, KSMTYPE* state) {
-    const std::int32_t n = state->NUMVARSTOTAL - state->GENBASE;
-    // Every entry is written below, on this thread: no zeros first, and a large list backed
-    // at once.
+    const std::int32_t base = state->GENBASE, n = state->NUMVARSTOTAL - base;
     const auto size = static_cast<std::size_t>(n > 0 ? n : 0);
+    // Every entry is written below: no zeros first.
     const auto order = std::make_unique_for_overwrite<std::int32_t[]>(std::max<std::size_t>(size, 1));
-    if (size > (std::size_t{1} << 16))
-        prefaultPages(order.get(), size * sizeof(std::int32_t), 1);
     std::int32_t* map = elems<std::int32_t>(pool, state, state->COLVARMAP);
     std::int32_t* colPos = elems<std::int32_t>(pool, state, state->VARCOLPOS);
     const std::int32_t* status = elems<std::int32_t>(pool, state, state->VARSTATUS);
-    std::int32_t front = 0, back = n;
-    // A large model has a million parameters: the window hears of every 1024th and the last.
+    const auto isParameter = [status](std::int32_t v) { return status[v - 1] == 5 || status[v - 1] == 6; };
+    // A large model's columns are split in pieces, each counted and then placed on its own
+    // thread: the parameters before a piece tell where its entries go.
+    constexpr std::int32_t kPiece = 1 << 15;
+    const std::int32_t pieces = (n + kPiece - 1) / kPiece;
+    const std::int32_t threads = pieces > 2 ? GETNUMTHREADS(state) : 1;
+    if (size > (std::size_t{1} << 16)) prefaultPages(order.get(), size * sizeof(std::int32_t), threads);
+    std::vector<std::int32_t> before(static_cast<std::size_t>(std::max(pieces, 0)) + 1, 0);
+    // A large model has a million parameters: the window hears of every 1024th and the
+    // last, with the columns then left between the two ends.
     constexpr std::int32_t kReportEvery = 1024;
-    std::int32_t moved = 0, reported = 0, left = 0;
-    const auto report = [&] {
-        std::int32_t code = 1;
-        STATUPD(&state->ENVSLOT, &code, &left);
-        reported = moved;
-    };
-    for (std::int32_t i = state->GENBASE + 1; i <= state->NUMVARSTOTAL; ++i) {
-        const std::int32_t v = map[i - 1];
-        if (status[v - 1] == 5 || status[v - 1] == 6) {
-            order[static_cast<std::size_t>(--back)] = v;
-            left = back - front;
-            if (++moved % kReportEvery == 1) report();
-        } else {
-            order[static_cast<std::size_t>(front++)] = v;
+    std::vector<std::int32_t> left(size / kReportEvery + 2, 0);
+    std::int32_t total = 0;
+#pragma omp parallel num_threads(threads) if (threads > 1)
+    {
+#pragma omp for schedule(static)
+        for (std::int32_t p = 0; p < pieces; ++p) {
+            std::int32_t count = 0;
+            for (std::int32_t i = p * kPiece; i < std::min(n, (p + 1) * kPiece); ++i) count += isParameter(map[base + i]) ? 1 : 0;
+            before[static_cast<std::size_t>(p) + 1] = count;
+        }
+#pragma omp single
+        {
+            for (std::int32_t p = 0; p < pieces; ++p) before[static_cast<std::size_t>(p) + 1] += before[static_cast<std::size_t>(p)];
+            total = pieces > 0 ? before[static_cast<std::size_t>(pieces)] : 0;
+        }
+#pragma omp for schedule(static)
+        for (std::int32_t p = 0; p < pieces; ++p) {
+            std::int32_t moved = before[static_cast<std::size_t>(p)];
+            for (std::int32_t i = p * kPiece; i < std::min(n, (p + 1) * kPiece); ++i) {
+                const std::int32_t v = map[base + i];
+                if (!isParameter(v)) {
+                    order[static_cast<std::size_t>(i - moved)] = v;
+                    continue;
+                }
+                // The k-th parameter (from 1) goes k from the end, i - moved columns before it.
+                const std::int32_t k = ++moved, remaining = n - k - (i - (k - 1));
+                order[static_cast<std::size_t>(n - k)] = v;
+                if (k % kReportEvery == 1) left[static_cast<std::size_t>(k / kReportEvery)] = remaining;
+                if (k == total) left.back() = remaining;
+            }
+        }
+#pragma omp for schedule(static)
+        for (std::int32_t j = 1; j <= n; ++j) {
+            const std::int32_t v = order[static_cast<std::size_t>(j - 1)];
+            map[base + j - 1] = v;
+            colPos[v - 1] = base + j;
         }
     }
-    if (moved != reported) report();
-    state->COLCOUNT = front;
-    for (std::int32_t j = 1; j <= n; ++j) {
-        const std::int32_t v = order[static_cast<std::size_t>(j - 1)];
-        map[state->GENBASE + j - 1] = v;
-        colPos[v - 1] = state->GENBASE + j;
+    for (std::int32_t k = 1; k <= total; k += kReportEvery) {
+        std::int32_t code = 1, value = left[static_cast<std::size_t>(k / kReportEvery)];
+        STATUPD(&state->ENVSLOT, &code, &value);
     }
+    if (total > 0 && total % kReportEvery != 1) {
+        std::int32_t code = 1, value = left.back();
+        STATUPD(&state->ENVSLOT, &code, &value);
+    }
+    state->COLCOUNT = n - total;
     std::int32_t code = -1, value = state->COLCOUNT;
     STATUPD(&state->ENVSLOT, &code, &value);
     code = -2;

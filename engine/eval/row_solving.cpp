@@ -36,12 +36,6 @@ double* realAt(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std::in
     return blockPtr<double>(pool, state, h) + (i - 1);
 }
 
-bool marked(std::int32_t* pool, const KSMTYPE* state, std::int32_t count, std::int32_t h,
-            std::int32_t v) {
-    if (count <= 0 || !validBlock(state, h) || v < 1 || v > 4 * state->BLKSIZE[h]) return false;
-    return blockPtr<unsigned char>(pool, state, h)[v - 1] == 1;
-}
-
 void traceLine(KSMTYPE* state, const std::string& text) {
     const std::string line = text.substr(0, 802);
     PUTLINE(state, &state->CUROUTPUT, line.c_str(), static_cast<std::int32_t>(line.size()));
@@ -54,25 +48,44 @@ std::string fmtG(double x) {
     return b;
 }
 
+// The marks of block h, read in place; none when count is 0 or the block is absent.
+struct MarkBytes {
+    const unsigned char* bytes = nullptr;
+    std::int64_t size = 0;
+    MarkBytes(std::int32_t* pool, const KSMTYPE* state, std::int32_t count, std::int32_t h) {
+        if (count <= 0 || !validBlock(state, h)) return;
+        bytes = blockPtr<unsigned char>(pool, state, h);
+        size = 4 * std::int64_t{state->BLKSIZE[h]};
+    }
+    bool operator()(std::int32_t v) const { return bytes != nullptr && v >= 1 && v <= size && bytes[v - 1] == 1; }
+};
+
 class Transversal {
 public:
     Transversal(std::int32_t* pool_, KSMTYPE* state_, const std::int32_t* icn_,
                 const std::int32_t* ip_, const std::int32_t* lenr_, std::int32_t* linflag_)
-        : pool(pool_), state(state_), icn(icn_), ip(ip_), lenr(lenr_), linflag(linflag_) {
-        const auto& o = state->OPTIONCOPIES;
-        linearOnly = o.SUBOUT == 3 || (o.SUBOUT == 2 && (o.GLOBAL > 0 || o.MULTIS > 1));
+        : pool(pool_), state(state_), icn(icn_), ip(ip_), lenr(lenr_), linflag(linflag_),
+          keep(pool_, state_, state_->KEEPVARCOUNT, state_->KEEPVARMARK),
+          posd(pool_, state_, state_->POSDCOUNT, state_->POSDMARK),
+          alldiff(pool_, state_, state_->ALLDIFFCOUNT, state_->ALLDIFFMARK) {
+        linearOnly = transversalEvaluatesRows(state);
+        if (state->GENSTATE >= 0) {
+            stages = validBlock(state, state->VARSTAGE) ? blockPtr<std::int32_t>(pool, state, state->VARSTAGE) : nullptr;
+            stageCount = stages != nullptr ? state->BLKSIZE[state->VARSTAGE] : 0;
+            staged = true;
+        }
     }
 
     bool eligible(std::int32_t v, std::int32_t p) {
-        if (state->GENSTATE >= 0 && word(pool, state, state->VARSTAGE, v) < 0) return false;
-        if (marked(pool, state, state->KEEPVARCOUNT, state->KEEPVARMARK, v) ||
-            marked(pool, state, state->POSDCOUNT, state->POSDMARK, v) ||
-            marked(pool, state, state->ALLDIFFCOUNT, state->ALLDIFFMARK, v))
-            return false;
+        // Read through the pointers taken at the start: only a row evaluation (below, the
+        // last check) may move blocks, and then they are taken again.
+        if (staged && v >= 1 && v <= stageCount && stages[v - 1] < 0) return false;
+        if (keep(v) || posd(v) || alldiff(v)) return false;
         if (!linearOnly) return true;
         std::int32_t r = word(pool, state, state->ROWORDER, p), var = v, k = 0;
         if (!validBlock(state, state->CODEBLOCK)) return false;
         EVALROW(pool, state, &r, &var, blockPtr<std::int32_t>(pool, state, state->CODEBLOCK), &k);
+        refresh();
         if (k <= 1) return true;
         if (k == ROWCLASS_FAILED) *linflag = -1;
         return false;
@@ -85,6 +98,21 @@ public:
     const std::int32_t* lenr;
     std::int32_t* linflag;
     bool linearOnly = false;
+
+private:
+    void refresh() {
+        keep = MarkBytes(pool, state, state->KEEPVARCOUNT, state->KEEPVARMARK);
+        posd = MarkBytes(pool, state, state->POSDCOUNT, state->POSDMARK);
+        alldiff = MarkBytes(pool, state, state->ALLDIFFCOUNT, state->ALLDIFFMARK);
+        if (staged) {
+            stages = validBlock(state, state->VARSTAGE) ? blockPtr<std::int32_t>(pool, state, state->VARSTAGE) : nullptr;
+            stageCount = stages != nullptr ? state->BLKSIZE[state->VARSTAGE] : 0;
+        }
+    }
+    MarkBytes keep, posd, alldiff;
+    const std::int32_t* stages = nullptr;
+    std::int64_t stageCount = 0;
+    bool staged = false;
 };
 
 }  // namespace

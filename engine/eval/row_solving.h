@@ -11,6 +11,13 @@ inline constexpr std::int32_t SECSLV_UNIQUE = 0;
 inline constexpr std::int32_t SECSLV_OTHERROOT = -1;
 inline constexpr std::int32_t SECSLV_FAILED = 1;
 
+// True when TRNREC evaluates rows to judge a candidate (linear substitution only): the
+// evaluation may move pool blocks, so the variable lists must not be read in place.
+inline bool transversalEvaluatesRows(const KSMTYPE* state) {
+    const auto& o = state->OPTIONCOPIES;
+    return o.SUBOUT == 3 || (o.SUBOUT == 2 && (o.GLOBAL > 0 || o.MULTIS > 1));
+}
+
 extern "C" {
 // Maximum transversal of the m equality row positions over nvar variables: row position p
 // has variables icn[ip[p-1]-1 .. ip[p-1]+lenr[p-1]-2]; licn (the length of icn) is not read.

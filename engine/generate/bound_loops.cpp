@@ -238,6 +238,7 @@ void MemberIndex::clear() {
         for (AdmittedShard& shard : *admitted_) {
             const std::unique_lock<std::shared_mutex> holdShard(shard.lock);
             shard.lists.clear();
+            shard.kept = Lists{};
         }
     }
 }
@@ -362,7 +363,7 @@ struct MemberIndex::Site {
     std::array<std::atomic<Chunk*>, kChunks> chunks{};
     std::mutex lock;
     std::vector<std::unique_ptr<Chunk>> ownedChunks;
-    std::vector<std::unique_ptr<List>> lists;
+    Lists kept;
 
     // Lists by value for a filter of at most one enclosing value; the others' go to the
     // shards (the site still keeps the filter).
@@ -442,13 +443,50 @@ const Filter* MemberIndex::knownFilter(std::int32_t q, std::int32_t getnext, std
     return nullptr;
 }
 
-std::unique_ptr<MemberIndex::List> MemberIndex::admittedList(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
-                                                             const Filter& f, const std::int32_t* frame) {
+const std::int32_t* MemberIndex::Lists::copy(const std::vector<std::int32_t>& v) {
+    if (v.empty()) return nullptr;
+    // Each piece twice the last, up to a cap: a site of a few short lists keeps little.
+    constexpr std::size_t kFirstPiece = 256, kLargestPiece = std::size_t{1} << 14;
+    if (v.size() > left_) {
+        const std::size_t grown = pieces_.empty() ? kFirstPiece : std::min(kLargestPiece, 2 * pieceSize_);
+        pieceSize_ = grown;
+        const std::size_t n = std::max(grown, v.size());
+        pieces_.push_back(std::make_unique_for_overwrite<std::int32_t[]>(n));
+        next_ = pieces_.back().get();
+        left_ = n;
+    }
+    std::int32_t* at = next_;
+    std::copy(v.begin(), v.end(), at);
+    next_ += v.size();
+    left_ -= v.size();
+    return at;
+}
+
+const MemberIndex::List& MemberIndex::Lists::keep(const Worked& w) {
+    if (listsLeft_ == 0) {
+        constexpr std::size_t kFirstLists = 16, kMostLists = 1024;
+        const std::size_t n = std::min(kMostLists, kFirstLists << std::min<std::size_t>(listPieces_.size(), 6));
+        listPieces_.push_back(std::make_unique<List[]>(n));
+        nextList_ = listPieces_.back().get();
+        listsLeft_ = n;
+    }
+    --listsLeft_;
+    List& list = *nextList_++;
+    list.failed = w.failed;
+    if (!w.failed) {
+        list.members = copy(w.members);
+        list.count = w.members.size();
+        list.words = copy(w.words);
+    }
+    return list;
+}
+
+MemberIndex::Worked MemberIndex::admittedList(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
+                                              const Filter& f, const std::int32_t* frame) {
     std::int32_t size = 0;
     if (state->SETCOUNT >= 1 && q >= 1 && q <= state->BLKSIZE[state->SETCOUNT])
         size = blockPtr<std::int32_t>(pool, state, state->SETCOUNT)[q - 1];
-    auto list = std::make_unique<List>();
-    list->members = std::make_unique<std::vector<std::int32_t>>();
+    Worked list;
     std::optional<TupleReader> tuples;
     if (!f.primitive && size > 0) tuples.emplace(pool, state, q, size);
     const std::int32_t d = tuples ? tuples->dim() : 1;
@@ -464,14 +502,15 @@ std::unique_ptr<MemberIndex::List> MemberIndex::admittedList(std::int32_t* pool,
         bool ok = true;
         const double v = filterValue(f, tuple, frame, ok);
         if (!ok) {
-            list->members.reset();
-            list->words.clear();
+            list.failed = true;
+            list.members.clear();
+            list.words.clear();
             break;
         }
         if (v == 0) continue;
-        list->members->push_back(m);
+        list.members.push_back(m);
         if (!f.primitive)
-            for (std::int32_t j = 0; j < f.dim; ++j) list->words.push_back(j < d ? tuple[j] : 0);
+            for (std::int32_t j = 0; j < f.dim; ++j) list.words.push_back(j < d ? tuple[j] : 0);
     }
     return list;
 }
@@ -486,20 +525,19 @@ bool MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, c
                            const std::int32_t* frame, std::span<const std::int32_t>& out,
                            const std::int32_t*& words) {
     auto give = [&out, &words, &f](const List& list) {
-        if (!list.members) return false;
-        out = *list.members;
-        words = f.primitive || list.words.empty() ? nullptr : list.words.data();
+        if (list.failed) return false;
+        out = std::span<const std::int32_t>(list.members, list.count);
+        words = f.primitive ? nullptr : list.words;
         return true;
     };
     if (Site* s = site(q, f); s != nullptr && Site::byValue(f)) {
         const std::int64_t v = f.nouter == 0 ? 1 : frame[f.outer[0]];
         if (std::atomic<const List*>* at = s->place(v, true); at != nullptr) {
             if (const List* known = at->load(std::memory_order_acquire); known != nullptr) return give(*known);
-            std::unique_ptr<List> list = admittedList(pool, state, q, f, frame);
+            const Worked list = admittedList(pool, state, q, f, frame);
             const std::lock_guard<std::mutex> hold(s->lock);
             if (const List* known = at->load(std::memory_order_acquire); known != nullptr) return give(*known);
-            const List* made = list.get();
-            s->lists.push_back(std::move(list));
+            const List* made = &s->kept.keep(list);
             at->store(made, std::memory_order_release);
             return give(*made);
         }
@@ -518,11 +556,12 @@ bool MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, c
         const std::shared_lock<std::shared_mutex> hold(shard.lock);
         if (const auto it = shard.lists.find(key); it != shard.lists.end()) return give(*it->second);
     }
-    std::unique_ptr<List> list = admittedList(pool, state, q, f, frame);
+    const Worked list = admittedList(pool, state, q, f, frame);
     const std::unique_lock<std::shared_mutex> hold(shard.lock);
-    auto [it, fresh] = shard.lists.try_emplace(std::move(key), std::move(list));
-    (void)fresh;
-    return give(*it->second);
+    if (const auto it = shard.lists.find(key); it != shard.lists.end()) return give(*it->second);
+    const List* made = &shard.kept.keep(list);
+    shard.lists.emplace(std::move(key), made);
+    return give(*made);
 }
 
 }  // namespace boundloop

@@ -127,11 +127,34 @@ private:
     // The members a filter admits at one choice of the enclosing values, with their index
     // values (none for a primitive set); null members: the filter failed at some member.
     struct List {
-        std::unique_ptr<std::vector<std::int32_t>> members;
-        std::vector<std::int32_t> words;
+        const std::int32_t* members = nullptr;
+        std::size_t count = 0;
+        const std::int32_t* words = nullptr;  // null when there are none
+        bool failed = false;
     };
-    std::unique_ptr<List> admittedList(std::int32_t* pool, KSMTYPE* state, std::int32_t q,
-                                       const Filter& f, const std::int32_t* frame);
+    struct Worked {
+        std::vector<std::int32_t> members, words;
+        bool failed = false;
+    };
+    static Worked admittedList(std::int32_t* pool, KSMTYPE* state, std::int32_t q, const Filter& f,
+                               const std::int32_t* frame);
+    // The lists' members and words in large pieces, let go at once: a loop over many
+    // enclosing values keeps thousands of short lists, and freeing each one by one held
+    // up the thread that dropped the index.
+    class Lists {
+    public:
+        const List& keep(const Worked& w);
+
+    private:
+        const std::int32_t* copy(const std::vector<std::int32_t>& v);
+        std::vector<std::unique_ptr<std::int32_t[]>> pieces_;
+        std::int32_t* next_ = nullptr;
+        std::size_t left_ = 0, pieceSize_ = 0;
+        // The lists themselves, in pieces as well; nothing is allocated before the first.
+        std::vector<std::unique_ptr<List[]>> listPieces_;
+        List* nextList_ = nullptr;
+        std::size_t listsLeft_ = 0;
+    };
     // One loop's filter (set, GETNEXT position, rules): its lists by the one enclosing
     // value it reads, found without a lock; other keys go to the shards below.
     struct Site;
@@ -147,7 +170,8 @@ private:
     // by the key's hash so that the threads' look-ups seldom meet on one lock.
     struct AdmittedShard {
         std::shared_mutex lock;
-        std::map<std::vector<std::int32_t>, std::unique_ptr<List>> lists;
+        std::map<std::vector<std::int32_t>, const List*> lists;
+        Lists kept;
     };
     static constexpr std::size_t kAdmittedShards = 64;
     // Made on the first look-up: most indexes (an evaluator's) never see one.

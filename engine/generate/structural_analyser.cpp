@@ -123,7 +123,8 @@ struct HeapInts {
     HeapInts(HeapInts&& o) noexcept : address(o.address) { o.address = 0; }
     HeapInts(const HeapInts&) = delete;
     HeapInts& operator=(const HeapInts&) = delete;
-    ~HeapInts() {
+    ~HeapInts() { release(); }
+    void release() {
         if (address != 0) FREEALLOC(&address);
     }
 };
@@ -144,6 +145,40 @@ void openHeapRoom() {
     }
     for (void* b : blocks) std::free(b);
 }
+
+// body(k) for k in 0..n-1, on `threads` threads when more than one, else right here:
+// called inside a region, an inactive nested one would still cost a team each time.
+template <class Body>
+void eachOf(std::int32_t n, std::int32_t threads, const Body& body) {
+    if (threads <= 1) {
+        for (std::int32_t k = 0; k < n; ++k) body(k);
+        return;
+    }
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+    for (std::int32_t k = 0; k < n; ++k) body(k);
+}
+
+// Zeroed ints on fresh memory, cleared by all threads: one thread alone would take a page
+// fault every 4 KB of a large array on the serial path.
+class ZeroedInts {
+public:
+    ZeroedInts(std::size_t n, std::int32_t threads)
+        : n_(n), data_(std::make_unique_for_overwrite<std::int32_t[]>(std::max<std::size_t>(n, 1))) {
+        constexpr std::size_t kPiece = std::size_t{1} << 15;
+        const auto pieces = static_cast<std::int64_t>((n + kPiece - 1) / kPiece);
+        std::int32_t* d = data_.get();
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1 && pieces > 2)
+        for (std::int64_t k = 0; k < pieces; ++k) {
+            const std::size_t from = static_cast<std::size_t>(k) * kPiece;
+            std::fill(d + from, d + std::min(n, from + kPiece), 0);
+        }
+    }
+    std::span<std::int32_t> all() { return {data_.get(), n_}; }
+
+private:
+    std::size_t n_;
+    std::unique_ptr<std::int32_t[]> data_;
+};
 
 class Analyser {
 public:
@@ -191,7 +226,9 @@ private:
     // result is in results_[i].
     void walkLongLoops();
     std::int32_t longLoopMembers(std::int32_t i, std::int32_t& setupIp, std::int32_t& partMembers);
-    bool joinParts(std::int32_t i, std::span<struct LoopPart> parts);
+    bool joinParts(std::int32_t i, std::span<struct LoopPart> parts, std::int32_t threads);
+    bool joinOneRow(std::span<struct LoopPart> parts, struct ExprResult& joined, std::int32_t& nvars,
+                    std::int32_t threads);
     std::vector<std::int8_t> merged_;
     std::int32_t allThreads_ = 1;
     // The parts' members of sets by bound positions, built once per walk for all parts.
@@ -466,8 +503,19 @@ void Analyser::walkLongLoops() {
         if (a == 0 || parts[a].expr != parts[a - 1].expr) groupStart.push_back(a);
     groupStart.push_back(parts.size());
     const auto ngroups = static_cast<std::int32_t>(groupStart.size()) - 1;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::min(allThreads_, ngroups))
-    for (std::int32_t g = 0; g < ngroups; ++g) {
+    // A group of many entries (one long row, say) is joined on all threads after the
+    // others, which are joined side by side, each on one thread.
+    constexpr std::int64_t kBigJoin = std::int64_t{1} << 16;
+    std::vector<std::int8_t> big(static_cast<std::size_t>(ngroups), 0);
+    for (std::int32_t g = 0; g < ngroups && allThreads_ > 1; ++g) {
+        std::int64_t entries = 0;
+        for (std::size_t a = groupStart[static_cast<std::size_t>(g)]; a < groupStart[static_cast<std::size_t>(g) + 1]; ++a) {
+            const ExprResult& r = parts[a].result;
+            if (r.numdef > 0) entries += std::int64_t{heapWord(r.work[VARCOUNTS], r.numdef)} + heapWord(r.work[FRAMEENDS], r.numdef);
+        }
+        big[static_cast<std::size_t>(g)] = entries >= kBigJoin ? 1 : 0;
+    }
+    const auto join = [&](std::int32_t g, std::int32_t threads) {
         const std::size_t a = groupStart[static_cast<std::size_t>(g)];
         const std::size_t b = groupStart[static_cast<std::size_t>(g) + 1];
         const std::int32_t i = parts[a].expr;
@@ -482,18 +530,27 @@ void Analyser::walkLongLoops() {
                     r.work[BLOCKROWS] == 0 && r.work[STAGEROWS] == 0 && r.work[CHANCEROWS] == 0;
         }
         try {
-            if (clean && joinParts(i, group)) merged_[static_cast<std::size_t>(i)] = 1;
+            if (clean && joinParts(i, group, threads)) merged_[static_cast<std::size_t>(i)] = 1;
         } catch (...) {
             // Short of memory: the expression is analysed whole, as it would be unsplit.
             results_[static_cast<std::size_t>(i)].release();
         }
-    }
+        // Done with here, on the threads: the parts' many lists would otherwise be freed
+        // one by one as the walk ends.
+        eachOf(static_cast<std::int32_t>(group.size()), threads,
+               [&group](std::int32_t k) { group[static_cast<std::size_t>(k)].result.release(); });
+    };
+#pragma omp parallel for schedule(dynamic, 1) num_threads(std::min(allThreads_, ngroups))
+    for (std::int32_t g = 0; g < ngroups; ++g)
+        if (big[static_cast<std::size_t>(g)] == 0) join(g, 1);
+    for (std::int32_t g = 0; g < ngroups; ++g)
+        if (big[static_cast<std::size_t>(g)] != 0) join(g, allThreads_);
 }
 
 // The parts' results as the one run over the whole loop leaves them: for a loop of rows
 // the rows one after the other, for a loop inside one row that row with each variable
 // once, in the order of first use. False when the parts do not fit together so.
-bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
+bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts, std::int32_t threads) {
     const auto used = [](const ExprResult& r, std::size_t k, std::int32_t n) {
         return std::span<const std::int32_t>(r.work[k] != 0 ? heapElems<std::int32_t>(r.work[k]) : nullptr,
                                              static_cast<std::size_t>(std::max(n, 0)));
@@ -554,30 +611,34 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
         const auto prefix = all(parts.front()).first(static_cast<std::size_t>(before));
         for (const LoopPart& part : parts)
             if (!std::equal(prefix.begin(), prefix.end(), all(part).begin())) return false;
-        std::vector<std::int8_t> seen(static_cast<std::size_t>(s_->NUMVARSTOTAL) + 2, 0);
         if (!allocate({1, 1, 1, frames(a), 1, 1, most})) return fail();
         for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}}) put(k, heapWord(a.work[k], 1));
         putAll(FRAMES, frameA);
         put(FRAMEENDS, frames(a));
-        std::int32_t* out = joined.work[VARS] != 0 ? heapElems<std::int32_t>(joined.work[VARS]) : nullptr;
-        const auto take = [&](std::span<const std::int32_t> list) {
-            for (const std::int32_t v : list) {
-                if (v < 1 || v > s_->NUMVARSTOTAL + 1) return false;
-                if (seen[static_cast<std::size_t>(v)] != 0) continue;
-                seen[static_cast<std::size_t>(v)] = 1;
-                out[length[VARS]++] = v;
+        if (threads > 1) {
+            if (!joinOneRow(parts, joined, length[VARS], threads)) return fail();
+        } else {
+            std::vector<std::int8_t> seen(static_cast<std::size_t>(s_->NUMVARSTOTAL) + 2, 0);
+            std::int32_t* out = joined.work[VARS] != 0 ? heapElems<std::int32_t>(joined.work[VARS]) : nullptr;
+            const auto take = [&](std::span<const std::int32_t> list) {
+                for (const std::int32_t v : list) {
+                    if (v < 1 || v > s_->NUMVARSTOTAL + 1) return false;
+                    if (seen[static_cast<std::size_t>(v)] != 0) continue;
+                    seen[static_cast<std::size_t>(v)] = 1;
+                    out[length[VARS]++] = v;
+                }
+                return true;
+            };
+            if (!take(prefix)) return fail();
+            for (const LoopPart& part : parts) {
+                const auto list = all(part);
+                const auto loop = list.subspan(static_cast<std::size_t>(before),
+                                               static_cast<std::size_t>(part.window.marksAtClose - before));
+                if (!take(loop)) return fail();
             }
-            return true;
-        };
-        if (!take(prefix)) return fail();
-        for (const LoopPart& part : parts) {
-            const auto list = all(part);
-            const auto loop = list.subspan(static_cast<std::size_t>(before),
-                                           static_cast<std::size_t>(part.window.marksAtClose - before));
-            if (!take(loop)) return fail();
+            const auto last = all(parts.back());
+            if (!take(last.subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)))) return fail();
         }
-        const auto last = all(parts.back());
-        if (!take(last.subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)))) return fail();
         put(VARCOUNTS, length[VARS]);
         if (length[VARS] == 0) {
             FREEALLOC(&joined.work[VARS]);
@@ -599,18 +660,40 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
             sizes[VARS] += vars(r);
         }
         if (!allocate(sizes)) return fail();
-        std::int32_t frameBase = 0, varBase = 0;
-        for (const LoopPart& part : parts) {
-            const ExprResult& r = part.result;
-            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}})
-                putAll(k, used(r, k, r.numdef));
-            for (const std::int32_t e : used(r, FRAMEENDS, r.numdef)) put(FRAMEENDS, frameBase + e);
-            for (const std::int32_t e : used(r, VARCOUNTS, r.numdef)) put(VARCOUNTS, varBase + e);
-            putAll(FRAMES, used(r, FRAMES, frames(r)));
-            putAll(VARS, used(r, VARS, vars(r)));
-            frameBase += frames(r);
-            varBase += vars(r);
+        // Where each part's lists go: the parts are then copied side by side.
+        struct Base {
+            std::int32_t row = 0, frame = 0, var = 0;
+        };
+        std::vector<Base> base(parts.size());
+        Base at;
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            base[p] = at;
+            at.row += parts[p].result.numdef;
+            at.frame += frames(parts[p].result);
+            at.var += vars(parts[p].result);
         }
+        eachOf(static_cast<std::int32_t>(parts.size()), threads, [&](std::int32_t p) {
+            const ExprResult& r = parts[static_cast<std::size_t>(p)].result;
+            const Base& b = base[static_cast<std::size_t>(p)];
+            const auto copyTo = [&](std::size_t k, std::span<const std::int32_t> list, std::int32_t offset,
+                                    std::int32_t add) {
+                std::int32_t* out = heapElems<std::int32_t>(joined.work[k]) + offset;
+                for (const std::int32_t e : list) *out++ = e + add;
+            };
+            for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}})
+                if (r.numdef > 0) copyTo(k, used(r, k, r.numdef), b.row, 0);
+            if (r.numdef > 0) {
+                copyTo(FRAMEENDS, used(r, FRAMEENDS, r.numdef), b.row, b.frame);
+                copyTo(VARCOUNTS, used(r, VARCOUNTS, r.numdef), b.row, b.var);
+            }
+            if (frames(r) > 0) copyTo(FRAMES, used(r, FRAMES, frames(r)), b.frame, 0);
+            if (vars(r) > 0) copyTo(VARS, used(r, VARS, vars(r)), b.var, 0);
+        });
+        for (std::size_t k : {std::size_t{STARTS}, std::size_t{NAMES}, std::size_t{TYPES}, std::size_t{FRAMEENDS},
+                              std::size_t{VARCOUNTS}})
+            length[k] = at.row;
+        length[FRAMES] = at.frame;
+        length[VARS] = at.var;
         joined.objective = 0;
     }
     ExprResult& out = results_[static_cast<std::size_t>(i)];
@@ -622,6 +705,79 @@ bool Analyser::joinParts(std::int32_t i, std::span<LoopPart> parts) {
     out.line = parts.back().result.line;
     out.trace.clear();
     out.warnings.clear();
+    return true;
+}
+
+// The one row's variables of the parts, each once in the order of first use, into
+// joined.work[VARS] on all threads: the first place of each variable in the lists read one
+// after the other (the prefix, each part's loop, the last part's rest) is found first, then
+// the variables at their first places are counted and written, each stretch on its own.
+bool Analyser::joinOneRow(std::span<LoopPart> parts, ExprResult& joined, std::int32_t& nvars,
+                          std::int32_t threads) {
+    const auto list = [](const LoopPart& part) {
+        const ExprResult& r = part.result;
+        const std::int32_t n = r.numdef > 0 ? heapWord(r.work[VARCOUNTS], r.numdef) : 0;
+        return std::span<const std::int32_t>(r.work[VARS] != 0 ? heapElems<std::int32_t>(r.work[VARS]) : nullptr,
+                                             static_cast<std::size_t>(std::max(n, 0)));
+    };
+    const std::int32_t before = parts.front().window.marksAtOpen;
+    std::vector<std::span<const std::int32_t>> stretch;
+    stretch.reserve(parts.size() + 2);
+    stretch.push_back(list(parts.front()).first(static_cast<std::size_t>(before)));
+    for (const LoopPart& part : parts)
+        stretch.push_back(list(part).subspan(static_cast<std::size_t>(before),
+                                             static_cast<std::size_t>(part.window.marksAtClose - before)));
+    stretch.push_back(list(parts.back()).subspan(static_cast<std::size_t>(parts.back().window.marksAtClose)));
+    std::vector<std::int64_t> from(stretch.size() + 1, 0);
+    for (std::size_t k = 0; k < stretch.size(); ++k) from[k + 1] = from[k] + static_cast<std::int64_t>(stretch[k].size());
+    if (from.back() >= UINT32_MAX) return false;
+    const std::int32_t top = s_->NUMVARSTOTAL + 1;
+    // Set on the threads below: no zeros first.
+    const auto first = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(top) + 1);
+    const auto nstretch = static_cast<std::int32_t>(stretch.size());
+    std::vector<std::int32_t> count(stretch.size() + 1, 0);
+    std::int32_t bad = 0;
+#pragma omp parallel num_threads(threads)
+    {
+#pragma omp for schedule(static)
+        for (std::int32_t v = 0; v <= top; ++v) first[static_cast<std::size_t>(v)] = UINT32_MAX;
+#pragma omp for schedule(dynamic, 1) reduction(+ : bad)
+        for (std::int32_t k = 0; k < nstretch; ++k) {
+            auto g = static_cast<std::uint32_t>(from[static_cast<std::size_t>(k)]);
+            for (const std::int32_t v : stretch[static_cast<std::size_t>(k)]) {
+                if (v < 1 || v > top) {
+                    ++bad;
+                    break;
+                }
+                std::atomic_ref<std::uint32_t> place(first[static_cast<std::size_t>(v)]);
+                std::uint32_t seen = place.load(std::memory_order_relaxed);
+                while (g < seen && !place.compare_exchange_weak(seen, g, std::memory_order_relaxed)) {
+                }
+                ++g;
+            }
+        }
+        // A variable out of range fails the join: every thread sees the sum here.
+        if (bad == 0) {
+#pragma omp for schedule(dynamic, 1)
+            for (std::int32_t k = 0; k < nstretch; ++k) {
+                auto g = static_cast<std::uint32_t>(from[static_cast<std::size_t>(k)]);
+                std::int32_t n = 0;
+                for (const std::int32_t v : stretch[static_cast<std::size_t>(k)]) n += first[static_cast<std::size_t>(v)] == g++ ? 1 : 0;
+                count[static_cast<std::size_t>(k) + 1] = n;
+            }
+#pragma omp single
+            for (std::size_t k = 0; k < stretch.size(); ++k) count[k + 1] += count[k];
+#pragma omp for schedule(dynamic, 1)
+            for (std::int32_t k = 0; k < nstretch; ++k) {
+                auto g = static_cast<std::uint32_t>(from[static_cast<std::size_t>(k)]);
+                std::int32_t* out = heapElems<std::int32_t>(joined.work[VARS]) + count[static_cast<std::size_t>(k)];
+                for (const std::int32_t v : stretch[static_cast<std::size_t>(k)])
+                    if (first[static_cast<std::size_t>(v)] == g++) *out++ = v;
+            }
+        }
+    }
+    if (bad != 0) return false;
+    nvars = count.back();
     return true;
 }
 
@@ -824,30 +980,75 @@ std::int32_t Analyser::gather(std::int32_t rows0) {
     std::int32_t* codeStart = elems<std::int32_t>(pool_, s_, s_->ROWCODESTART);
     std::int32_t* named = elems<std::int32_t>(pool_, s_, s_->ROWNAMEDROW);
     std::int32_t* types = elems<std::int32_t>(pool_, s_, s_->ROWTYPECODES);
-#pragma omp parallel for schedule(dynamic, 16) num_threads(threads_) if (nexp_ > 64)
+    // The copying in pieces: a long statement's lists are copied, and the fresh pages of
+    // the tables they land in backed, on all threads rather than on one.
+    enum class Part : std::uint8_t { WHOLE, ROWS, FRAMES, VARS };
+    struct Piece {
+        std::int32_t expr = 0;
+        Part part = Part::WHOLE;
+        std::int32_t from = 0, to = 0;
+    };
+    constexpr std::int32_t kPiece = 1 << 16, kRowPiece = 1 << 14;
+    std::vector<Piece> pieces;
+    pieces.reserve(static_cast<std::size_t>(nexp_));
     for (std::int32_t i = 1; i <= nexp_; ++i) {
-        ExprResult& e = results_[static_cast<std::size_t>(i)];
-        if (e.numdef > 0) {
-            const Place& p = place[static_cast<std::size_t>(i)];
-            const auto& w = e.work;
-            const std::int32_t* frameEnds = heapElems<std::int32_t>(w[FRAMEENDS]);
-            const std::int32_t* varCounts = heapElems<std::int32_t>(w[VARCOUNTS]);
-            const std::int32_t nframe = frameEnds[e.numdef - 1], nvars = varCounts[e.numdef - 1];
-            if (nframe > 0) std::copy_n(heapElems<std::int32_t>(w[FRAMES]), nframe, index + p.index);
-            if (nvars > 0) std::copy_n(heapElems<std::int32_t>(w[VARS]), nvars, vars + p.var);
-            const std::int32_t* starts = heapElems<std::int32_t>(w[STARTS]);
-            const std::int32_t* names = heapElems<std::int32_t>(w[NAMES]);
-            const std::int32_t* kinds = heapElems<std::int32_t>(w[TYPES]);
-            for (std::int32_t j = 0; j < e.numdef; ++j) {
-                const std::int32_t row = p.row + j + 1;  // 1-based
-                indexStart[row] = p.frameBase + frameEnds[j] + 1;
-                varStart[row] = p.varBase + varCounts[j] + 1;
-                codeStart[row - 1] = starts[j];
-                named[row - 1] = names[j];
-                types[row - 1] = kinds[j];
-            }
+        const ExprResult& e = results_[static_cast<std::size_t>(i)];
+        if (e.numdef <= 0) continue;
+        const std::int32_t nframe = heapElems<std::int32_t>(e.work[FRAMEENDS])[e.numdef - 1];
+        const std::int32_t nvars = heapElems<std::int32_t>(e.work[VARCOUNTS])[e.numdef - 1];
+        if (std::int64_t{nframe} + nvars + 4 * std::int64_t{e.numdef} <= kPiece) {
+            pieces.push_back({i, Part::WHOLE, 0, 0});
+            continue;
         }
-        e.release();
+        const auto split = [&](Part part, std::int32_t n, std::int32_t step) {
+            for (std::int32_t a = 0; a < n; a += step) pieces.push_back({i, part, a, std::min(n, a + step)});
+        };
+        split(Part::ROWS, e.numdef, kRowPiece);
+        split(Part::FRAMES, nframe, kPiece);
+        split(Part::VARS, nvars, kPiece);
+    }
+    const auto npieces = static_cast<std::int32_t>(pieces.size());
+    // An expression's lists are let go as soon as its last piece is copied: held until all
+    // were, they would all be held beside the tables at once.
+    std::vector<std::atomic<std::int32_t>> left(static_cast<std::size_t>(nexp_) + 1);
+    for (const Piece& piece : pieces) left[static_cast<std::size_t>(piece.expr)].fetch_add(1, std::memory_order_relaxed);
+    for (std::int32_t i = 1; i <= nexp_; ++i)
+        if (left[static_cast<std::size_t>(i)].load(std::memory_order_relaxed) == 0) results_[static_cast<std::size_t>(i)].release();
+    // Many small statements are handed out in runs, a long one's pieces one by one.
+    const std::int32_t run = npieces > 1024 ? 16 : 1;
+#pragma omp parallel for schedule(dynamic, run) num_threads(threads_) if (threads_ > 1 && (npieces > 1 || nexp_ > 64))
+    for (std::int32_t k = 0; k < npieces; ++k) {
+        const Piece& piece = pieces[static_cast<std::size_t>(k)];
+        ExprResult& e = results_[static_cast<std::size_t>(piece.expr)];
+        const Place& p = place[static_cast<std::size_t>(piece.expr)];
+        const auto& w = e.work;
+        const std::int32_t* frameEnds = heapElems<std::int32_t>(w[FRAMEENDS]);
+        const std::int32_t* varCounts = heapElems<std::int32_t>(w[VARCOUNTS]);
+        const bool whole = piece.part == Part::WHOLE;
+        const std::int32_t nframe = frameEnds[e.numdef - 1], nvars = varCounts[e.numdef - 1];
+        const auto range = [&](Part part, std::int32_t n) {
+            return whole ? std::pair<std::int32_t, std::int32_t>{0, n}
+                         : piece.part == part ? std::pair<std::int32_t, std::int32_t>{piece.from, piece.to}
+                                              : std::pair<std::int32_t, std::int32_t>{0, 0};
+        };
+        if (const auto [a, b] = range(Part::FRAMES, nframe); b > a)
+            std::copy(heapElems<std::int32_t>(w[FRAMES]) + a, heapElems<std::int32_t>(w[FRAMES]) + b, index + p.index + a);
+        if (const auto [a, b] = range(Part::VARS, nvars); b > a)
+            std::copy(heapElems<std::int32_t>(w[VARS]) + a, heapElems<std::int32_t>(w[VARS]) + b, vars + p.var + a);
+        const auto [a, b] = range(Part::ROWS, e.numdef);
+        const std::int32_t* starts = heapElems<std::int32_t>(w[STARTS]);
+        const std::int32_t* names = heapElems<std::int32_t>(w[NAMES]);
+        const std::int32_t* kinds = heapElems<std::int32_t>(w[TYPES]);
+        for (std::int32_t j = a; j < b; ++j) {
+            const std::int32_t row = p.row + j + 1;  // 1-based
+            indexStart[row] = p.frameBase + frameEnds[j] + 1;
+            varStart[row] = p.varBase + varCounts[j] + 1;
+            codeStart[row - 1] = starts[j];
+            named[row - 1] = names[j];
+            types[row - 1] = kinds[j];
+        }
+        if (left[static_cast<std::size_t>(piece.expr)].fetch_sub(1, std::memory_order_acq_rel) == 1)
+            results_[static_cast<std::size_t>(piece.expr)].release();
     }
     s_->ROWINDEXCOUNT = nindex;
     s_->ROWVARCOUNT = nvar;
@@ -1011,17 +1212,42 @@ std::int32_t Analyser::reduce() {
     std::int32_t* colPos = elems<std::int32_t>(pool_, s_, s_->VARCOLPOS);
     std::fill(colPos, colPos + nv, 0);
     if (trace) writeLine(s_, "PERMUTING ROWS, SNG 1ST, EQ 2ND, THEN INEQS...");
-    std::vector<std::int32_t> order;
-    order.reserve(static_cast<std::size_t>(nrows));
-    for (int group = 0; group < 3; ++group)
-        for (std::int32_t r = 1; r <= nrows; ++r) {
-            const std::int32_t k = word(s_->ROWEQVARS, r);
-            const int g = k == 1 ? 0 : (k > 1 ? 1 : 2);
-            if (g == group) order.push_back(r);
+    const std::int32_t m = equalities_;
+    // The work arrays by variable and by row, the pair graph's among them (there are at
+    // most as many pairs as equalities, their lists at most the equalities' entries), in
+    // one block cleared on all threads.
+    const auto nvSlots = static_cast<std::size_t>(nv) + 1, mSlots = static_cast<std::size_t>(m) + 1;
+    std::size_t eqEntries = 1;
+    {
+        const std::int32_t* eqVars = elems<std::int32_t>(pool_, s_, s_->ROWEQVARS);
+        for (std::int32_t r = 1; r <= nrows; ++r) eqEntries += static_cast<std::size_t>(std::max(eqVars[r - 1], 0));
+    }
+    ZeroedInts work(4 * nvSlots + 13 * mSlots + static_cast<std::size_t>(nrows) + 1 + eqEntries, allThreads_);
+    std::span<std::int32_t> rest = work.all();
+    const auto carve = [&rest](std::size_t n) {
+        const std::span<std::int32_t> part = rest.first(n);
+        rest = rest.subspan(n);
+        return part;
+    };
+    const std::span<std::int32_t> order = carve(static_cast<std::size_t>(nrows) + 1), iperm = carve(nvSlots),
+                                  cv = carve(nvSlots), pairOf = carve(nvSlots), fixed = carve(nvSlots),
+                                  ip = carve(mSlots), lenr = carve(mSlots), pr = carve(mSlots),
+                                  arp = carve(mSlots), out = carve(mSlots);
+    {
+        const std::int32_t* eqVars = elems<std::int32_t>(pool_, s_, s_->ROWEQVARS);
+        std::size_t filled = 0;
+        for (int group = 0; group < 3; ++group)
+            for (std::int32_t r = 1; r <= nrows; ++r) {
+                const std::int32_t k = eqVars[r - 1];
+                const int g = k == 1 ? 0 : (k > 1 ? 1 : 2);
+                if (g == group) order[filled++] = r;
+            }
+        std::int32_t* rowOrder = elems<std::int32_t>(pool_, s_, s_->ROWORDER);
+        std::int32_t* rowPos = elems<std::int32_t>(pool_, s_, s_->ROWPOS);
+        for (std::int32_t p = 1; p <= nrows; ++p) {
+            rowOrder[p - 1] = order[static_cast<std::size_t>(p - 1)];
+            rowPos[order[static_cast<std::size_t>(p - 1)] - 1] = p;
         }
-    for (std::int32_t p = 1; p <= nrows; ++p) {
-        at(s_->ROWORDER, p) = order[static_cast<std::size_t>(p - 1)];
-        at(s_->ROWPOS, order[static_cast<std::size_t>(p - 1)]) = p;
     }
     if (s_->POSDCOUNT > 0 || s_->ALLDIFFGROUPS > 0) {
         std::int32_t st = 0;
@@ -1035,22 +1261,26 @@ std::int32_t Analyser::reduce() {
         }
         if (st != 0) return ST_MARKS;
     }
-    const std::int32_t m = equalities_;
-    std::vector<std::int32_t> ip(static_cast<std::size_t>(m) + 1), lenr(static_cast<std::size_t>(m) + 1);
-    for (std::int32_t p = 1; p <= m; ++p) {
-        const std::int32_t r = order[static_cast<std::size_t>(p - 1)];
-        ip[static_cast<std::size_t>(p - 1)] = word(s_->ROWVARSTART, r);
-        lenr[static_cast<std::size_t>(p - 1)] = word(s_->ROWEQVARS, r);
+    const std::int32_t* varStart = elems<std::int32_t>(pool_, s_, s_->ROWVARSTART);
+    {
+        const std::int32_t* eqVars = elems<std::int32_t>(pool_, s_, s_->ROWEQVARS);
+        for (std::int32_t p = 1; p <= m; ++p) {
+            const std::int32_t r = order[static_cast<std::size_t>(p - 1)];
+            ip[static_cast<std::size_t>(p - 1)] = varStart[r - 1];
+            lenr[static_cast<std::size_t>(p - 1)] = eqVars[r - 1];
+        }
     }
-    std::vector<std::int32_t> iperm(static_cast<std::size_t>(nv) + 1), cv(static_cast<std::size_t>(nv) + 1);
-    std::vector<std::int32_t> pr(static_cast<std::size_t>(m) + 1), arp(static_cast<std::size_t>(m) + 1),
-        out(static_cast<std::size_t>(m) + 1);
     if (trace) writeLine(s_, "CALL TRNREC TO ASSIGN VARS TO ROWS...");
     std::int32_t nvar = nv, mm = m, licn = s_->ROWVARCOUNT, numnz = 0, linflag = 0, intr = 0;
-    // The variable lists are read in place: no block may move during the call.
-    std::vector<std::int32_t> icn(elems<std::int32_t>(pool_, s_, s_->ROWVARLIST),
-                                  elems<std::int32_t>(pool_, s_, s_->ROWVARLIST) + std::max(licn, 1));
-    TRNREC(pool_, s_, &nvar, &mm, icn.data(), &licn, ip.data(), lenr.data(), iperm.data(), &numnz,
+    // The variable lists are read in place unless the pairing evaluates rows, which may
+    // move blocks: then from a copy.
+    std::vector<std::int32_t> icnCopy;
+    const std::int32_t* icn = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
+    if (transversalEvaluatesRows(s_)) {
+        icnCopy.assign(icn, icn + std::max(licn, 1));
+        icn = icnCopy.data();
+    }
+    TRNREC(pool_, s_, &nvar, &mm, icn, &licn, ip.data(), lenr.data(), iperm.data(), &numnz,
            pr.data(), arp.data(), cv.data(), out.data(), &linflag, &intr);
     linearFlag_ = linflag != 0;
     if (intr != 0) {
@@ -1063,6 +1293,8 @@ std::int32_t Analyser::reduce() {
     if (trace) writeLine(s_, "NO. OF VARS ASSIGNED IN TRNREC: " + std::to_string(numnz));
     // Pairs in variable order.
     std::vector<std::int32_t> pairVar, pairRow;
+    pairVar.reserve(static_cast<std::size_t>(numnz));
+    pairRow.reserve(static_cast<std::size_t>(numnz));
     for (std::int32_t v = 1; v <= nv; ++v) {
         const std::int32_t p = iperm[static_cast<std::size_t>(v - 1)];
         if (p <= 0) continue;
@@ -1077,38 +1309,69 @@ std::int32_t Analyser::reduce() {
             writeLine(s_, "    VARIABLE: " + msgfmt::variableName(pool_, s_, pairVar[static_cast<std::size_t>(q)], 200) +
                               " ASSIGNED TO ROW: " + msgfmt::rowName(pool_, s_, pairRow[static_cast<std::size_t>(q)], 200));
     }
-    std::vector<std::int32_t> pairOf(static_cast<std::size_t>(nv) + 1, 0);
     for (std::int32_t q = 1; q <= npairs; ++q) pairOf[static_cast<std::size_t>(pairVar[static_cast<std::size_t>(q - 1)])] = q;
-    // The pair graph: q -> the pairs whose variable occurs in q's row.
-    std::vector<std::int32_t> gstart(static_cast<std::size_t>(npairs) + 1), gend(static_cast<std::size_t>(npairs) + 1), succ;
-    for (std::int32_t q = 1; q <= npairs; ++q) {
-        const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)];
-        gstart[static_cast<std::size_t>(q - 1)] = static_cast<std::int32_t>(succ.size()) + 1;
-        for (std::int32_t k = word(s_->ROWVARSTART, r); k < word(s_->ROWVARSTART, r + 1); ++k) {
-            const std::int32_t other = pairOf[static_cast<std::size_t>(icn[static_cast<std::size_t>(k - 1)])];
-            if (other != 0 && other != q) succ.push_back(other);
+    // Read again: the trace's names may have moved blocks.
+    if (icnCopy.empty()) icn = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
+    varStart = elems<std::int32_t>(pool_, s_, s_->ROWVARSTART);
+    // The pair graph: q -> the pairs whose variable occurs in q's row, each pair's list
+    // counted and then written on its own thread. A pair whose row also holds an unknown
+    // variable of no pair can never be solved: noted on the way.
+    const std::span<std::int32_t> gstart = carve(mSlots), gend = carve(mSlots), torder = carve(mSlots),
+                                  tpos = carve(mSlots), blocks = carve(mSlots), low = carve(mSlots),
+                                  parent = carve(mSlots), blocked = carve(mSlots), succ = carve(eqEntries);
+    const std::int32_t* status = elems<std::int32_t>(pool_, s_, s_->VARSTATUS);
+    const std::int32_t graphThreads = npairs > 4096 ? allThreads_ : 1;
+#pragma omp parallel num_threads(graphThreads) if (graphThreads > 1)
+    {
+#pragma omp for schedule(static)
+        for (std::int32_t q = 1; q <= npairs; ++q) {
+            const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)], v = pairVar[static_cast<std::size_t>(q - 1)];
+            std::int32_t count = 0, stuck = 0;
+            for (std::int32_t k = varStart[r - 1]; k < varStart[r]; ++k) {
+                const std::int32_t u = icn[k - 1], other = pairOf[static_cast<std::size_t>(u)];
+                if (other != 0 && other != q) ++count;
+                if (other == 0 && u != v && status[u - 1] <= 4) stuck = 1;
+            }
+            gend[static_cast<std::size_t>(q - 1)] = count;
+            blocked[static_cast<std::size_t>(q - 1)] = stuck;
         }
-        gend[static_cast<std::size_t>(q - 1)] = static_cast<std::int32_t>(succ.size());
+#pragma omp single
+        {
+            std::int32_t nsucc = 0;
+            for (std::int32_t q = 1; q <= npairs; ++q) {
+                gstart[static_cast<std::size_t>(q - 1)] = nsucc + 1;
+                nsucc += gend[static_cast<std::size_t>(q - 1)];
+                gend[static_cast<std::size_t>(q - 1)] = nsucc;
+            }
+        }
+#pragma omp for schedule(static)
+        for (std::int32_t q = 1; q <= npairs; ++q) {
+            const std::int32_t r = pairRow[static_cast<std::size_t>(q - 1)];
+            std::int32_t at = gstart[static_cast<std::size_t>(q - 1)] - 1;
+            for (std::int32_t k = varStart[r - 1]; k < varStart[r]; ++k) {
+                const std::int32_t other = pairOf[static_cast<std::size_t>(icn[k - 1])];
+                if (other != 0 && other != q) succ[static_cast<std::size_t>(at++)] = other;
+            }
+        }
     }
-    if (succ.empty()) succ.push_back(0);
     if (trace) writeLine(s_, "BLOCK TRIANGULARIZE THE ASSIGNMENT GRAPH...");
-    std::vector<std::int32_t> torder(static_cast<std::size_t>(npairs) + 1), tpos(static_cast<std::size_t>(npairs) + 1),
-        blocks(static_cast<std::size_t>(npairs) + 1), low(static_cast<std::size_t>(npairs) + 1),
-        parent(static_cast<std::size_t>(npairs) + 1);
     std::int32_t n = npairs, nblocks = 0;
     TRIANG(&n, gstart.data(), gend.data(), succ.data(), torder.data(), tpos.data(), blocks.data(),
            low.data(), parent.data(), &nblocks);
     // Solving order: a pair whose row still has an unknown variable goes to the back.
-    const std::int32_t* status = elems<std::int32_t>(pool_, s_, s_->VARSTATUS);
-    std::vector<std::int8_t> fixed(static_cast<std::size_t>(nv) + 1, 0);
+    if (icnCopy.empty()) icn = elems<std::int32_t>(pool_, s_, s_->ROWVARLIST);
+    varStart = elems<std::int32_t>(pool_, s_, s_->ROWVARSTART);
+    status = elems<std::int32_t>(pool_, s_, s_->VARSTATUS);
     std::vector<std::int32_t> solved, back;
+    solved.reserve(static_cast<std::size_t>(npairs));
+    back.reserve(static_cast<std::size_t>(npairs));
     for (std::int32_t k = 1; k <= npairs; ++k) {
         const std::int32_t q = torder[static_cast<std::size_t>(k - 1)];
         const std::int32_t v = pairVar[static_cast<std::size_t>(q - 1)], r = pairRow[static_cast<std::size_t>(q - 1)];
-        bool ready = true;
-        for (std::int32_t j = word(s_->ROWVARSTART, r); j < word(s_->ROWVARSTART, r + 1) && ready; ++j) {
-            const std::int32_t u = icn[static_cast<std::size_t>(j - 1)];
-            if (u != v && !fixed[static_cast<std::size_t>(u)] && status[u - 1] <= 4) ready = false;
+        bool ready = blocked[static_cast<std::size_t>(q - 1)] == 0;
+        for (std::int32_t j = varStart[r - 1]; j < varStart[r] && ready; ++j) {
+            const std::int32_t u = icn[j - 1];
+            if (u != v && fixed[static_cast<std::size_t>(u)] == 0 && status[u - 1] <= 4) ready = false;
         }
         if (!ready) {
             back.push_back(q);
@@ -1352,6 +1615,12 @@ std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
     }
     if (s_->TRACELEVEL > 0) writeLine(s_, "ALL EXPRESSIONS NOW DEFINED...RE-PERMUTING...");
     freeLists();
+    // Each thread's marks span every variable: given back side by side.
+#pragma omp parallel for schedule(static, 1) num_threads(threads_) if (threads_ > 1)
+    for (std::int32_t t = 0; t < threads_; ++t) {
+        markArrays_[static_cast<std::size_t>(t)].release();
+        markLists_[static_cast<std::size_t>(t)].release();
+    }
     finalOrder();
     std::int32_t* start = exprStart();
     for (std::int32_t i = 1; i <= nexp_; ++i) {

@@ -88,4 +88,31 @@ TEST_F(LongRows, FewLongRowsAfterManyShortGiveTheSameStore) {
     }
 }
 
+// Lists too long to be joined on one thread: a row whose long sum names each variable
+// twice, the second time in another part than the first, and a loop of many equalities,
+// most of which are solved for their X once the Y are known.
+const char* const kLongJoins =
+    "MODEL:\n"
+    "SETS:\n"
+    "S /1..20000/: X;\n"
+    "T /1..3/;\n"
+    "P(S, T): Y;\n"
+    "ENDSETS\n"
+    "MIN = X(3) + @SUM(S(I): X(I) + 2 * X(@MOD(7 * I, 20000) + 1)) + @SUM(P(I, J): J * Y(I, J)) + X(20000);\n"
+    "@FOR(S(I): X(I) + Y(I, 1) - Y(I, 2) + Y(I, 3) = 2 + @MOD(I, 5));\n"
+    "@FOR(P(I, J) | I #GT# 2: Y(I, J) = J);\n"
+    "END\n";
+
+TEST_F(LongRows, ListsJoinedOnAllThreadsAreTheSameAsOnOne) {
+    const LoadedModel one = generateLoaded(kLongJoins, 1);
+    // Rows 1 and 2 are left, with the objective over their eight columns.
+    ASSERT_EQ(one.rows, 2);
+    ASSERT_EQ(one.vars, 8);
+    ASSERT_EQ(one.rowStart.back() - 1, 2 * 4 + 8);
+    for (std::int32_t threads : {4, 8}) {
+        const LoadedModel many = generateLoaded(kLongJoins, threads);
+        EXPECT_TRUE(many == one) << threads;
+    }
+}
+
 }  // namespace
