@@ -96,16 +96,18 @@ MOD
 
 # Runs a command under /usr/bin/time -v, its output into $2; prints "seconds kilobytes".
 timed() {  # output-file command...
-  local out=$1 tv
+  local out=$1 tv t0 t1
   shift
   tv=$(mktemp)
   # The scripts end on @STOP, whose message makes kesmo exit with 1: a run that reached
-  # it did what was timed.
+  # it did what was timed. The wall time is read to the microsecond (time(1) gives
+  # hundredths, too coarse for the ratios of runs of a tenth of a second).
+  t0=$(date +%s%N)
   /usr/bin/time -v -o "$tv" "$@" >"$out" 2>&1 || grep -q "STOP statement encountered" "$out" ||
     { echo "failed: $*" >&2; tail -20 "$out" >&2; rm -f "$tv"; return 1; }
-  awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + p[k] }
-              /Maximum resident set size/ { m = $2 }
-              END { printf "%.2f %d\n", s, m }' "$tv"
+  t1=$(date +%s%N)
+  awk -F': ' -v ns=$((t1 - t0)) '/Maximum resident set size/ { m = $2 }
+              END { printf "%.3f %d\n", ns / 1e9, m }' "$tv"
   rm -f "$tv"
 }
 
