@@ -44,6 +44,9 @@ struct KSMTYPE {
     // zero, and on no list (the free list holds released ones only), so that a start
     // touches none of the table's megabytes. The block is zeroed when it is allocated.
     std::int32_t HANDLEMARK;
+    // The highest pool word any block has covered since INTMEM: the pages above it have
+    // never been written, so backing them ahead writes over nothing.
+    std::int64_t REACHEDWORDS;
 
     // Region 3: session and console.
     std::int32_t TRACELEVEL;
