@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
@@ -206,11 +207,18 @@ void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGr
     auto wasMovedBlock = [&](std::int32_t b) {
         return std::find(moved.begin(), moved.begin() + nmoved, b) != moved.begin() + nmoved;
     };
+    // Ranges of the blocks to be left to their writers, in address order.
+    std::array<std::pair<std::int64_t, std::int64_t>, 32> kept{};
+    std::size_t nkept = 0;
+    auto land = [&](const BlockGrowth& g, std::int64_t from, std::int64_t to) {
+        if (!g.back) kept[nkept++] = {from, to};
+    };
     for (const BlockGrowth& g : growth) {
         std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(g.count, INT32_MAX));
         std::int64_t w = 0;
         if (g.count < 1 || g.count > INT32_MAX || ELSIZE(g.type) == 0 || !roundRequest(g.type, n, w))
             break;
+        if (!g.back && nkept == kept.size()) break;
         const std::int32_t h = g.handle;
         if (h < 1) {
             // A new block goes to the first gap that holds it, the top one only where no
@@ -223,6 +231,7 @@ void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGr
                     opened += s->BLKSIZE[moved[k]] + gapAfter(s, moved[k]);
                 if (opened >= w) break;
             }
+            land(g, end, end + w);
             top = 0;
             topStart = end;
             end += w;
@@ -237,6 +246,7 @@ void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGr
         if (d > free) break;
         if (h == top) {
             if (topStart + w > limit) break;
+            land(g, end, topStart + w);
             end = topStart + w;
         } else {
             const std::int32_t next = s->BLKNEXT[h];
@@ -248,6 +258,7 @@ void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGr
             }
             if (limit - end <= w || nmoved == moved.size()) break;
             moved[nmoved++] = h;
+            land(g, end, end + w);
             top = h;
             topStart = end;
             end += w;
@@ -255,10 +266,21 @@ void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGr
         free -= d;
     }
     const std::int64_t first = std::max(s->REACHEDWORDS + 1, std::int64_t{1});
-    const std::int64_t words = end - first;
+    std::int64_t words = end - first;
+    for (std::size_t k = 0; k < nkept; ++k)
+        words -= std::max<std::int64_t>(0, kept[k].second - std::max(kept[k].first, first));
     if (words <= 0 || static_cast<std::size_t>(4 * words) < kHugePageBlock) return;
     // Above every block ever placed: no object lives there.
-    prefaultPagesOnThreads(wordAddress(pool, first), static_cast<std::size_t>(4 * words));
+    std::int64_t at = first;
+    auto back = [&](std::int64_t to) {
+        if (to > at)
+            prefaultPagesOnThreads(wordAddress(pool, at), static_cast<std::size_t>(4 * (to - at)));
+    };
+    for (std::size_t k = 0; k < nkept; ++k) {
+        back(kept[k].first);
+        at = std::max(at, kept[k].second);
+    }
+    back(end);
     s->REACHEDWORDS = end - 1;
 }
 
