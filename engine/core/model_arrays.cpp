@@ -279,13 +279,9 @@ void ALLOCVARBLKS(std::int32_t* pool, KSMTYPE* state, std::int32_t* n, std::int3
     const bool withStages = stageColumnsPresent(state) || *n < 1;
     const std::size_t ncol = withStages ? kVarColumns.size() : kVarMainColumns;
     if (*n > 0) {
-        // The bounds of new entries are written only as they are set (initEntry).
         std::array<BlockGrowth, kVarColumns.size()> growth{};
-        for (std::size_t c = 0; c < ncol; ++c) {
-            const Handle h = kVarColumns[c].handle;
-            const bool bound = h == &KSMTYPE::VARLOWERBLK || h == &KSMTYPE::VARUPPERBLK;
-            growth[c] = {state->*h, kVarColumns[c].type, *n, !bound};
-        }
+        for (std::size_t c = 0; c < ncol; ++c)
+            growth[c] = {state->*kVarColumns[c].handle, kVarColumns[c].type, *n};
         backBlockGrowth(pool, state, std::span(growth.data(), ncol));
     }
     for (std::size_t c = 0; c < ncol; ++c) {

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <utility>
 
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
@@ -19,9 +18,8 @@ namespace {
 constexpr std::int32_t kElementSize[9] = {0, 1, 4, 2, 4, 4, 8, 8, 8};
 constexpr std::int32_t kFirst = 1;  // sentinel at the bottom of the pool
 constexpr std::int32_t kLast = 2;   // sentinel past the top of the pool
-// Below this many 8-byte units (2 MB) waking the team costs more than the copy shares: a
-// fresh destination's huge page is cleared by one thread whoever writes it.
-constexpr std::int64_t kParallelUnits = std::int64_t{1} << 18;
+// Below this many 8-byte units (1 MB) waking the team costs more than the copy it shares.
+constexpr std::int64_t kParallelUnits = std::int64_t{1} << 17;
 
 // One lock for every pool operation: a block move by one operation must never meet a
 // half-linked table of another. Recursive, since SETBLK calls GETBLK, RLSBLK and CMPACT.
@@ -207,18 +205,11 @@ void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGr
     auto wasMovedBlock = [&](std::int32_t b) {
         return std::find(moved.begin(), moved.begin() + nmoved, b) != moved.begin() + nmoved;
     };
-    // Ranges of the blocks to be left to their writers, in address order.
-    std::array<std::pair<std::int64_t, std::int64_t>, 32> kept{};
-    std::size_t nkept = 0;
-    auto land = [&](const BlockGrowth& g, std::int64_t from, std::int64_t to) {
-        if (!g.back) kept[nkept++] = {from, to};
-    };
     for (const BlockGrowth& g : growth) {
         std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(g.count, INT32_MAX));
         std::int64_t w = 0;
         if (g.count < 1 || g.count > INT32_MAX || ELSIZE(g.type) == 0 || !roundRequest(g.type, n, w))
             break;
-        if (!g.back && nkept == kept.size()) break;
         const std::int32_t h = g.handle;
         if (h < 1) {
             // A new block goes to the first gap that holds it, the top one only where no
@@ -231,7 +222,6 @@ void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGr
                     opened += s->BLKSIZE[moved[k]] + gapAfter(s, moved[k]);
                 if (opened >= w) break;
             }
-            land(g, end, end + w);
             top = 0;
             topStart = end;
             end += w;
@@ -246,7 +236,6 @@ void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGr
         if (d > free) break;
         if (h == top) {
             if (topStart + w > limit) break;
-            land(g, end, topStart + w);
             end = topStart + w;
         } else {
             const std::int32_t next = s->BLKNEXT[h];
@@ -258,7 +247,6 @@ void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGr
             }
             if (limit - end <= w || nmoved == moved.size()) break;
             moved[nmoved++] = h;
-            land(g, end, end + w);
             top = h;
             topStart = end;
             end += w;
@@ -266,21 +254,10 @@ void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGr
         free -= d;
     }
     const std::int64_t first = std::max(s->REACHEDWORDS + 1, std::int64_t{1});
-    std::int64_t words = end - first;
-    for (std::size_t k = 0; k < nkept; ++k)
-        words -= std::max<std::int64_t>(0, kept[k].second - std::max(kept[k].first, first));
+    const std::int64_t words = end - first;
     if (words <= 0 || static_cast<std::size_t>(4 * words) < kHugePageBlock) return;
     // Above every block ever placed: no object lives there.
-    std::int64_t at = first;
-    auto back = [&](std::int64_t to) {
-        if (to > at)
-            prefaultPagesOnThreads(wordAddress(pool, at), static_cast<std::size_t>(4 * (to - at)));
-    };
-    for (std::size_t k = 0; k < nkept; ++k) {
-        back(kept[k].first);
-        at = std::max(at, kept[k].second);
-    }
-    back(end);
+    prefaultPagesOnThreads(wordAddress(pool, first), static_cast<std::size_t>(4 * words));
     s->REACHEDWORDS = end - 1;
 }
 

@@ -63,13 +63,11 @@ void DEBUGMEMF();
 }
 
 // A block's size to come: the handle (< 1 for a block still to be created), its element
-// type and count, as SETBLK will be asked; `back` false for a block whose new part is
-// written only in part, later, whose pages are left to be backed as they are written.
+// type and count, as SETBLK will be asked.
 struct BlockGrowth {
     std::int32_t handle = 0;
     std::int32_t type = IWORD;
     std::int64_t count = 0;
-    bool back = true;
 };
 
 // Before a run of SETBLK calls that grows large blocks, in this order: backs on the

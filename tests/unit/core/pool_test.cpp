@@ -692,7 +692,6 @@ TEST(Pool, BackingAheadCoversWhatTheBlocksTake) {
         bool newBlock;     // the last request creates a block
         std::int32_t n;    // the size asked of every block
         bool backs;
-        bool keepMiddle = false;  // the middle column left to its writer
     };
     const Case cases[] = {
         {"columns move up", 64, false, false, kBig, true},
@@ -700,7 +699,6 @@ TEST(Pool, BackingAheadCoversWhatTheBlocksTake) {
         {"new block over a small hole", 64, true, true, kBig, true},
         {"new block into a hole", kBig + 64, true, true, kBig, true},
         {"small growth", 64, false, false, 1000, false},
-        {"a column left to its writer", 64, false, true, kBig, true, true},
     };
     for (const Case& c : cases) {
         PoolHarness p(std::int64_t{64} << 20);
@@ -712,10 +710,7 @@ TEST(Pool, BackingAheadCoversWhatTheBlocksTake) {
         for (Grant& g : cols) p.words(g.h)[0] = 1000 + g.h;
         const std::int64_t reach = s->REACHEDWORDS;
         std::vector<BlockGrowth> growth;
-        for (const Grant& g : cols) {
-            const bool middle = g.h == cols[1].h;
-            growth.push_back({g.h, middle ? BT_DOUBLE : BT_INT, c.n, !(middle && c.keepMiddle)});
-        }
+        for (const Grant& g : cols) growth.push_back({g.h, g.h == cols[1].h ? BT_DOUBLE : BT_INT, c.n});
         if (c.newBlock) growth.push_back({0, BT_INT, c.n});
         auto before = std::make_unique<KSMTYPE>();
         std::memcpy(before.get(), s, sizeof(KSMTYPE));
