@@ -257,7 +257,9 @@ void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGr
     const std::int64_t words = end - first;
     if (words <= 0 || static_cast<std::size_t>(4 * words) < kHugePageBlock) return;
     // Above every block ever placed: no object lives there.
-    prefaultPagesOnThreads(wordAddress(pool, first), static_cast<std::size_t>(4 * words));
+    std::int32_t threads = GETNUMTHREADS(s);
+    if (threads < 1) threads = omp_get_max_threads();
+    prefaultPagesOnThreads(wordAddress(pool, first), static_cast<std::size_t>(4 * words), threads);
     s->REACHEDWORDS = end - 1;
 }
 
