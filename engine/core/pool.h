@@ -74,7 +74,8 @@ struct BlockGrowth {
 // threads the never-written pages the grown blocks will land on, so that their copies
 // and first fills do not take every fresh page's clearing on one thread. Only words
 // above every block ever placed are touched, and only as many as the blocks will take;
-// where the placement cannot be foreseen the look-ahead stops. Nothing else changes.
+// where the placement cannot be foreseen the look-ahead stops. Only the reach mark
+// (REACHEDWORDS) moves: no block, handle or count.
 void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGrowth> growth);
 
 // Typed address of a block's first element; valid until the next call that may allocate.
