@@ -22,7 +22,10 @@ void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers) {
 }
 
 void prefaultPagesOnThreads(void* begin, std::size_t bytes) {
-    const std::int32_t threads = omp_get_max_threads();
+    prefaultPagesOnThreads(begin, bytes, omp_get_max_threads());
+}
+
+void prefaultPagesOnThreads(void* begin, std::size_t bytes, std::int32_t threads) {
     const long page = sysconf(_SC_PAGESIZE);
     if (threads <= 1 || page <= 0) {
         prefaultPages(begin, bytes, 1);
@@ -33,7 +36,7 @@ void prefaultPagesOnThreads(void* begin, std::size_t bytes) {
     auto* p = static_cast<volatile unsigned char*>(begin);
     const auto step = static_cast<std::size_t>(page);
     const auto pages = static_cast<std::int64_t>((bytes + step - 1) / step);
-#pragma omp parallel for schedule(static) if (pages > 64)
+#pragma omp parallel for schedule(static) num_threads(threads) if (pages > 64)
     for (std::int64_t k = 0; k < pages; ++k) p[static_cast<std::size_t>(k) * step] = 0;
 }
 

@@ -40,6 +40,8 @@ void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers);
 // take every page fault itself, on huge pages where the range is large. On one thread, as
 // prefaultPages does for one writer.
 void prefaultPagesOnThreads(void* begin, std::size_t bytes);
+// The same on at most `threads` threads (a session's own count).
+void prefaultPagesOnThreads(void* begin, std::size_t bytes, std::int32_t threads);
 
 // Gives the whole pages inside [begin, begin + bytes) back to the system: they read as
 // zero afterwards. Pages only partly inside are kept, so a block's neighbours and its

@@ -1,6 +1,12 @@
 #include "engine/compiler/generator_support.h"
 
+#include <omp.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -9,6 +15,7 @@
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/symbol_tables.h"
+#include "engine/generate/thread_count.h"
 
 namespace {
 
@@ -34,12 +41,44 @@ void traceLine(KSMTYPE* state, const std::string& text) {
     PRINTB();
 }
 
-template <class T>
-void slide(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std::int32_t from,
-           std::int32_t to, std::int32_t last) {
-    T* a = elems<T>(pool, state, h);
-    if (a == nullptr) return;
-    for (std::int32_t t = to, f = from; t <= last; ++t, ++f) a[t - 1] = a[f - 1];
+// Below this many entries, or a slide shorter than this, one thread copies everything.
+constexpr std::int64_t kParallelSlide = std::int64_t{1} << 16;
+constexpr std::int64_t kSlidePiece = std::int64_t{1} << 14;
+
+struct SlideColumn {
+    char* base = nullptr;
+    std::size_t size = 0;
+};
+
+// Entries from.. of every column move down to to..last. A round copies no more entries
+// than the distance, so no piece of it reads what another writes; the rounds run in turn
+// and their pieces are shared among the threads, each clearing the fresh pages it writes.
+void slideColumns(std::span<const SlideColumn> columns, std::int32_t from, std::int32_t to,
+                  std::int32_t last, std::int32_t threads) {
+    const std::int64_t n = std::int64_t{last} - to + 1;
+    const std::int64_t shift = std::int64_t{from} - to;
+    if (n < 1 || shift < 1) return;
+    auto copy = [&](const SlideColumn& c, std::int64_t t, std::int64_t len) {
+        // Entry t (0-based) takes entry t + shift.
+        std::memmove(c.base + c.size * t, c.base + c.size * (t + shift), c.size * len);
+    };
+    const std::int64_t first = to - 1;
+    if (threads <= 1 || n < kParallelSlide || shift < kSlidePiece) {
+        for (const SlideColumn& c : columns) copy(c, first, n);
+        return;
+    }
+    const std::int64_t ncol = static_cast<std::int64_t>(columns.size());
+#pragma omp parallel num_threads(threads)
+    for (std::int64_t r = first; r < first + n; r += shift) {
+        const std::int64_t len = std::min(shift, first + n - r);
+        const std::int64_t pieces = (len + kSlidePiece - 1) / kSlidePiece;
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t k = 0; k < ncol * pieces; ++k) {
+            const std::int64_t at = r + (k % pieces) * kSlidePiece;
+            copy(columns[static_cast<std::size_t>(k / pieces)], at,
+                 std::min(kSlidePiece, r + len - at));
+        }
+    }
 }
 
 void shiftList(std::int32_t* pool, const KSMTYPE* state, std::int32_t h, std::int32_t count) {
@@ -81,15 +120,23 @@ void SLIDEVECTORS(std::int32_t* pool, KSMTYPE* state) {
             traceLine(state, "SLIDE VECTORS DOWN IN MEM, FROM, TO: " + std::to_string(from) + " " +
                                  std::to_string(to));
         const std::int32_t last = state->NUMVARSTOTAL;
-        slide<double>(pool, state, state->VARVALUES, from, to, last);
-        slide<double>(pool, state, state->VARUPPERBLK, from, to, last);
-        slide<double>(pool, state, state->VARLOWERBLK, from, to, last);
-        slide<std::int32_t>(pool, state, state->VARFIXPASS, from, to, last);
-        slide<std::int32_t>(pool, state, state->VARSTATUS, from, to, last);
+        std::array<SlideColumn, 7> columns{};
+        std::size_t ncol = 0;
+        auto add = [&](std::int32_t h, std::size_t size) {
+            if (char* base = elems<char>(pool, state, h)) columns[ncol++] = {base, size};
+        };
+        add(state->VARVALUES, sizeof(double));
+        add(state->VARUPPERBLK, sizeof(double));
+        add(state->VARLOWERBLK, sizeof(double));
+        add(state->VARFIXPASS, sizeof(std::int32_t));
+        add(state->VARSTATUS, sizeof(std::int32_t));
         if (state->GENSTATE >= 0) {
-            slide<std::int32_t>(pool, state, state->VARSTAGE, from, to, last);
-            slide<std::int32_t>(pool, state, state->VARSTAGEAUX, from, to, last);
+            add(state->VARSTAGE, sizeof(std::int32_t));
+            add(state->VARSTAGEAUX, sizeof(std::int32_t));
         }
+        std::int32_t threads = GETNUMTHREADS(state);
+        if (threads < 1) threads = omp_get_max_threads();
+        slideColumns(std::span(columns.data(), ncol), from, to, last, threads);
         if (state->NUMSETS > 0) {
             state->JSLIDE = state->VARCOUNT - state->NUMVECVARS - state->NUMSCALARS;
             if (state->TRACELEVEL > 1)

@@ -44,6 +44,9 @@ struct KSMTYPE {
     // zero, and on no list (the free list holds released ones only), so that a start
     // touches none of the table's megabytes. The block is zeroed when it is allocated.
     std::int32_t HANDLEMARK;
+    // The highest pool word any block has covered since INTMEM: the pages above it hold
+    // nothing and, in a fresh pool, were never written, so they are worth backing ahead.
+    std::int64_t REACHEDWORDS;
 
     // Region 3: session and console.
     std::int32_t TRACELEVEL;

@@ -312,6 +312,12 @@ void ALLOCVARBLKS(std::int32_t* pool, KSMTYPE* state, std::int32_t* n, std::int3
     std::int32_t first = 0;
     const bool withStages = stageColumnsPresent(state) || *n < 1;
     const std::size_t ncol = withStages ? kVarColumns.size() : kVarMainColumns;
+    if (*n > 0) {
+        std::array<BlockGrowth, kVarColumns.size()> growth{};
+        for (std::size_t c = 0; c < ncol; ++c)
+            growth[c] = {state->*kVarColumns[c].handle, kVarColumns[c].type, *n};
+        backBlockGrowth(pool, state, std::span(growth.data(), ncol));
+    }
     for (std::size_t c = 0; c < ncol; ++c) {
         keepFirst(first, resizeBlock(pool, state, kVarColumns[c].type, *n,
                                      state->*kVarColumns[c].handle));
@@ -321,16 +327,29 @@ void ALLOCVARBLKS(std::int32_t* pool, KSMTYPE* state, std::int32_t* n, std::int3
 
 void ALLOCROWBLKS(std::int32_t* pool, KSMTYPE* state, std::int32_t* n, std::int32_t* status) {
     std::int32_t first = 0;
+    const bool stages = stageColumnsPresent(state) || *n < 1;
+    const bool blocks = state->BLOCKROWCOUNT > 0 || *n < 1;
+    if (*n > 0) {
+        // In the order of the calls below.
+        std::array<BlockGrowth, 2 + kRowMainColumns.size() + kRowStageColumns.size()> growth{};
+        std::size_t k = 0;
+        growth[k++] = {state->ROWINDEXSTART, BT_INT, std::int64_t{*n} + 1};
+        for (const Column& c : kRowMainColumns) growth[k++] = {state->*c.handle, c.type, *n};
+        if (stages)
+            for (Handle h : kRowStageColumns) growth[k++] = {state->*h, BT_INT, *n};
+        if (blocks) growth[k++] = {state->ROWBLOCK, BT_INT, *n};
+        backBlockGrowth(pool, state, std::span(growth.data(), k));
+    }
     keepFirst(first, resizeBlock(pool, state, BT_INT, std::int64_t{*n} + 1, state->ROWINDEXSTART));
     for (const Column& c : kRowMainColumns) {
         keepFirst(first, resizeBlock(pool, state, c.type, *n, state->*c.handle));
     }
-    if (stageColumnsPresent(state) || *n < 1) {
+    if (stages) {
         for (Handle h : kRowStageColumns) {
             keepFirst(first, resizeBlock(pool, state, BT_INT, *n, state->*h));
         }
     }
-    if (state->BLOCKROWCOUNT > 0 || *n < 1) {
+    if (blocks) {
         keepFirst(first, resizeBlock(pool, state, BT_INT, *n, state->ROWBLOCK));
     }
     *status = first;

@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -10,14 +11,15 @@
 #include "engine/core/host.h"
 #include "engine/core/output_channels.h"
 #include "engine/generate/thread_count.h"
+#include "numerics/page_prefault.h"
 
 namespace {
 
 constexpr std::int32_t kElementSize[9] = {0, 1, 4, 2, 4, 4, 8, 8, 8};
 constexpr std::int32_t kFirst = 1;  // sentinel at the bottom of the pool
 constexpr std::int32_t kLast = 2;   // sentinel past the top of the pool
-// Below this many 8-byte units a parallel region costs more than the copy.
-constexpr std::int64_t kParallelUnits = std::int64_t{1} << 15;
+// Below this many 8-byte units (1 MB) waking the team costs more than the copy it shares.
+constexpr std::int64_t kParallelUnits = std::int64_t{1} << 17;
 
 // One lock for every pool operation: a block move by one operation must never meet a
 // half-linked table of another. Recursive, since SETBLK calls GETBLK, RLSBLK and CMPACT.
@@ -51,6 +53,9 @@ bool roundRequest(std::int32_t type, std::int32_t& n, std::int64_t& words) {
 
 void noteLowWater(KSMTYPE* s) { s->MINFREEWORDS = std::min(s->MINFREEWORDS, s->FREEWORDS); }
 void reportMemory(KSMTYPE* s) { STSMEM(&s->FREEWORDS, &s->POOLWORDS); }
+void noteReach(KSMTYPE* s, std::int32_t h) {
+    s->REACHEDWORDS = std::max(s->REACHEDWORDS, s->BLKSTART[h] + s->BLKSIZE[h] - 1);
+}
 
 std::int64_t gapAfter(const KSMTYPE* s, std::int32_t a) {
     return s->BLKSTART[s->BLKNEXT[a]] - s->BLKSTART[a] - s->BLKSIZE[a];
@@ -118,6 +123,7 @@ void growByShifting(std::int32_t* type, std::int32_t* n, std::int32_t* pool, KSM
     shiftUp(pool, s, h, d);
     s->BLKSIZE[h] = w;
     s->FREEWORDS -= d;
+    noteReach(s, s->BLKPREV[kLast]);
     noteLowWater(s);
 }
 
@@ -143,6 +149,7 @@ bool relocate(std::int32_t* pool, KSMTYPE* s, std::int32_t h, std::int64_t w, st
     s->FREEWORDS -= d;
     s->BLKSIZE[h] = w;
     s->COMPACTED = 0;
+    noteReach(s, h);
     return true;
 }
 
@@ -163,6 +170,7 @@ void resize(std::int32_t* type, std::int32_t* n, std::int32_t* pool, KSMTYPE* s,
         if (s->BLKSTART[s->BLKNEXT[h]] - s->BLKSTART[h] >= w) {
             s->BLKSIZE[h] = w;
             s->FREEWORDS -= d;
+            noteReach(s, h);
         } else if (!relocate(pool, s, h, w, d)) {
             growByShifting(type, n, pool, s, h, w, d, status);
             return;
@@ -171,7 +179,89 @@ void resize(std::int32_t* type, std::int32_t* n, std::int32_t* pool, KSMTYPE* s,
     noteLowWater(s);
 }
 
+std::int64_t widestGapBelow(const KSMTYPE* s, std::int32_t top) {
+    std::int64_t widest = 0;
+    for (std::int32_t a = s->FIRSTBLK; a != kLast && a > 0 && a != top; a = s->BLKNEXT[a])
+        widest = std::max(widest, gapAfter(s, a));
+    return widest;
+}
+
 }  // namespace
+
+void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGrowth> growth) {
+    PoolGuard guard(poolMutex());
+    KSMTYPE* s = state;
+    // Where the blocks will go, as resize and GETBLK place them: a block that outgrows its
+    // room moves to the top gap, above the highest block, and is the highest after it.
+    std::int32_t top = s->BLKPREV[kLast];
+    std::int64_t topStart = s->BLKSTART[top];
+    std::int64_t end = topStart + s->BLKSIZE[top];
+    const std::int64_t limit = s->POOLWORDS + 1;
+    std::int64_t free = s->FREEWORDS;
+    std::int64_t below = -1;  // the widest gap under the highest block, once needed
+    // Blocks the look-ahead has moved, which it then follows no further than one move.
+    std::array<std::int32_t, 32> moved{};
+    std::size_t nmoved = 0;
+    auto wasMovedBlock = [&](std::int32_t b) {
+        return std::find(moved.begin(), moved.begin() + nmoved, b) != moved.begin() + nmoved;
+    };
+    for (const BlockGrowth& g : growth) {
+        std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(g.count, INT32_MAX));
+        std::int64_t w = 0;
+        if (g.count < 1 || g.count > INT32_MAX || ELSIZE(g.type) == 0 || !roundRequest(g.type, n, w))
+            break;
+        const std::int32_t h = g.handle;
+        if (h < 1) {
+            // A new block goes to the first gap that holds it, the top one only where no
+            // gap below can: not even one opened by the blocks moved up before it.
+            if (w > free || end + w > limit) break;
+            if (s->COMPACTED <= 0 || nmoved > 0) {
+                if (below < 0) below = widestGapBelow(s, s->BLKPREV[kLast]);
+                std::int64_t opened = 2 * below;
+                for (std::size_t k = 0; k < nmoved; ++k)
+                    opened += s->BLKSIZE[moved[k]] + gapAfter(s, moved[k]);
+                if (opened >= w) break;
+            }
+            top = 0;
+            topStart = end;
+            end += w;
+            free -= w;
+            continue;
+        }
+        if (!holdsBlock(s, h)) break;
+        const bool wasMoved = wasMovedBlock(h);
+        const std::int64_t size = wasMoved && h == top ? end - topStart : s->BLKSIZE[h];
+        const std::int64_t d = w - size;
+        if (d <= 0) continue;
+        if (d > free) break;
+        if (h == top) {
+            if (topStart + w > limit) break;
+            end = topStart + w;
+        } else {
+            const std::int32_t next = s->BLKNEXT[h];
+            if (wasMoved || wasMovedBlock(next)) break;
+            // A block that was the highest has another above it now.
+            if (next != kLast && s->BLKSTART[next] - s->BLKSTART[h] >= w) {
+                free -= d;
+                continue;
+            }
+            if (limit - end <= w || nmoved == moved.size()) break;
+            moved[nmoved++] = h;
+            top = h;
+            topStart = end;
+            end += w;
+        }
+        free -= d;
+    }
+    const std::int64_t first = std::max(s->REACHEDWORDS + 1, std::int64_t{1});
+    const std::int64_t words = end - first;
+    if (words <= 0 || static_cast<std::size_t>(4 * words) < kHugePageBlock) return;
+    // Above every block ever placed: no object lives there.
+    std::int32_t threads = GETNUMTHREADS(s);
+    if (threads < 1) threads = omp_get_max_threads();
+    prefaultPagesOnThreads(wordAddress(pool, first), static_cast<std::size_t>(4 * words), threads);
+    s->REACHEDWORDS = end - 1;
+}
 
 std::int32_t ELSIZE(std::int32_t type) {
     return (type >= 1 && type <= 8) ? kElementSize[type] : 0;
@@ -220,6 +310,7 @@ void INTMEM(std::int32_t* /*pool*/, KSMTYPE* state) {
     s->NUMMOVED = 0;
     s->NUMCOMPACTS = 0;
     s->COMPACTED = 1;
+    s->REACHEDWORDS = 0;
 
     forgetPoolBlocks(s);
 }
@@ -285,6 +376,7 @@ void GETBLK(std::int32_t* type, std::int32_t* n, std::int32_t* pool, KSMTYPE* st
         s->BLKSIZE[nh] = w;
         s->FREEWORDS -= w;
         linkAfter(s, nh, at);
+        noteReach(s, nh);
         *h = nh;
         *n = granted;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/core/ksmtype.h"
 
@@ -60,6 +61,22 @@ void MEMSTATS(KSMTYPE* state);
 void DUMPBLKS(KSMTYPE* state);
 void DEBUGMEMF();
 }
+
+// A block's size to come: the handle (< 1 for a block still to be created), its element
+// type and count, as SETBLK will be asked.
+struct BlockGrowth {
+    std::int32_t handle = 0;
+    std::int32_t type = IWORD;
+    std::int64_t count = 0;
+};
+
+// Before a run of SETBLK calls that grows large blocks, in this order: backs on the
+// threads the never-written pages the grown blocks will land on, so that their copies
+// and first fills do not take every fresh page's clearing on one thread. Only words
+// above every block ever placed are touched, and only as many as the blocks will take;
+// where the placement cannot be foreseen the look-ahead stops. Only the reach mark
+// (REACHEDWORDS) moves: no block, handle or count.
+void backBlockGrowth(std::int32_t* pool, KSMTYPE* state, std::span<const BlockGrowth> growth);
 
 // Typed address of a block's first element; valid until the next call that may allocate.
 template <class T>

@@ -355,7 +355,7 @@ TEST(Pool, CompactionClosesGapsAndCountsOnlyRealRuns) {
 }
 
 TEST(Pool, LargeNonOverlappingMovesKeepTheirWords) {
-    constexpr std::int32_t kWords = 200000;
+    constexpr std::int32_t kWords = 1 << 20;  // shared among the threads
     PoolHarness p(8LL * kWords + 64);
     Grant a = p.set(BT_INT, kWords);
     Grant b = p.set(BT_INT, kWords);
@@ -642,4 +642,98 @@ TEST(Pool, DumpListsEveryBlockInAddressOrder) {
               " BLOCK: 1 SIZE: 0\n BLOCK: 3 SIZE: 10\n BLOCK: 4 SIZE: 4\n BLOCK: 2 SIZE: 0\n");
 }
 
+// The reach mark: the highest word any block has covered since INTMEM. Releases and
+// compaction, which only move blocks down, leave it; a relocation, a growth in place at
+// the top and a growth by shifting raise it.
+TEST(Pool, ReachMarkFollowsTheHighestWordEverCovered) {
+    PoolHarness p(4 * 64);  // 64 words
+    KSMTYPE* s = p.state();
+    EXPECT_EQ(s->REACHEDWORDS, 0);
+    Grant a = p.set(BT_INT, 10);
+    Grant b = p.set(BT_INT, 10);
+    EXPECT_EQ(s->REACHEDWORDS, 20);
+    RLSBLK(s, &a.h);
+    EXPECT_EQ(s->REACHEDWORDS, 20);
+    CMPACT(p.pool(), s);
+    EXPECT_EQ(p.start(b.h), 1);
+    EXPECT_EQ(s->REACHEDWORDS, 20);
+    p.set(BT_INT, 16, b.h);  // the last block grows in place
+    EXPECT_EQ(s->REACHEDWORDS, 20);
+    p.set(BT_INT, 24, b.h);
+    EXPECT_EQ(s->REACHEDWORDS, 24);
+    Grant c = p.set(BT_INT, 8);
+    p.set(BT_INT, 30, b.h);  // moves above c
+    EXPECT_EQ(p.start(b.h), 33);
+    EXPECT_EQ(s->REACHEDWORDS, 62);
+    Grant d = p.set(BT_INT, 24);  // fills the hole b left
+    EXPECT_EQ(p.start(d.h), 1);
+    EXPECT_EQ(s->REACHEDWORDS, 62);
+    EXPECT_EQ(tableFault(s), "");
+    INTMEM(p.pool(), s);
+    EXPECT_EQ(s->REACHEDWORDS, 0);
+    Grant e = p.set(BT_INT, 30);
+    Grant f = p.set(BT_INT, 30);
+    EXPECT_EQ(s->REACHEDWORDS, 60);
+    p.set(BT_INT, 32, e.h);  // no gap holds it: f is shifted up
+    EXPECT_EQ(p.start(f.h), 33);
+    EXPECT_EQ(s->REACHEDWORDS, 62);
+    EXPECT_EQ(tableFault(s), "");
+    (void)c;
+}
+
+// Backing ahead covers exactly the words the following calls then take, changes no block
+// and no table entry, and touches nothing where the placement cannot be foreseen.
+TEST(Pool, BackingAheadCoversWhatTheBlocksTake) {
+    constexpr std::int32_t kBig = 1 << 20;  // 4 MB of words
+    struct Case {
+        const char* name;
+        std::int32_t low;  // the first block's size
+        bool hole;         // the first block released
+        bool newBlock;     // the last request creates a block
+        std::int32_t n;    // the size asked of every block
+        bool backs;
+    };
+    const Case cases[] = {
+        {"columns move up", 64, false, false, kBig, true},
+        {"columns and a new block", 64, false, true, kBig, true},
+        {"new block over a small hole", 64, true, true, kBig, true},
+        {"new block into a hole", kBig + 64, true, true, kBig, true},
+        {"small growth", 64, false, false, 1000, false},
+    };
+    for (const Case& c : cases) {
+        PoolHarness p(std::int64_t{64} << 20);
+        KSMTYPE* s = p.state();
+        Grant low = p.set(BT_INT, c.low);
+        Grant cols[3] = {p.set(BT_INT, 100), p.set(BT_DOUBLE, 100), p.set(BT_INT, 100)};
+        Grant spare = p.set(BT_INT, 64);
+        if (c.hole) RLSBLK(s, &low.h);
+        for (Grant& g : cols) p.words(g.h)[0] = 1000 + g.h;
+        const std::int64_t reach = s->REACHEDWORDS;
+        std::vector<BlockGrowth> growth;
+        for (const Grant& g : cols) growth.push_back({g.h, g.h == cols[1].h ? BT_DOUBLE : BT_INT, c.n});
+        if (c.newBlock) growth.push_back({0, BT_INT, c.n});
+        auto before = std::make_unique<KSMTYPE>();
+        std::memcpy(before.get(), s, sizeof(KSMTYPE));
+        backBlockGrowth(p.pool(), s, growth);
+        const std::int64_t backed = s->REACHEDWORDS;
+        s->REACHEDWORDS = before->REACHEDWORDS;
+        EXPECT_EQ(std::memcmp(before.get(), s, sizeof(KSMTYPE)), 0) << c.name;
+        s->REACHEDWORDS = backed;
+        EXPECT_EQ(backed > reach, c.backs) << c.name;
+        for (const BlockGrowth& g : growth) {
+            Grant got = p.set(g.type, c.n, g.handle);
+            EXPECT_EQ(got.status, BLK_DONE) << c.name;
+        }
+        for (const Grant& g : cols) EXPECT_EQ(p.words(g.h)[0], 1000 + g.h) << c.name;
+        // Every block landed in what was backed (or below it, in a hole), and nothing
+        // was backed above the highest block.
+        if (c.backs) {
+            const std::int32_t top = s->BLKPREV[2];
+            EXPECT_EQ(s->REACHEDWORDS, backed) << c.name;
+            EXPECT_EQ(p.start(top) + p.size(top) - 1, backed) << c.name;
+        }
+        EXPECT_EQ(tableFault(s), "") << c.name;
+        (void)spare;
+    }
+}
 }  // namespace

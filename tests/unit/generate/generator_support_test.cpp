@@ -150,6 +150,47 @@ TEST_F(Support, SlideClosesTheGapAndMovesTheIndexesKeptElsewhere) {
     EXPECT_EQ(s.at<double>(st.VARVALUES)[2], 50.0);
 }
 
+// Long slides, shared among the threads in rounds no longer than the distance moved: every
+// column ends as one element-by-element copy from the bottom up leaves it.
+TEST(SupportSlide, LongSlidesKeepEveryColumn) {
+    const struct {
+        std::int32_t scalars, vectors, count;
+    } cases[] = {
+        {10, 200000, 260000},  // moved by less than its length: four rounds
+        {5, 70000, 300000},    // moved further than its length: one round
+        {3, 100000, 100010},   // moved by a few entries: one thread
+    };
+    for (const auto& c : cases) {
+        evaltest::Session s(40'000'000);
+        KSMTYPE& st = s.s();
+        s.variables(c.count);
+        st.VARFIXPASS = s.block(BT_INT, c.count);
+        st.NUMSCALARS = c.scalars;
+        st.NUMVECVARS = c.vectors;
+        auto fill = [&](std::int32_t v, std::int32_t from) {
+            s.value(v) = 1.5 * from;
+            s.at<double>(st.VARLOWERBLK)[v - 1] = -from;
+            s.at<double>(st.VARUPPERBLK)[v - 1] = from + 0.25;
+            s.at<std::int32_t>(st.VARFIXPASS)[v - 1] = 3 * from;
+            s.at<std::int32_t>(st.VARSTATUS)[v - 1] = from % 7;
+        };
+        for (std::int32_t v = 1; v <= c.count; ++v) fill(v, v);
+        SLIDEVECTORS(s.pool(), s.state());
+        const std::int32_t total = c.scalars + c.vectors;
+        ASSERT_EQ(st.VARCOUNT, total);
+        const std::int32_t shift = c.count - total;
+        std::int32_t wrong = 0;
+        for (std::int32_t v = 1; v <= total; ++v) {
+            const std::int32_t from = v <= c.scalars ? v : v + shift;
+            wrong += s.value(v) != 1.5 * from || s.at<double>(st.VARLOWERBLK)[v - 1] != -from ||
+                     s.at<double>(st.VARUPPERBLK)[v - 1] != from + 0.25 ||
+                     s.at<std::int32_t>(st.VARFIXPASS)[v - 1] != 3 * from ||
+                     s.at<std::int32_t>(st.VARSTATUS)[v - 1] != from % 7;
+        }
+        EXPECT_EQ(wrong, 0) << c.count;
+    }
+}
+
 TEST(GeneratorMessages, StructuralStatusesMapToMessages) {
     const std::vector<std::pair<std::int32_t, std::int32_t>> table = {
         {1, 62},  {2, 63},   {8, 142},  {10, 71},  {12, 73},  {16, 142}, {19, 142}, {24, 0},

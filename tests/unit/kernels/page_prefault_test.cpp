@@ -68,6 +68,25 @@ TEST(PagePrefault, BacksARangeOnlyForASingleWriter) {
     }
 }
 
+// Backing on a given number of threads, one among them: every page of the range is backed
+// and reads as zero.
+TEST(PagePrefault, BacksEveryPageOnTheThreadsGiven) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t pages = 200;  // enough for a team
+    for (std::int32_t threads : {1, 3}) {
+        Mapping m(pages * page);
+        ASSERT_NE(m.at, MAP_FAILED);
+        prefaultPagesOnThreads(m.at, m.bytes, threads);
+#ifdef MADV_POPULATE_WRITE
+        EXPECT_EQ(residentPages(m.at, m.bytes), pages) << threads;
+#endif
+        const auto* bytes = static_cast<const unsigned char*>(m.at);
+        std::size_t nonzero = 0;
+        for (std::size_t k = 0; k < m.bytes; k += page / 2) nonzero += bytes[k] != 0;
+        EXPECT_EQ(nonzero, 0u) << threads;
+    }
+}
+
 // A large range asks for huge pages on the whole aligned ones inside it, whoever writes it;
 // a small one is left in small pages.
 TEST(PagePrefault, AdvisesHugePagesOnlyInsideALargeRange) {
