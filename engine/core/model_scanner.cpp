@@ -674,24 +674,33 @@ TokenDispatch::Tried triedEntry(std::string_view token, std::int32_t position, s
     return TokenDispatch::Tried{position, k, first, isClass(token) ? token[1] : '\0', token};
 }
 
+// Parts a list's tokens into those tried in turn and the literals kept in the tree, each
+// with its place in the list; returns the kept literals' characters.
+std::size_t partTokens(const char* tokenText, const std::int32_t* tokenStart,
+                       std::span<const std::int32_t> list, std::vector<TokenDispatch::Tried>& tried,
+                       std::vector<std::pair<TokenDispatch::Literal, std::string_view>>& kept) {
+    std::size_t chars = 0;
+    std::int32_t i = 0;
+    for (std::int32_t k : list) {
+        ++i;
+        const std::string_view token = storedToken(tokenText, tokenStart, k);
+        if (triedInTurn(token)) {
+            tried.push_back(triedEntry(token, i, k));
+            continue;
+        }
+        kept.emplace_back(TokenDispatch::Literal{i, k, static_cast<std::int32_t>(token.size()), 0, 0}, token);
+        chars += token.size();
+    }
+    return chars;
+}
+
 }  // namespace
 
 TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenStart,
                              std::span<const std::int32_t> admissible) {
     std::vector<std::pair<Literal, std::string_view>> kept;
     kept.reserve(admissible.size());
-    std::size_t chars = 0;
-    std::int32_t i = 0;
-    for (std::int32_t k : admissible) {
-        ++i;
-        const std::string_view token = storedToken(tokenText, tokenStart, k);
-        if (triedInTurn(token)) {
-            tried_.push_back(triedEntry(token, i, k));
-            continue;
-        }
-        kept.emplace_back(Literal{i, k, static_cast<std::int32_t>(token.size()), 0, 0}, token);
-        chars += token.size();
-    }
+    const std::size_t chars = partTokens(tokenText, tokenStart, admissible, tried_, kept);
     // At most one edge per character kept after the first (the root's edges are a table
     // of their own); the table stays at most two thirds full.
     std::size_t size = 16;
@@ -721,18 +730,7 @@ TokenDispatch::TokenDispatch(const char* tokenText, const std::int32_t* tokenSta
     for (Literal& l : same_) l.position += by;
     std::vector<Tried> tried;
     std::vector<std::pair<Literal, std::string_view>> kept;
-    std::size_t chars = 0;
-    std::int32_t i = 0;
-    for (std::int32_t k : head) {
-        ++i;
-        const std::string_view token = storedToken(tokenText, tokenStart, k);
-        if (triedInTurn(token)) {
-            tried.push_back(triedEntry(token, i, k));
-            continue;
-        }
-        kept.emplace_back(Literal{i, k, static_cast<std::int32_t>(token.size()), 0, 0}, token);
-        chars += token.size();
-    }
+    const std::size_t chars = partTokens(tokenText, tokenStart, head, tried, kept);
     if (3 * (edgeCount_ + chars) > 2 * edges_.size()) {
         // No room left in the edge table: made again from the whole list.
         std::vector<std::pair<std::int32_t, std::int32_t>> rest;  // place, token
