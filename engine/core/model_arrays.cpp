@@ -138,18 +138,6 @@ struct VarView {
         }
     }
 
-    // Backs entries [begin, end) (from 0) of the columns initEntry leaves unset, on all
-    // threads: fresh storage that a move then writes on one.
-    void backUnset(std::int64_t begin, std::int64_t end) const {
-        if (end <= begin) return;
-        for (const std::size_t c : {std::size_t{5}, std::size_t{6}, std::size_t{9}}) {
-            if (c >= columns || at[c] == nullptr) continue;
-            const std::size_t size = kVarColumns[c].type == BT_DOUBLE ? sizeof(double) : sizeof(std::int32_t);
-            prefaultPagesOnThreads(static_cast<char*>(at[c]) + static_cast<std::size_t>(begin) * size,
-                                   static_cast<std::size_t>(end - begin) * size);
-        }
-    }
-
     static bool movesInShares(std::int32_t n, std::int32_t shift, std::int32_t threads) {
         return shift >= n && n >= kParallelEntries && threads > 1;
     }
@@ -416,9 +404,6 @@ void ADDVARSLOTS(std::int32_t* pool, KSMTYPE* state, std::int32_t* request, std:
     if (a > 0 && k > 0) {
         // Attribute variables stay at the top: move them up, every column; the slots they
         // leave below their new place start afresh.
-        // A move on one thread would take the fresh pages' faults there.
-        if (threads > 1 && std::int64_t{shift} >= kParallelEntries && !VarView::movesInShares(k, shift, threads))
-            vars.backUnset(std::max(a, a - k + shift), std::int64_t{a} + shift);
         vars.moveUp(a - k + 1, k, shift, threads);
         vars.initEntries(a - k + 1, a - k + std::min(shift, k), state->VARINITVALUE, threads);
         auto* bases = column<std::int32_t>(pool, state, state->SETVARBASE);
