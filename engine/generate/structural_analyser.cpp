@@ -540,7 +540,7 @@ void Analyser::walkLongLoops() {
         eachOf(static_cast<std::int32_t>(group.size()), threads,
                [&group](std::int32_t k) { group[static_cast<std::size_t>(k)].result.release(); });
     };
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::min(allThreads_, ngroups))
+#pragma omp parallel for schedule(dynamic, 1) num_threads(teamFor(allThreads_, ngroups))
     for (std::int32_t g = 0; g < ngroups; ++g)
         if (big[static_cast<std::size_t>(g)] == 0) join(g, 1);
     for (std::int32_t g = 0; g < ngroups; ++g)
@@ -868,7 +868,7 @@ bool Analyser::symbolicExecution() {
             ends_[static_cast<std::size_t>(i)] = std::abs(table[i]) - 1;
     }
     walkLongLoops();
-    const std::int32_t n = std::min(threads_, nexp_);
+    const std::int32_t n = teamFor(threads_, nexp_);
     // Many small statements are handed out in runs: one at a time, taking the next costs
     // about as much as a short statement's run.
     const std::int32_t chunk = std::clamp(nexp_ / (32 * std::max(n, 1)), 1, 16);

@@ -29,3 +29,8 @@ public:
 private:
     int saved_;
 };
+
+// The team for a region of `pieces` pieces of work on a session of `threads` threads: all
+// of them or one. A team cut to the pieces would end the runtime's idle workers, which the
+// next full team then starts again; a full team's spare threads only meet at its barrier.
+inline std::int32_t teamFor(std::int32_t threads, std::int64_t pieces) { return pieces > 1 ? threads : 1; }

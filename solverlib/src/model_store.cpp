@@ -39,7 +39,7 @@ void ModelStore::resizeColumns(std::int32_t n) {
     reserveBacked(type, size);
     reserveBacked(start, size);
     // The room is there already: each array is filled by a thread of its own.
-#pragma omp parallel sections num_threads(4) if (size > (std::size_t{1} << 16))
+#pragma omp parallel sections if (size > (std::size_t{1} << 16))
     {
 #pragma omp section
         lower.assign(size, 0.0);
