@@ -3,6 +3,8 @@
 #include <omp.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers) {
     adviseHugePages(begin, bytes);
 #ifdef MADV_POPULATE_WRITE
@@ -21,23 +23,50 @@ void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers) {
 #endif
 }
 
+namespace {
+
+// Backs [from, to), which holds no objects: in one call where the system can, else one
+// write a page.
+void backPiece(std::uintptr_t from, std::uintptr_t to) {
+    const long size = sysconf(_SC_PAGESIZE);
+    if (size <= 0 || to <= from) return;
+    const auto page = static_cast<std::uintptr_t>(size);
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t first = from / page * page;
+    const std::uintptr_t last = (to + page - 1) / page * page;
+    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0) return;
+#endif
+    for (std::uintptr_t at = from; at < to; at += page) *reinterpret_cast<volatile unsigned char*>(at) = 0;
+}
+
+}  // namespace
+
 void prefaultPagesOnThreads(void* begin, std::size_t bytes) {
     prefaultPagesOnThreads(begin, bytes, omp_get_max_threads());
 }
 
 void prefaultPagesOnThreads(void* begin, std::size_t bytes, std::int32_t threads) {
-    const long page = sysconf(_SC_PAGESIZE);
-    if (threads <= 1 || page <= 0) {
-        prefaultPages(begin, bytes, 1);
+    constexpr std::uintptr_t kPiece = std::uintptr_t{2} << 20;
+    const auto b = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t end = b + bytes;
+    // Whole 2 MB-aligned pieces, one thread each: the pages of a piece share one page
+    // table, whose lock threads faulting side by side would fight over, and a huge page
+    // two threads fault at once is cleared by both.
+    const auto pieces = static_cast<std::int64_t>((end + kPiece - 1) / kPiece - b / kPiece);
+    adviseHugePages(begin, bytes);
+    if (threads <= 1 || pieces <= 1) {
+        backPiece(b, end);
         return;
     }
-    adviseHugePages(begin, bytes);
-    // What is written is not kept: the storage holds no objects yet.
-    auto* p = static_cast<volatile unsigned char*>(begin);
-    const auto step = static_cast<std::size_t>(page);
-    const auto pages = static_cast<std::int64_t>((bytes + step - 1) / step);
-#pragma omp parallel for schedule(static) num_threads(threads) if (pages > 64)
-    for (std::int64_t k = 0; k < pages; ++k) p[static_cast<std::size_t>(k) * step] = 0;
+    const std::uintptr_t base = b / kPiece * kPiece;
+    // The whole team, even with fewer pieces than threads: the runtime ends the threads a
+    // smaller team leaves out, and the next full team would start them again.
+#pragma omp parallel for schedule(static) num_threads(threads)
+    for (std::int64_t k = 0; k < pieces; ++k) {
+        const std::uintptr_t from = std::max(b, base + static_cast<std::uintptr_t>(k) * kPiece);
+        const std::uintptr_t to = std::min(end, base + static_cast<std::uintptr_t>(k + 1) * kPiece);
+        backPiece(from, to);
+    }
 }
 
 void releasePages(void* begin, std::size_t bytes) {

@@ -36,9 +36,10 @@ inline void adviseHugePages(void* begin, std::size_t bytes) {
 void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers);
 
 // Backs fresh memory that holds no objects yet on all the threads the thread setting
-// allows, one write a page, for a range then filled on one thread, which would otherwise
-// take every page fault itself, on huge pages where the range is large. On one thread, as
-// prefaultPages does for one writer.
+// allows, for a range then filled on one thread, which would otherwise take every page
+// fault itself, on huge pages where the range is large. Each thread backs whole 2 MB-aligned
+// pieces, so that no two threads fault under one page table. On one thread, or for a range
+// inside one piece, as prefaultPages does for one writer.
 void prefaultPagesOnThreads(void* begin, std::size_t bytes);
 // The same on at most `threads` threads (a session's own count).
 void prefaultPagesOnThreads(void* begin, std::size_t bytes, std::int32_t threads);

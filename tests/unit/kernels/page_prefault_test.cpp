@@ -112,3 +112,28 @@ TEST(PagePrefault, AdvisesHugePagesOnlyInsideALargeRange) {
         EXPECT_FALSE(hugePagesAdvised(static_cast<unsigned char*>(m.at) + m.bytes - 1)) << c.bytes;
     }
 }
+
+// A range over several 2 MB pieces, starting and ending inside pages: every page it touches
+// is backed, whoever backs each piece, and no page wholly outside it.
+TEST(PagePrefault, BacksAWideRangeInPiecesAndNothingBesideIt) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    for (std::int32_t threads : {1, 4, 16}) {
+        Mapping m(5 * kHuge);
+        ASSERT_NE(m.at, MAP_FAILED);
+        auto* at = static_cast<unsigned char*>(m.at);
+        const std::size_t from = kHuge - 37 * page + 123;
+        const std::size_t bytes = 2 * kHuge + 51 * page + 777;
+        prefaultPagesOnThreads(at + from, bytes, threads);
+        const std::size_t first = from / page;
+        const std::size_t last = (from + bytes + page - 1) / page;
+#ifdef MADV_POPULATE_WRITE
+        EXPECT_EQ(residentPages(at + first * page, (last - first) * page), last - first) << threads;
+#endif
+        EXPECT_EQ(residentPages(at, first * page), 0u) << threads;
+        EXPECT_EQ(residentPages(at + last * page, m.bytes - last * page), 0u) << threads;
+        std::size_t nonzero = 0;
+        for (std::size_t k = from; k < from + bytes; k += page / 4) nonzero += at[k] != 0;
+        EXPECT_EQ(nonzero, 0u) << threads;
+    }
+}
