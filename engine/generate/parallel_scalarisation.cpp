@@ -132,9 +132,9 @@ void timeTrace(KSMTYPE* state, const char* label, std::int32_t from) {
     PRINTB();
 }
 
-// A row whose opening loop has at least this many members is walked in member ranges on
-// all threads, before the rows are spread over them: one such row would otherwise keep a
-// single thread busy long after the others are done.
+// A row whose loops at its own level have at least this many members is walked in member
+// ranges on all threads, before the rows are spread over them: one such row would
+// otherwise keep a single thread busy long after the others are done.
 constexpr std::int32_t SPLIT_MEMBERS = 16384;
 constexpr std::int32_t RANGE_MEMBERS = 4096;  // fewest members of one range
 
@@ -165,7 +165,7 @@ constexpr std::int32_t UNIT_ROWS = 64;
 
 // The units of n rows: a row already walked in ranges stands alone, and so does every
 // row while tracing (its trace lines come from walking into its own arrays). A unit also
-// ends once its rows' work (their opening loops' members, `work`, empty for one each)
+// ends once its rows' work (their loops' members, `work`, empty for one each)
 // reaches a sixteenth of a thread's share: a statement of a few long rows after many
 // short ones would otherwise leave its rows to one or two threads.
 std::vector<Unit> makeUnits(std::int32_t n, std::int32_t threads, bool tracing,
@@ -277,7 +277,7 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
     if (threads > 1 && !tracing) {
         work.assign(static_cast<std::size_t>(n), 1);
         // The rows of one statement share their code and their frame's length, and so
-        // their opening loop: it is looked at once per statement.
+        // their loops: they are looked at once per statement.
         std::int32_t lastCode = -1, members = 0;
         std::size_t lastFrame = 0;
         for (std::int32_t i = 1; i <= n; ++i) {

@@ -256,20 +256,29 @@ struct LoopRec {
     std::int32_t resume = 0, line = 0;
 };
 
-// One range walk of a split row: the members of the opening loop it covers, and where
-// that loop began and ended in the words and constants written. The walk state at every
-// member of the loop must be the state at its first member, or the ranges would not join.
+// A loop at a split row's own level that the ranges share out: the members of it one
+// range walks (none when to < from), and where the loop began and ended in the words and
+// constants that range wrote.
+struct SplitLoop {
+    std::int32_t setupIp = 0, count = 0, from = 1, to = 0;
+    std::int32_t entryWords = -1, entryNums = 0, exitWords = -1, exitNums = 0;
+};
+
+// One range walk of a split row. The walk state at every member of a shared loop must be
+// the state at its first member, or the ranges would not join. The range keeps its words
+// from the entry of loop firstKept (from the row's start for -1) to the exit of loop
+// lastKept (to the row's end for loops.size()): any other loop at the row's level is
+// walked over its members only there, and over none elsewhere.
 struct SplitWindow {
-    std::int32_t setupIp = 0, from = 1, to = 0;
+    std::vector<SplitLoop> loops;
     const std::int32_t* words = nullptr;
     const std::int32_t* nums = nullptr;
-    std::int32_t entryWords = -1, entryNums = 0, exitWords = -1, exitNums = 0;
+    std::int32_t next = 0;   // shared loops met so far
+    std::int32_t open = -1;  // the shared loop being walked
+    std::int32_t firstKept = -1, lastKept = 0;
     std::int32_t sp = 0, depth = 0, nframe = 0;
     std::size_t sections = 0, slots = 0;
     bool broken = false;
-    // Only the last range keeps what follows the loop: the others walk later loops of
-    // the row over no member.
-    bool last = true;
 };
 
 class Walker {
@@ -372,11 +381,9 @@ private:
     const bool* refused_ = (variant_ == Variant::Store ? REFUSED<Variant::Store> : REFUSED<Variant::OwnArrays>).data();
     const std::int8_t* lengths_ = lengthTable().data();
 
-    // Inside the opening loop of a split row, at its own level.
-    bool inSplitLoop() const {
-        return split_ != nullptr && split_->entryWords >= 0 && split_->exitWords < 0 && nloops_ == 1;
-    }
-    void enterSplitLoop(LoopRec& rec);
+    // Inside a shared loop of a split row, at its own level.
+    bool inSplitLoop() const { return split_ != nullptr && split_->open >= 0 && nloops_ == 1; }
+    void splitSetup(LoopRec& rec, std::int32_t n);
     std::int32_t openLoopSlot(std::int32_t e, std::int32_t q, std::int32_t dim) const;
     std::int32_t openLoopSlotAt(std::int32_t e, std::int32_t q, std::int32_t dim, const double* values) const;
     void bind(LoopRec& rec, std::int32_t entries);
@@ -660,13 +667,7 @@ std::int32_t Walker::setup(std::int32_t q) {
     if (boundMembers_ != nullptr) bind(rec, entries);
     // A row walked in member ranges keeps its loops whole.
     if (boundMembers_ != nullptr && !rec.bounded && split_ == nullptr) filter(rec, entries, dim < 1);
-    if (split_ != nullptr && split_->entryWords < 0 && ip_ == split_->setupIp && nloops_ == 0 &&
-        !folding() && n >= split_->to)
-        enterSplitLoop(rec);
-    else if (split_ != nullptr && !split_->last && split_->exitWords >= 0 && nloops_ == 0) {
-        rec.end = rec.pos;
-        rec.bounded = false;
-    }
+    if (split_ != nullptr && nloops_ == 0) splitSetup(rec, n);
     loops_[++nloops_] = rec;
     loopsUsed_ = true;
     for (std::int32_t i = 0; i < entries; ++i) frame_[++nframe_] = NO_INDEX;
@@ -724,18 +725,33 @@ std::int32_t Walker::openLoopSlotAt(std::int32_t e, std::int32_t q, std::int32_t
     return 0;
 }
 
-void Walker::enterSplitLoop(LoopRec& rec) {
-    const std::int32_t stride = std::abs(rec.step), first = rec.pos;
-    rec.pos = first + (split_->from - 1) * stride;
-    rec.end = first + split_->to * stride;
-    split_->entryWords = *split_->words;
-    split_->entryNums = *split_->nums;
-    forgetWritten();  // the ranges' words are copied apart here
-    split_->sp = sp_;
-    split_->depth = depth_;
-    split_->sections = sections_.size();
-    split_->slots = slots_.size();
-    split_->nframe = nframe_ + std::max(stride, 1);
+void Walker::splitSetup(LoopRec& rec, std::int32_t n) {
+    SplitWindow& w = *split_;
+    const auto shared = static_cast<std::int32_t>(w.loops.size());
+    rec.bounded = false;
+    if (w.next < shared && ip_ == w.loops[static_cast<std::size_t>(w.next)].setupIp) {
+        SplitLoop& l = w.loops[static_cast<std::size_t>(w.next)];
+        w.open = w.next++;
+        if (folding() || n != l.count) w.broken = true;
+        const std::int32_t stride = std::abs(rec.step), first = rec.pos;
+        if (l.to < l.from) {
+            rec.end = rec.pos;
+        } else {
+            rec.pos = first + (l.from - 1) * stride;
+            rec.end = first + l.to * stride;
+        }
+        l.entryWords = *w.words;
+        l.entryNums = *w.nums;
+        forgetWritten();  // the ranges' words are copied apart here
+        w.sp = sp_;
+        w.depth = depth_;
+        w.sections = sections_.size();
+        w.slots = slots_.size();
+        w.nframe = nframe_ + std::max(stride, 1);
+        return;
+    }
+    const bool kept = w.next > w.firstKept && (w.lastKept >= shared || w.next <= w.lastKept);
+    if (!kept) rec.end = rec.pos;
 }
 
 std::int32_t Walker::getNext(std::int32_t operandPos) {
@@ -758,8 +774,10 @@ std::int32_t Walker::getNext(std::int32_t operandPos) {
     }
     if (rec.bounded ? member == 0 : rec.pos > rec.end) {
         if (inSplitLoop()) {
-            split_->exitWords = *split_->words;
-            split_->exitNums = *split_->nums;
+            SplitLoop& l = split_->loops[static_cast<std::size_t>(split_->open)];
+            l.exitWords = *split_->words;
+            l.exitNums = *split_->nums;
+            split_->open = -1;
             forgetWritten();
         }
         ip_ = operandPos + at(operandPos);
@@ -1882,36 +1900,82 @@ std::int32_t scalariseOwn(std::int32_t* pool, KSMTYPE* state, std::int32_t codes
     return st;
 }
 
-// The row's opening loop: only constants and line marks may come before it, so that the
-// walk reaches it the same way whatever range follows. Its member count, 0 for none.
-std::int32_t openingLoop(std::int32_t* pool, const KSMTYPE* state, std::int32_t row,
-                         std::int32_t& setupIp) {
+// The POPSET closing the loop whose SETUP is at p, 0 when the loop is not laid out as
+// compiled (SETUP q, GETNEXT to the POPSET).
+std::int32_t loopEnd(const std::int32_t* code, std::int32_t len, std::int32_t p) {
+    if (p + 2 > len || code[p + 1] != OP_GETNEXT) return 0;
+    const std::int64_t end = std::int64_t{p} + 3 + code[p + 2];
+    if (end <= p + 2 || end > len || code[end - 1] != OP_POPSET) return 0;
+    return static_cast<std::int32_t>(end);
+}
+
+// Most loops a split row shares out; later loops are left to the ranges that keep them.
+constexpr std::size_t MAXSHARED = 64;
+
+// The loops at the row's own level that its ranges share out, in code order: the opening
+// loop (only constants and line marks may come before it, so that every range reaches it
+// alike), then each later loop outside any section up to the first jump at the row's
+// level. A loop bound by the row's own index values walks only the members that agree
+// and is not shared. Their member count, 0 (and none) when the row does not open with a
+// loop.
+std::int64_t sharedLoops(std::int32_t* pool, const KSMTYPE* state, std::int32_t row,
+                         std::vector<SplitLoop>* loops) {
     const std::int32_t h = state->CODEBLOCK;
     if (h < 1 || h > KSM_MAXHANDLES) return 0;
     const std::int32_t* code = blockPtr<std::int32_t>(pool, state, h);
     const auto len = static_cast<std::int32_t>(std::min<std::int64_t>(state->NUMINS, state->BLKSIZE[h]));
+    const auto firstPos = static_cast<std::int32_t>(rowFrame(pool, state, row).size()) + 1;
+    // The loop at p when it may be shared: its member count, else -1.
+    const auto members = [&](std::int32_t p) -> std::int32_t {
+        if (p + 1 > len) return -1;
+        const std::int32_t q = code[p];
+        if (q < 1 || q > state->NUMSETS || intAt(pool, state, state->SETREADY, q) < 1) return -1;
+        boundloop::Binding b;
+        if (boundloop::readBinding(code, len, p + 2, firstPos, MAXFRAME, b)) return -1;
+        return std::max(0, intAt(pool, state, state->SETCOUNT, q));
+    };
     std::int32_t p = intAt(pool, state, state->ROWCODESTART, row);
-    for (std::int32_t k = 0; k < 8; ++k) {
-        if (p < 1 || p > len) return 0;
+    for (std::int32_t k = 0;; ++k) {
+        if (k == 8 || p < 1 || p > len) return 0;
         const std::int32_t op = code[p - 1];
-        if (op == OP_SETUP) {
-            if (p + 1 > len) return 0;
-            const std::int32_t q = code[p];
-            if (q < 1 || q > state->NUMSETS || intAt(pool, state, state->SETREADY, q) < 1) return 0;
-            // A loop bound by the row's own loops walks only the members that agree.
-            boundloop::Binding b;
-            if (boundloop::readBinding(code, len, p + 2, static_cast<std::int32_t>(rowFrame(pool, state, row).size()) + 1,
-                                       MAXFRAME, b))
-                return 0;
-            setupIp = p;
-            return std::max(0, intAt(pool, state, state->SETCOUNT, q));
-        }
+        if (op == OP_SETUP) break;
         if (op != OP_BEGROW && op != OP_LINEMARK && op != OP_PUSHZ && op != OP_PUSHN) return 0;
         const std::int32_t l = lengthAt(code, len, p, state->WORDSPERDBL);
         if (l < 1) return 0;
         p += l;
     }
-    return 0;
+    const std::int32_t opening = members(p);
+    if (opening < 0) return 0;
+    std::int64_t total = opening;
+    if (loops != nullptr) loops->push_back({p, opening});
+    std::int32_t depth = 0, shared = 1;
+    for (std::int32_t end = loopEnd(code, len, p); end > 0 && shared < static_cast<std::int32_t>(MAXSHARED);) {
+        p = end + 1;
+        end = 0;
+        while (p >= 1 && p <= len) {
+            const std::int32_t op = code[p - 1];
+            if (op == OP_ENDROW || op == OP_GOTO || op == OP_IFGOTO) break;
+            if (op == OP_SETUP) {
+                end = loopEnd(code, len, p);
+                break;
+            }
+            if (op == OP_STOPGEN || op == OP_BEGSUBSCR || op == OP_BEGCND) {
+                ++depth;
+            } else if ((op == OP_BEGINGEN || op == OP_ENDSUBSCR || op == OP_ENDCND) && --depth < 0) {
+                break;
+            }
+            const std::int32_t l = lengthAt(code, len, p, state->WORDSPERDBL);
+            if (l < 1) break;
+            p += l;
+        }
+        if (end == 0 || depth != 0) continue;
+        const std::int32_t n = members(p);
+        if (n < 0) continue;
+        total += n;
+        ++shared;
+        if (loops != nullptr) loops->push_back({p, n});
+    }
+    return total;
 }
 
 struct RangeWalk {
@@ -1931,8 +1995,7 @@ struct RangeWalk {
 }  // namespace
 
 std::int32_t splitMembers(std::int32_t* pool, const KSMTYPE* state, std::int32_t row) {
-    std::int32_t setupIp = 0;
-    return openingLoop(pool, state, row, setupIp);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(sharedLoops(pool, state, row, nullptr), 2147483000));
 }
 
 std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row,
@@ -1943,21 +2006,35 @@ std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row
     *numaddr = 0;
     *nwords = 0;
     *nnums = 0;
-    std::int32_t setupIp = 0;
-    const std::int32_t n = openingLoop(pool, state, row, setupIp);
-    chunks = std::min(chunks, n);
+    std::vector<SplitLoop> loops;
+    const std::int64_t n = sharedLoops(pool, state, row, &loops);
+    chunks = static_cast<std::int32_t>(std::min<std::int64_t>(chunks, n));
     if (chunks < 2 || state->TRACELEVEL > 0) return NOT_SPLIT;
     const std::span<const std::int32_t> frame = rowFrame(pool, state, row);
     if (static_cast<std::int32_t>(frame.size()) > MAXFRAME) return NOT_SPLIT;
     const std::vector<std::int32_t> copy(frame.begin(), frame.end());
     const std::int32_t codestart = intAt(pool, state, state->ROWCODESTART, row);
+    // The ranges cut the shared loops' members, one loop after another, into equal parts.
+    const auto shared = static_cast<std::int32_t>(loops.size());
+    std::vector<std::int64_t> before(loops.size() + 1, 0);
+    for (std::size_t j = 0; j < loops.size(); ++j) before[j + 1] = before[j] + loops[j].count;
+    // The loop holding member g (0-based, g < n) of them all.
+    const auto loopOf = [&](std::int64_t g) {
+        return static_cast<std::int32_t>(std::upper_bound(before.begin(), before.end(), g) - before.begin()) - 1;
+    };
     std::vector<RangeWalk> parts(static_cast<std::size_t>(chunks));
     for (std::int32_t k = 0; k < chunks; ++k) {
         SplitWindow& w = parts[static_cast<std::size_t>(k)].window;
-        w.setupIp = setupIp;
-        w.from = static_cast<std::int32_t>(std::int64_t{n} * k / chunks) + 1;
-        w.to = static_cast<std::int32_t>(std::int64_t{n} * (k + 1) / chunks);
-        w.last = k == chunks - 1;
+        const std::int64_t from = n * k / chunks, to = n * (k + 1) / chunks;
+        w.loops = loops;
+        for (std::size_t j = 0; j < loops.size(); ++j) {
+            const std::int64_t lo = std::max(from, before[j]), hi = std::min(to, before[j + 1]);
+            if (lo >= hi) continue;
+            w.loops[j].from = static_cast<std::int32_t>(lo - before[j]) + 1;
+            w.loops[j].to = static_cast<std::int32_t>(hi - before[j]);
+        }
+        w.firstKept = k == 0 ? -1 : loopOf(from);
+        w.lastKept = k == chunks - 1 ? shared : loopOf(to);
     }
     bool failed = false;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, threads))
@@ -1974,27 +2051,42 @@ std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row
             r.status = NO_MEMORY;
         }
         const SplitWindow& w = r.window;
-        if (r.status != OK || w.broken || w.entryWords < 0 || w.exitWords < 0) {
+        bool whole = r.status == OK && !w.broken && w.next == shared && w.open < 0;
+        for (const SplitLoop& l : w.loops) whole = whole && l.entryWords >= 0 && l.exitWords >= l.entryWords;
+        if (!whole) {
 #pragma omp atomic write
             failed = true;
         }
     }
     if (failed) return NOT_SPLIT;
 
-    // The first walk keeps what comes before the loop, the last what comes after it.
+    // The first walk keeps what comes before the first shared loop, the last what comes
+    // after the last; a cut inside a loop falls at one walk's exit and the next one's entry.
     std::vector<std::int64_t> wordAt(static_cast<std::size_t>(chunks) + 1, 0), numAt(wordAt);
-    const auto wordsFrom = [&](std::int32_t k) { return k == 0 ? 0 : parts[static_cast<std::size_t>(k)].window.entryWords; };
+    const auto loopIn = [&](std::int32_t k, std::int32_t j) -> const SplitLoop& {
+        return parts[static_cast<std::size_t>(k)].window.loops[static_cast<std::size_t>(j)];
+    };
+    const auto wordsFrom = [&](std::int32_t k) {
+        const std::int32_t j = parts[static_cast<std::size_t>(k)].window.firstKept;
+        return j < 0 ? 0 : loopIn(k, j).entryWords;
+    };
     const auto wordsTo = [&](std::int32_t k) {
         const RangeWalk& r = parts[static_cast<std::size_t>(k)];
-        return k == chunks - 1 ? r.nwords : r.window.exitWords;
+        const std::int32_t j = r.window.lastKept;
+        return j >= shared ? r.nwords : loopIn(k, j).exitWords;
     };
-    const auto numsFrom = [&](std::int32_t k) { return k == 0 ? 0 : parts[static_cast<std::size_t>(k)].window.entryNums; };
+    const auto numsFrom = [&](std::int32_t k) {
+        const std::int32_t j = parts[static_cast<std::size_t>(k)].window.firstKept;
+        return j < 0 ? 0 : loopIn(k, j).entryNums;
+    };
     const auto numsTo = [&](std::int32_t k) {
         const RangeWalk& r = parts[static_cast<std::size_t>(k)];
-        return k == chunks - 1 ? r.nnums : r.window.exitNums;
+        const std::int32_t j = r.window.lastKept;
+        return j >= shared ? r.nnums : loopIn(k, j).exitNums;
     };
     for (std::int32_t k = 0; k < chunks; ++k) {
         const auto u = static_cast<std::size_t>(k);
+        if (wordsTo(k) < wordsFrom(k) || numsTo(k) < numsFrom(k)) return NOT_SPLIT;
         wordAt[u + 1] = wordAt[u] + wordsTo(k) - wordsFrom(k);
         numAt[u + 1] = numAt[u] + numsTo(k) - numsFrom(k);
     }

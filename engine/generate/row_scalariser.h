@@ -120,10 +120,11 @@ std::int32_t loadFrameQuiet(std::int32_t* pool, KSMTYPE* state, std::int32_t row
                             std::int64_t* numaddr, std::int32_t* nnums, RowResult& out,
                             boundloop::MemberIndex* index = nullptr);
 
-// A row that opens with a loop over many members may be walked in member ranges side by
-// side: the ranges' words, joined in member order, are the words of the whole walk.
+// A row that opens with a loop, and whose loops at its own level have many members, may
+// be walked in member ranges side by side: the ranges cut those loops' members, one loop
+// after another, and their words, joined in range order, are the words of the whole walk.
 inline constexpr std::int32_t NOT_SPLIT = -2;
-// The member count of the row's opening loop when the row may be walked so, else 0.
+// The member count of the loops the ranges share out when the row may be walked so, else 0.
 std::int32_t splitMembers(std::int32_t* pool, const KSMTYPE* state, std::int32_t row);
 // loadFrameQuiet (mayResolve false) in `chunks` member ranges on up to `threads` threads;
 // NOT_SPLIT, with nothing kept, when a range walk fails or the loop turns out not to be
