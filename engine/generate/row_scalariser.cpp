@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,7 +14,6 @@
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
 #include "engine/core/direct_members.h"
-#include "numerics/page_prefault.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/set_dependencies.h"
@@ -1981,6 +1981,7 @@ std::int64_t sharedLoops(std::int32_t* pool, const KSMTYPE* state, std::int32_t 
 struct RangeWalk {
     std::int64_t code = 0, nums = 0;
     std::int32_t nwords = 0, nnums = 0, status = OK;
+    bool walked = false;  // and its words may be joined to the other ranges' words
     SplitWindow window;
     RowResult result;
     RangeWalk() = default;
@@ -1998,33 +1999,63 @@ std::int32_t splitMembers(std::int32_t* pool, const KSMTYPE* state, std::int32_t
     return static_cast<std::int32_t>(std::min<std::int64_t>(sharedLoops(pool, state, row, nullptr), 2147483000));
 }
 
-std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row,
-                            std::int32_t chunks, std::int32_t threads, std::int64_t* codeaddr,
-                            std::int32_t* nwords, std::int64_t* numaddr, std::int32_t* nnums,
-                            RowResult& out) {
-    *codeaddr = 0;
-    *numaddr = 0;
-    *nwords = 0;
-    *nnums = 0;
+struct SplitRow::Impl {
+    std::int32_t* pool = nullptr;
+    KSMTYPE* state = nullptr;
+    std::int32_t codestart = 0, shared = 0;
+    std::vector<std::int32_t> frame;
+    std::vector<RangeWalk> parts;
+    std::atomic<bool> failed{false};
+    // Where each range's kept words and constants go in the row's, once joined.
+    std::vector<std::int64_t> wordAt, numAt;
+
+    const SplitLoop& loopIn(std::size_t k, std::int32_t j) const {
+        return parts[k].window.loops[static_cast<std::size_t>(j)];
+    }
+    // The first walk keeps what comes before the first shared loop, the last what comes
+    // after the last; a cut inside a loop falls at one walk's exit and the next one's entry.
+    std::int32_t wordsFrom(std::size_t k) const {
+        const std::int32_t j = parts[k].window.firstKept;
+        return j < 0 ? 0 : loopIn(k, j).entryWords;
+    }
+    std::int32_t wordsTo(std::size_t k) const {
+        const std::int32_t j = parts[k].window.lastKept;
+        return j >= shared ? parts[k].nwords : loopIn(k, j).exitWords;
+    }
+    std::int32_t numsFrom(std::size_t k) const {
+        const std::int32_t j = parts[k].window.firstKept;
+        return j < 0 ? 0 : loopIn(k, j).entryNums;
+    }
+    std::int32_t numsTo(std::size_t k) const {
+        const std::int32_t j = parts[k].window.lastKept;
+        return j >= shared ? parts[k].nnums : loopIn(k, j).exitNums;
+    }
+};
+
+SplitRow::SplitRow(std::int32_t* pool, KSMTYPE* state, std::int32_t row, std::int32_t chunks)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& s = *impl_;
+    s.pool = pool;
+    s.state = state;
     std::vector<SplitLoop> loops;
     const std::int64_t n = sharedLoops(pool, state, row, &loops);
     chunks = static_cast<std::int32_t>(std::min<std::int64_t>(chunks, n));
-    if (chunks < 2 || state->TRACELEVEL > 0) return NOT_SPLIT;
+    if (chunks < 2 || state->TRACELEVEL > 0) return;
     const std::span<const std::int32_t> frame = rowFrame(pool, state, row);
-    if (static_cast<std::int32_t>(frame.size()) > MAXFRAME) return NOT_SPLIT;
-    const std::vector<std::int32_t> copy(frame.begin(), frame.end());
-    const std::int32_t codestart = intAt(pool, state, state->ROWCODESTART, row);
+    if (static_cast<std::int32_t>(frame.size()) > MAXFRAME) return;
+    s.frame.assign(frame.begin(), frame.end());
+    s.codestart = intAt(pool, state, state->ROWCODESTART, row);
     // The ranges cut the shared loops' members, one loop after another, into equal parts.
-    const auto shared = static_cast<std::int32_t>(loops.size());
+    s.shared = static_cast<std::int32_t>(loops.size());
     std::vector<std::int64_t> before(loops.size() + 1, 0);
     for (std::size_t j = 0; j < loops.size(); ++j) before[j + 1] = before[j] + loops[j].count;
     // The loop holding member g (0-based, g < n) of them all.
     const auto loopOf = [&](std::int64_t g) {
         return static_cast<std::int32_t>(std::upper_bound(before.begin(), before.end(), g) - before.begin()) - 1;
     };
-    std::vector<RangeWalk> parts(static_cast<std::size_t>(chunks));
+    s.parts = std::vector<RangeWalk>(static_cast<std::size_t>(chunks));
     for (std::int32_t k = 0; k < chunks; ++k) {
-        SplitWindow& w = parts[static_cast<std::size_t>(k)].window;
+        SplitWindow& w = s.parts[static_cast<std::size_t>(k)].window;
         const std::int64_t from = n * k / chunks, to = n * (k + 1) / chunks;
         w.loops = loops;
         for (std::size_t j = 0; j < loops.size(); ++j) {
@@ -2034,108 +2065,78 @@ std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row
             w.loops[j].to = static_cast<std::int32_t>(hi - before[j]);
         }
         w.firstKept = k == 0 ? -1 : loopOf(from);
-        w.lastKept = k == chunks - 1 ? shared : loopOf(to);
+        w.lastKept = k == chunks - 1 ? s.shared : loopOf(to);
     }
-    bool failed = false;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, threads))
-    for (std::int32_t k = 0; k < chunks; ++k) {
-        bool stop = false;
-#pragma omp atomic read
-        stop = failed;
-        if (stop) continue;
-        RangeWalk& r = parts[static_cast<std::size_t>(k)];
-        try {
-            r.status = scalariseOwn(pool, state, codestart, copy, false, &r.code, &r.nwords, &r.nums,
-                                    &r.nnums, r.result, &r.window);
-        } catch (...) {
-            r.status = NO_MEMORY;
-        }
-        const SplitWindow& w = r.window;
-        bool whole = r.status == OK && !w.broken && w.next == shared && w.open < 0;
-        for (const SplitLoop& l : w.loops) whole = whole && l.entryWords >= 0 && l.exitWords >= l.entryWords;
-        if (!whole) {
-#pragma omp atomic write
-            failed = true;
-        }
-    }
-    if (failed) return NOT_SPLIT;
+}
 
-    // The first walk keeps what comes before the first shared loop, the last what comes
-    // after the last; a cut inside a loop falls at one walk's exit and the next one's entry.
-    std::vector<std::int64_t> wordAt(static_cast<std::size_t>(chunks) + 1, 0), numAt(wordAt);
-    const auto loopIn = [&](std::int32_t k, std::int32_t j) -> const SplitLoop& {
-        return parts[static_cast<std::size_t>(k)].window.loops[static_cast<std::size_t>(j)];
-    };
-    const auto wordsFrom = [&](std::int32_t k) {
-        const std::int32_t j = parts[static_cast<std::size_t>(k)].window.firstKept;
-        return j < 0 ? 0 : loopIn(k, j).entryWords;
-    };
-    const auto wordsTo = [&](std::int32_t k) {
-        const RangeWalk& r = parts[static_cast<std::size_t>(k)];
-        const std::int32_t j = r.window.lastKept;
-        return j >= shared ? r.nwords : loopIn(k, j).exitWords;
-    };
-    const auto numsFrom = [&](std::int32_t k) {
-        const std::int32_t j = parts[static_cast<std::size_t>(k)].window.firstKept;
-        return j < 0 ? 0 : loopIn(k, j).entryNums;
-    };
-    const auto numsTo = [&](std::int32_t k) {
-        const RangeWalk& r = parts[static_cast<std::size_t>(k)];
-        const std::int32_t j = r.window.lastKept;
-        return j >= shared ? r.nnums : loopIn(k, j).exitNums;
-    };
-    for (std::int32_t k = 0; k < chunks; ++k) {
-        const auto u = static_cast<std::size_t>(k);
-        if (wordsTo(k) < wordsFrom(k) || numsTo(k) < numsFrom(k)) return NOT_SPLIT;
-        wordAt[u + 1] = wordAt[u] + wordsTo(k) - wordsFrom(k);
-        numAt[u + 1] = numAt[u] + numsTo(k) - numsFrom(k);
+SplitRow::~SplitRow() = default;
+
+std::int32_t SplitRow::ranges() const { return static_cast<std::int32_t>(impl_->parts.size()); }
+
+void SplitRow::walk(std::int32_t k) {
+    Impl& s = *impl_;
+    if (s.failed.load(std::memory_order_relaxed)) return;
+    RangeWalk& r = s.parts[static_cast<std::size_t>(k)];
+    try {
+        r.status = scalariseOwn(s.pool, s.state, s.codestart, s.frame, false, &r.code, &r.nwords, &r.nums,
+                                &r.nnums, r.result, &r.window);
+    } catch (...) {
+        r.status = NO_MEMORY;
     }
-    const std::int64_t words = wordAt.back(), consts = numAt.back();
+    const SplitWindow& w = r.window;
+    bool whole = r.status == OK && !w.broken && w.next == s.shared && w.open < 0;
+    for (const SplitLoop& l : w.loops) whole = whole && l.entryWords >= 0 && l.exitWords >= l.entryWords;
+    const auto u = static_cast<std::size_t>(k);
+    whole = whole && s.wordsTo(u) >= s.wordsFrom(u) && s.numsTo(u) >= s.numsFrom(u);
+    if (!whole) s.failed.store(true);
+    r.walked = whole;
+}
+
+std::int32_t SplitRow::finish(RowResult& out, std::int32_t& nwords, std::int32_t& nnums) {
+    Impl& s = *impl_;
+    if (s.parts.empty() || s.failed.load()) return NOT_SPLIT;
+    const std::size_t chunks = s.parts.size();
+    s.wordAt.assign(chunks + 1, 0);
+    s.numAt.assign(chunks + 1, 0);
+    for (std::size_t k = 0; k < chunks; ++k) {
+        if (!s.parts[k].walked) return NOT_SPLIT;
+        s.wordAt[k + 1] = s.wordAt[k] + s.wordsTo(k) - s.wordsFrom(k);
+        s.numAt[k + 1] = s.numAt[k] + s.numsTo(k) - s.numsFrom(k);
+    }
+    const std::int64_t words = s.wordAt.back(), consts = s.numAt.back();
     if (words < 1 || words > 2147483000 || consts > 2147483000) return NOT_SPLIT;
-    std::int32_t type = BT_INT, count = static_cast<std::int32_t>(words), st = 0;
-    ALLOCARRAY(&type, &count, codeaddr, &st);
-    if (st != 0) {
-        if (*codeaddr != 0) FREEALLOC(codeaddr);
-        return NOT_SPLIT;
-    }
-    if (consts > 0) {
-        type = BT_DOUBLE;
-        count = static_cast<std::int32_t>(consts);
-        ALLOCARRAY(&type, &count, numaddr, &st);
-        if (st != 0) {
-            FREEALLOC(codeaddr);
-            if (*numaddr != 0) FREEALLOC(numaddr);
-            return NOT_SPLIT;
-        }
-    }
-    std::int32_t* w = heapElems<std::int32_t>(*codeaddr);
-    double* c = consts > 0 ? heapElems<double>(*numaddr) : nullptr;
-    // Each range has its place in the joined lists: the ranges are copied side by side.
-    const std::int32_t team = std::max(1, threads);
-    prefaultPages(w, static_cast<std::size_t>(words) * sizeof(std::int32_t), team);
-    if (c != nullptr) prefaultPages(c, static_cast<std::size_t>(consts) * sizeof(double), team);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(team)
-    for (std::int32_t k = 0; k < chunks; ++k) {
-        const auto u = static_cast<std::size_t>(k);
-        const RangeWalk& r = parts[u];
-        const std::int32_t lo = numsFrom(k), hi = numsTo(k);
-        const auto placed = static_cast<std::int32_t>(numAt[u]);
-        scode::copyShiftingConstants(heapElems<std::int32_t>(r.code), wordsFrom(k), wordsTo(k),
-                                     placed - lo, w + wordAt[u]);
-        if (hi > lo) std::copy(heapElems<double>(r.nums) + lo, heapElems<double>(r.nums) + hi, c + placed);
-    }
-    *nwords = static_cast<std::int32_t>(words);
-    *nnums = static_cast<std::int32_t>(consts);
+    nwords = static_cast<std::int32_t>(words);
+    nnums = static_cast<std::int32_t>(consts);
     // The last walk met the row's last line mark, as the whole walk would have.
-    out = std::move(parts.back().result);
-    out.pieceWords.assign(wordAt.begin() + 1, wordAt.end() - 1);
-    out.pieceNums.assign(numAt.begin() + 1, numAt.end() - 1);
-    for (const RangeWalk& r : parts) {
+    out = std::move(s.parts.back().result);
+    for (const RangeWalk& r : s.parts) {
         out.stage = std::max(out.stage, r.result.stage);
         out.property = std::max(out.property, r.result.property);
         out.rndflag = std::max(out.rndflag, r.result.rndflag);
     }
     return OK;
+}
+
+SplitRow::Piece SplitRow::piece(std::int32_t k) const {
+    const Impl& s = *impl_;
+    const auto u = static_cast<std::size_t>(k);
+    const RangeWalk& r = s.parts[u];
+    Piece p;
+    p.words = heapElems<std::int32_t>(r.code);
+    p.nums = heapElems<double>(r.nums);
+    p.wordsFrom = s.wordsFrom(u);
+    p.wordsTo = s.wordsTo(u);
+    p.numsFrom = s.numsFrom(u);
+    p.numsTo = s.numsTo(u);
+    p.wordAt = static_cast<std::int32_t>(s.wordAt[u]);
+    p.numAt = static_cast<std::int32_t>(s.numAt[u]);
+    return p;
+}
+
+void SplitRow::release(std::int32_t k) {
+    RangeWalk& r = impl_->parts[static_cast<std::size_t>(k)];
+    if (r.code != 0) FREEALLOC(&r.code);
+    if (r.nums != 0) FREEALLOC(&r.nums);
 }
 
 std::int32_t walkRow(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,

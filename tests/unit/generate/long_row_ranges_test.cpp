@@ -6,6 +6,7 @@
 
 #include "engine/core/accessors.h"
 #include "engine/generate/row_scalariser.h"
+#include "engine/generate/scalar_code.h"
 #include "generate/generated_store.h"
 
 namespace {
@@ -26,22 +27,37 @@ protected:
         const std::int32_t trace = st.TRACELEVEL;
         st.TRACELEVEL = 0;
         Walked w;
-        std::int64_t code = 0, nums = 0;
-        std::int32_t nwords = 0, nnums = 0;
         rowscal::RowResult out;
-        w.status = chunks == 0
-                       ? rowscal::loadFrameQuiet(s.pool(), s.state(), row, false, &code, &nwords, &nums, &nnums, out)
-                       : rowscal::loadFrameSplit(s.pool(), s.state(), row, chunks, threads, &code, &nwords, &nums,
-                                                 &nnums, out);
-        st.TRACELEVEL = trace;
-        if (w.status == 0) {
-            if (const std::int32_t* c = heapElems<std::int32_t>(code)) w.words.assign(c, c + nwords);
-            if (const double* c = heapElems<double>(nums)) w.nums.assign(c, c + nnums);
-            w.pieces = out.pieceWords;
-            w.pieces.push_back(nwords);
+        std::int32_t nwords = 0, nnums = 0;
+        if (chunks == 0) {
+            std::int64_t code = 0, nums = 0;
+            w.status = rowscal::loadFrameQuiet(s.pool(), s.state(), row, false, &code, &nwords, &nums, &nnums, out);
+            if (w.status == 0) {
+                if (const std::int32_t* c = heapElems<std::int32_t>(code)) w.words.assign(c, c + nwords);
+                if (const double* c = heapElems<double>(nums)) w.nums.assign(c, c + nnums);
+            }
+            if (code != 0) FREEALLOC(&code);
+            if (nums != 0) FREEALLOC(&nums);
+        } else {
+            rowscal::SplitRow split(s.pool(), s.state(), row, chunks);
+            const std::int32_t ranges = split.ranges();
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+            for (std::int32_t k = 0; k < ranges; ++k) split.walk(k);
+            w.status = ranges < 2 ? rowscal::NOT_SPLIT : split.finish(out, nwords, nnums);
+            if (w.status == 0) {
+                w.words.resize(static_cast<std::size_t>(nwords));
+                w.nums.resize(static_cast<std::size_t>(nnums));
+                for (std::int32_t k = 0; k < ranges; ++k) {
+                    const rowscal::SplitRow::Piece p = split.piece(k);
+                    scode::copyShiftingConstants(p.words, p.wordsFrom, p.wordsTo, p.numAt - p.numsFrom,
+                                                 w.words.data() + p.wordAt);
+                    std::copy(p.nums + p.numsFrom, p.nums + p.numsTo, w.nums.begin() + p.numAt);
+                    split.release(k);
+                    w.pieces.push_back(p.wordAt + p.wordsTo - p.wordsFrom);
+                }
+            }
         }
-        if (code != 0) FREEALLOC(&code);
-        if (nums != 0) FREEALLOC(&nums);
+        st.TRACELEVEL = trace;
         return w;
     }
 };
@@ -205,6 +221,41 @@ TEST_F(LongRows, RangesOverEveryLongLoopJoinToTheWholeWalk) {
                 longest = std::max(longest, split.pieces[k] - split.pieces[k - 1]);
             EXPECT_LT(longest, 2 * static_cast<std::int64_t>(whole.words.size()) / chunks + 64) << p << " " << chunks;
         }
+    }
+}
+
+// A row whose ranges do not join (a maximum over a loop at the row's level) is walked
+// whole, after the ranges of the other long rows and the short rows are walked.
+const char* const kRangesThatDoNotJoin =
+    "MODEL:\n"
+    "SETS:\n"
+    "S /1..20000/: X;\n"
+    "T /1..5/;\n"
+    "ENDSETS\n"
+    "MIN = @SUM(S(I): (I + 1) * X(I)) + @SUM(S(I): X(I));\n"
+    "@SUM(S(I): X(I)) + @SUM(S(I): 2 * X(I)) >= @MAX(T(J): 2 * J);\n"
+    "@FOR(S(I) | I #LE# 300: X(I) <= I);\n"
+    "@SUM(S(I): @MOD(I, 3) * X(I)) <= 70000;\n"
+    "END\n";
+
+TEST_F(LongRows, ARowWhoseRangesDoNotJoinIsWalkedWhole) {
+    generate(kRangesThatDoNotJoin, 1);
+    const std::int32_t row = rowAt(2);
+    ASSERT_EQ(rowscal::splitMembers(s.pool(), s.state(), row), 2 * 20000 + 5);
+    st.TRACELEVEL = 0;
+    rowscal::SplitRow split(s.pool(), s.state(), row, 8);
+    ASSERT_EQ(split.ranges(), 8);
+    for (std::int32_t k = 0; k < split.ranges(); ++k) split.walk(k);
+    rowscal::RowResult out;
+    std::int32_t nwords = 0, nnums = 0;
+    EXPECT_EQ(split.finish(out, nwords, nnums), rowscal::NOT_SPLIT);
+
+    const LoadedModel one = generateLoaded(kRangesThatDoNotJoin, 1);
+    ASSERT_EQ(one.rows, 302);
+    EXPECT_EQ(one.rhs[0], 10.0);
+    for (std::int32_t threads : {2, 4, 8}) {
+        const LoadedModel many = generateLoaded(kRangesThatDoNotJoin, threads);
+        EXPECT_TRUE(many == one) << threads;
     }
 }
 
