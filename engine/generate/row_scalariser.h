@@ -138,12 +138,12 @@ public:
     // are not walked.
     void walk(std::int32_t k);
     // After all ranges: OK with the row's counts and result (its trace and message
-    // arguments), or NOT_SPLIT, with nothing kept, when a range walk failed or a loop
-    // turned out not to be separable: the row is then walked whole.
+    // arguments), or NOT_SPLIT when a range walk failed or a loop turned out not to be
+    // separable: the row is then walked whole.
     std::int32_t finish(RowResult& out, std::int32_t& nwords, std::int32_t& nnums);
     // Range k's words wordsFrom..wordsTo - 1 and constants numsFrom..numsTo - 1 of its own
-    // lists (constant operands numbered from 1 there) are the row's from wordAt and numAt
-    // (0-based); valid after finish gave OK.
+    // lists (constants numbered there as in a row's own arrays) are the row's from wordAt
+    // and numAt (0-based); valid after finish gave OK.
     struct Piece {
         const std::int32_t* words = nullptr;
         const double* nums = nullptr;
@@ -157,6 +157,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
 // Copies a finished walk's message arguments and source line into the state block.
 void publishResult(KSMTYPE* state, const RowResult& out);
 // Writes buffered trace lines to the current output channel.

@@ -202,9 +202,12 @@ TEST_F(LongRows, RangesOverEveryLongLoopJoinToTheWholeWalk) {
     // Members shared out: both sums; the condition's, the empty loop's, the derived set's
     // and the outer nested loop's; the two long sums.
     const std::int32_t members[] = {2 * 16384, 16384 + 3 + 3 * 16384 + 16384, 2 * 16384 + 3};
+    const std::int32_t numBase = st.SCNUMBASE;
     for (std::int32_t p = 1; p <= 3; ++p) {
         const std::int32_t row = rowAt(p);
         EXPECT_EQ(rowscal::splitMembers(s.pool(), s.state(), row), members[p - 1]) << p;
+        // The constants' operands count from the store's base, whatever it is.
+        st.SCNUMBASE = p - 1;
         const Walked whole = walk(row, 0, 1);
         ASSERT_EQ(whole.status, 0) << p;
         for (std::int32_t chunks : {2, 3, 8, 16, 61}) {
@@ -222,6 +225,7 @@ TEST_F(LongRows, RangesOverEveryLongLoopJoinToTheWholeWalk) {
             EXPECT_LT(longest, 2 * static_cast<std::int64_t>(whole.words.size()) / chunks + 64) << p << " " << chunks;
         }
     }
+    st.SCNUMBASE = numBase;
 }
 
 // A row whose ranges do not join (a maximum over a loop at the row's level) is walked
