@@ -14,6 +14,7 @@
 #include "engine/compiler/instruction_code.h"
 #include "engine/core/accessors.h"
 #include "engine/core/direct_members.h"
+#include "numerics/page_prefault.h"
 #include "engine/core/output_channels.h"
 #include "engine/core/pool.h"
 #include "engine/core/set_dependencies.h"
@@ -2135,8 +2136,15 @@ SplitRow::Piece SplitRow::piece(std::int32_t k) const {
 
 void SplitRow::release(std::int32_t k) {
     RangeWalk& r = impl_->parts[static_cast<std::size_t>(k)];
-    if (r.code != 0) FREEALLOC(&r.code);
-    if (r.nums != 0) FREEALLOC(&r.nums);
+    // Their pages go back at once: the allocator would keep them for lists not asked for again.
+    if (r.code != 0) {
+        releasePages(heapElems<std::int32_t>(r.code), static_cast<std::size_t>(r.nwords) * sizeof(std::int32_t));
+        FREEALLOC(&r.code);
+    }
+    if (r.nums != 0) {
+        releasePages(heapElems<double>(r.nums), static_cast<std::size_t>(r.nnums) * sizeof(double));
+        FREEALLOC(&r.nums);
+    }
 }
 
 std::int32_t walkRow(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,
