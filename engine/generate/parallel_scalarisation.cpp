@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,11 +59,11 @@ constexpr std::size_t CHUNK_WORDS = std::size_t{1} << 16;
 
 // A run of consecutive rows walked by one thread. Short rows share their thread's chunk,
 // so that a model of many short rows does not pay two heap arrays and their trims per
-// row; a row walked in member ranges, and every row while tracing, keeps arrays of its
-// own (the unit then holds that one row).
+// row; every row while tracing keeps arrays of its own, and a row walked in member ranges
+// keeps its ranges' (the unit then holds that one row).
 struct Unit {
     std::int32_t first = 0, last = 0;  // row positions first..last - 1 (0-based)
-    bool own = false, walked = false;
+    bool own = false, walked = false;  // walked: in ranges
     // Shared lists: the unit's stretch of its chunk; constants are numbered from the
     // unit's first one.
     Chunk* chunk = nullptr;
@@ -72,11 +73,12 @@ struct Unit {
     std::int32_t status = 0;
     rowscal::RowResult result;  // the own row's, or the unit's failing row's
     std::string trace;          // the shared rows' trace lines, in row order
+    std::unique_ptr<rowscal::SplitRow> ranges;
     Unit() = default;
     Unit(Unit&& o) noexcept
         : first(o.first), last(o.last), own(o.own), walked(o.walked), chunk(o.chunk), wordAt(o.wordAt),
           wordsEnd(o.wordsEnd), numAt(o.numAt), numsEnd(o.numsEnd), code(o.code), numbers(o.numbers),
-          status(o.status), result(std::move(o.result)), trace(std::move(o.trace)) {
+          status(o.status), result(std::move(o.result)), trace(std::move(o.trace)), ranges(std::move(o.ranges)) {
         o.code = o.numbers = 0;
     }
     Unit(const Unit&) = delete;
@@ -132,9 +134,9 @@ void timeTrace(KSMTYPE* state, const char* label, std::int32_t from) {
     PRINTB();
 }
 
-// A row whose opening loop has at least this many members is walked in member ranges on
-// all threads, before the rows are spread over them: one such row would otherwise keep a
-// single thread busy long after the others are done.
+// A row whose loops at its own level have at least this many members is walked in member
+// ranges, spread over the threads with the other rows: one such row would otherwise keep
+// a single thread busy long after the others are done.
 constexpr std::int32_t SPLIT_MEMBERS = 16384;
 constexpr std::int32_t RANGE_MEMBERS = 4096;  // fewest members of one range
 
@@ -165,7 +167,7 @@ constexpr std::int32_t UNIT_ROWS = 64;
 
 // The units of n rows: a row already walked in ranges stands alone, and so does every
 // row while tracing (its trace lines come from walking into its own arrays). A unit also
-// ends once its rows' work (their opening loops' members, `work`, empty for one each)
+// ends once its rows' work (their loops' members, `work`, empty for one each)
 // reaches a sixteenth of a thread's share: a statement of a few long rows after many
 // short ones would otherwise leave its rows to one or two threads.
 std::vector<Unit> makeUnits(std::int32_t n, std::int32_t threads, bool tracing,
@@ -273,11 +275,11 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
     alignas(64) std::atomic<std::int32_t> done{0};
     std::vector<std::int8_t> walked(static_cast<std::size_t>(n), 0);
     std::vector<std::int32_t> work;
-    std::vector<Unit> split;
+    std::vector<std::pair<std::int32_t, std::unique_ptr<rowscal::SplitRow>>> split;  // in row order
     if (threads > 1 && !tracing) {
         work.assign(static_cast<std::size_t>(n), 1);
         // The rows of one statement share their code and their frame's length, and so
-        // their opening loop: it is looked at once per statement.
+        // their loops: they are looked at once per statement.
         std::int32_t lastCode = -1, members = 0;
         std::size_t lastFrame = 0;
         for (std::int32_t i = 1; i <= n; ++i) {
@@ -291,63 +293,37 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
             }
             work[static_cast<std::size_t>(i - 1)] = members;
             if (members < SPLIT_MEMBERS) continue;
-            Unit u;
-            u.first = i - 1;
-            u.last = i;
-            u.own = u.walked = true;
-            const std::int32_t chunks = std::min(4 * threads, members / RANGE_MEMBERS);
-            RowCounts& c = counts[static_cast<std::size_t>(i - 1)];
+            const std::int32_t ranges = std::min(4 * threads, members / RANGE_MEMBERS);
+            std::unique_ptr<rowscal::SplitRow> s;
             try {
-                u.status = rowscal::loadFrameSplit(pool, state, row, chunks, threads, &u.code,
-                                                   &c.nwords, &u.numbers, &c.nnums, u.result);
+                s = std::make_unique<rowscal::SplitRow>(pool, state, row, ranges);
             } catch (...) {
-                u.status = rowscal::NOT_SPLIT;
+                continue;  // walked whole
             }
-            if (u.status == rowscal::NOT_SPLIT) {
-                c = RowCounts{};
-                continue;
-            }
+            if (s->ranges() < 2) continue;
             walked[static_cast<std::size_t>(i - 1)] = 1;
-            c.property = u.result.property;
-            c.rndflag = u.result.rndflag;
-            done.fetch_add(1);
-            split.push_back(std::move(u));
+            split.emplace_back(i - 1, std::move(s));
         }
     }
     units = makeUnits(n, threads, tracing, walked, work);
-    for (Unit& s : split)
-        for (Unit& u : units)
-            if (u.first == s.first) {
-                std::swap(u.code, s.code);
-                std::swap(u.numbers, s.numbers);
-                u.result = std::move(s.result);
-                u.status = s.status;
-                u.walked = true;
-                break;
-            }
+    // The split rows' ranges come first: they are done while the other rows are walked.
+    struct Range {
+        std::int32_t unit, k;
+    };
+    std::vector<Range> ranges;
+    for (std::size_t k = 0, next = 0; k < units.size() && next < split.size(); ++k) {
+        Unit& u = units[k];
+        if (u.first != split[next].first) continue;
+        u.ranges = std::move(split[next++].second);
+        u.walked = true;
+        for (std::int32_t r = 0; r < u.ranges->ranges(); ++r) ranges.push_back({static_cast<std::int32_t>(k), r});
+    }
     split.clear();
 
     std::vector<std::string> rowTrace(traceRows ? static_cast<std::size_t>(n) : 0);
     boundloop::MemberIndex index;
-    const auto nunits = static_cast<std::int32_t>(units.size());
-    chunks.resize(static_cast<std::size_t>(threads));
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nunits > 1)
-    for (std::int32_t k = 0; k < nunits; ++k) {
-        Unit& u = units[static_cast<std::size_t>(k)];
-        if (u.first > failed.load(std::memory_order_relaxed) || interrupt.load(std::memory_order_relaxed) != 0)
-            continue;
-        if (u.walked) continue;
-        if (!u.own) {
-            try {
-                walkShared(pool, state, u, chunks[static_cast<std::size_t>(omp_get_thread_num())], counts,
-                           index, failed, interrupt, done);
-            } catch (...) {
-                // Short of memory somewhere in the unit: its first row stands for it.
-                u.status = rowscal::NO_MEMORY;
-                lowerTo(failed, u.first);
-            }
-            continue;
-        }
+    // A row walked whole into arrays of its own; counted: its start is counted already.
+    const auto walkOwn = [&](Unit& u, bool counted) {
         const std::int32_t i = u.first + 1;
         if (traceRows) {
             char line[64];
@@ -358,7 +334,7 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
                 // A lost trace line is no reason to stop.
             }
         }
-        progress(state, done, interrupt);
+        progress(state, done, interrupt, counted ? 0 : 1);
         RowCounts& c = counts[static_cast<std::size_t>(i - 1)];
         const std::int32_t row = intAt(pool, state, state->ROWORDER, base + i);
         try {
@@ -370,6 +346,61 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
         c.property = u.result.property;
         c.rndflag = u.result.rndflag;
         if (u.status != 0) lowerTo(failed, u.first);
+    };
+    const auto skipped = [&](const Unit& u) {
+        return u.first > failed.load(std::memory_order_relaxed) || interrupt.load(std::memory_order_relaxed) != 0;
+    };
+    const auto nunits = static_cast<std::int32_t>(units.size());
+    const auto nranges = static_cast<std::int32_t>(ranges.size());
+    const std::int32_t tasks = nranges + nunits;
+    chunks.resize(static_cast<std::size_t>(threads));
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (tasks > 1)
+    for (std::int32_t t = 0; t < tasks; ++t) {
+        if (t < nranges) {
+            const Range& r = ranges[static_cast<std::size_t>(t)];
+            Unit& u = units[static_cast<std::size_t>(r.unit)];
+            if (skipped(u)) continue;
+            if (r.k == 0) progress(state, done, interrupt);
+            u.ranges->walk(r.k);
+            continue;
+        }
+        Unit& u = units[static_cast<std::size_t>(t - nranges)];
+        if (skipped(u) || u.walked) continue;
+        if (!u.own) {
+            try {
+                walkShared(pool, state, u, chunks[static_cast<std::size_t>(omp_get_thread_num())], counts,
+                           index, failed, interrupt, done);
+            } catch (...) {
+                // Short of memory somewhere in the unit: its first row stands for it.
+                u.status = rowscal::NO_MEMORY;
+                lowerTo(failed, u.first);
+            }
+            continue;
+        }
+        walkOwn(u, false);
+    }
+    // A split row whose ranges do not join is walked whole, as on one thread.
+    std::vector<std::int32_t> whole;
+    for (std::int32_t k = 0; k < nunits; ++k) {
+        Unit& u = units[static_cast<std::size_t>(k)];
+        if (!u.ranges) continue;
+        RowCounts& c = counts[static_cast<std::size_t>(u.first)];
+        if (u.ranges->finish(u.result, c.nwords, c.nnums) == rowscal::OK) {
+            c.property = u.result.property;
+            c.rndflag = u.result.rndflag;
+            continue;
+        }
+        u.ranges.reset();
+        u.walked = false;
+        c = RowCounts{};
+        u.result = rowscal::RowResult{};
+        whole.push_back(k);
+    }
+    const auto nwhole = static_cast<std::int32_t>(whole.size());
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (nwhole > 1)
+    for (std::int32_t j = 0; j < nwhole; ++j) {
+        Unit& u = units[static_cast<std::size_t>(whole[static_cast<std::size_t>(j)])];
+        if (!skipped(u)) walkOwn(u, true);
     }
 
     // Traces in row order, each row's own lines after its "(row,thread): " line.
@@ -398,9 +429,11 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
     return 0;
 }
 
-// A part of one unit's lists to copy: its first word and constant and the next part's.
+// A part of one unit's lists to copy: its first word and constant and the next part's,
+// and where its first word and constant go from the unit's first row's place. range: the
+// split row's range it is, -1 for the unit's own lists.
 struct CopyPart {
-    std::int32_t unit, words, wordsEnd, nums, numsEnd;
+    std::int32_t unit, range, words, wordsEnd, nums, numsEnd, wordAt, numAt;
 };
 
 // A row walked in ranges is copied range by range, so that one long row does not keep a
@@ -411,22 +444,22 @@ std::vector<CopyPart> copyParts(std::vector<Unit>& units, const std::vector<RowC
     for (std::size_t k = 0; k < units.size(); ++k) {
         Unit& u = units[k];
         const auto unit = static_cast<std::int32_t>(k);
+        if (u.ranges) {
+            for (std::int32_t r = 0; r < u.ranges->ranges(); ++r) {
+                const rowscal::SplitRow::Piece p = u.ranges->piece(r);
+                parts.push_back({unit, r, p.wordsFrom, p.wordsTo, p.numsFrom, p.numsTo, p.wordAt, p.numAt});
+            }
+            continue;
+        }
         if (!u.own) {
             if (u.chunk == nullptr) continue;  // not walked: the run stopped before it
-            parts.push_back({unit, 0, u.wordsEnd - u.wordAt, 0, u.numsEnd - u.numAt});
+            const std::int32_t words = u.wordsEnd - u.wordAt, nums = u.numsEnd - u.numAt;
+            parts.push_back({unit, -1, 0, words, 0, nums, 0, 0});
             u.chunk->partsLeft.fetch_add(1);
             continue;
         }
         const RowCounts& c = counts[static_cast<std::size_t>(u.first)];
-        const std::vector<std::int32_t>& pw = u.result.pieceWords;
-        const std::vector<std::int32_t>& pn = u.result.pieceNums;
-        std::int32_t w = 0, n = 0;
-        for (std::size_t j = 0; j < pw.size() && j < pn.size(); ++j) {
-            parts.push_back({unit, w, pw[j], n, pn[j]});
-            w = pw[j];
-            n = pn[j];
-        }
-        parts.push_back({unit, w, c.nwords, n, c.nnums});
+        parts.push_back({unit, -1, 0, c.nwords, 0, c.nnums, 0, 0});
     }
     return parts;
 }
@@ -507,13 +540,24 @@ std::int32_t assemble(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>& uni
         const CopyPart& part = parts[static_cast<std::size_t>(p)];
         const Unit& u = units[static_cast<std::size_t>(part.unit)];
         const auto iu = static_cast<std::size_t>(u.first + 1);
-        const std::int32_t* from = u.own ? heapElems<std::int32_t>(u.code) : u.chunk->words.data() + u.wordAt;
-        const double* consts = u.own ? heapElems<double>(u.numbers) : u.chunk->nums.data() + u.numAt;
-        scode::copyShiftingConstants(from, part.words, part.wordsEnd, numStart[iu] - 1,
-                                     words + (wordStart[iu] - 1 + part.words));
+        const std::int32_t* from = nullptr;
+        const double* consts = nullptr;
+        if (part.range >= 0) {
+            const rowscal::SplitRow::Piece p = u.ranges->piece(part.range);
+            from = p.words;
+            consts = p.nums;
+        } else {
+            from = u.own ? heapElems<std::int32_t>(u.code) : u.chunk->words.data() + u.wordAt;
+            consts = u.own ? heapElems<double>(u.numbers) : u.chunk->nums.data() + u.numAt;
+        }
+        scode::copyShiftingConstants(from, part.words, part.wordsEnd, numStart[iu] - 1 + part.numAt - part.nums,
+                                     words + (wordStart[iu] - 1 + part.wordAt));
         if (part.numsEnd > part.nums)
-            std::copy(consts + part.nums, consts + part.numsEnd, numbers + (numStart[iu] - 1 + part.nums));
-        if (!u.own && u.chunk->partsLeft.fetch_sub(1) == 1) u.chunk->release();
+            std::copy(consts + part.nums, consts + part.numsEnd, numbers + (numStart[iu] - 1 + part.numAt));
+        if (part.range >= 0)
+            u.ranges->release(part.range);
+        else if (!u.own && u.chunk->partsLeft.fetch_sub(1) == 1)
+            u.chunk->release();
     }
     const std::int32_t q0 = q;
 #pragma omp parallel for schedule(static) num_threads(threads) if (n > 4096)

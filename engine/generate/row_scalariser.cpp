@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -256,20 +257,29 @@ struct LoopRec {
     std::int32_t resume = 0, line = 0;
 };
 
-// One range walk of a split row: the members of the opening loop it covers, and where
-// that loop began and ended in the words and constants written. The walk state at every
-// member of the loop must be the state at its first member, or the ranges would not join.
+// A loop at a split row's own level that the ranges share out: the members of it one
+// range walks (none when to < from), and where the loop began and ended in the words and
+// constants that range wrote.
+struct SplitLoop {
+    std::int32_t setupIp = 0, count = 0, from = 1, to = 0;
+    std::int32_t entryWords = -1, entryNums = 0, exitWords = -1, exitNums = 0;
+};
+
+// One range walk of a split row. The walk state at every member of a shared loop must be
+// the state at its first member, or the ranges would not join. The range keeps its words
+// from the entry of loop firstKept (from the row's start for -1) to the exit of loop
+// lastKept (to the row's end for loops.size()): any other loop at the row's level is
+// walked over its members only there, and over none elsewhere.
 struct SplitWindow {
-    std::int32_t setupIp = 0, from = 1, to = 0;
+    std::vector<SplitLoop> loops;
     const std::int32_t* words = nullptr;
     const std::int32_t* nums = nullptr;
-    std::int32_t entryWords = -1, entryNums = 0, exitWords = -1, exitNums = 0;
+    std::int32_t next = 0;   // shared loops met so far
+    std::int32_t open = -1;  // the shared loop being walked
+    std::int32_t firstKept = -1, lastKept = 0;
     std::int32_t sp = 0, depth = 0, nframe = 0;
     std::size_t sections = 0, slots = 0;
     bool broken = false;
-    // Only the last range keeps what follows the loop: the others walk later loops of
-    // the row over no member.
-    bool last = true;
 };
 
 class Walker {
@@ -372,11 +382,9 @@ private:
     const bool* refused_ = (variant_ == Variant::Store ? REFUSED<Variant::Store> : REFUSED<Variant::OwnArrays>).data();
     const std::int8_t* lengths_ = lengthTable().data();
 
-    // Inside the opening loop of a split row, at its own level.
-    bool inSplitLoop() const {
-        return split_ != nullptr && split_->entryWords >= 0 && split_->exitWords < 0 && nloops_ == 1;
-    }
-    void enterSplitLoop(LoopRec& rec);
+    // Inside a shared loop of a split row, at its own level.
+    bool inSplitLoop() const { return split_ != nullptr && split_->open >= 0 && nloops_ == 1; }
+    void splitSetup(LoopRec& rec, std::int32_t n);
     std::int32_t openLoopSlot(std::int32_t e, std::int32_t q, std::int32_t dim) const;
     std::int32_t openLoopSlotAt(std::int32_t e, std::int32_t q, std::int32_t dim, const double* values) const;
     void bind(LoopRec& rec, std::int32_t entries);
@@ -660,13 +668,7 @@ std::int32_t Walker::setup(std::int32_t q) {
     if (boundMembers_ != nullptr) bind(rec, entries);
     // A row walked in member ranges keeps its loops whole.
     if (boundMembers_ != nullptr && !rec.bounded && split_ == nullptr) filter(rec, entries, dim < 1);
-    if (split_ != nullptr && split_->entryWords < 0 && ip_ == split_->setupIp && nloops_ == 0 &&
-        !folding() && n >= split_->to)
-        enterSplitLoop(rec);
-    else if (split_ != nullptr && !split_->last && split_->exitWords >= 0 && nloops_ == 0) {
-        rec.end = rec.pos;
-        rec.bounded = false;
-    }
+    if (split_ != nullptr && nloops_ == 0) splitSetup(rec, n);
     loops_[++nloops_] = rec;
     loopsUsed_ = true;
     for (std::int32_t i = 0; i < entries; ++i) frame_[++nframe_] = NO_INDEX;
@@ -724,18 +726,33 @@ std::int32_t Walker::openLoopSlotAt(std::int32_t e, std::int32_t q, std::int32_t
     return 0;
 }
 
-void Walker::enterSplitLoop(LoopRec& rec) {
-    const std::int32_t stride = std::abs(rec.step), first = rec.pos;
-    rec.pos = first + (split_->from - 1) * stride;
-    rec.end = first + split_->to * stride;
-    split_->entryWords = *split_->words;
-    split_->entryNums = *split_->nums;
-    forgetWritten();  // the ranges' words are copied apart here
-    split_->sp = sp_;
-    split_->depth = depth_;
-    split_->sections = sections_.size();
-    split_->slots = slots_.size();
-    split_->nframe = nframe_ + std::max(stride, 1);
+void Walker::splitSetup(LoopRec& rec, std::int32_t n) {
+    SplitWindow& w = *split_;
+    const auto shared = static_cast<std::int32_t>(w.loops.size());
+    rec.bounded = false;
+    if (w.next < shared && ip_ == w.loops[static_cast<std::size_t>(w.next)].setupIp) {
+        SplitLoop& l = w.loops[static_cast<std::size_t>(w.next)];
+        w.open = w.next++;
+        if (folding() || n != l.count) w.broken = true;
+        const std::int32_t stride = std::abs(rec.step), first = rec.pos;
+        if (l.to < l.from) {
+            rec.end = rec.pos;
+        } else {
+            rec.pos = first + (l.from - 1) * stride;
+            rec.end = first + l.to * stride;
+        }
+        l.entryWords = *w.words;
+        l.entryNums = *w.nums;
+        forgetWritten();  // the ranges' words are copied apart here
+        w.sp = sp_;
+        w.depth = depth_;
+        w.sections = sections_.size();
+        w.slots = slots_.size();
+        w.nframe = nframe_ + std::max(stride, 1);
+        return;
+    }
+    const bool kept = w.next > w.firstKept && (w.lastKept >= shared || w.next <= w.lastKept);
+    if (!kept) rec.end = rec.pos;
 }
 
 std::int32_t Walker::getNext(std::int32_t operandPos) {
@@ -758,8 +775,10 @@ std::int32_t Walker::getNext(std::int32_t operandPos) {
     }
     if (rec.bounded ? member == 0 : rec.pos > rec.end) {
         if (inSplitLoop()) {
-            split_->exitWords = *split_->words;
-            split_->exitNums = *split_->nums;
+            SplitLoop& l = split_->loops[static_cast<std::size_t>(split_->open)];
+            l.exitWords = *split_->words;
+            l.exitNums = *split_->nums;
+            split_->open = -1;
             forgetWritten();
         }
         ip_ = operandPos + at(operandPos);
@@ -1882,41 +1901,88 @@ std::int32_t scalariseOwn(std::int32_t* pool, KSMTYPE* state, std::int32_t codes
     return st;
 }
 
-// The row's opening loop: only constants and line marks may come before it, so that the
-// walk reaches it the same way whatever range follows. Its member count, 0 for none.
-std::int32_t openingLoop(std::int32_t* pool, const KSMTYPE* state, std::int32_t row,
-                         std::int32_t& setupIp) {
+// The POPSET closing the loop whose SETUP is at p, 0 when the loop is not laid out as
+// compiled (SETUP q, GETNEXT to the POPSET).
+std::int32_t loopEnd(const std::int32_t* code, std::int32_t len, std::int32_t p) {
+    if (p + 2 > len || code[p + 1] != OP_GETNEXT) return 0;
+    const std::int64_t end = std::int64_t{p} + 3 + code[p + 2];
+    if (end <= p + 2 || end > len || code[end - 1] != OP_POPSET) return 0;
+    return static_cast<std::int32_t>(end);
+}
+
+// Most loops a split row shares out; later loops are left to the ranges that keep them.
+constexpr std::size_t MAXSHARED = 64;
+
+// The loops at the row's own level that its ranges share out, in code order: the opening
+// loop (only constants and line marks may come before it, so that every range reaches it
+// alike), then each later loop outside any section up to the first jump at the row's
+// level. A loop bound by the row's own index values walks only the members that agree
+// and is not shared. Their member count, 0 (and none) when the row does not open with a
+// loop.
+std::int64_t sharedLoops(std::int32_t* pool, const KSMTYPE* state, std::int32_t row,
+                         std::vector<SplitLoop>* loops) {
     const std::int32_t h = state->CODEBLOCK;
     if (h < 1 || h > KSM_MAXHANDLES) return 0;
     const std::int32_t* code = blockPtr<std::int32_t>(pool, state, h);
     const auto len = static_cast<std::int32_t>(std::min<std::int64_t>(state->NUMINS, state->BLKSIZE[h]));
+    const auto firstPos = static_cast<std::int32_t>(rowFrame(pool, state, row).size()) + 1;
+    // The loop at p when it may be shared: its member count, else -1.
+    const auto members = [&](std::int32_t p) -> std::int32_t {
+        if (p + 1 > len) return -1;
+        const std::int32_t q = code[p];
+        if (q < 1 || q > state->NUMSETS || intAt(pool, state, state->SETREADY, q) < 1) return -1;
+        boundloop::Binding b;
+        if (boundloop::readBinding(code, len, p + 2, firstPos, MAXFRAME, b)) return -1;
+        return std::max(0, intAt(pool, state, state->SETCOUNT, q));
+    };
     std::int32_t p = intAt(pool, state, state->ROWCODESTART, row);
-    for (std::int32_t k = 0; k < 8; ++k) {
-        if (p < 1 || p > len) return 0;
+    for (std::int32_t k = 0;; ++k) {
+        if (k == 8 || p < 1 || p > len) return 0;
         const std::int32_t op = code[p - 1];
-        if (op == OP_SETUP) {
-            if (p + 1 > len) return 0;
-            const std::int32_t q = code[p];
-            if (q < 1 || q > state->NUMSETS || intAt(pool, state, state->SETREADY, q) < 1) return 0;
-            // A loop bound by the row's own loops walks only the members that agree.
-            boundloop::Binding b;
-            if (boundloop::readBinding(code, len, p + 2, static_cast<std::int32_t>(rowFrame(pool, state, row).size()) + 1,
-                                       MAXFRAME, b))
-                return 0;
-            setupIp = p;
-            return std::max(0, intAt(pool, state, state->SETCOUNT, q));
-        }
+        if (op == OP_SETUP) break;
         if (op != OP_BEGROW && op != OP_LINEMARK && op != OP_PUSHZ && op != OP_PUSHN) return 0;
         const std::int32_t l = lengthAt(code, len, p, state->WORDSPERDBL);
         if (l < 1) return 0;
         p += l;
     }
-    return 0;
+    const std::int32_t opening = members(p);
+    if (opening < 0) return 0;
+    std::int64_t total = opening;
+    if (loops != nullptr) loops->push_back({p, opening});
+    std::int32_t depth = 0, shared = 1;
+    for (std::int32_t end = loopEnd(code, len, p); end > 0 && shared < static_cast<std::int32_t>(MAXSHARED);) {
+        p = end + 1;
+        end = 0;
+        while (p >= 1 && p <= len) {
+            const std::int32_t op = code[p - 1];
+            if (op == OP_ENDROW || op == OP_GOTO || op == OP_IFGOTO) break;
+            if (op == OP_SETUP) {
+                end = loopEnd(code, len, p);
+                break;
+            }
+            if (op == OP_STOPGEN || op == OP_BEGSUBSCR || op == OP_BEGCND) {
+                ++depth;
+            } else if ((op == OP_BEGINGEN || op == OP_ENDSUBSCR || op == OP_ENDCND) && --depth < 0) {
+                break;
+            }
+            const std::int32_t l = lengthAt(code, len, p, state->WORDSPERDBL);
+            if (l < 1) break;
+            p += l;
+        }
+        if (end == 0 || depth != 0) continue;
+        const std::int32_t n = members(p);
+        if (n < 0) continue;
+        total += n;
+        ++shared;
+        if (loops != nullptr) loops->push_back({p, n});
+    }
+    return total;
 }
 
 struct RangeWalk {
     std::int64_t code = 0, nums = 0;
     std::int32_t nwords = 0, nnums = 0, status = OK;
+    bool walked = false;  // and its words may be joined to the other ranges' words
     SplitWindow window;
     RowResult result;
     RangeWalk() = default;
@@ -1931,119 +1997,154 @@ struct RangeWalk {
 }  // namespace
 
 std::int32_t splitMembers(std::int32_t* pool, const KSMTYPE* state, std::int32_t row) {
-    std::int32_t setupIp = 0;
-    return openingLoop(pool, state, row, setupIp);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(sharedLoops(pool, state, row, nullptr), 2147483000));
 }
 
-std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row,
-                            std::int32_t chunks, std::int32_t threads, std::int64_t* codeaddr,
-                            std::int32_t* nwords, std::int64_t* numaddr, std::int32_t* nnums,
-                            RowResult& out) {
-    *codeaddr = 0;
-    *numaddr = 0;
-    *nwords = 0;
-    *nnums = 0;
-    std::int32_t setupIp = 0;
-    const std::int32_t n = openingLoop(pool, state, row, setupIp);
-    chunks = std::min(chunks, n);
-    if (chunks < 2 || state->TRACELEVEL > 0) return NOT_SPLIT;
-    const std::span<const std::int32_t> frame = rowFrame(pool, state, row);
-    if (static_cast<std::int32_t>(frame.size()) > MAXFRAME) return NOT_SPLIT;
-    const std::vector<std::int32_t> copy(frame.begin(), frame.end());
-    const std::int32_t codestart = intAt(pool, state, state->ROWCODESTART, row);
-    std::vector<RangeWalk> parts(static_cast<std::size_t>(chunks));
-    for (std::int32_t k = 0; k < chunks; ++k) {
-        SplitWindow& w = parts[static_cast<std::size_t>(k)].window;
-        w.setupIp = setupIp;
-        w.from = static_cast<std::int32_t>(std::int64_t{n} * k / chunks) + 1;
-        w.to = static_cast<std::int32_t>(std::int64_t{n} * (k + 1) / chunks);
-        w.last = k == chunks - 1;
-    }
-    bool failed = false;
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::max(1, threads))
-    for (std::int32_t k = 0; k < chunks; ++k) {
-        bool stop = false;
-#pragma omp atomic read
-        stop = failed;
-        if (stop) continue;
-        RangeWalk& r = parts[static_cast<std::size_t>(k)];
-        try {
-            r.status = scalariseOwn(pool, state, codestart, copy, false, &r.code, &r.nwords, &r.nums,
-                                    &r.nnums, r.result, &r.window);
-        } catch (...) {
-            r.status = NO_MEMORY;
-        }
-        const SplitWindow& w = r.window;
-        if (r.status != OK || w.broken || w.entryWords < 0 || w.exitWords < 0) {
-#pragma omp atomic write
-            failed = true;
-        }
-    }
-    if (failed) return NOT_SPLIT;
+struct SplitRow::Impl {
+    std::int32_t* pool = nullptr;
+    KSMTYPE* state = nullptr;
+    std::int32_t codestart = 0, shared = 0;
+    std::vector<std::int32_t> frame;
+    std::vector<RangeWalk> parts;
+    std::atomic<bool> failed{false};
+    // Where each range's kept words and constants go in the row's, once joined.
+    std::vector<std::int64_t> wordAt, numAt;
 
-    // The first walk keeps what comes before the loop, the last what comes after it.
-    std::vector<std::int64_t> wordAt(static_cast<std::size_t>(chunks) + 1, 0), numAt(wordAt);
-    const auto wordsFrom = [&](std::int32_t k) { return k == 0 ? 0 : parts[static_cast<std::size_t>(k)].window.entryWords; };
-    const auto wordsTo = [&](std::int32_t k) {
-        const RangeWalk& r = parts[static_cast<std::size_t>(k)];
-        return k == chunks - 1 ? r.nwords : r.window.exitWords;
+    const SplitLoop& loopIn(std::size_t k, std::int32_t j) const {
+        return parts[k].window.loops[static_cast<std::size_t>(j)];
+    }
+    // The first walk keeps what comes before the first shared loop, the last what comes
+    // after the last; a cut inside a loop falls at one walk's exit and the next one's entry.
+    std::int32_t wordsFrom(std::size_t k) const {
+        const std::int32_t j = parts[k].window.firstKept;
+        return j < 0 ? 0 : loopIn(k, j).entryWords;
+    }
+    std::int32_t wordsTo(std::size_t k) const {
+        const std::int32_t j = parts[k].window.lastKept;
+        return j >= shared ? parts[k].nwords : loopIn(k, j).exitWords;
+    }
+    std::int32_t numsFrom(std::size_t k) const {
+        const std::int32_t j = parts[k].window.firstKept;
+        return j < 0 ? 0 : loopIn(k, j).entryNums;
+    }
+    std::int32_t numsTo(std::size_t k) const {
+        const std::int32_t j = parts[k].window.lastKept;
+        return j >= shared ? parts[k].nnums : loopIn(k, j).exitNums;
+    }
+};
+
+SplitRow::SplitRow(std::int32_t* pool, KSMTYPE* state, std::int32_t row, std::int32_t chunks)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& s = *impl_;
+    s.pool = pool;
+    s.state = state;
+    std::vector<SplitLoop> loops;
+    const std::int64_t n = sharedLoops(pool, state, row, &loops);
+    chunks = static_cast<std::int32_t>(std::min<std::int64_t>(chunks, n));
+    if (chunks < 2 || state->TRACELEVEL > 0) return;
+    const std::span<const std::int32_t> frame = rowFrame(pool, state, row);
+    if (static_cast<std::int32_t>(frame.size()) > MAXFRAME) return;
+    s.frame.assign(frame.begin(), frame.end());
+    s.codestart = intAt(pool, state, state->ROWCODESTART, row);
+    // The ranges cut the shared loops' members, one loop after another, into equal parts.
+    s.shared = static_cast<std::int32_t>(loops.size());
+    std::vector<std::int64_t> before(loops.size() + 1, 0);
+    for (std::size_t j = 0; j < loops.size(); ++j) before[j + 1] = before[j] + loops[j].count;
+    // The loop holding member g (0-based, g < n) of them all.
+    const auto loopOf = [&](std::int64_t g) {
+        return static_cast<std::int32_t>(std::upper_bound(before.begin(), before.end(), g) - before.begin()) - 1;
     };
-    const auto numsFrom = [&](std::int32_t k) { return k == 0 ? 0 : parts[static_cast<std::size_t>(k)].window.entryNums; };
-    const auto numsTo = [&](std::int32_t k) {
-        const RangeWalk& r = parts[static_cast<std::size_t>(k)];
-        return k == chunks - 1 ? r.nnums : r.window.exitNums;
-    };
+    s.parts = std::vector<RangeWalk>(static_cast<std::size_t>(chunks));
     for (std::int32_t k = 0; k < chunks; ++k) {
-        const auto u = static_cast<std::size_t>(k);
-        wordAt[u + 1] = wordAt[u] + wordsTo(k) - wordsFrom(k);
-        numAt[u + 1] = numAt[u] + numsTo(k) - numsFrom(k);
-    }
-    const std::int64_t words = wordAt.back(), consts = numAt.back();
-    if (words < 1 || words > 2147483000 || consts > 2147483000) return NOT_SPLIT;
-    std::int32_t type = BT_INT, count = static_cast<std::int32_t>(words), st = 0;
-    ALLOCARRAY(&type, &count, codeaddr, &st);
-    if (st != 0) {
-        if (*codeaddr != 0) FREEALLOC(codeaddr);
-        return NOT_SPLIT;
-    }
-    if (consts > 0) {
-        type = BT_DOUBLE;
-        count = static_cast<std::int32_t>(consts);
-        ALLOCARRAY(&type, &count, numaddr, &st);
-        if (st != 0) {
-            FREEALLOC(codeaddr);
-            if (*numaddr != 0) FREEALLOC(numaddr);
-            return NOT_SPLIT;
+        SplitWindow& w = s.parts[static_cast<std::size_t>(k)].window;
+        const std::int64_t from = n * k / chunks, to = n * (k + 1) / chunks;
+        w.loops = loops;
+        for (std::size_t j = 0; j < loops.size(); ++j) {
+            const std::int64_t lo = std::max(from, before[j]), hi = std::min(to, before[j + 1]);
+            if (lo >= hi) continue;
+            w.loops[j].from = static_cast<std::int32_t>(lo - before[j]) + 1;
+            w.loops[j].to = static_cast<std::int32_t>(hi - before[j]);
         }
+        w.firstKept = k == 0 ? -1 : loopOf(from);
+        w.lastKept = k == chunks - 1 ? s.shared : loopOf(to);
     }
-    std::int32_t* w = heapElems<std::int32_t>(*codeaddr);
-    double* c = consts > 0 ? heapElems<double>(*numaddr) : nullptr;
-    // Each range has its place in the joined lists: the ranges are copied side by side.
-    const std::int32_t team = std::max(1, threads);
-    prefaultPages(w, static_cast<std::size_t>(words) * sizeof(std::int32_t), team);
-    if (c != nullptr) prefaultPages(c, static_cast<std::size_t>(consts) * sizeof(double), team);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(team)
-    for (std::int32_t k = 0; k < chunks; ++k) {
-        const auto u = static_cast<std::size_t>(k);
-        const RangeWalk& r = parts[u];
-        const std::int32_t lo = numsFrom(k), hi = numsTo(k);
-        const auto placed = static_cast<std::int32_t>(numAt[u]);
-        scode::copyShiftingConstants(heapElems<std::int32_t>(r.code), wordsFrom(k), wordsTo(k),
-                                     placed - lo, w + wordAt[u]);
-        if (hi > lo) std::copy(heapElems<double>(r.nums) + lo, heapElems<double>(r.nums) + hi, c + placed);
+}
+
+SplitRow::~SplitRow() = default;
+
+std::int32_t SplitRow::ranges() const { return static_cast<std::int32_t>(impl_->parts.size()); }
+
+void SplitRow::walk(std::int32_t k) {
+    Impl& s = *impl_;
+    if (s.failed.load(std::memory_order_relaxed)) return;
+    RangeWalk& r = s.parts[static_cast<std::size_t>(k)];
+    try {
+        r.status = scalariseOwn(s.pool, s.state, s.codestart, s.frame, false, &r.code, &r.nwords, &r.nums,
+                                &r.nnums, r.result, &r.window);
+    } catch (...) {
+        r.status = NO_MEMORY;
     }
-    *nwords = static_cast<std::int32_t>(words);
-    *nnums = static_cast<std::int32_t>(consts);
+    const SplitWindow& w = r.window;
+    bool whole = r.status == OK && !w.broken && w.next == s.shared && w.open < 0;
+    for (const SplitLoop& l : w.loops) whole = whole && l.entryWords >= 0 && l.exitWords >= l.entryWords;
+    const auto u = static_cast<std::size_t>(k);
+    whole = whole && s.wordsTo(u) >= s.wordsFrom(u) && s.numsTo(u) >= s.numsFrom(u);
+    if (!whole) s.failed.store(true);
+    r.walked = whole;
+}
+
+std::int32_t SplitRow::finish(RowResult& out, std::int32_t& nwords, std::int32_t& nnums) {
+    Impl& s = *impl_;
+    if (s.parts.empty() || s.failed.load()) return NOT_SPLIT;
+    const std::size_t chunks = s.parts.size();
+    s.wordAt.assign(chunks + 1, 0);
+    s.numAt.assign(chunks + 1, 0);
+    for (std::size_t k = 0; k < chunks; ++k) {
+        if (!s.parts[k].walked) return NOT_SPLIT;
+        s.wordAt[k + 1] = s.wordAt[k] + s.wordsTo(k) - s.wordsFrom(k);
+        s.numAt[k + 1] = s.numAt[k] + s.numsTo(k) - s.numsFrom(k);
+    }
+    const std::int64_t words = s.wordAt.back(), consts = s.numAt.back();
+    if (words < 1 || words > 2147483000 || consts > 2147483000) return NOT_SPLIT;
+    nwords = static_cast<std::int32_t>(words);
+    nnums = static_cast<std::int32_t>(consts);
     // The last walk met the row's last line mark, as the whole walk would have.
-    out = std::move(parts.back().result);
-    out.pieceWords.assign(wordAt.begin() + 1, wordAt.end() - 1);
-    out.pieceNums.assign(numAt.begin() + 1, numAt.end() - 1);
-    for (const RangeWalk& r : parts) {
+    out = std::move(s.parts.back().result);
+    for (const RangeWalk& r : s.parts) {
         out.stage = std::max(out.stage, r.result.stage);
         out.property = std::max(out.property, r.result.property);
         out.rndflag = std::max(out.rndflag, r.result.rndflag);
     }
     return OK;
+}
+
+SplitRow::Piece SplitRow::piece(std::int32_t k) const {
+    const Impl& s = *impl_;
+    const auto u = static_cast<std::size_t>(k);
+    const RangeWalk& r = s.parts[u];
+    Piece p;
+    p.words = heapElems<std::int32_t>(r.code);
+    p.nums = heapElems<double>(r.nums);
+    p.wordsFrom = s.wordsFrom(u);
+    p.wordsTo = s.wordsTo(u);
+    p.numsFrom = s.numsFrom(u);
+    p.numsTo = s.numsTo(u);
+    p.wordAt = static_cast<std::int32_t>(s.wordAt[u]);
+    p.numAt = static_cast<std::int32_t>(s.numAt[u]);
+    return p;
+}
+
+void SplitRow::release(std::int32_t k) {
+    RangeWalk& r = impl_->parts[static_cast<std::size_t>(k)];
+    // Their pages go back at once: the allocator would keep them for lists not asked for again.
+    if (r.code != 0) {
+        releasePages(heapElems<std::int32_t>(r.code), static_cast<std::size_t>(r.nwords) * sizeof(std::int32_t));
+        FREEALLOC(&r.code);
+    }
+    if (r.nums != 0) {
+        releasePages(heapElems<double>(r.nums), static_cast<std::size_t>(r.nnums) * sizeof(double));
+        FREEALLOC(&r.nums);
+    }
 }
 
 std::int32_t walkRow(std::int32_t* pool, KSMTYPE* state, std::int32_t codestart,

@@ -80,9 +80,6 @@ struct RowResult {
     bool argsSet = false;
     std::int32_t line = 0;  // last source line met, 0 for none
     std::string trace;      // trace lines, each ending in '\n'
-    // A row walked in ranges: where each range after the first begins in its words and
-    // constants, instruction boundaries at which the words may be copied apart.
-    std::vector<std::int32_t> pieceWords, pieceNums;
 };
 
 // Walks the row whose first instruction is word codestart of CODEBLOCK. mayResolve:
@@ -120,18 +117,46 @@ std::int32_t loadFrameQuiet(std::int32_t* pool, KSMTYPE* state, std::int32_t row
                             std::int64_t* numaddr, std::int32_t* nnums, RowResult& out,
                             boundloop::MemberIndex* index = nullptr);
 
-// A row that opens with a loop over many members may be walked in member ranges side by
-// side: the ranges' words, joined in member order, are the words of the whole walk.
+// A row that opens with a loop, and whose loops at its own level have many members, may
+// be walked in member ranges side by side: the ranges cut those loops' members, one loop
+// after another, and their words, joined in range order, are the words of the whole walk.
 inline constexpr std::int32_t NOT_SPLIT = -2;
-// The member count of the row's opening loop when the row may be walked so, else 0.
+// The member count of the loops the ranges share out when the row may be walked so, else 0.
 std::int32_t splitMembers(std::int32_t* pool, const KSMTYPE* state, std::int32_t row);
-// loadFrameQuiet (mayResolve false) in `chunks` member ranges on up to `threads` threads;
-// NOT_SPLIT, with nothing kept, when a range walk fails or the loop turns out not to be
-// separable, and the caller then walks the row whole.
-std::int32_t loadFrameSplit(std::int32_t* pool, KSMTYPE* state, std::int32_t row,
-                            std::int32_t chunks, std::int32_t threads, std::int64_t* codeaddr,
-                            std::int32_t* nwords, std::int64_t* numaddr, std::int32_t* nnums,
-                            RowResult& out);
+// A row walked in member ranges (loadFrameQuiet, mayResolve false), each range on its
+// own, so that the ranges may be walked side by side with other rows: the ranges are
+// walked, finished once all are, and their words copied piece by piece.
+class SplitRow {
+public:
+    // At most `chunks` ranges of `row`; none when the row may not be walked so.
+    SplitRow(std::int32_t* pool, KSMTYPE* state, std::int32_t row, std::int32_t chunks);
+    ~SplitRow();
+    SplitRow(const SplitRow&) = delete;
+    SplitRow& operator=(const SplitRow&) = delete;
+    std::int32_t ranges() const;
+    // Walks range k; distinct ranges may be walked at once. Once one fails, the others
+    // are not walked.
+    void walk(std::int32_t k);
+    // After all ranges: OK with the row's counts and result (its trace and message
+    // arguments), or NOT_SPLIT when a range walk failed or a loop turned out not to be
+    // separable: the row is then walked whole.
+    std::int32_t finish(RowResult& out, std::int32_t& nwords, std::int32_t& nnums);
+    // Range k's words wordsFrom..wordsTo - 1 and constants numsFrom..numsTo - 1 of its own
+    // lists (constants numbered there as in a row's own arrays) are the row's from wordAt
+    // and numAt (0-based); valid after finish gave OK.
+    struct Piece {
+        const std::int32_t* words = nullptr;
+        const double* nums = nullptr;
+        std::int32_t wordsFrom = 0, wordsTo = 0, numsFrom = 0, numsTo = 0, wordAt = 0, numAt = 0;
+    };
+    Piece piece(std::int32_t k) const;
+    // Gives back range k's lists once its piece is copied.
+    void release(std::int32_t k);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // Copies a finished walk's message arguments and source line into the state block.
 void publishResult(KSMTYPE* state, const RowResult& out);
