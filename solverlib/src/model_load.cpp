@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -40,29 +41,179 @@ bool validRowType(char& t) {
     return t == 'L' || t == 'G' || t == 'E';
 }
 
-// Columns from the caller's arrays; 0 or an error code.
-std::int32_t setColumns(ModelStore& store, std::int32_t nvars, const char* vartype,
-                        const double* start, const double* lower, const double* upper) {
-    store.resizeColumns(nvars);
-    // Column by column, on the model's threads for a large model; the first faulty column in
-    // column order decides the answer.
-    const auto setColumn = [&](std::int32_t j) {
-        const auto u = static_cast<std::size_t>(j);
-        if (vartype) {
-            char t = vartype[j];
-            if (!validVarType(t)) return ZS_ERR_INVALID_VARIABLE_TYPE;
-            store.type[u] = t;
-        }
-        if (lower) store.lower[u] = lower[j];
-        if (upper) store.upper[u] = upper[j];
-        if (start) store.start[u] = start[j];
-        return ZS_OK;
+// The caller's column arrays; null: not given.
+struct ColumnInput {
+    const char* type = nullptr;
+    const double* start = nullptr;
+    const double* lower = nullptr;
+    const double* upper = nullptr;
+};
+
+// Fresh room of a vector (reserved, holding no objects past its entries).
+template <class T>
+std::span<std::byte> roomOf(std::vector<T>& v) {
+    return {reinterpret_cast<std::byte*>(v.data() + v.size()), (v.capacity() - v.size()) * sizeof(T)};
+}
+
+// Backs fresh room of several vectors on all threads together, a run of pages at a time:
+// one wake-up for all of them, and each fault is taken on whichever thread is free. Inside
+// a parallel region; its threads meet at the end.
+void backTogether(std::span<const std::span<std::byte>> rooms) {
+    constexpr std::size_t kPage = 4096, kRun = 64 * kPage;
+    std::size_t runs = 0;
+    for (const auto& r : rooms) runs += (r.size() + kRun - 1) / kRun;
+    const auto n = static_cast<std::int64_t>(runs);
+#pragma omp for schedule(dynamic, 1)
+    for (std::int64_t k = 0; k < n; ++k) {
+        auto rest = static_cast<std::size_t>(k);
+        std::size_t r = 0;
+        for (; rest >= (rooms[r].size() + kRun - 1) / kRun; ++r) rest -= (rooms[r].size() + kRun - 1) / kRun;
+        const std::size_t from = rest * kRun, to = std::min(rooms[r].size(), from + kRun);
+        // What is written is not kept: the room holds no objects yet.
+        auto* p = reinterpret_cast<volatile unsigned char*>(rooms[r].data());
+        for (std::size_t at = from; at < to; at += kPage) p[at] = 0;
+    }
+}
+
+// Columns from the caller's arrays, and the constants; 0 or an error code. A large model's
+// fresh arrays are first backed on all threads together (with the room that `reserveMore`
+// reserves, of `moreBytes`, and `then` fills), then taken side by side, each whole by a
+// thread that fills it and gives its source back (`release`), while `then` runs on
+// another: the threads are woken once, where a region a step would wake them all at
+// every step. `moved` tells whether a start was not given or lies off its bounds.
+template <class ReserveMore, class Then>
+std::int32_t takeColumns(ModelStore& store, std::int32_t nvars, const ColumnInput& in,
+                         std::span<const double> numbers, bool release, bool& moved,
+                         std::size_t moreBytes, ReserveMore reserveMore, Then then) {
+    const auto n = static_cast<std::size_t>(std::max(nvars, 0));
+    const bool large = n > (std::size_t{1} << 16) || numbers.size() > (std::size_t{1} << 16);
+    const bool together = large && omp_get_max_threads() > 1;
+    std::vector<std::span<std::byte>> rooms;
+    const auto reserve = [&](auto& v, std::size_t size) {
+        if (!together) return reserveBackedHere(v, size);
+        v.reserve(size);
+        rooms.push_back(roomOf(v));
+    };
+    reserve(store.lower, n);
+    reserve(store.upper, n);
+    reserve(store.type, n);
+    reserve(store.start, n);
+    // Beside room of at least the constants' size, the constants' room is backed as they
+    // are copied, a slice at a time, each slice's source given back before the next: the
+    // two copies are then not held at once beside that room.
+    const bool sliced = together && moreBytes >= numbers.size_bytes();
+    if (sliced) {
+        store.numbers.reserve(numbers.size());
+        adviseHugePages(store.numbers.data(), numbers.size_bytes());
+    } else {
+        reserve(store.numbers, numbers.size());
+    }
+    const auto alsoBack = reserveMore();
+    if (together) rooms.insert(rooms.end(), alsoBack.begin(), alsoBack.end());
+    for (const auto& r : rooms) adviseHugePages(r.data(), r.size());
+    // The bounds are read by their own threads and by the start's, and given back by the
+    // last of the three.
+    std::atomic<int> boundReaders{3};
+    const auto boundsRead = [&] {
+        if (boundReaders.fetch_sub(1) != 1 || !release) return;
+        releasePages(const_cast<double*>(in.lower), in.lower ? sizeof(double) * n : 0);
+        releasePages(const_cast<double*>(in.upper), in.upper ? sizeof(double) * n : 0);
+    };
+    const auto fill = [&](std::vector<double>& v, const double* from, double value) {
+        if (from) v.assign(from, from + n);
+        else v.assign(n, value);
     };
     std::int32_t firstBad = nvars;
-#pragma omp parallel for schedule(static) reduction(min : firstBad) if (nvars > (1 << 16))
-    for (std::int32_t j = 0; j < nvars; ++j)
-        if (setColumn(j) != ZS_OK) firstBad = std::min(firstBad, j);
-    return firstBad < nvars ? setColumn(firstBad) : ZS_OK;
+    bool off = false;
+    std::array<std::exception_ptr, 6> failed;
+    const auto guard = [&](std::size_t k, auto&& step) {
+        try {
+            step();
+        } catch (...) {
+            failed[k] = std::current_exception();
+        }
+    };
+#pragma omp parallel if (large)
+    {
+        if (together) backTogether(rooms);
+#pragma omp sections nowait
+        {
+#pragma omp section
+            guard(0, [&] {
+                fill(store.lower, in.lower, 0.0);
+                boundsRead();
+            });
+#pragma omp section
+            guard(1, [&] {
+                fill(store.upper, in.upper, ZS_INFINITE_VALUE);
+                boundsRead();
+            });
+#pragma omp section
+            guard(2, [&] {
+                store.type.assign(n, 'C');
+                for (std::size_t j = 0; in.type && j < n; ++j) {
+                    char t = in.type[j];
+                    if (!validVarType(t)) {
+                        firstBad = static_cast<std::int32_t>(j);
+                        return;
+                    }
+                    store.type[j] = t;
+                }
+                if (release && in.type) releasePages(const_cast<char*>(in.type), n);
+            });
+#pragma omp section
+            guard(3, [&] {
+                // From the caller's arrays: the bounds are being filled beside this.
+                for (std::size_t j = 0; j < n && !off; ++j) {
+                    const double v = in.start ? in.start[j] : ModelStore::notGiven;
+                    const double lo = in.lower ? in.lower[j] : 0.0;
+                    const double hi = in.upper ? in.upper[j] : ZS_INFINITE_VALUE;
+                    off = !(ModelStore::startValueOf(v, lo, hi) == v);
+                }
+                boundsRead();
+                fill(store.start, in.start, ModelStore::notGiven);
+            });
+#pragma omp section
+            guard(4, [&] {
+                // Slices end on page boundaries of the source, so that each of its pages is
+                // given back with the slice that holds it.
+                constexpr std::uintptr_t kPage = 4096;
+                const std::size_t kSlice = sliced ? std::size_t{1} << 17 : numbers.size();
+                for (std::size_t from = 0; from < numbers.size();) {
+                    std::size_t to = std::min(numbers.size(), from + kSlice);
+                    if (to < numbers.size()) {
+                        const auto end = reinterpret_cast<std::uintptr_t>(numbers.data() + to);
+                        to = std::min(numbers.size(), to + ((kPage - end % kPage) % kPage) / sizeof(double));
+                    }
+                    store.numbers.insert(store.numbers.end(), numbers.begin() + static_cast<std::ptrdiff_t>(from),
+                                         numbers.begin() + static_cast<std::ptrdiff_t>(to));
+                    if (release) releasePages(const_cast<double*>(numbers.data() + from), sizeof(double) * (to - from));
+                    from = to;
+                }
+            });
+#pragma omp section
+            guard(5, [&] {
+                for (const auto& r : alsoBack)
+                    if (!together) prefaultPages(r.data(), r.size(), 1);
+                then();
+            });
+        }
+    }
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
+    store.colNames.clear();
+    store.mipStart.clear();
+    store.priority.clear();
+    if (firstBad < nvars) return ZS_ERR_INVALID_VARIABLE_TYPE;
+    moved = off;
+    return ZS_OK;
+}
+
+std::int32_t setColumns(ModelStore& store, std::int32_t nvars, const char* vartype,
+                        const double* start, const double* lower, const double* upper) {
+    bool moved = false;
+    return takeColumns(store, nvars, {vartype, start, lower, upper}, {}, false, moved, 0,
+                       [] { return std::array<std::span<std::byte>, 0>{}; }, [] {});
 }
 
 // The common row of a large model is a sum of constant multiples of distinct columns.
@@ -722,37 +873,6 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
 
     resetModel(model);
     ModelStore& store = model.store;
-    if (std::int32_t rc = setColumns(store, nvars, vartype, varval, lwrbnd, uprbnd)) return rc;
-    (void)varindex;  // its length is the caller's business; the lists say which columns occur
-    reserveBacked(store.numbers, static_cast<std::size_t>(std::max(nnums, 0)));
-    store.numbers.resize(static_cast<std::size_t>(std::max(nnums, 0)));
-    // The constants are copied in pieces side by side, and what has been copied is given
-    // back at once (the lists as their rows are done). The pieces end on page boundaries of
-    // the caller's array, so that each page is given back with the piece that holds it.
-    constexpr std::uintptr_t kPage = 4096;
-    const std::size_t nnumbers = store.numbers.size();
-    const auto numberPieces = static_cast<std::int64_t>(
-        std::clamp<std::size_t>(nnumbers >> 16, 1, 4 * static_cast<std::size_t>(std::max(1, omp_get_max_threads()))));
-    const auto numberPieceEnd = [&](std::int64_t k) -> std::size_t {
-        if (k >= numberPieces) return nnumbers;
-        const std::size_t plain = nnumbers * static_cast<std::size_t>(k) / static_cast<std::size_t>(numberPieces);
-        const auto at = reinterpret_cast<std::uintptr_t>(numval + plain);
-        return std::min(nnumbers, plain + ((kPage - at % kPage) % kPage) / sizeof(double));
-    };
-    const auto takeNumbers = [&](std::int64_t k) {
-        const std::size_t from = k == 0 ? 0 : numberPieceEnd(k), to = numberPieceEnd(k + 1);
-        if (to <= from) return;
-        std::copy(numval + from, numval + to, store.numbers.begin() + static_cast<std::ptrdiff_t>(from));
-        if (release) releasePages(const_cast<double*>(numval + from), sizeof(double) * (to - from));
-    };
-    const auto releaseColumns = [&] {
-        if (!release) return;
-        const auto n = static_cast<std::size_t>(nvars);
-        releasePages(const_cast<char*>(vartype), vartype ? n : 0);
-        releasePages(const_cast<double*>(lwrbnd), lwrbnd ? sizeof(double) * n : 0);
-        releasePages(const_cast<double*>(uprbnd), uprbnd ? sizeof(double) * n : 0);
-    };
-
     const auto words = view(code, lsize);
     auto slice = [&](std::int32_t begin, std::int32_t length, std::span<const std::int32_t>& out) {
         if (begin < 0 || length < 0 || begin > lsize || length > lsize - begin) return false;
@@ -761,27 +881,14 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     };
 
     // Each row is analysed from the caller's words and keeps them packed. Types and lists
-    // are taken on the model's threads for a large model; the first faulty row in row
+    // are taken on the model's threads for a very large model; the first faulty row in row
     // order decides the answer.
-    const bool manyRows = ncons > (1 << 14);
+    const bool manyRows = ncons > (1 << 17);
     // The objective's words are packed beside its analysis: in a large model it is often
     // the longest row by far.
     const bool parallel = lsize > (1 << 17) && ncons > 0;
     const auto threads = static_cast<std::size_t>(std::max(1, omp_get_max_threads()));
-    // Before the row records are made, so that the two copies of the constants are not
-    // held beside them.
-#pragma omp parallel if (parallel || manyRows)
-    {
-#pragma omp for schedule(static) nowait
-        for (std::int64_t k = 0; k < numberPieces; ++k) takeNumbers(k);
-#pragma omp single nowait
-        releaseColumns();
-    }
-    reserveBacked(store.rows, static_cast<std::size_t>(ncons));
-    store.rows.resize(static_cast<std::size_t>(ncons));
     std::vector<std::span<const std::int32_t>> lists;
-    reserveBacked(lists, static_cast<std::size_t>(ncons));
-    lists.resize(static_cast<std::size_t>(ncons));
     const auto takeRow = [&](std::int32_t i) {
         Row& row = store.rows[static_cast<std::size_t>(i)];
         row.type = contype[i];
@@ -791,10 +898,32 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
         return ZS_OK;
     };
     std::int32_t firstBadRow = ncons, semidefiniteRows = 0;
-#pragma omp parallel for schedule(static) reduction(min : firstBadRow) reduction(+ : semidefiniteRows) if (manyRows)
-    for (std::int32_t i = 0; i < ncons; ++i) {
-        if (takeRow(i) != ZS_OK) firstBadRow = std::min(firstBadRow, i);
-        else if (const auto& l = lists[static_cast<std::size_t>(i)]; !l.empty() && l[0] == ZS_OP_POSD) ++semidefiniteRows;
+    const auto takeRows = [&](std::int32_t i, std::int32_t& firstBad, std::int32_t& semidefinite) {
+        if (takeRow(i) != ZS_OK) firstBad = std::min(firstBad, i);
+        else if (const auto& l = lists[static_cast<std::size_t>(i)]; !l.empty() && l[0] == ZS_OP_POSD) ++semidefinite;
+    };
+    // The row records' room is reserved after the columns' and the constants' and backed
+    // with theirs; the records are made on a thread of their own beside the columns.
+    const auto reserveRows = [&] {
+        store.rows.reserve(static_cast<std::size_t>(ncons));
+        lists.reserve(static_cast<std::size_t>(ncons));
+        return std::array<std::span<std::byte>, 2>{roomOf(store.rows), roomOf(lists)};
+    };
+    const std::size_t rowBytes = static_cast<std::size_t>(ncons) * (sizeof(Row) + sizeof(lists[0]));
+    const auto makeRows = [&] {
+        store.rows.resize(static_cast<std::size_t>(ncons));
+        lists.resize(static_cast<std::size_t>(ncons));
+        for (std::int32_t i = 0; i < ncons && !manyRows; ++i) takeRows(i, firstBadRow, semidefiniteRows);
+    };
+    (void)varindex;  // its length is the caller's business; the lists say which columns occur
+    bool startMoved = false;
+    if (std::int32_t rc = takeColumns(store, nvars, {vartype, varval, lwrbnd, uprbnd},
+                                      view(numval, nnums), release, startMoved, rowBytes, reserveRows,
+                                      makeRows))
+        return rc;
+    if (manyRows) {
+#pragma omp parallel for schedule(static) reduction(min : firstBadRow) reduction(+ : semidefiniteRows)
+        for (std::int32_t i = 0; i < ncons; ++i) takeRows(i, firstBadRow, semidefiniteRows);
     }
     if (firstBadRow < ncons) return takeRow(firstBadRow);
     std::span<const std::int32_t> objectiveList;
@@ -809,13 +938,7 @@ std::int32_t loadNlpCode(Model& model, std::int32_t ncons, std::int32_t nobjs,
     // bounds (or was not given): then a copy that is.
     std::vector<double> moved;
     std::span<const double> point = store.start;
-    const std::int32_t ncols = store.numColumns();
-    std::int32_t firstMoved = ncols;
-#pragma omp parallel for schedule(static) reduction(min : firstMoved) if (ncols > (1 << 16))
-    for (std::int32_t j = 0; j < ncols; ++j)
-        if (!(store.startValue(j) == store.start[static_cast<std::size_t>(j)]))
-            firstMoved = std::min(firstMoved, j);
-    if (firstMoved < ncols) {
+    if (startMoved) {
         moved = store.startPoint();
         point = moved;
     }

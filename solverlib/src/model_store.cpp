@@ -61,13 +61,8 @@ void ModelStore::setColumnName(std::int32_t j, std::string name) {
 }
 
 double ModelStore::startValue(std::int32_t j) const {
-    double v = start[static_cast<std::size_t>(j)];
-    if (std::isnan(v)) v = 0.0;
-    const double lo = lower[static_cast<std::size_t>(j)];
-    const double hi = upper[static_cast<std::size_t>(j)];
-    if (!isInfinite(lo) && v < lo) v = lo;
-    if (!isInfinite(hi) && v > hi) v = hi;
-    return v;
+    const auto u = static_cast<std::size_t>(j);
+    return startValueOf(start[u], lower[u], upper[u]);
 }
 
 std::vector<double> ModelStore::startPoint() const {

@@ -268,6 +268,15 @@ void reserveBacked(std::vector<T>& v, std::size_t size) {
         prefaultPagesOnThreads(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T));
 }
 
+// The same for a vector that the calling thread alone then fills: backed on this thread,
+// in one request rather than a fault a page.
+template <class T>
+void reserveBackedHere(std::vector<T>& v, std::size_t size) {
+    if (v.capacity() >= size) return;
+    v.reserve(size);
+    if (v.capacity() > v.size()) prefaultPages(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(T), 1);
+}
+
 struct ModelStore {
     static constexpr double notGiven = std::numeric_limits<double>::quiet_NaN();
 
@@ -320,6 +329,8 @@ struct ModelStore {
     void resizeColumns(std::int32_t n);
     // The starting value of column j: the loaded start, else 0, moved into the bounds.
     double startValue(std::int32_t j) const;
+    // A start value `v` (notGiven: none) moved into the bounds lo and hi, as startValue does.
+    static double startValueOf(double v, double lo, double hi);
     // The starting point of every column (startValue).
     std::vector<double> startPoint() const;
     ModelContent content() const;
@@ -358,6 +369,14 @@ bool coneFormOf(const ModelStore& s, const Row& row, ConeForm& out);
 void addConeRow(ModelStore& s, const ConeForm& cone, std::string name);
 
 inline bool isInfinite(double v) { return !(std::fabs(v) < 1.0e30); }
+
+// Inline: the load asks it of every column of a large model.
+inline double ModelStore::startValueOf(double v, double lo, double hi) {
+    if (std::isnan(v)) v = 0.0;
+    if (!isInfinite(lo) && v < lo) v = lo;
+    if (!isInfinite(hi) && v > hi) v = hi;
+    return v;
+}
 
 // A value no solver can take: an infinite bound or right-hand side on the side that must
 // hold, a value that is not a number, a coefficient beyond the solvers' limits.

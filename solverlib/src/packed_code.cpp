@@ -42,8 +42,13 @@ public:
     std::uint8_t* pack(std::uint8_t* out, std::span<const std::int32_t> words) {
         return walk<true>(out, words);
     }
-    // Notes words as note does, coding nothing.
-    void skim(std::span<const std::int32_t> words) { walk<false>(nullptr, words); }
+    // Notes words as note does, from the state where nothing is seen, for words that start
+    // at an instruction; returns the bytes they take, but for the first operand of each
+    // kind, whose bytes depend on the state before them (firstOperand, where seen_ tells
+    // it is one).
+    std::size_t measure(std::span<const std::int32_t> words, std::uint32_t (&firstOperand)[3]);
+    // The bytes of the first operands `measure` left out, coded after the state `before`.
+    std::size_t firstBytes(const WordKinds& before, const std::uint32_t (&firstOperand)[3]) const;
 
     // The state after a part that starts at an instruction, from the state before it and
     // the state the part alone leaves (seen_ tells which kinds it met).
@@ -108,6 +113,40 @@ std::uint8_t* WordKinds::walk(std::uint8_t* out, std::span<const std::int32_t> w
     return out;
 }
 
+std::size_t varintBytes(std::uint32_t z) {
+    return 1 + (z >= (1u << 7)) + (z >= (1u << 14)) + (z >= (1u << 21)) + (z >= (1u << 28));
+}
+
+std::size_t WordKinds::measure(std::span<const std::int32_t> words, std::uint32_t (&firstOperand)[3]) {
+    const std::size_t n = words.size();
+    std::size_t bytes = 0, i = 0;
+    while (i < n) {
+        const std::int32_t w = words[i++];
+        bytes += varintBytes(zigzag(static_cast<std::uint32_t>(w) - static_cast<std::uint32_t>(code::FIRST)));
+        int count = operandWords(w);
+        const int kind = (w == code::PUSHVAR || w == code::PUSHVAR2) ? 0
+                         : (w == code::PUSHNUM || w == code::PUSHNUM2) ? 1
+                                                                       : 2;
+        for (; count > 0 && i < n; --count) {
+            const auto u = static_cast<std::uint32_t>(words[i++]);
+            if (seen_[kind]) bytes += varintBytes(zigzag(u - last_[kind]));
+            else firstOperand[kind] = u;
+            last_[kind] = u;
+            seen_[kind] = true;
+        }
+        pending_ = count > 0 ? count : 0;
+        kind_ = kind;
+    }
+    return bytes;
+}
+
+std::size_t WordKinds::firstBytes(const WordKinds& before, const std::uint32_t (&firstOperand)[3]) const {
+    std::size_t bytes = 0;
+    for (int k = 0; k < 3; ++k)
+        if (seen_[k]) bytes += varintBytes(zigzag(firstOperand[k] - before.last_[k]));
+    return bytes;
+}
+
 std::uint32_t unzigzag(std::uint32_t z) { return (z >> 1) ^ (0u - (z & 1u)); }
 
 template <class Put>
@@ -155,51 +194,67 @@ void PackedCode::assign(std::span<const std::int32_t> words, std::span<const std
         assign(words);
         return;
     }
-    // The coding state at each cut: what each part leaves of each kind, found side by
-    // side, carried from part to part; then the parts are coded side by side.
-    const std::size_t nparts = cuts.size() + 1;
-    const auto n = static_cast<std::int64_t>(nparts);
-    const auto partOf = [&](std::size_t u) {
-        const std::size_t from = u == 0 ? 0 : cuts[u - 1];
-        const std::size_t to = u + 1 < nparts ? cuts[u] : words.size();
-        return words.subspan(from, to - from);
-    };
-    std::vector<WordKinds> left(nparts);
+    PackedParts parts(words, cuts);
+    const auto n = static_cast<std::int64_t>(parts.count());
 #pragma omp parallel for schedule(dynamic, 1)
-    for (std::int64_t k = 0; k < n; ++k) {
-        WordKinds kinds;
-        kinds.skim(partOf(static_cast<std::size_t>(k)));
-        left[static_cast<std::size_t>(k)] = kinds;
-    }
-    std::vector<WordKinds> states(nparts);
-    for (std::size_t u = 1; u < nparts; ++u) states[u] = WordKinds::after(states[u - 1], left[u - 1]);
-    std::vector<std::vector<std::uint8_t>> parts(nparts);
+    for (std::int64_t k = 0; k < n; ++k) parts.measure(static_cast<std::size_t>(k));
+    parts.place();
 #pragma omp parallel for schedule(dynamic, 1)
-    for (std::int64_t k = 0; k < n; ++k) {
-        const auto u = static_cast<std::size_t>(k);
-        const std::span<const std::int32_t> words_u = partOf(u);
-        // A part's bytes grow in a vector of the thread's own: the parts' vectors lie side
-        // by side, and growing them in place would share their cache lines.
-        std::vector<std::uint8_t> part;
-        part.reserve(words_u.size() + words_u.size() / 2 + 16);
-        packInto(part, words_u, states[u]);
-        parts[u] = std::move(part);
+    for (std::int64_t k = 0; k < n; ++k) parts.code(static_cast<std::size_t>(k));
+    parts.finish(*this);
+}
+
+// What a part leaves (the state from its start alone), its first operands, and its bytes
+// before and after place().
+struct PackedParts::Part {
+    WordKinds left;
+    std::uint32_t firstOperand[3] = {0, 0, 0};
+    std::size_t bytes = 0;
+    WordKinds before;
+    std::size_t at = 0;
+};
+
+PackedParts::PackedParts(std::span<const std::int32_t> words, std::span<const std::size_t> cuts)
+    : words_(words), cuts_(cuts), parts_(cuts.size() + 1) {}
+
+PackedParts::~PackedParts() = default;
+
+std::span<const std::int32_t> PackedParts::part(std::size_t k) const {
+    const std::size_t from = k == 0 ? 0 : cuts_[k - 1];
+    const std::size_t to = k < cuts_.size() ? cuts_[k] : words_.size();
+    return words_.subspan(from, to - from);
+}
+
+void PackedParts::measure(std::size_t k) {
+    Part& p = parts_[k];
+    p.bytes = p.left.measure(part(k), p.firstOperand);
+}
+
+void PackedParts::place() {
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+        Part& p = parts_[k];
+        if (k > 0) p.before = WordKinds::after(parts_[k - 1].before, parts_[k - 1].left);
+        p.bytes += p.left.firstBytes(p.before, p.firstOperand);
+        p.at = at;
+        at += p.bytes;
     }
-    std::vector<std::size_t> at(nparts + 1, 0);
-    for (std::size_t u = 0; u < nparts; ++u) at[u + 1] = at[u] + parts[u].size();
-    const std::size_t total = at[nparts];
-    if (total > UINT32_MAX || words.size() > UINT32_MAX) throw std::bad_alloc();
-    auto block = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(total, 1));
-    // Copied side by side too: the block is fresh, and each thread backs the pages it writes.
-#pragma omp parallel for schedule(dynamic, 1)
-    for (std::int64_t k = 0; k < n; ++k) {
-        auto& p = parts[static_cast<std::size_t>(k)];
-        std::copy(p.begin(), p.end(), block.get() + at[static_cast<std::size_t>(k)]);
-        p = {};
-    }
-    bytes_ = std::move(block);
-    size_ = static_cast<std::uint32_t>(total);
-    count_ = static_cast<std::uint32_t>(words.size());
+    if (at > UINT32_MAX || words_.size() > UINT32_MAX) throw std::bad_alloc();
+    total_ = at;
+    // Fresh: each part's pages are backed by the thread that codes it.
+    block_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(total_, 1));
+}
+
+void PackedParts::code(std::size_t k) {
+    Part& p = parts_[k];
+    WordKinds kinds = p.before;
+    kinds.pack(block_.get() + p.at, part(k));
+}
+
+void PackedParts::finish(PackedCode& out) {
+    out.bytes_ = std::move(block_);
+    out.size_ = static_cast<std::uint32_t>(total_);
+    out.count_ = static_cast<std::uint32_t>(words_.size());
 }
 
 void PackedCode::assign(std::span<const std::int32_t> words) {

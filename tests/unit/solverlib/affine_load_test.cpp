@@ -240,4 +240,80 @@ TEST(AffineLoad, LongObjectivesMatchTheGeneralAnalysis) {
     }
 }
 
+// A large model's columns are taken as given on one thread and on several: types in
+// either case, bounds and starts read back alike, a start that was not given is moved to
+// zero before the rows are looked at, and a faulty type far down the columns is reported.
+TEST(AffineLoad, LargeModelsTakeTheirColumnsAlikeOnAnyThreads) {
+    constexpr std::int32_t nvars = 100000;  // past the size the columns are taken side by side
+    constexpr std::int32_t late = nvars - 10;
+    const auto build = [&](char lastType) {
+        ModelText m(nvars);
+        m.start.assign(nvars, 0.5);
+        for (std::int32_t j = 0; j < nvars; ++j) {
+            const auto u = static_cast<std::size_t>(j);
+            m.vartype[u] = "cIbC"[j % 4];
+            m.lower[u] = -static_cast<double>(j % 5);
+            m.upper[u] = j % 3 == 0 ? ZS_INFINITE_VALUE : 10.0 + j % 7;
+            if (j % 11 == 0) m.start[u] = 20.0;  // above some upper bounds
+        }
+        // Not given and free: only the start moved to zero gives ln(x + 1) a value.
+        m.start[late] = std::nan("");
+        m.lower[late] = -ZS_INFINITE_VALUE;
+        m.upper[late] = ZS_INFINITE_VALUE;
+        m.vartype[nvars - 1] = lastType;
+        List o = m.list();
+        for (std::int32_t j = 0; j < nvars; ++j) o.term(1.0 + j % 9, j, j == 0);
+        m.objective(o);
+        m.row(m.list().var(late).num(1.0).op(ZS_OP_PLUS).op(ZS_OP_LN).num(5.0).op(ZS_OP_MINUS), 'L');
+        m.row(m.list().term(1.0, 0, true).term(2.0, nvars - 1).num(1.0).op(ZS_OP_MINUS), 'G');
+        return m;
+    };
+    struct Read {
+        std::vector<char> vartype;
+        std::vector<double> lower, upper, varval;
+    };
+    const auto loadOn = [&](const ModelText& m, std::int32_t threads, std::int32_t& rc) {
+        Session s;
+        EXPECT_EQ(ZSsetModelIntParameter(s.model, ZS_IPARAM_NUM_THREADS, threads), ZS_OK);
+        Read r;
+        rc = m.load(s.model);
+        if (rc != ZS_OK) return r;
+        r.vartype.resize(nvars);
+        r.lower.resize(nvars);
+        r.upper.resize(nvars);
+        r.varval.resize(nvars);
+        std::vector<std::int32_t> words(m.code.size() + 16), conBegin(4), conLength(4);
+        std::vector<double> numbers(m.numbers.size() + 16);
+        std::vector<char> contype(4);
+        std::int32_t sense = 0, lsize = 0, objBegin = 0, objLength = 0;
+        EXPECT_EQ(ZSgetInstruct(s.model, &sense, contype.data(), r.vartype.data(), words.data(), &lsize,
+                                numbers.data(), r.varval.data(), &objBegin, &objLength, conBegin.data(),
+                                conLength.data(), r.lower.data(), r.upper.data()),
+                  ZS_OK);
+        EXPECT_TRUE(std::equal(m.numbers.begin(), m.numbers.end(), numbers.begin()));
+        return r;
+    };
+    const ModelText good = build('I');
+    std::int32_t rc1 = -1, rcN = -1;
+    const Read one = loadOn(good, 1, rc1), all = loadOn(good, 4, rcN);
+    ASSERT_EQ(rc1, ZS_OK);
+    ASSERT_EQ(rcN, ZS_OK);
+    EXPECT_EQ(one.vartype, all.vartype);
+    EXPECT_EQ(one.lower, all.lower);
+    EXPECT_EQ(one.upper, all.upper);
+    EXPECT_EQ(one.varval, all.varval);
+    EXPECT_EQ(all.vartype[0], 'C');
+    EXPECT_EQ(all.vartype[2], 'B');
+    EXPECT_EQ(all.lower, good.lower);
+    EXPECT_EQ(all.upper, good.upper);
+    EXPECT_EQ(all.varval[static_cast<std::size_t>(late)], 0.0);
+    EXPECT_EQ(all.varval[11], std::min(20.0, good.upper[11]));
+    for (const std::int32_t threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        std::int32_t rc = ZS_OK;
+        loadOn(build('X'), threads, rc);
+        EXPECT_EQ(rc, ZS_ERR_INVALID_VARIABLE_TYPE);
+    }
+}
+
 }  // namespace

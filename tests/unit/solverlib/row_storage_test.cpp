@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "solverlib/src/model_store.h"
+#include "solverlib/src/packed_code.h"
 #include "solverlib/src/tape.h"
 
 namespace {
@@ -96,6 +97,38 @@ TEST(RowStorage, PackedWordsComeBackAsGiven) {
         EXPECT_EQ(parts.words(), words);
         EXPECT_TRUE(parts == whole);
     }
+}
+
+// Parts measured and coded in any order, on any thread, give the bytes of the whole list.
+TEST(RowStorage, PartsCodedInAnyOrderGiveTheWholeListsBytes) {
+    namespace code = zumra::code;
+    std::mt19937 random(11);
+    std::vector<std::int32_t> words;
+    for (std::int32_t k = 0; k < 30000; ++k) {
+        words.insert(words.end(), {code::PUSHNUM, static_cast<std::int32_t>(random() % (k + 1)), code::PUSHVAR,
+                                   static_cast<std::int32_t>(k % 7 == 0 ? random() : k), code::MULTIPLY});
+        if (k > 0) words.push_back(k % 5 == 0 ? code::MINUS : code::PLUS);
+        if (k % 13 == 0) words.insert(words.end(), {code::MARKER, static_cast<std::int32_t>(k)});
+    }
+    std::vector<std::size_t> cuts;
+    for (std::size_t i = 0; i < words.size(); i += 1 + static_cast<std::size_t>(zumra::operandWords(words[i])))
+        if (i > 0 && i % 1000 < 2 && (cuts.empty() || i > cuts.back() + 1)) cuts.push_back(i);
+    ASSERT_GT(cuts.size(), 10u);
+    zumra::PackedCode whole;
+    whole.assign(words);
+    zumra::PackedParts parts(words, cuts);
+    ASSERT_EQ(parts.count(), cuts.size() + 1);
+    std::vector<std::size_t> order(parts.count());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::shuffle(order.begin(), order.end(), random);
+    for (const std::size_t k : order) parts.measure(k);
+    parts.place();
+    std::shuffle(order.begin(), order.end(), random);
+    for (const std::size_t k : order) parts.code(k);
+    zumra::PackedCode joined;
+    parts.finish(joined);
+    EXPECT_TRUE(joined == whole);
+    EXPECT_EQ(joined.words(), words);
 }
 
 }  // namespace
