@@ -2015,22 +2015,18 @@ struct SplitRow::Impl {
     }
     // The first walk keeps what comes before the first shared loop, the last what comes
     // after the last; a cut inside a loop falls at one walk's exit and the next one's entry.
-    std::int32_t wordsFrom(std::size_t k) const {
+    std::int32_t keptFrom(std::size_t k, std::int32_t SplitLoop::*entry) const {
         const std::int32_t j = parts[k].window.firstKept;
-        return j < 0 ? 0 : loopIn(k, j).entryWords;
+        return j < 0 ? 0 : loopIn(k, j).*entry;
     }
-    std::int32_t wordsTo(std::size_t k) const {
+    std::int32_t keptTo(std::size_t k, std::int32_t SplitLoop::*exit, std::int32_t RangeWalk::*all) const {
         const std::int32_t j = parts[k].window.lastKept;
-        return j >= shared ? parts[k].nwords : loopIn(k, j).exitWords;
+        return j >= shared ? parts[k].*all : loopIn(k, j).*exit;
     }
-    std::int32_t numsFrom(std::size_t k) const {
-        const std::int32_t j = parts[k].window.firstKept;
-        return j < 0 ? 0 : loopIn(k, j).entryNums;
-    }
-    std::int32_t numsTo(std::size_t k) const {
-        const std::int32_t j = parts[k].window.lastKept;
-        return j >= shared ? parts[k].nnums : loopIn(k, j).exitNums;
-    }
+    std::int32_t wordsFrom(std::size_t k) const { return keptFrom(k, &SplitLoop::entryWords); }
+    std::int32_t wordsTo(std::size_t k) const { return keptTo(k, &SplitLoop::exitWords, &RangeWalk::nwords); }
+    std::int32_t numsFrom(std::size_t k) const { return keptFrom(k, &SplitLoop::entryNums); }
+    std::int32_t numsTo(std::size_t k) const { return keptTo(k, &SplitLoop::exitNums, &RangeWalk::nnums); }
 };
 
 SplitRow::SplitRow(std::int32_t* pool, KSMTYPE* state, std::int32_t row, std::int32_t chunks)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -92,5 +93,12 @@ protected:
         const std::int32_t* map = s.at<std::int32_t>(st.COLVARMAP);
         m.columnVars.assign(map, map + st.NUMVARSTOTAL);
         return m;
+    }
+
+    // The model loaded on one thread, after checking that each of `threads` loads the same.
+    LoadedModel loadedAlikeOn(const std::string& text, std::initializer_list<std::int32_t> threads) {
+        const LoadedModel one = generateLoaded(text, 1);
+        for (std::int32_t n : threads) EXPECT_TRUE(generateLoaded(text, n) == one) << n << " threads";
+        return one;
     }
 };

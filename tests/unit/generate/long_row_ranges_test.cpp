@@ -108,13 +108,9 @@ const char* const kLongLoops =
     "END\n";
 
 TEST_F(LongRows, LongLoopsGiveTheSameModelForEveryThreadCount) {
-    const LoadedModel one = generateLoaded(kLongLoops, 1);
-    ASSERT_GT(one.rows, 1700);
-    ASSERT_GT(one.rowStart.back(), 600 * 40);
-    for (std::int32_t threads : {2, 4, 8}) {
-        const LoadedModel many = generateLoaded(kLongLoops, threads);
-        EXPECT_TRUE(many == one) << threads;
-    }
+    const LoadedModel one = loadedAlikeOn(kLongLoops, {2, 4, 8});
+    EXPECT_GT(one.rows, 1700);
+    EXPECT_GT(one.rowStart.back(), 600 * 40);
 }
 
 // A few rows whose loops are long, though not long enough to be walked in ranges, after
@@ -157,15 +153,11 @@ const char* const kLongJoins =
     "END\n";
 
 TEST_F(LongRows, ListsJoinedOnAllThreadsAreTheSameAsOnOne) {
-    const LoadedModel one = generateLoaded(kLongJoins, 1);
+    const LoadedModel one = loadedAlikeOn(kLongJoins, {4, 8});
     // Rows 1 and 2 are left, with the objective over their eight columns.
-    ASSERT_EQ(one.rows, 2);
-    ASSERT_EQ(one.vars, 8);
-    ASSERT_EQ(one.rowStart.back() - 1, 2 * 4 + 8);
-    for (std::int32_t threads : {4, 8}) {
-        const LoadedModel many = generateLoaded(kLongJoins, threads);
-        EXPECT_TRUE(many == one) << threads;
-    }
+    EXPECT_EQ(one.rows, 2);
+    EXPECT_EQ(one.vars, 8);
+    EXPECT_EQ(one.rowStart.back() - 1, 2 * 4 + 8);
 }
 
 // Rows of several long loops at their own level, with a short loop, an empty one and
@@ -187,13 +179,9 @@ const char* const kManyLongSums =
     "END\n";
 
 TEST_F(LongRows, RowsOfSeveralLongLoopsGiveTheSameModelForEveryThreadCount) {
-    const LoadedModel one = generateLoaded(kManyLongSums, 1);
-    ASSERT_EQ(one.rows, 2);
-    ASSERT_GT(one.rowStart.back(), 16384 * 6);
-    for (std::int32_t threads : {2, 4, 8}) {
-        const LoadedModel many = generateLoaded(kManyLongSums, threads);
-        EXPECT_TRUE(many == one) << threads;
-    }
+    const LoadedModel one = loadedAlikeOn(kManyLongSums, {2, 4, 8});
+    EXPECT_EQ(one.rows, 2);
+    EXPECT_GT(one.rowStart.back(), 16384 * 6);
 }
 
 TEST_F(LongRows, RangesOverEveryLongLoopJoinToTheWholeWalk) {
@@ -254,13 +242,9 @@ TEST_F(LongRows, ARowWhoseRangesDoNotJoinIsWalkedWhole) {
     std::int32_t nwords = 0, nnums = 0;
     EXPECT_EQ(split.finish(out, nwords, nnums), rowscal::NOT_SPLIT);
 
-    const LoadedModel one = generateLoaded(kRangesThatDoNotJoin, 1);
+    const LoadedModel one = loadedAlikeOn(kRangesThatDoNotJoin, {2, 4, 8});
     ASSERT_EQ(one.rows, 302);
     EXPECT_EQ(one.rhs[0], 10.0);
-    for (std::int32_t threads : {2, 4, 8}) {
-        const LoadedModel many = generateLoaded(kRangesThatDoNotJoin, threads);
-        EXPECT_TRUE(many == one) << threads;
-    }
 }
 
 // A row of two long sums that divides by zero at one member of its second sum, after a
