@@ -1,9 +1,11 @@
 #include "engine/core/set_members.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "engine/core/model_arrays.h"
 #include "engine/core/pool.h"
@@ -11,6 +13,7 @@
 #include "engine/core/set_tables.h"
 #include "engine/core/symbol_tables.h"
 #include "engine/generate/thread_count.h"
+#include "numerics/page_prefault.h"
 
 namespace {
 
@@ -22,7 +25,6 @@ constexpr std::int32_t kFirstPlaces = 100;  // the first store holds NEXTPRIME(1
 constexpr std::int32_t kParallelSlots = 1 << 16;
 // Below this many members a team costs more than the entering it shares.
 constexpr std::int32_t kParallelMembers = 1 << 13;
-constexpr std::int32_t kEnterChunk = 4096;
 
 // Resizes (creates) int32 block h to n words, keeping its contents; false when the pool
 // cannot give all of them.
@@ -119,26 +121,77 @@ void enter(const Store& s, std::int32_t k) {
     }
 }
 
-// Member k enters with the members of the store entered side by side: a lower number
-// takes a slot from a higher one, which goes on along its own probe sequence. Every
-// slot then holds the lowest number that reaches it, whatever the order the threads
-// come in, so the table is the one that entering the members one by one leaves.
-void enterBeside(const Store& s, std::int32_t k) {
-    const std::int32_t* t = s.tuples + std::int64_t{k - 1} * s.d;
-    std::int32_t h = hashOf(t, s.d, s.slotCount) - 1;
-    // The table is at most a quarter full: an empty slot is always ahead.
-    for (std::int64_t i = 0; i < 2 * std::int64_t{s.slotCount};) {
-        std::atomic_ref<std::int32_t> slot(s.slots[h]);
-        std::int32_t e = slot.load(std::memory_order_relaxed);
-        if (e == 0 || e > k) {
-            // A slot only ever takes lower numbers: a failed exchange looks again.
-            if (!slot.compare_exchange_weak(e, k, std::memory_order_relaxed)) continue;
-            if (e == 0) return;
+// Member k goes where it belongs among members entered in any order before it, starting
+// at slot h of its probe sequence: a lower number keeps a slot and a higher one gives it
+// up to go on along its own sequence. Every slot then holds the lowest number that
+// reaches it, whatever the order, so the table is the one that entering the members one
+// by one leaves.
+void enterAmong(const Store& s, std::int32_t k, std::int32_t h) {
+    for (std::int32_t i = 0; i < s.slotCount; ++i) {
+        const std::int32_t e = s.slots[h];
+        if (e == 0) {
+            s.slots[h] = k;
+            return;
+        }
+        if (e > k) {
+            s.slots[h] = k;
             k = e;
         }
         h = h + 1 == s.slotCount ? 0 : h + 1;
-        ++i;
     }
+}
+
+// A stretch of slots entered by one thread, and the members whose probes ran past its end.
+struct SlotRange {
+    std::int32_t from = 0, to = 0;
+    std::vector<std::int32_t> spilled;  // room held before the region, which may not allocate
+    bool full = false;
+};
+
+// At most this many members a stretch passes on: in a table a quarter full, a probe leaves
+// a stretch only from a cluster at its very end.
+constexpr std::size_t kSpillRoom = 256;
+
+// Every member entered on `threads` threads, each clearing and filling a stretch of slots
+// of its own: the members' home slots are found side by side, then each thread takes the
+// members whose home lies in its stretch, in member order. A member whose probe leaves
+// the stretch goes on after the region, among the members the next stretches hold. False,
+// with the table to be entered again, when a stretch passes on more than it has room for.
+bool enterOnThreads(const Store& s, std::int32_t threads) {
+    const auto n = static_cast<std::size_t>(s.members);
+    const auto home = std::make_unique_for_overwrite<std::int32_t[]>(n);
+    std::vector<SlotRange> ranges(static_cast<std::size_t>(threads));
+    for (std::int32_t r = 0; r < threads; ++r) {
+        SlotRange& range = ranges[static_cast<std::size_t>(r)];
+        range.from = static_cast<std::int32_t>(std::int64_t{s.slotCount} * r / threads);
+        range.to = static_cast<std::int32_t>(std::int64_t{s.slotCount} * (r + 1) / threads);
+        range.spilled.reserve(kSpillRoom);
+    }
+#pragma omp parallel num_threads(threads)
+    {
+#pragma omp for schedule(static)
+        for (std::int32_t k = 0; k < s.members; ++k)
+            home[static_cast<std::size_t>(k)] = hashOf(s.tuples + std::int64_t{k} * s.d, s.d, s.slotCount) - 1;
+#pragma omp for schedule(static)
+        for (std::int32_t r = 0; r < threads; ++r) {
+            SlotRange& range = ranges[static_cast<std::size_t>(r)];
+            std::fill(s.slots + range.from, s.slots + range.to, 0);
+            for (std::size_t k = 0; k < n && !range.full; ++k) {
+                std::int32_t h = home[k];
+                if (h < range.from || h >= range.to) continue;
+                while (h < range.to && s.slots[h] != 0) ++h;
+                const auto member = static_cast<std::int32_t>(k) + 1;
+                if (h < range.to) s.slots[h] = member;
+                else if (range.spilled.size() < range.spilled.capacity()) range.spilled.push_back(member);
+                else range.full = true;
+            }
+        }
+    }
+    for (const SlotRange& range : ranges)
+        if (range.full) return false;
+    for (const SlotRange& range : ranges)
+        for (const std::int32_t k : range.spilled) enterAmong(s, k, range.to == s.slotCount ? 0 : range.to);
+    return true;
 }
 
 // Doubles the store to a prime number of places with four times as many slots, and
@@ -334,23 +387,17 @@ bool hashStoredMembers(std::int32_t* pool, KSMTYPE* state, std::int32_t q) {
     put(pool, state, &KSMTYPE::SETSLOTCNT, q, slots);
     const Store s = storeOf(pool, state, q);
     const std::int32_t threads = GETNUMTHREADS(state);
-    if (s.members < kParallelMembers || threads <= 1) {
-        clearSlots(s.slots, s.slotCount, state);
-        for (std::int32_t k = 1; k <= s.members; ++k) enter(s, k);
-        return true;
-    }
-    // Each thread clears a share of the fresh slots, backing their pages, then enters
-    // members in turns; the region ends before anything reads the table.
-    const std::int32_t chunks = (s.members + kEnterChunk - 1) / kEnterChunk;
-#pragma omp parallel num_threads(threads)
-    {
-#pragma omp for schedule(static)
-        for (std::int32_t i = 0; i < s.slotCount; ++i) s.slots[i] = 0;
-#pragma omp for schedule(dynamic, 1)
-        for (std::int32_t c = 0; c < chunks; ++c) {
-            const std::int32_t last = std::min(s.members, (c + 1) * kEnterChunk);
-            for (std::int32_t k = c * kEnterChunk + 1; k <= last; ++k) enterBeside(s, k);
+    if (s.members >= kParallelMembers && threads > 1) {
+        // A large table is fresh memory the threads clear: on huge pages it takes a fault
+        // every 2 MB rather than every 4 KB.
+        adviseHugePages(s.slots, static_cast<std::size_t>(s.slotCount) * sizeof(std::int32_t));
+        // Short of memory for the homes, the members are entered on this thread.
+        try {
+            if (enterOnThreads(s, threads)) return true;
+        } catch (const std::bad_alloc&) {
         }
     }
+    clearSlots(s.slots, s.slotCount, state);
+    for (std::int32_t k = 1; k <= s.members; ++k) enter(s, k);
     return true;
 }

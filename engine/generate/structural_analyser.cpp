@@ -491,9 +491,21 @@ void Analyser::walkLongLoops() {
         }
     }
     const auto nparts = static_cast<std::int32_t>(parts.size());
+    // Each expression's first part is handed out before any other: what the parts of an
+    // expression share (the index of a bound loop's set) is then built by one thread while
+    // the others walk other parts, not while they wait for it.
+    std::vector<std::int32_t> order;
+    order.reserve(parts.size());
+    const auto opens = [&parts](std::int32_t k) {
+        return k == 0 || parts[static_cast<std::size_t>(k)].expr != parts[static_cast<std::size_t>(k) - 1].expr;
+    };
+    for (std::int32_t k = 0; k < nparts; ++k)
+        if (opens(k)) order.push_back(k);
+    for (std::int32_t k = 0; k < nparts; ++k)
+        if (!opens(k)) order.push_back(k);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(allThreads_)
-    for (std::int32_t k = 0; k < nparts; ++k) {
-        LoopPart& part = parts[static_cast<std::size_t>(k)];
+    for (std::int32_t j = 0; j < nparts; ++j) {
+        LoopPart& part = parts[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])];
         CLEARERRSTATE(&part.record);
         part.errnum = runExpression(part.expr, part.result, part.record, &part.window);
     }

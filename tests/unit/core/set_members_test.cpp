@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/set_store_fixture.h"
+#include "engine/core/symbol_tables.h"
 
 namespace {
 
@@ -184,6 +186,73 @@ TEST_F(SetMembersTest, ManyMembersKeepTheInvariants) {
         std::int32_t out = 0;
         ASSERT_EQ(find(pp, {order[k - 1].first, order[k - 1].second}, out), -1);
         ASSERT_EQ(out, k);
+    }
+}
+
+// Members crowded at chosen home slots (runs across the ends of the threads' stretches
+// of slots, one wrapping past the last slot, and in the second set one too long for a
+// stretch to pass on) lie where entering them one by one puts them, for every thread count.
+TEST_F(SetMembersTest, StoredMembersAreHashedAsOnOneThreadForEveryThreadCount) {
+    const std::int32_t big = primitive("BIG", {"M1"});
+    entry(&KSMTYPE::SETREADY, big) = 1;
+    // 20000 appended members leave 25600 places, so a table of the prime above 4 * 25600.
+    constexpr std::int32_t kMembers = 20000;
+    std::int32_t want = 4 * 25600, prime = 0;
+    NEXTPRIME(&want, &prime);
+    const std::int64_t p = prime;
+    // A one-position tuple v has home slot (256 v) mod p: v = t / 256 mod p, plus multiples
+    // of p, are distinct members that all have home t.
+    std::int64_t inverse = 1;
+    for (std::int64_t base = 256, e = p - 2; e > 0; e >>= 1, base = base * base % p)
+        if ((e & 1) != 0) inverse = inverse * base % p;
+    const auto homedAt = [&](std::int64_t t, std::int32_t j) {
+        return static_cast<std::int32_t>(t * inverse % p + (j + 1) * p);
+    };
+    for (const bool crowded : {false, true}) {
+        const std::int32_t q = derived(crowded ? "CROWD" : "SPILL", {big});
+        entry(&KSMTYPE::SETKIND, q) = 0;
+        std::vector<std::int32_t> values;
+        // A multiple of p of its own for each member: no two are the same.
+        const auto cluster = [&](std::int64_t t, std::int32_t n) {
+            for (std::int32_t j = 0; j < n; ++j) values.push_back(homedAt(t, static_cast<std::int32_t>(values.size())));
+        };
+        cluster(p - 300, 400);
+        for (const std::int32_t threads : {2, 3, 8, 15}) {
+            const std::int64_t end = p * (threads / 2) / threads;
+            cluster(end - 40, 120);
+            cluster(end + 5, 40);
+        }
+        if (crowded) cluster(p / 3 - 100, 700);
+        std::set<std::int32_t> taken(values.begin(), values.end());
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<std::int32_t> pick(1, 2000000000);
+        while (values.size() < kMembers)
+            if (const std::int32_t v = pick(rng); taken.insert(v).second) values.push_back(v);
+        std::shuffle(values.begin(), values.end(), rng);
+        for (std::int32_t v : values) {
+            std::int32_t status = -1, id = q;
+            SETHASHAPPEND(pool(), st(), &id, &v, &status);
+            ASSERT_EQ(status, SETADD_DONE);
+        }
+        ASSERT_EQ(cap(q), 25600);
+        std::vector<std::int32_t> oneThread;
+        for (const std::int32_t threads : {1, 2, 3, 8, 15}) {
+            st()->OPTIONCOPIES.NTHRDS = threads;
+            ASSERT_TRUE(hashStoredMembers(pool(), st(), q));
+            ASSERT_EQ(slots(q), prime);
+            const std::int32_t* table = at<std::int32_t>(entry(&KSMTYPE::SETSLOTBLK, q));
+            const std::vector<std::int32_t> now(table, table + prime);
+            if (threads == 1) {
+                oneThread = now;
+                for (std::int32_t k = 1; k <= kMembers; ++k) {
+                    std::int32_t out = 0;
+                    ASSERT_EQ(find(q, {values[static_cast<std::size_t>(k - 1)]}, out), -1) << k;
+                    ASSERT_EQ(out, k);
+                }
+            } else {
+                ASSERT_EQ(now, oneThread) << threads << " threads" << (crowded ? ", crowded" : "");
+            }
+        }
     }
 }
 
