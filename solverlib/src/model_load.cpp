@@ -193,8 +193,8 @@ std::int32_t takeColumns(ModelStore& store, std::int32_t nvars, const ColumnInpu
             });
 #pragma omp section
             guard(5, [&] {
-                for (const auto& r : alsoBack)
-                    if (!together) prefaultPages(r.data(), r.size(), 1);
+                if (!together)
+                    for (const auto& r : alsoBack) prefaultPages(r.data(), r.size(), 1);
                 then();
             });
         }

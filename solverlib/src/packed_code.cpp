@@ -37,11 +37,8 @@ public:
     }
 
     // Codes words into out, which has room for five bytes a word (the most a word takes),
-    // noting them as note does; returns the end of what was written. Instruction by
-    // instruction: a code's kind is looked at once for its operands.
-    std::uint8_t* pack(std::uint8_t* out, std::span<const std::int32_t> words) {
-        return walk<true>(out, words);
-    }
+    // noting them as note does; returns the end of what was written.
+    std::uint8_t* pack(std::uint8_t* out, std::span<const std::int32_t> words);
     // Notes words as note does, from the state where nothing is seen, for words that start
     // at an instruction; returns the bytes they take, but for the first operand of each
     // kind, whose bytes depend on the state before them (firstOperand, where seen_ tells
@@ -61,8 +58,11 @@ public:
     }
 
 private:
-    template <bool Write>
-    std::uint8_t* walk(std::uint8_t* out, std::span<const std::int32_t> words);
+    // Notes words as note does, instruction by instruction: a code's kind is looked at once
+    // for its operands. putCode(z) gets each code's coded value; putOperand(kind, u) each
+    // operand, before it becomes its kind's last.
+    template <class PutCode, class PutOperand>
+    void walk(std::span<const std::int32_t> words, PutCode putCode, PutOperand putOperand);
 
     std::uint32_t last_[3] = {0, 0, 0};
     bool seen_[3] = {false, false, false};
@@ -84,14 +84,14 @@ std::uint8_t* putVarint(std::uint8_t* out, std::uint32_t z) {
     return out;
 }
 
-template <bool Write>
-std::uint8_t* WordKinds::walk(std::uint8_t* out, std::span<const std::int32_t> words) {
+template <class PutCode, class PutOperand>
+void WordKinds::walk(std::span<const std::int32_t> words, PutCode putCode, PutOperand putOperand) {
     const std::size_t n = words.size();
     std::size_t i = 0;
     const auto operands = [&](int count, int kind) {
         for (; count > 0 && i < n; --count) {
             const auto u = static_cast<std::uint32_t>(words[i++]);
-            if constexpr (Write) out = putVarint(out, zigzag(u - last_[kind]));
+            putOperand(kind, u);
             last_[kind] = u;
             seen_[kind] = true;
         }
@@ -102,14 +102,18 @@ std::uint8_t* WordKinds::walk(std::uint8_t* out, std::span<const std::int32_t> w
     if (pending_ > 0) operands(pending_, kind_);
     while (i < n) {
         const std::int32_t w = words[i++];
-        if constexpr (Write)
-            out = putVarint(out, zigzag(static_cast<std::uint32_t>(w) - static_cast<std::uint32_t>(code::FIRST)));
+        putCode(zigzag(static_cast<std::uint32_t>(w) - static_cast<std::uint32_t>(code::FIRST)));
         const int count = operandWords(w);
         if (count <= 0) continue;
         operands(count, (w == code::PUSHVAR || w == code::PUSHVAR2) ? 0
                         : (w == code::PUSHNUM || w == code::PUSHNUM2) ? 1
                                                                       : 2);
     }
+}
+
+std::uint8_t* WordKinds::pack(std::uint8_t* out, std::span<const std::int32_t> words) {
+    walk(words, [&out](std::uint32_t z) { out = putVarint(out, z); },
+         [&out, this](int kind, std::uint32_t u) { out = putVarint(out, zigzag(u - last_[kind])); });
     return out;
 }
 
@@ -118,25 +122,12 @@ std::size_t varintBytes(std::uint32_t z) {
 }
 
 std::size_t WordKinds::measure(std::span<const std::int32_t> words, std::uint32_t (&firstOperand)[3]) {
-    const std::size_t n = words.size();
-    std::size_t bytes = 0, i = 0;
-    while (i < n) {
-        const std::int32_t w = words[i++];
-        bytes += varintBytes(zigzag(static_cast<std::uint32_t>(w) - static_cast<std::uint32_t>(code::FIRST)));
-        int count = operandWords(w);
-        const int kind = (w == code::PUSHVAR || w == code::PUSHVAR2) ? 0
-                         : (w == code::PUSHNUM || w == code::PUSHNUM2) ? 1
-                                                                       : 2;
-        for (; count > 0 && i < n; --count) {
-            const auto u = static_cast<std::uint32_t>(words[i++]);
-            if (seen_[kind]) bytes += varintBytes(zigzag(u - last_[kind]));
-            else firstOperand[kind] = u;
-            last_[kind] = u;
-            seen_[kind] = true;
-        }
-        pending_ = count > 0 ? count : 0;
-        kind_ = kind;
-    }
+    std::size_t bytes = 0;
+    walk(words, [&bytes](std::uint32_t z) { bytes += varintBytes(z); },
+         [&, this](int kind, std::uint32_t u) {
+             if (seen_[kind]) bytes += varintBytes(zigzag(u - last_[kind]));
+             else firstOperand[kind] = u;
+         });
     return bytes;
 }
 
