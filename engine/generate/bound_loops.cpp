@@ -1,5 +1,7 @@
 #include "engine/generate/bound_loops.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -238,7 +240,12 @@ void MemberIndex::clear() {
         for (AdmittedShard& shard : *admitted_) {
             const std::unique_lock<std::shared_mutex> holdShard(shard.lock);
             shard.lists.clear();
-            shard.kept = Lists{};
+        }
+    }
+    if (keepers_) {
+        for (Keeper& k : *keepers_) {
+            const std::lock_guard<std::mutex> holdKeeper(k.lock);
+            k.kept = Lists{};
         }
     }
 }
@@ -361,9 +368,8 @@ struct MemberIndex::Site {
     static constexpr std::size_t kChunk = 1024, kChunks = 1024;
     using Chunk = std::array<std::atomic<const List*>, kChunk>;
     std::array<std::atomic<Chunk*>, kChunks> chunks{};
-    std::mutex lock;
+    std::mutex lock;  // the chunks' making
     std::vector<std::unique_ptr<Chunk>> ownedChunks;
-    Lists kept;
 
     // Lists by value for a filter of at most one enclosing value; the others' go to the
     // shards (the site still keeps the filter).
@@ -400,8 +406,16 @@ MemberIndex::Sites& MemberIndex::made() {
     std::call_once(admittedMade_, [this] {
         admitted_ = std::make_unique<std::array<AdmittedShard, kAdmittedShards>>();
         sites_ = std::make_unique<Sites>();
+        keepers_ = std::make_unique<std::array<Keeper, kKeepers>>();
     });
     return *sites_;
+}
+
+const MemberIndex::List& MemberIndex::keep(const Worked& w) {
+    // Threads outside a team, or of a nested one, may share a keeper: its lock holds.
+    Keeper& k = (*keepers_)[static_cast<std::size_t>(std::max(0, omp_get_thread_num())) % kKeepers];
+    const std::lock_guard<std::mutex> hold(k.lock);
+    return k.kept.keep(w);
 }
 
 MemberIndex::Site* MemberIndex::site(std::int32_t q, const Filter& f) {
@@ -534,11 +548,11 @@ bool MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, c
         const std::int64_t v = f.nouter == 0 ? 1 : frame[f.outer[0]];
         if (std::atomic<const List*>* at = s->place(v, true); at != nullptr) {
             if (const List* known = at->load(std::memory_order_acquire); known != nullptr) return give(*known);
-            const Worked list = admittedList(pool, state, q, f, frame);
-            const std::lock_guard<std::mutex> hold(s->lock);
-            if (const List* known = at->load(std::memory_order_acquire); known != nullptr) return give(*known);
-            const List* made = &s->kept.keep(list);
-            at->store(made, std::memory_order_release);
+            const List* made = &keep(admittedList(pool, state, q, f, frame));
+            // A thread that made the same list first wins; the two are alike.
+            const List* known = nullptr;
+            if (!at->compare_exchange_strong(known, made, std::memory_order_acq_rel, std::memory_order_acquire))
+                return give(*known);
             return give(*made);
         }
     }
@@ -556,12 +570,9 @@ bool MemberIndex::admitted(std::int32_t* pool, KSMTYPE* state, std::int32_t q, c
         const std::shared_lock<std::shared_mutex> hold(shard.lock);
         if (const auto it = shard.lists.find(key); it != shard.lists.end()) return give(*it->second);
     }
-    const Worked list = admittedList(pool, state, q, f, frame);
+    const List* made = &keep(admittedList(pool, state, q, f, frame));
     const std::unique_lock<std::shared_mutex> hold(shard.lock);
-    if (const auto it = shard.lists.find(key); it != shard.lists.end()) return give(*it->second);
-    const List* made = &shard.kept.keep(list);
-    shard.lists.emplace(std::move(key), made);
-    return give(*made);
+    return give(*shard.lists.emplace(std::move(key), made).first->second);
 }
 
 }  // namespace boundloop

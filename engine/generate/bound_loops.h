@@ -171,9 +171,17 @@ private:
     struct AdmittedShard {
         std::shared_mutex lock;
         std::map<std::vector<std::int32_t>, const List*> lists;
-        Lists kept;
     };
     static constexpr std::size_t kAdmittedShards = 64;
+    // Where a thread keeps the lists it made, by its number in the team: a fresh piece's
+    // pages are faulted in under this thread's own lock, not under one all threads wait on.
+    struct Keeper {
+        std::mutex lock;
+        Lists kept;
+    };
+    static constexpr std::size_t kKeepers = 64;
+    const List& keep(const Worked& w);
+    std::unique_ptr<std::array<Keeper, kKeepers>> keepers_;
     // Made on the first look-up: most indexes (an evaluator's) never see one.
     std::once_flag admittedMade_;
     std::unique_ptr<std::array<AdmittedShard, kAdmittedShards>> admitted_;

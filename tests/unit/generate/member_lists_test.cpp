@@ -2,6 +2,7 @@
 // a set by bound positions: the lists agree with the condition worked out member by
 // member, carry each member's index values, and are the same list when asked again.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <array>
 #include <cstdint>
@@ -111,6 +112,68 @@ TEST_F(MemberListsTest, AdmittedListsAgreeWithTheCondition) {
     ASSERT_TRUE(index.admitted(pool(), st(), a, f, frame.data(), out, w));
     EXPECT_EQ(std::vector<std::int32_t>(out.begin(), out.end()), (std::vector<std::int32_t>{7, 8, 9}));
     EXPECT_EQ(w, nullptr);
+}
+
+// Threads that miss the same lists at once, each list made on several of them, get the
+// lists one thread gets, by one enclosing value and by two; asked again afterwards, each
+// list is the one kept, whichever thread made it.
+TEST_F(MemberListsTest, AdmittedListsAgreeWhenThreadsAskAtOnce) {
+    const std::int32_t a = primitive("A", names("A", 40));
+    const std::int32_t b = primitive("B", names("B", 30));
+    const std::int32_t ab = derived("AB", {a, b}, 0, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPNE});
+    std::int32_t q = ab, status = -1;
+    RESOLVEOBJ(pool(), st(), &q, &status);
+    ASSERT_EQ(status, 0);
+    const std::vector<Code> exprs{
+        {OP_PUSHX, 3, OP_PUSHX, 1, OP_CMPLT},
+        {OP_PUSHX, 3, OP_PUSHX, 1, OP_CMPNE, OP_PUSHX, 4, OP_PUSHX, 2, OP_CMPGT, OP_AND},
+    };
+    for (const Code& expr : exprs) {
+        const Code words = conditionBlock(expr);
+        boundloop::Filter f;
+        ASSERT_TRUE(boundloop::readFilter(st(), words.data(), static_cast<std::int32_t>(words.size()), 1, 3, 2, f));
+        f.calcRules = true;
+        constexpr std::int32_t kValues = 45;
+        const auto frameOf = [](std::int32_t k) {
+            return std::array<std::int32_t, 8>{0, 1 + k % kValues, 1 + (k / kValues) % 7, 0, 0, 0, 0, 0};
+        };
+        const std::int32_t asks = 8 * kValues * 7;
+        std::vector<std::vector<std::int32_t>> expected(static_cast<std::size_t>(asks));
+        {
+            boundloop::MemberIndex alone;
+            for (std::int32_t k = 0; k < asks; ++k) {
+                const auto frame = frameOf(k);
+                std::span<const std::int32_t> out;
+                const std::int32_t* w = nullptr;
+                ASSERT_TRUE(alone.admitted(pool(), st(), ab, f, frame.data(), out, w));
+                expected[static_cast<std::size_t>(k)].assign(out.begin(), out.end());
+            }
+        }
+        boundloop::MemberIndex index;
+        std::vector<std::vector<std::int32_t>> got(static_cast<std::size_t>(asks));
+        std::vector<const std::int32_t*> where(static_cast<std::size_t>(asks), nullptr);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(8)
+        for (std::int32_t k = 0; k < asks; ++k) {
+            const auto frame = frameOf(k);
+            std::span<const std::int32_t> out;
+            const std::int32_t* w = nullptr;
+            if (index.admitted(pool(), st(), ab, f, frame.data(), out, w)) {
+                got[static_cast<std::size_t>(k)].assign(out.begin(), out.end());
+                where[static_cast<std::size_t>(k)] = out.data();
+            }
+        }
+        EXPECT_EQ(got, expected);
+        for (std::int32_t k = 0; k < asks; ++k) {
+            const auto frame = frameOf(k);
+            std::span<const std::int32_t> out;
+            const std::int32_t* w = nullptr;
+            ASSERT_TRUE(index.admitted(pool(), st(), ab, f, frame.data(), out, w));
+            const std::int32_t* first = where[static_cast<std::size_t>(k % (kValues * 7))];
+            if (!out.empty()) {
+                EXPECT_EQ(out.data(), first) << k;
+            }
+        }
+    }
 }
 
 // The members by bound positions carry their index values in the list's order, for one
