@@ -30,6 +30,7 @@
 #include "engine/generate/analyser_support.h"
 #include "engine/generate/scalar_store.h"
 #include "engine/generate/thread_count.h"
+#include "numerics/page_prefault.h"
 #include "engine/messages/message_format.h"
 
 namespace {
@@ -1538,6 +1539,11 @@ std::int32_t Analyser::run(std::int32_t nsub, const std::int32_t* sublist) {
         if (!markArrays_[u].allocate(s_->NUMVARSTOTAL + 1, BT_CHAR) ||
             !markLists_[u].allocate(s_->NUMVARSTOTAL + 1))
             ++missing;
+        else if (threads_ > 1)
+            // A mark is read before it is first set: on a page never written that read maps
+            // the shared zero page, and the write after it copies the page and flushes
+            // every thread's TLB. The marks are backed writable at once instead.
+            prefaultPages(heapElems<std::int8_t>(markArrays_[u].address), static_cast<std::size_t>(s_->NUMVARSTOTAL) + 1, 1);
         // After the marks: room already open would be cleared for them page by page. One
         // thread has no one to queue with.
         if (threads_ > 1) openHeapRoom();
