@@ -38,6 +38,20 @@ protected:
         for (int i = 1; i <= n; ++i) out.push_back(stem + std::to_string(i));
         return out;
     }
+    // Primitive sets A and B of na and nb members and their derived set AB of the pairs
+    // cond admits, resolved.
+    struct Sets {
+        std::int32_t a, b, ab;
+    };
+    Sets resolvedPairs(int na, int nb, const Code& cond) {
+        const std::int32_t a = primitive("A", names("A", na));
+        const std::int32_t b = primitive("B", names("B", nb));
+        const std::int32_t ab = derived("AB", {a, b}, 0, cond);
+        std::int32_t q = ab, status = -1;
+        RESOLVEOBJ(pool(), st(), &q, &status);
+        EXPECT_EQ(status, 0);
+        return {a, b, ab};
+    }
     std::vector<std::int32_t> tupleOf(std::int32_t q, std::int32_t m) {
         std::array<std::int32_t, 64> t{};
         std::int32_t set = q, member = m, d = 0;
@@ -48,12 +62,7 @@ protected:
 
 // The loop's own index values are frame positions 3 and 4; the enclosing ones 1 and 2.
 TEST_F(MemberListsTest, AdmittedListsAgreeWithTheCondition) {
-    const std::int32_t a = primitive("A", names("A", 9));
-    const std::int32_t b = primitive("B", names("B", 5));
-    const std::int32_t ab = derived("AB", {a, b}, 0, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPNE});
-    std::int32_t q = ab, status = -1;
-    RESOLVEOBJ(pool(), st(), &q, &status);
-    ASSERT_EQ(status, 0);
+    const auto [a, b, ab] = resolvedPairs(9, 5, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPNE});
     struct Case {
         const char* what;
         Code expr;
@@ -118,12 +127,7 @@ TEST_F(MemberListsTest, AdmittedListsAgreeWithTheCondition) {
 // lists one thread gets, by one enclosing value and by two; asked again afterwards, each
 // list is the one kept, whichever thread made it.
 TEST_F(MemberListsTest, AdmittedListsAgreeWhenThreadsAskAtOnce) {
-    const std::int32_t a = primitive("A", names("A", 40));
-    const std::int32_t b = primitive("B", names("B", 30));
-    const std::int32_t ab = derived("AB", {a, b}, 0, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPNE});
-    std::int32_t q = ab, status = -1;
-    RESOLVEOBJ(pool(), st(), &q, &status);
-    ASSERT_EQ(status, 0);
+    const std::int32_t ab = resolvedPairs(40, 30, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPNE}).ab;
     const std::vector<Code> exprs{
         {OP_PUSHX, 3, OP_PUSHX, 1, OP_CMPLT},
         {OP_PUSHX, 3, OP_PUSHX, 1, OP_CMPNE, OP_PUSHX, 4, OP_PUSHX, 2, OP_CMPGT, OP_AND},
@@ -180,12 +184,7 @@ TEST_F(MemberListsTest, AdmittedListsAgreeWhenThreadsAskAtOnce) {
 // position (counted out by value) and two (sorted), values outside the set's included, and
 // the same when threads ask for several indexes at once.
 TEST_F(MemberListsTest, BoundMembersCarryTheirTuples) {
-    const std::int32_t a = primitive("A", names("A", 7));
-    const std::int32_t b = primitive("B", names("B", 6));
-    const std::int32_t ab = derived("AB", {a, b}, 0, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPGT});
-    std::int32_t q = ab, status = -1;
-    RESOLVEOBJ(pool(), st(), &q, &status);
-    ASSERT_EQ(status, 0);
+    const std::int32_t ab = resolvedPairs(7, 6, {OP_PUSHATX, 1, OP_PUSHATX, 2, OP_CMPGT}).ab;
     struct Case {
         std::vector<std::int32_t> positions;
         std::vector<std::vector<std::int32_t>> values;
