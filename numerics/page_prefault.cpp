@@ -5,41 +5,50 @@
 
 #include <algorithm>
 
-void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers) {
-    adviseHugePages(begin, bytes);
+namespace {
+
+// Backs the whole pages over [from, to) with writable pages in one request, leaving their
+// contents; false where the system cannot.
+bool populate(std::uintptr_t from, std::uintptr_t to) {
 #ifdef MADV_POPULATE_WRITE
     const long size = sysconf(_SC_PAGESIZE);
-    if (size <= 0 || bytes == 0 || writers > 1) return;
+    if (size <= 0 || to <= from) return size > 0;
     const auto page = static_cast<std::uintptr_t>(size);
-    const auto b = reinterpret_cast<std::uintptr_t>(begin);
-    const std::uintptr_t first = b / page * page;
-    const std::uintptr_t last = (b + bytes + page - 1) / page * page;
-    // A refusal (an old system) leaves the pages to be backed when touched.
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    const std::uintptr_t first = from / page * page;
+    const std::uintptr_t last = (to + page - 1) / page * page;
+    return madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0;
 #else
-    (void)begin;
-    (void)bytes;
-    (void)writers;
+    (void)from;
+    (void)to;
+    return false;
 #endif
 }
 
-namespace {
-
-// Backs [from, to), which holds no objects: in one call where the system can, else one
+// Backs [from, to), which holds no objects: in one request where the system can, else one
 // write a page.
 void backPiece(std::uintptr_t from, std::uintptr_t to) {
+    if (to <= from || populate(from, to)) return;
     const long size = sysconf(_SC_PAGESIZE);
-    if (size <= 0 || to <= from) return;
+    if (size <= 0) return;
     const auto page = static_cast<std::uintptr_t>(size);
-#ifdef MADV_POPULATE_WRITE
-    const std::uintptr_t first = from / page * page;
-    const std::uintptr_t last = (to + page - 1) / page * page;
-    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) == 0) return;
-#endif
     for (std::uintptr_t at = from; at < to; at += page) *reinterpret_cast<volatile unsigned char*>(at) = 0;
 }
 
 }  // namespace
+
+void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers) {
+    adviseHugePages(begin, bytes);
+    // A refusal (an old system) leaves the pages to be backed when touched.
+    if (writers <= 1 && bytes > 0) {
+        const auto b = reinterpret_cast<std::uintptr_t>(begin);
+        populate(b, b + bytes);
+    }
+}
+
+void backFreshPages(void* begin, std::size_t bytes) {
+    const auto b = reinterpret_cast<std::uintptr_t>(begin);
+    backPiece(b, b + bytes);
+}
 
 void prefaultPagesOnThreads(void* begin, std::size_t bytes) {
     prefaultPagesOnThreads(begin, bytes, omp_get_max_threads());

@@ -35,6 +35,10 @@ inline void adviseHugePages(void* begin, std::size_t bytes) {
 // backed on first touch as usual.
 void prefaultPages(void* begin, std::size_t bytes, std::int32_t writers);
 
+// Backs [begin, begin + bytes), fresh memory that holds no objects yet, on the calling
+// thread: in one request where the system can, else one write a page.
+void backFreshPages(void* begin, std::size_t bytes);
+
 // Backs fresh memory that holds no objects yet on all the threads the thread setting
 // allows, for a range then filled on one thread, which would otherwise take every page
 // fault itself, on huge pages where the range is large. Each thread backs whole 2 MB-aligned

@@ -63,7 +63,7 @@ constexpr std::size_t CHUNK_WORDS = std::size_t{1} << 16;
 // keeps its ranges' (the unit then holds that one row).
 struct Unit {
     std::int32_t first = 0, last = 0;  // row positions first..last - 1 (0-based)
-    bool own = false, walked = false;  // walked: in ranges
+    bool own = false;
     // Shared lists: the unit's stretch of its chunk; constants are numbered from the
     // unit's first one.
     Chunk* chunk = nullptr;
@@ -76,7 +76,7 @@ struct Unit {
     std::unique_ptr<rowscal::SplitRow> ranges;
     Unit() = default;
     Unit(Unit&& o) noexcept
-        : first(o.first), last(o.last), own(o.own), walked(o.walked), chunk(o.chunk), wordAt(o.wordAt),
+        : first(o.first), last(o.last), own(o.own), chunk(o.chunk), wordAt(o.wordAt),
           wordsEnd(o.wordsEnd), numAt(o.numAt), numsEnd(o.numsEnd), code(o.code), numbers(o.numbers),
           status(o.status), result(std::move(o.result)), trace(std::move(o.trace)), ranges(std::move(o.ranges)) {
         o.code = o.numbers = 0;
@@ -315,7 +315,6 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
         Unit& u = units[k];
         if (u.first != split[next].first) continue;
         u.ranges = std::move(split[next++].second);
-        u.walked = true;
         for (std::int32_t r = 0; r < u.ranges->ranges(); ++r) ranges.push_back({static_cast<std::int32_t>(k), r});
     }
     split.clear();
@@ -365,7 +364,7 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
             continue;
         }
         Unit& u = units[static_cast<std::size_t>(t - nranges)];
-        if (skipped(u) || u.walked) continue;
+        if (skipped(u) || u.ranges) continue;
         if (!u.own) {
             try {
                 walkShared(pool, state, u, chunks[static_cast<std::size_t>(omp_get_thread_num())], counts,
@@ -391,7 +390,6 @@ std::int32_t scalariseRows(std::int32_t* pool, KSMTYPE* state, std::vector<Unit>
             continue;
         }
         u.ranges.reset();
-        u.walked = false;
         c = RowCounts{};
         u.result = rowscal::RowResult{};
         whole.push_back(k);

@@ -69,9 +69,7 @@ void backTogether(std::span<const std::span<std::byte>> rooms) {
         std::size_t r = 0;
         for (; rest >= (rooms[r].size() + kRun - 1) / kRun; ++r) rest -= (rooms[r].size() + kRun - 1) / kRun;
         const std::size_t from = rest * kRun, to = std::min(rooms[r].size(), from + kRun);
-        // What is written is not kept: the room holds no objects yet.
-        auto* p = reinterpret_cast<volatile unsigned char*>(rooms[r].data());
-        for (std::size_t at = from; at < to; at += kPage) p[at] = 0;
+        backFreshPages(rooms[r].data() + from, to - from);
     }
 }
 
